@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds every build and runs every test: the native
+# core tests (under AddressSanitizer and UBSan) and the Win32 tests under Wine
+# and Xvfb, in one ctest run that ends with ctest's summary.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+jobs=$(nproc)
+
+bash tools/setup.sh
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/korvan
+set -a
+# shellcheck disable=SC1091
+. "$cache/wine.env"
+set +a
+
+configure() {  # dir, extra cmake arguments...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+echo "== native core build"
+configure build/native -DCMAKE_BUILD_TYPE=Debug
+cmake --build build/native -j "$jobs"
+
+echo "== Win32 build (32-bit program)"
+configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
+cmake --build build/win32 -j "$jobs"
+
+wintests=build/win32
+if [ "$KORVAN_WINE_ARCH" = win64 ]; then
+  # This kernel cannot run 32-bit code: the Win32 tests run from a 64-bit
+  # build of the same sources.
+  echo "== Win32 build for the tests (64-bit, this kernel runs no 32-bit code)"
+  configure build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+  cmake --build build/win64 -j "$jobs"
+  wintests=build/win64
+fi
+
+# One ctest run over both test trees.
+printf 'subdirs("native" "%s")\n' "${wintests#build/}" > build/CTestTestfile.cmake
+
+export WINEPREFIX=$KORVAN_WINEPREFIX WINEDEBUG=-all
+"$KORVAN_WINESERVER" -p
+trap '"$KORVAN_WINESERVER" -k 2>/dev/null || true' EXIT
+
+echo "== tests (Wine: $KORVAN_WINE_ARCH)"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build -j "$jobs" --output-on-failure
