@@ -14,6 +14,27 @@ int GameUiPort::ShowMessageBox(const char*, const char*, unsigned style, int)
     }
 }
 
+int GameUiPort::ErrorMessageBox(int, const char*)
+{
+    return kIdOk;
+}
+
+int GameUiPort::WarningMessageBox(int, const char*, const char*)
+{
+    return kIdOk;
+}
+
+int GameUiPort::ConfirmMessageBox(int, const char*)
+{
+    return kIdOk;
+}
+
+void GameUiPort::FormatSaveDescription(char* buffer, unsigned size)
+{
+    if (size > 0)
+        buffer[0] = '\0';
+}
+
 namespace {
 GameUiPort gDefaultGameUi;
 GameUiPort* gGameUi = &gDefaultGameUi;

@@ -24,6 +24,8 @@ enum : unsigned {
 };
 enum : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 
+struct ReplenishRequest;
+
 class GameUiPort {
 public:
     virtual ~GameUiPort();
@@ -32,6 +34,107 @@ public:
     // values to its main window. Returns the button pressed (kIdOk, kIdYes...).
     // The default port answers the first button of the style.
     virtual int ShowMessageBox(const char* text, const char* caption, unsigned style, int owner);
+
+    // ---- data files and saves ----
+    // The error box of a numeric failure code 100..121: the frame shows string
+    // 21900 + code with the failing routine's tag as caption ("WriteHeadder").
+    virtual int ErrorMessageBox(int code, const char* tag);
+    // The warning box: subject (a file path or a tag) followed directly by
+    // string stringId, exclamation icon; a null caption is the system's.
+    virtual int WarningMessageBox(int stringId, const char* caption, const char* subject);
+    // The OK/Cancel question of string stringId; returns kIdOk or kIdCancel.
+    virtual int ConfirmMessageBox(int stringId, const char* caption);
+    // The description line stored in a saved game (date, time, turn and
+    // acting nation, from the program's strings). Writes at most size bytes,
+    // always terminated. The default writes an empty line.
+    virtual void FormatSaveDescription(char* buffer, unsigned size);
+    // ---- game start, turn and phase machine, fog of war and game end ----
+    // Defaults do nothing and answer as a machine without windows: no game
+    // running, the program active, no file chosen, dialogs cancelled, the save
+    // question and the victory-label check passed.
+    // The frame's phase word (0 no game, 2 game running), its game flag and
+    // ResetPhaseFlags (phase word and both flags cleared).
+    virtual int GetPhaseState() { return 0; }
+    virtual int SetPhaseState(int value) { return 0; }
+    virtual void SetGameFlag() {}
+    virtual void ResetPhaseFlags() {}
+    // Message 1134 to the child windows in broadcast order: wParam 1 when the
+    // phase wrapped to the next nation, lParam 1 when a new round began.
+    virtual void BroadcastPhaseChanged(int wParam, int lParam) {}
+    // Message 1134 to the tool window with the current nation.
+    virtual void NotifyToolPhase() {}
+    // Message 1135 (run the turn step), sent to the main frame.
+    virtual void StartNextTurn() {}
+    // Message 1136 (the game is over), sent to the main frame.
+    virtual void NotifyGameOver() {}
+    // The local turn loop's pump: dispatches every pending message as the main
+    // loop does and returns false when WM_QUIT was taken (it is posted again,
+    // so the main loop ends too) or the main frame is gone.
+    virtual bool PumpPendingMessages() { return true; }
+    // Whether this program is the active application.
+    virtual bool IsAppActive() { return true; }
+    // The main frame's title back to normal (FlashWindow without inversion).
+    virtual void RestoreMainTitle() {}
+    // The turn-start wait of a nation played here: flashes the title until the
+    // program is active and plays the chimes the settings ask for.
+    virtual void RunTurnStartWait() {}
+    virtual void StopMusic() {}
+    virtual void PlayNationMusic() {}
+    virtual void ResumeMusic() {}
+    virtual void PlayResultSound(int won) {}
+    virtual void StartResultMusic() {}
+    virtual void ShowGameWindows(int show) {}
+    virtual void ResetViewingNation(int redraw) {}
+    virtual void RedrawMapView() {}
+    virtual void ScrollToHex(int x, int y, int force) {}
+    virtual void RequestFullRefresh() {}
+    virtual void RefreshChildWindows() {}
+    virtual int ShowMarketPrice(unsigned nation) { return 0; }
+    virtual void OpenThinkingWindow() {}
+    virtual void UpdateThinkProgress(int percent) {}
+    // The end-of-phase victory-label check: 1 when the phase may end.
+    virtual int CheckVictoryLabelPasted(int atTurnEnd) { return 1; }
+    // The map cursor: SetCursorHex fills it from the hex; SetCursorParty then
+    // names the party (index and record) it stands for.
+    virtual void SetCursorHex(int x, int y, int refresh) {}
+    virtual void SetCursorParty(unsigned party) {}
+    virtual void ResetMapCursor() {}
+    virtual void ShowAndBlinkHex(int x, int y, int force) {}
+    // The game result dialog.
+    virtual void ShowGameEffectDialog() {}
+    // The save flow (command 2009 asks before closing): 0 when cancelled.
+    virtual int SaveGameCommand(int command) { return 1; }
+    virtual void CloseGame() {}
+    // File dialogs of a kind: 1 when a file was chosen (then the selected path
+    // holds it). The selected-path store is shared with the file dialogs.
+    virtual int SelectGameFileToOpen() { return 0; }
+    virtual int SelectMapFileToOpen() { return 0; }
+    virtual void SetSelectedFilePath(const char* path) {}
+    virtual const char* GetSelectedFilePath() { return ""; }
+    virtual void SetWaitCursor(int on) {}
+    // The nation-in-charge dialog ("ChargeSiteDialogBox") and the game
+    // conditions dialog (resumed form for a saved game): 1 when confirmed.
+    virtual int ChooseChargeSite() { return 0; }
+    virtual int RunGameConditionsDialog(int resumed) { return 0; }
+    virtual int BuildMapImages(const char* path, int raw) { return 1; }
+    virtual void ZoomIn() {}
+    virtual void SetUpMapGeometry(int mapSize, int hexSize) {}
+    // The frame title from the game kind, then given to the map view frame.
+    virtual void BuildMainTitle(int gameKind) {}
+    virtual void SetViewFrameTitle() {}
+    virtual void BuildLabelGrid() {}
+    virtual int OpenChildWindow(int index) { return 1; }
+    virtual void OpenDefaultWindows() {}
+    // ---- economy and production ----
+    // The replenish question of a party inside its own base (dialog
+    // "ReplenshDialogBox"): the frame scrolls the map to the party's hex,
+    // blinks it once and asks; 1 accept, 0 refuse.
+    virtual int ShowReplenish(int owner, const ReplenishRequest* request) { return 1; }
+    // The hex under the map cursor: 1 with it, 0 when there is no cursor.
+    virtual int GetMapCursorHex(int* x, int* y) { return 0; }
+    // Network game: a produced party (nation 1..4, building index, weapon id)
+    // to the other machines (the host to all, a guest to the host).
+    virtual void SendProduction(int nation, int building, int weapon) {}
 };
 
 // The installed port (never null: a default port that shows nothing and

@@ -1,0 +1,227 @@
+// Production: cost, lists, order lists and the creation of ordered parties.
+#include "model/production.h"
+
+#include <cstring>
+
+#include "model/economy.h"
+#include "model/game_data.h"
+#include "model/game_ui_port.h"
+#include "model/nation_status.h"
+
+namespace {
+
+constexpr uint8_t kNewPartyMachines = 10;
+constexpr uint8_t kNewPartyMorale = 30;
+constexpr uint16_t kNewPartyFlags = kPartyActed | kPartyStowedHousing2;
+
+// A building's places as the lists see them: its capacity, never more than
+// the 16 slots of the record.
+int PlacesOf(const Building& building)
+{
+    const int capacity = building.capacity;
+    return capacity > kBuildingPartySlots ? int{kBuildingPartySlots} : capacity;
+}
+
+bool IsNationIndex(int index)
+{
+    return index >= 0 && index < kNationCount;
+}
+
+} // namespace
+
+unsigned GetProductionBuilding()
+{
+    int x = 0, y = 0;
+    if (!GetGameUi()->GetMapCursorHex(&x, &y) || !IsHexOnMap(x, y))
+        return kNoBuilding;
+    const unsigned building = GetMapHex(x, y)->building;
+    return IsBuildingIndex(building) ? building : kNoBuilding;
+}
+
+int32_t GetProductionCost(uint16_t price, uint8_t rate)
+{
+    return static_cast<int32_t>(price) * 10 * rate / 100;
+}
+
+int ListProducibleWeapons(int list, ProductionOrder* candidates, int nationIndex)
+{
+    std::memset(candidates, 0xFF, sizeof(ProductionOrder) * kProductionCandidateCapacity);
+    if (list < 0 || list > 2 || !IsNationIndex(nationIndex))
+        return 0;
+    const Nation& nation = GetNationTable()[nationIndex];
+    const Weapon* weapons = GetWeaponTable();
+    int count = 0;
+    for (int i = 0; i < kProductionListLength; ++i) {
+        const uint8_t weapon = nation.productionLists[list][i];
+        if (weapon == kNoWeapon || weapons[weapon].price == 0)
+            continue;
+        candidates[count].id = weapon;
+        candidates[count].isNew = 1;
+        ++count;
+    }
+    return count;
+}
+
+unsigned GetBuildingPartyList(unsigned building, ProductionOrder* orders)
+{
+    for (int i = 0; i < kBuildingPartySlots; ++i) {
+        orders[i].id = kNoParty;
+        orders[i].isNew = 0;
+    }
+    if (!IsBuildingIndex(building))
+        return 0;
+    const Building& record = GetBuildingTable()[building];
+    const int places = PlacesOf(record);
+    for (int i = 0; i < places; ++i)
+        orders[i].id = record.parties[i];
+    return record.productionMask;
+}
+
+int PrepareProductionLists(int list, ProductionOrder* candidates, ProductionOrder* orders,
+                           int nationIndex)
+{
+    GetBuildingPartyList(GetProductionBuilding(), orders);
+    return ListProducibleWeapons(list, candidates, nationIndex);
+}
+
+int AddProductionOrder(ProductionOrder* orders, const ProductionOrder* candidates,
+                       int candidateIndex, int places)
+{
+    if (candidateIndex < 0 || candidateIndex >= kProductionCandidateCapacity ||
+        candidates[candidateIndex].id == kNoWeapon)
+        return 0;
+    if (places > kBuildingPartySlots)
+        places = kBuildingPartySlots;
+    for (int i = 0; i < places; ++i) {
+        if (orders[i].id == kNoParty) {
+            orders[i].id = candidates[candidateIndex].id;
+            orders[i].isNew = 1;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void RemoveProductionOrder(ProductionOrder* orders, int index, int places)
+{
+    if (places > kBuildingPartySlots)
+        places = kBuildingPartySlots;
+    if (index < 0 || index >= places)
+        return;
+    for (int i = index; i + 1 < places; ++i)
+        orders[i] = orders[i + 1];
+    orders[places - 1].id = kNoParty;
+    orders[places - 1].isNew = 0;
+}
+
+int ProducePartiesInBuilding(ProductionOrder* orders, unsigned nation, int places,
+                             unsigned building)
+{
+    if (!IsNationNumber(nation) || !IsBuildingIndex(building))
+        return 0;
+    Building& site = GetBuildingTable()[building];
+    if (places > PlacesOf(site))
+        places = PlacesOf(site);
+    const unsigned acting = GetGameHeader()->currentNation;
+    const uint8_t rate = IsNationNumber(acting) ? GetNationTable()[acting - 1].marketRate : 100;
+    Party* parties = GetPartyTable() + (nation - 1) * kPartiesPerNation;
+    const Weapon* weapons = GetWeaponTable();
+    const bool network = !IsLocalGameMode();
+    int slot = 0;
+    int made = 0;
+    for (int i = 0; i < places; ++i) {
+        if (orders[i].isNew != 1 || orders[i].id == kNoWeapon)
+            continue;
+        while (slot < kPartiesPerNation && parties[slot].weapon != kNoWeapon)
+            ++slot;
+        if (slot >= kPartiesPerNation)
+            break;
+        const uint8_t weaponId = orders[i].id;
+        const Weapon& weapon = weapons[weaponId];
+        AddWarRecordSpending(acting, static_cast<uint32_t>(GetProductionCost(weapon.price, rate)));
+
+        Party& party = parties[slot];
+        std::memcpy(party.name, weapon.name, sizeof party.name);
+        party.weapon = weaponId;
+        party.machines = kNewPartyMachines;
+        party.x = site.x;
+        party.y = site.y;
+        party.fuel = weapon.fuel;
+        // A fresh record: a slot emptied earlier may still hold old flags.
+        party.flags = kNewPartyFlags;
+        party.experience = 0;
+        party.morale = kNewPartyMorale;
+        party.cargoCount = 0;
+        party.ammunition = weapon.ammunition;
+        std::memset(party.cargo, kNoParty, sizeof party.cargo);
+        party.carrier = 0;
+        std::memset(party.labels, 0xFF, sizeof party.labels);
+
+        const unsigned id = (nation - 1) * kPartiesPerNation + slot;
+        site.parties[i] = static_cast<uint8_t>(id);
+        ++made;
+        if (network)
+            GetGameUi()->SendProduction(static_cast<int>(nation), static_cast<int>(building),
+                                        weaponId);
+    }
+    return made;
+}
+
+int ProduceParties(ProductionOrder* orders, unsigned nation, int places)
+{
+    return ProducePartiesInBuilding(orders, nation, places, GetProductionBuilding());
+}
+
+int CountNationParties(int nationIndex)
+{
+    if (!IsNationIndex(nationIndex))
+        return 0;
+    const Party* parties = GetPartyTable() + nationIndex * kPartiesPerNation;
+    int count = 0;
+    for (int slot = 0; slot < kPartiesPerNation; ++slot)
+        count += parties[slot].weapon != kNoWeapon;
+    return count;
+}
+
+int ListPartiesToPlace(unsigned nation, uint8_t* slots)
+{
+    if (!IsNationNumber(nation))
+        return 0;
+    const Party* parties = GetPartyTable() + (nation - 1) * kPartiesPerNation;
+    int count = 0;
+    for (int slot = 0; slot < kPartiesPerNation; ++slot) {
+        if (parties[slot].weapon == kNoWeapon)
+            continue;
+        const uint16_t flags = parties[slot].flags;
+        if ((flags & kPartyAwaitsPlacement) && !(flags & kPartyBrokenDown))
+            slots[count++] = static_cast<uint8_t>(slot);
+    }
+    return count;
+}
+
+int ListWaitingPartyPairs(ProductionOrder* pairs, int nationIndex)
+{
+    uint8_t slots[kPartiesPerNation];
+    if (!IsNationIndex(nationIndex))
+        return 0;
+    const int count = ListPartiesToPlace(static_cast<unsigned>(nationIndex + 1), slots);
+    for (int i = 0; i < count; ++i) {
+        pairs[i].id = static_cast<uint8_t>(nationIndex * kPartiesPerNation + slots[i]);
+        pairs[i].isNew = 0;
+    }
+    return count;
+}
+
+int CheckCursorBuildingForProduction()
+{
+    const unsigned building = GetProductionBuilding();
+    if (!IsBuildingIndex(building))
+        return 0;
+    const Building& site = GetBuildingTable()[building];
+    const unsigned acting = GetGameHeader()->currentNation;
+    if (!IsNationNumber(acting) || site.owner != acting || !IsNationPlayedHere(acting) ||
+        site.capacity == 0)
+        return 0;
+    uint8_t slots[kPartiesPerNation];
+    return ListPartiesToPlace(acting, slots) == 0 ? 1 : 2;
+}

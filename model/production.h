@@ -1,0 +1,66 @@
+// Production: the cost rule, the lists behind the production dialog (weapons
+// a building can make, the building's places with new orders), the creation
+// of ordered parties in the nation's free slots, and the test that decides
+// whether a click on a building opens production or placement.
+#pragma once
+
+#include <cstdint>
+
+#include "model/records.h"
+
+#pragma pack(push, 1)
+// One place of a building in an order list, or one candidate: id is a party
+// id (isNew 0, a party already in the building) or a weapon id (isNew 1, a
+// new order); (255, 0) is a free place.
+struct ProductionOrder {
+    uint8_t id;
+    uint8_t isNew;
+};
+#pragma pack(pop)
+static_assert(sizeof(ProductionOrder) == 2, "ProductionOrder");
+
+enum : int {
+    kProductionCandidateCapacity = 255, // entries of a candidate list
+    kProductionListAir = 0,
+    kProductionListGround = 1,
+    kProductionListSea = 2,
+};
+
+// Index of the building under the map cursor, 255 when none.
+unsigned GetProductionBuilding();
+// price (units of 10) x 10 x rate / 100.
+int32_t GetProductionCost(uint16_t price, uint8_t rate);
+// The weapons of production list 0..2 of nation index 0..3 with a non-zero
+// price, in list order, as new-order candidates; the rest of the 255 entries
+// become (255, 255). Returns the count.
+int ListProducibleWeapons(int list, ProductionOrder* candidates, int nationIndex);
+// The building's places (its capacity, at most 16) as an order list; returns
+// the building's production-list mask (0 for no building).
+unsigned GetBuildingPartyList(unsigned building, ProductionOrder* orders);
+// Both lists for the cursor building; returns the candidate count.
+int PrepareProductionLists(int list, ProductionOrder* candidates, ProductionOrder* orders,
+                           int nationIndex);
+// The candidate's weapon as a new order in the first free place (nothing when
+// every place is used); 1 when added.
+int AddProductionOrder(ProductionOrder* orders, const ProductionOrder* candidates,
+                       int candidateIndex, int places);
+// The entry removed; the following ones move up and the last place is freed.
+void RemoveProductionOrder(ProductionOrder* orders, int index, int places);
+// Creates the new orders of the list in the nation's free party slots, in the
+// cursor building (ProducePartiesInBuilding names the building: the network
+// receivers). Orders beyond the nation's 40 slots are silently not produced.
+// Returns the number of parties made.
+int ProduceParties(ProductionOrder* orders, unsigned nation, int places);
+int ProducePartiesInBuilding(ProductionOrder* orders, unsigned nation, int places,
+                             unsigned building);
+// Occupied slots of nation index 0..3.
+int CountNationParties(int nationIndex);
+// Slot numbers 0..39 of nation 1..4's parties waiting for placement (flag 0x02
+// without 0x40); up to 40 entries. 0 for another nation.
+int ListPartiesToPlace(unsigned nation, uint8_t* slots);
+// The same parties as (party id, 0) pairs, for nation index 0..3.
+int ListWaitingPartyPairs(ProductionOrder* pairs, int nationIndex);
+// 1: the cursor building belongs to the acting nation, that nation is played
+// here, the building has places and none of the nation's parties waits for
+// placement; 2: the same while some do; 0 otherwise.
+int CheckCursorBuildingForProduction();
