@@ -1,0 +1,94 @@
+// Game start and load: choosing and loading a map or a saved game, preparing
+// the tables for a new game after a map load, the set-up of buildings,
+// nations and production lists, the first turn, the start of a network game,
+// the current file's path and the set-up values the dialogs and rules read.
+// Everything done through windows goes through the game UI port.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// File kinds of the open commands.
+enum : int {
+    kFileKindCampaign = 2001,
+    kFileKindMap = 2002,
+    kFileKindSavedGame = 2003,
+};
+
+// gGameKind values.
+enum : int {
+    kGameKindNone = 0,
+    kGameKindFromMap = 1,
+    kGameKindFromFile = 2,
+};
+
+constexpr size_t kCurrentFilePathBytes = 772;
+constexpr uint8_t kPartyLimitAfterMapLoad = 40;
+
+// Rules of other parts that the set-up runs, reached through this table so
+// that tests can script them. The loaders default to the data files' own;
+// the label rules default to clearing the 60 labels and leaving the marks
+// until their part installs them.
+struct GameStartHooks {
+    // 1 when the file was loaded into the tables (checked whole first).
+    int (*LoadGameFile)(const char* path);
+    int (*LoadMapFile)(const char* path);
+    // All 60 labels cleared; then the victory buildings marked (local game)
+    // or the capital label flags reset (network game).
+    void (*ClearAllLabels)();
+    void (*AutoLabelVictoryBuildings)();
+    void (*ResetCapitalLabelFlags)();
+};
+extern GameStartHooks gGameStartHooks;
+
+// State.
+int GetGameKind();
+void SetGameKind(int kind);
+int GetLoadedFileKind();
+void SetLoadedFileKind(int kind);
+int GetLoadingFileKind();
+const char* GetCurrentFilePath();
+
+// Opening and starting.
+int OpenGameFile(int kind, const char* path);
+int SelectAndStartGame(int kind, const char* path);
+int LoadGameFileOfKind(int kind, const char* path);
+void StartNetworkGame();
+void StartGameTurns();
+
+// Set-up steps.
+void SetUpBuildings();
+void RecountBuildings();
+unsigned BuildingSlotOfKind(unsigned kindMinus10);
+void ResetStateForNewMap();
+void InitBuildingsFromDefaults();
+void ClearAllParties();
+void ResetAllParties();
+void InitNationsForGame();
+void ApplyProductionTypes();
+void SortProductionLists();
+void ApplyNationSettings();
+void RepairMapPartyRefs();
+int ChooseChargeSite();
+
+// The current file.
+void SetCurrentFileName(const char* path);
+const char* GetCurrentFileName(bool nameOnly);
+
+// Set-up values of the GameHeader.
+uint8_t GetVictoryLabelSetting();
+void SetVictoryLabelSetting(uint8_t value);
+uint8_t GetVictoryLabelTarget();
+void SetVictoryLabelTarget(uint8_t value);
+uint8_t GetTurnLimit();
+void SetTurnLimit(uint8_t value);
+uint8_t GetPartyLimit();
+void SetPartyLimit(uint8_t value);
+
+bool NationHasCapital(unsigned nation);
+// 0 when type >= 16 or every entry of the type is empty; else copies the
+// 16-byte name and a NUL into name (17 bytes) and returns 1.
+int GetProductionTypeName(unsigned type, char name[17]);
+// Buildings by owner (row owner - 1, owners 1 to 4 and 5 neutral) and kind
+// slot (capital, city, air, army, naval base; 3 spare bytes).
+void CountBuildingsByKind(uint8_t counts[5][8]);

@@ -1,0 +1,71 @@
+// Nation status and the end of a game: who is alive, who is played at this
+// machine, whether the computer nation gives up, whether the game is won, the
+// game-over flag and its declaration, and the winner test of the end-of-game
+// sound. Nations are 1 to 4 throughout (5 neutral, 0 none).
+#pragma once
+
+#include <cstdint>
+
+// Network play as the status tests and the turn machine see it. Network play
+// installs its routines here when it is built into the program; the defaults
+// describe a machine without a session (no slot, not the host, nothing sent).
+struct NetPlayHooks {
+    // This machine's network slot 0..3, 0xFFFFFFFF before one is known.
+    uint32_t (*GetOwnPlayerIndex)();
+    // 1 on the machine that hosts the session, 0 otherwise.
+    int (*IsSessionHost)();
+    // Host: the game-over message to every machine.
+    void (*SendGameOver)();
+    // Host: a phase change (nation byte: low nibble the nation whose turn it
+    // is, high nibble a nation to eliminate) to every machine.
+    void (*SendNetPhaseChange)(uint8_t nationByte, uint8_t phase, uint8_t turn);
+    // Guest: asks the host to end a phase (phase 6 ends the turn).
+    void (*RequestNetPhaseChange)(uint8_t nationByte, uint8_t phase);
+    // True while a network change is being applied here or a guest is busy.
+    int (*IsNetWaiting)();
+    // One busy bit of the network wait state on or off.
+    void (*SetNetBusy)(unsigned bit, int on);
+    // Back to a stand-alone game: the mode block cleared, the local flag set,
+    // the turn state and the network wait state reset.
+    void (*ResetToLocalGame)();
+    // A nation's turn starts (nothing to do in this version).
+    void (*OnNetTurnStart)();
+};
+extern NetPlayHooks gNetPlayHooks;
+
+// 1 in a stand-alone game, 0 in a network game (word 1 of the mode block).
+bool IsLocalGameMode();
+// 1 in a local game or on the network host.
+bool IsLocalGameOrHost();
+
+// Nation status.
+bool IsNationAlive(unsigned nation);
+bool HasOpponent(unsigned nation);
+int IsHumanSideAlive();
+bool ShouldComputerSurrender(unsigned nation);
+int CountPartiesOfNation(unsigned nation);
+bool IsCurrentNationComputer();
+unsigned GetOwnNetworkNation(); // nation index 0..3, 255 when none or local
+bool IsNationPlayedHere(unsigned nation);
+bool IsControllerPlayedHere(unsigned controller);
+bool IsHexSeenByNation(int x, int y, unsigned nation);
+bool IsSeenByLocalNation(unsigned visibilityBits, unsigned nation);
+bool IsVictoryReached();
+
+// Game end.
+void SetGameOverFlag();
+void ClearGameOverFlag();
+bool GetGameOverFlag();
+void MarkGameOver();
+void DeclareGameOver();
+bool FinishGameIfOver();
+int DidHumanSideWin();
+void PlayEndOfGameFanfare();
+bool GetEndFanfarePlayed();
+void ClearEndFanfarePlayed();
+
+// The result code the game result dialog keeps per nation while undecided.
+constexpr uint32_t kResultUndecided = 0xFFFFFFFFu;
+// results[nation - 1] for nations 1..4; every other taking part, undefeated
+// nation whose bit is in mask and whose result is undecided gets code.
+void ShareResultWithAllies(uint32_t results[4], unsigned nation, unsigned mask, uint32_t code);

@@ -1,0 +1,595 @@
+// The turn and phase machine, the commands that end a phase and the
+// next-party and next-building searches.
+#include "model/phases.h"
+
+#include "model/economy.h"
+#include "model/fog.h"
+#include "model/game_data.h"
+#include "model/game_ui_port.h"
+#include "model/movement.h"
+#include "model/nation_status.h"
+
+namespace {
+
+void ResetWholeReachGrid()
+{
+    ClearMoveCosts(GetReachMoveGrid());
+    ResetMoveGrid(GetReachMoveGrid());
+}
+void DoNothing() {}
+int NothingToThink(ReachCell*, uint8_t*)
+{
+    return 0;
+}
+void PlanNothing(ReachCell*, uint8_t*) {}
+
+bool gComputerActing = false;
+bool gDelegateFlag = false;
+bool gTurnStepPending = false;
+bool gFrameRunning = false;
+bool gTurnStartWaiting = false;
+bool gTurnStepRunning = false;
+unsigned gNextPartyCursor = 0;
+unsigned gNextBuildingCursor = 0;
+
+// Victory-condition labels are slots 8 to 11 of a nation's group of 12.
+constexpr int kVictoryLabelFirstSlot = 8;
+constexpr int kVictoryLabelSlots = 4;
+constexpr uint16_t kPlainHexLabelTarget = 222;
+
+GameHeader* Header()
+{
+    return GetGameHeader();
+}
+
+// The acting nation's think program; 0 when it waits for the computer player.
+int StartThinkForAction()
+{
+    if (!gPhaseRuleHooks.StartThinkProgram(GetReachGrid(), GetWorkArea() + kThinkWorkGridOffset))
+        return 1;
+    gComputerActing = true;
+    GetGameUi()->OpenThinkingWindow();
+    return 0;
+}
+
+void PlanTurnForNation()
+{
+    gPhaseRuleHooks.PlanComputerTurn(GetReachGrid(), GetWorkArea() + kThinkWorkGridOffset);
+}
+
+bool IsGuest()
+{
+    return !IsLocalGameMode() && !gNetPlayHooks.IsSessionHost();
+}
+
+int RunActionPhase(unsigned nation)
+{
+    gComputerActing = false;
+    if (IsNationPlayedHere(nation)) {
+        if (CountReadyParties(nation) == 0)
+            return 1;
+        return gDelegateFlag ? StartThinkForAction() : 0;
+    }
+    if (GetNationTable()[nation - 1].controller == kControllerComputer)
+        return IsGuest() ? 1 : StartThinkForAction();
+    return CountReadyParties(nation) == 0 ? 1 : 0;
+}
+
+int RunProductionPhase(unsigned nation)
+{
+    if (IsNationPlayedHere(nation)) {
+        if (!gDelegateFlag)
+            return 0;
+        PlanTurnForNation();
+        return 1;
+    }
+    if (GetNationTable()[nation - 1].controller == kControllerComputer) {
+        if (!IsGuest())
+            PlanTurnForNation();
+        return 1;
+    }
+    return 0;
+}
+
+void SendCurrentPhase()
+{
+    const GameHeader* h = Header();
+    gNetPlayHooks.SendNetPhaseChange(h->currentNation, h->phase, h->turn);
+}
+
+bool IsPartyReadyInBuilding(unsigned id, unsigned nation)
+{
+    if (!IsPartyId(id) || GetPartyNation(id) != nation)
+        return false;
+    const Party& p = GetPartyTable()[id];
+    return p.weapon != kNoWeapon && !(p.flags & kPartyActed);
+}
+
+bool DoesBuildingQualify(const Building& b, unsigned nation, unsigned phase)
+{
+    unsigned capacity = b.capacity;
+    if (capacity > static_cast<unsigned>(kBuildingPartySlots))
+        capacity = kBuildingPartySlots;
+    if (phase == kPhaseProduction) {
+        if (b.kind == kBuildingCity || b.kind < kBuildingCapital || b.kind > kBuildingNavalBase)
+            return false;
+        unsigned stored = 0;
+        for (int i = 0; i < kBuildingPartySlots; ++i) {
+            if (b.parties[i] != kNoParty)
+                ++stored;
+        }
+        return stored < b.capacity;
+    }
+    if (phase == kPhaseAction) {
+        for (unsigned i = 0; i < capacity; ++i) {
+            if (IsPartyReadyInBuilding(b.parties[i], nation))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Building* FindNationCapitalPos(unsigned nation, int* x, int* y)
+{
+    *x = *y = kNone8;
+    if (!IsNationNumber(nation))
+        return nullptr;
+    Building* buildings = GetBuildingTable();
+    for (int i = 0; i < kBuildingCount; ++i) {
+        if (buildings[i].kind == kBuildingCapital && buildings[i].owner == nation) {
+            *x = buildings[i].x;
+            *y = buildings[i].y;
+            return &buildings[i];
+        }
+    }
+    const Label* labels = GetLabelTable() + (nation - 1) * kLabelsPerGroup;
+    for (int i = 0; i < kVictoryLabelSlots; ++i) {
+        const Label& label = labels[kVictoryLabelFirstSlot + i];
+        unsigned target = label.target;
+        if (label.isHexLabel == 1 || target == kPlainHexLabelTarget) {
+            if (IsHexOnMap(label.x, label.y)) {
+                *x = label.x;
+                *y = label.y;
+                return nullptr;
+            }
+        } else if (target >= 1 && IsPartyId(target - 1)) {
+            const Party& p = GetPartyTable()[target - 1];
+            if (p.weapon != kNoWeapon) {
+                *x = p.x;
+                *y = p.y;
+                return nullptr;
+            }
+        }
+    }
+    return nullptr;
+}
+
+PhaseRuleHooks gPhaseRuleHooks = {
+    ResetWholeReachGrid,
+    UpdateNationRating,
+    ApplyTurnIncome,
+    StartTurnPartyUpkeep,
+    AutoReplenishInSites,
+    NothingToThink,
+    PlanNothing,
+    DoNothing,
+    DoNothing,
+    FindNationCapitalPos,
+};
+
+bool GetComputerActingFlag()
+{
+    return gComputerActing;
+}
+
+void SetComputerActingFlag(bool on)
+{
+    gComputerActing = on;
+}
+
+bool IsComputerActing()
+{
+    if (IsLocalGameMode())
+        return gComputerActing;
+    if (gNetPlayHooks.IsSessionHost() && gComputerActing)
+        return true;
+    return !IsNationPlayedHere(Header()->currentNation);
+}
+
+bool GetDelegateFlag()
+{
+    return gDelegateFlag;
+}
+
+void ClearDelegateFlag()
+{
+    gDelegateFlag = false;
+}
+
+bool ToggleDelegateFlag()
+{
+    if (IsLocalGameMode())
+        gDelegateFlag = !gDelegateFlag;
+    return gDelegateFlag;
+}
+
+void ClearTurnStepPending()
+{
+    gTurnStepPending = false;
+}
+
+void SetTurnStepPending(bool value)
+{
+    gTurnStepPending = value;
+}
+
+bool IsTurnStepPending()
+{
+    return gTurnStepPending;
+}
+
+void SetFrameRunning(bool on)
+{
+    gFrameRunning = on;
+}
+
+bool IsFrameRunning()
+{
+    return gFrameRunning;
+}
+
+void SetTurnStartWaiting(bool on)
+{
+    gTurnStartWaiting = on;
+}
+
+bool IsTurnStartWaiting()
+{
+    return gTurnStartWaiting;
+}
+
+unsigned GetNextPartyCursor()
+{
+    return gNextPartyCursor;
+}
+
+unsigned GetNextBuildingCursor()
+{
+    return gNextBuildingCursor;
+}
+
+void ResetSearchCursors()
+{
+    gNextPartyCursor = 0;
+    gNextBuildingCursor = 0;
+}
+
+void ResetTurnState()
+{
+    gComputerActing = false;
+    gDelegateFlag = false;
+    gTurnStepPending = false;
+    ResetSearchCursors();
+}
+
+int RunTurnPhase(unsigned phase)
+{
+    GameUiPort* ui = GetGameUi();
+    if (ui->GetPhaseState() == 0)
+        return 0;
+    unsigned nation = Header()->currentNation;
+    if (!IsNationAlive(nation))
+        return 1;
+    switch (phase) {
+    case kPhaseTurnStart:
+        if (!ui->IsAppActive() && IsNationPlayedHere(nation))
+            ui->RestoreMainTitle();
+        return BeginNationTurn();
+    case kPhaseUpkeep:
+        gPhaseRuleHooks.StartTurnPartyUpkeep();
+        return 1;
+    case kPhaseReplenish:
+        gPhaseRuleHooks.AutoReplenishInSites();
+        return 1;
+    case kPhaseIdle:
+        return 1;
+    case kPhaseAction:
+        return RunActionPhase(nation);
+    case kPhaseProduction:
+        return RunProductionPhase(nation);
+    default:
+        // 255 on a guest before the host's first phase: nothing to run here.
+        return 0;
+    }
+}
+
+int RunCurrentTurnPhase()
+{
+    return RunTurnPhase(Header()->phase);
+}
+
+int BeginNationTurn()
+{
+    GameUiPort* ui = GetGameUi();
+    unsigned nation = Header()->currentNation;
+    bool playedHere = IsNationPlayedHere(nation);
+    ui->StopMusic();
+    if (playedHere)
+        ui->RunTurnStartWait();
+    ui->ResetMapCursor();
+    ClearMovedFlags();
+    gNetPlayHooks.OnNetTurnStart();
+    if (!playedHere)
+        ui->ShowGameWindows(0);
+    ui->ResetViewingNation(0);
+    gPhaseRuleHooks.ClearReachGrid();
+    RecomputeFog();
+    gPhaseRuleHooks.ClearTargetMarks();
+    gPhaseRuleHooks.UpdateNationRating();
+    gPhaseRuleHooks.ApplyTurnIncome();
+    if (GetSettings()->torvel == 0) {
+        int x, y;
+        gPhaseRuleHooks.GetNationCapitalPos(nation, &x, &y);
+        // A nation without a capital or victory label has no place to show.
+        if (IsHexOnMap(x, y))
+            ui->ScrollToHex(x, y, 1);
+        ui->RequestFullRefresh();
+        ui->RefreshChildWindows();
+    }
+    ui->NotifyToolPhase();
+    ui->ShowMarketPrice(nation);
+    if (playedHere)
+        ui->ShowGameWindows(1);
+    ui->PlayNationMusic();
+    if (ui->IsAppActive())
+        ui->ResumeMusic();
+    return 1;
+}
+
+int NextPhase()
+{
+    GameHeader* h = Header();
+    if (h->phase == kPhaseAction && IsLocalGameOrHost())
+        gPhaseRuleHooks.BurnFlightFuel();
+    int result = 0;
+    int wrapped = 0;
+    int newRound = 0;
+    unsigned phase = h->phase + 1u;
+    if (phase > kPhaseProduction) {
+        h->phase = kPhaseTurnStart;
+        wrapped = 1;
+        result = 1;
+        if (NextNation()) {
+            newRound = 1;
+            result = NextTurn() ? 3 : 2;
+        }
+    } else {
+        h->phase = static_cast<uint8_t>(phase);
+    }
+    GetGameUi()->BroadcastPhaseChanged(wrapped, newRound);
+    return result;
+}
+
+bool NextNation()
+{
+    GameHeader* h = Header();
+    unsigned old = h->currentNation;
+    unsigned nation = IsNationNumber(old) ? old : unsigned{kNationCount};
+    for (int step = 0; step < kNationCount; ++step) {
+        nation = nation % kNationCount + 1;
+        if (IsNationAlive(nation))
+            break;
+    }
+    h->currentNation = static_cast<uint8_t>(nation);
+    return nation <= old;
+}
+
+bool NextTurn()
+{
+    GameHeader* h = Header();
+    if (h->turn < h->turnLimit) {
+        ++h->turn;
+    } else {
+        h->turn = h->turnLimit;
+        gComputerActing = false;
+        if (IsLocalGameMode()) {
+            DeclareGameOver();
+        } else if (gNetPlayHooks.IsSessionHost()) {
+            gNetPlayHooks.SendNetPhaseChange(h->currentNation, kPhaseIdle, 0);
+            DeclareGameOver();
+        }
+    }
+    return h->turn > 100;
+}
+
+bool IsTurnStepRunning()
+{
+    return gTurnStepRunning;
+}
+
+void RunTurnStep()
+{
+    // The local loop pumps messages between phases; a 1135 handled there (an
+    // end-phase command, a computer player's end action) would run the turn
+    // step inside itself and could begin a nation's turn twice. The running
+    // step goes on with the phase it left, so the nested request is dropped.
+    if (gTurnStepRunning)
+        return;
+    gTurnStepRunning = true;
+    GameUiPort* ui = GetGameUi();
+    if (IsLocalGameMode()) {
+        while (gFrameRunning) {
+            if (!ui->PumpPendingMessages() || !gFrameRunning)
+                break;
+            // The game-over handler closes the game; nothing is left to run.
+            if (GetGameOverFlag())
+                break;
+            ui->NotifyToolPhase();
+            if (RunCurrentTurnPhase() == 0)
+                break;
+            NextPhase();
+        }
+    } else if (gNetPlayHooks.IsSessionHost() && !gNetPlayHooks.IsNetWaiting()) {
+        ui->NotifyToolPhase();
+        int finished = RunCurrentTurnPhase();
+        SendCurrentPhase();
+        if (finished == 0)
+            gTurnStepPending = false;
+        else
+            NextPhase();
+    }
+    gTurnStepRunning = false;
+}
+
+int CountReadyParties(unsigned nation)
+{
+    if (!IsNationNumber(nation))
+        return 0;
+    const Party* parties = GetPartyTable() + (nation - 1) * kPartiesPerNation;
+    int count = 0;
+    for (int slot = 0; slot < kPartiesPerNation; ++slot) {
+        if (parties[slot].weapon != kNoWeapon && !(parties[slot].flags & kPartyAwaitsPlacement))
+            ++count;
+    }
+    return count;
+}
+
+void ClearMovedFlags()
+{
+    unsigned nation = Header()->currentNation;
+    if (!IsNationNumber(nation))
+        return;
+    Party* parties = GetPartyTable() + (nation - 1) * kPartiesPerNation;
+    for (int slot = 0; slot < kPartiesPerNation; ++slot) {
+        if (parties[slot].weapon != kNoWeapon)
+            parties[slot].flags = static_cast<uint16_t>(parties[slot].flags & ~kPartyActed);
+    }
+}
+
+void EndActionPhase()
+{
+    GameHeader* h = Header();
+    unsigned nation = h->currentNation;
+    if (h->phase != kPhaseAction || !IsNationNumber(nation) ||
+        !IsControllerPlayedHere(GetNationTable()[nation - 1].controller))
+        return;
+    if (IsLocalGameMode()) {
+        NextPhase();
+        return;
+    }
+    // The reminder's answer does not stop the command.
+    GetGameUi()->CheckVictoryLabelPasted(0);
+    NextPhase();
+    if (gNetPlayHooks.IsSessionHost())
+        SendCurrentPhase();
+    else
+        gNetPlayHooks.RequestNetPhaseChange(static_cast<uint8_t>(nation), h->phase);
+}
+
+void EndTurnPhase()
+{
+    GameHeader* h = Header();
+    GameUiPort* ui = GetGameUi();
+    unsigned nation = h->currentNation;
+    if (h->phase == kPhaseProduction && IsNationPlayedHere(nation)) {
+        bool host = gNetPlayHooks.IsSessionHost() != 0;
+        if (IsLocalGameMode()) {
+            NextPhase();
+        } else if (!ui->CheckVictoryLabelPasted(1)) {
+            // The nation surrenders: it goes in both nibbles of the request;
+            // the host eliminates it when it sends the change.
+            if (!host) {
+                gNetPlayHooks.RequestNetPhaseChange(static_cast<uint8_t>(nation * 16 + nation),
+                                                    kPhaseEndTurnRequest);
+            } else {
+                NextPhase();
+                gNetPlayHooks.SendNetPhaseChange(
+                    static_cast<uint8_t>(nation * 16 + h->currentNation), h->phase, h->turn);
+            }
+        } else {
+            ui->ShowGameWindows(0);
+            if (!host) {
+                gNetPlayHooks.RequestNetPhaseChange(static_cast<uint8_t>(nation),
+                                                    kPhaseEndTurnRequest);
+            } else {
+                NextPhase();
+                SendCurrentPhase();
+            }
+        }
+    }
+    ui->StartNextTurn();
+    ResetSearchCursors();
+}
+
+void AdvancePhaseAndNotify()
+{
+    NextPhase();
+    SendCurrentPhase();
+}
+
+void AdvancePhaseAndStartTurn()
+{
+    NextPhase();
+    SendCurrentPhase();
+    GetGameUi()->StartNextTurn();
+    ResetSearchCursors();
+}
+
+void FindNextParty()
+{
+    const GameHeader* h = Header();
+    unsigned nation = h->currentNation;
+    if (!IsNationNumber(nation))
+        return;
+    unsigned slots = GetNationTable()[nation - 1].partySlots;
+    if (slots > kPartiesPerNation)
+        slots = kPartiesPerNation;
+    const Party* parties = GetPartyTable() + (nation - 1) * kPartiesPerNation;
+    for (unsigned tries = 0; tries < slots; ++tries) {
+        if (++gNextPartyCursor >= slots)
+            gNextPartyCursor = 0;
+        const Party& p = parties[gNextPartyCursor];
+        if (p.weapon == kNoWeapon)
+            continue;
+        if (h->phase == kPhaseAction && (p.flags & (kPartyActed | kPartyAboard)))
+            continue;
+        // A party with no hex on the map cannot be shown.
+        if (!IsHexOnMap(p.x, p.y))
+            continue;
+        GameUiPort* ui = GetGameUi();
+        ui->SetCursorHex(p.x, p.y, 1);
+        ui->SetCursorParty((nation - 1) * kPartiesPerNation + gNextPartyCursor);
+        ui->ShowAndBlinkHex(p.x, p.y, 0);
+        return;
+    }
+}
+
+void FindNextBuilding()
+{
+    const GameHeader* h = Header();
+    unsigned nation = h->currentNation;
+    if (!IsNationNumber(nation))
+        return;
+    const Building* buildings = GetBuildingTable();
+    for (int tries = 0; tries < kBuildingCount + 1; ++tries) {
+        if (++gNextBuildingCursor >= static_cast<unsigned>(kBuildingCount))
+            gNextBuildingCursor = 0;
+        const Building& b = buildings[gNextBuildingCursor];
+        if (b.kind == kNone8 || b.owner != nation || !IsHexOnMap(b.x, b.y))
+            continue;
+        if (!DoesBuildingQualify(b, nation, h->phase))
+            continue;
+        GameUiPort* ui = GetGameUi();
+        ui->SetCursorHex(b.x, b.y, 1);
+        ui->ShowAndBlinkHex(b.x, b.y, 0);
+        return;
+    }
+}
+
+void FinishGame()
+{
+    gComputerActing = false;
+    GetGameUi()->ShowGameEffectDialog();
+}
