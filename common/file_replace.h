@@ -1,0 +1,9 @@
+// Replacing a file by a complete new version: the saves write their whole
+// image to a temporary file in the target's folder and then swap it in, so an
+// interrupted save never destroys the previous file and a longer old file
+// never keeps its tail. The Win32 and POSIX bodies live in the twin files.
+#pragma once
+
+// Moves temp over target (target may exist; it is replaced). Returns true on
+// success; on failure both files are left as they were.
+bool ReplaceFileAtomically(const char* temp, const char* target);

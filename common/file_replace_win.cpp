@@ -1,0 +1,10 @@
+// Win32 body of the file replacement: MoveFileExA replaces the target in one
+// step; write-through makes the move durable before the call returns.
+#include <windows.h>
+
+#include "common/file_replace.h"
+
+bool ReplaceFileAtomically(const char* temp, const char* target)
+{
+    return MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}

@@ -1,0 +1,77 @@
+// ReadSettings and WriteSettings over "kvwin.ini" in the program folder,
+// section "ZR for Windows", through the private-profile functions. The rules
+// (keys, defaults, what is written back) are the core's settings code.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "common/program_folder.h"
+#include "model/game_data.h"
+#include "model/settings.h"
+
+namespace {
+
+class ProfileSettingsStore : public SettingsStore {
+public:
+    explicit ProfileSettingsStore(const char* path) : path_(path) {}
+
+    void ReadText(const char* key, const char* fallback, char* out, size_t size) override
+    {
+        if (path_[0] == '\0') {
+            std::snprintf(out, size, "%s", fallback);
+            return;
+        }
+        GetPrivateProfileStringA(kSettingsSection, key, fallback, out, static_cast<DWORD>(size),
+                                 path_);
+    }
+
+    int ReadInt(const char* key, int fallback) override
+    {
+        if (path_[0] == '\0')
+            return fallback;
+        return static_cast<int>(GetPrivateProfileIntA(kSettingsSection, key, fallback, path_));
+    }
+
+    bool WriteText(const char* key, const char* text) override
+    {
+        return WritePrivateProfileStringA(kSettingsSection, key, text, path_) != 0;
+    }
+
+private:
+    const char* path_;
+};
+
+// The settings file's path; false when the program folder is too long for it.
+bool MakeSettingsPath(char* path, size_t size)
+{
+    return MakeProgramFilePath(path, size, kSettingsFileName);
+}
+
+} // namespace
+
+int ReadSettings()
+{
+    char path[MAX_PATH + 16];
+    Settings* settings = GetSettings();
+    if (!settings)
+        return 0;
+    // A program folder too long for the path reads as a missing file: every
+    // key takes its default.
+    if (!MakeSettingsPath(path, sizeof path))
+        path[0] = '\0';
+    ProfileSettingsStore store(path);
+    return ReadSettingsFrom(&store, GetProgramFolder(), settings);
+}
+
+int WriteSettings()
+{
+    char path[MAX_PATH + 16];
+    Settings* settings = GetSettings();
+    if (!settings || !MakeSettingsPath(path, sizeof path))
+        return 1;
+    ProfileSettingsStore store(path);
+    WriteSettingsTo(&store, settings);
+    // Private-profile writes are cached; flush them to the file now.
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, path);
+    return 1;
+}

@@ -1,0 +1,568 @@
+// Map, game and campaign files: layouts, byte-exact round trips, refusal of
+// hostile files with the tables left untouched, saves that fail midway, the
+// header stamp, the campaign files and the section operations.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "data_file_fixtures.h"
+
+using namespace fixtures;
+
+namespace {
+
+class DataFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(AllocGameData(), 1);
+        ASSERT_EQ(AllocMapDocumentImage(), 1);
+        previousUi_ = SetGameUi(&ui);
+        SetMapCommentPages(nullptr);
+        mapPath = scratch.Path("reference.qem");
+        gamePath = scratch.Path("reference.qeg");
+        BuildReferenceMap();
+        MapDocument doc;
+        ASSERT_EQ(doc.WriteMapImage(mapPath.c_str()), 1);
+        mapBytes = ReadBytes(mapPath);
+        ASSERT_EQ(LoadMapFile(mapPath.c_str(), nullptr), 1);
+        MakeReferenceGame();
+        ASSERT_EQ(WriteGameSaveFiles(gamePath.c_str()), 1);
+        gameBytes = ReadBytes(gamePath);
+        ui.errors.clear();
+    }
+    void TearDown() override
+    {
+        SetDataFileWriteFault(-1);
+        SetGameUi(previousUi_);
+        FreeMapDocumentImage();
+        FreeGameData();
+    }
+
+    // Writes bytes to a file and expects the map loader to refuse it without
+    // touching the tables.
+    void ExpectMapRefused(const Bytes& bytes, const std::string& what)
+    {
+        std::string path = scratch.Path("hostile.qem");
+        WriteBytes(path, bytes);
+        Bytes before = SnapshotTables();
+        EXPECT_EQ(LoadMapFile(path.c_str(), nullptr), 0) << what;
+        EXPECT_TRUE(SnapshotTables() == before) << what;
+    }
+    void ExpectGameRefused(const Bytes& bytes, const std::string& what)
+    {
+        std::string path = scratch.Path("hostile.qeg");
+        WriteBytes(path, bytes);
+        Bytes before = SnapshotTables();
+        EXPECT_EQ(LoadGameFile(path.c_str(), nullptr), 0) << what;
+        EXPECT_EQ(GameFileOp(path.c_str(), kFileOpLoad), 0) << what;
+        EXPECT_TRUE(SnapshotTables() == before) << what;
+    }
+
+    RecordingUi ui;
+    ScratchFolder scratch;
+    std::string mapPath, gamePath;
+    Bytes mapBytes, gameBytes;
+
+private:
+    GameUiPort* previousUi_ = nullptr;
+};
+
+TEST(DataFileFormats, SectionTablesFollowTheRecords)
+{
+    uint32_t offset = 16;
+    for (const FileSection& s : kMapFileSections) {
+        EXPECT_EQ(s.offset, offset);
+        offset += s.size;
+    }
+    EXPECT_EQ(offset, offsetof(MapFile, mapLabels));
+    offset = 16;
+    for (const FileSection& s : kGameFileSections) {
+        EXPECT_EQ(s.offset, offset);
+        offset += s.size;
+    }
+    EXPECT_EQ(offset, offsetof(GameFile, mapLabels));
+    EXPECT_EQ(kTempMapFileBytes, 99470u);
+    EXPECT_EQ(sizeof(CampaignRecord), 1347u);
+}
+
+TEST(DataFileFormats, MagicsByKind)
+{
+    const char* expected[] = {"ZRMAP20", "ZRGAME2", "ZRCAMP1", "ZRWPNIN", "ZRPRDCT", "ZRTMPMP"};
+    for (int kind = 0; kind < kDataFileKindCount; ++kind) {
+        ASSERT_NE(GetFileKindMagic(kind), nullptr);
+        EXPECT_EQ(std::memcmp(GetFileKindMagic(kind), expected[kind], 8), 0) << kind;
+    }
+    EXPECT_EQ(GetFileKindMagic(-1), nullptr);
+    EXPECT_EQ(GetFileKindMagic(6), nullptr);
+}
+
+TEST_F(DataFilesTest, SavedGameHasTheHeaderAndTheExactSize)
+{
+    ASSERT_EQ(gameBytes.size(), 64778u);
+    EXPECT_EQ(std::memcmp(gameBytes.data(), "ZRGAME2\0", 8), 0);
+    EXPECT_EQ(gameBytes[8], 4);
+    EXPECT_EQ(gameBytes[9], 1);
+    for (int i = 10; i < 16; ++i)
+        EXPECT_EQ(gameBytes[i], 0) << i;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&gameBytes[16])),
+              "Date : 2026/12/16 \nTurn : 7 \nNation : Red");
+    // The sections are the tables' bytes.
+    const GameFile* image = reinterpret_cast<const GameFile*>(gameBytes.data());
+    EXPECT_EQ(std::memcmp(&image->gameHeader, GetGameHeader(), sizeof(GameHeader)), 0);
+    EXPECT_EQ(std::memcmp(image->parties, GetPartyTable(), sizeof image->parties), 0);
+    EXPECT_EQ(std::memcmp(image->labels, GetLabelTable(), sizeof image->labels), 0);
+    EXPECT_EQ(std::memcmp(image->warRecords, GetWarRecordTable(), sizeof image->warRecords), 0);
+}
+
+TEST_F(DataFilesTest, GameRoundTripsByteForByte)
+{
+    Bytes tables = SnapshotTables();
+    ClearGameTables();
+    SetMapCommentPages(nullptr);
+    ASSERT_EQ(LoadGameFile(gamePath.c_str(), nullptr), 1);
+    std::string again = scratch.Path("again.qeg");
+    ASSERT_EQ(WriteGameSaveFiles(again.c_str()), 1);
+    EXPECT_TRUE(ReadBytes(again) == gameBytes);
+    // The tables came back too (the map comments now hold the description).
+    Bytes loaded = SnapshotTables();
+    size_t tableBytes = tables.size() - kCommentPageCount * kCommentPageBytes;
+    EXPECT_TRUE(std::equal(tables.begin(), tables.begin() + tableBytes, loaded.begin()));
+}
+
+TEST_F(DataFilesTest, MapRoundTripsByteForByte)
+{
+    ASSERT_EQ(mapBytes.size(), 41870u);
+    EXPECT_EQ(std::memcmp(mapBytes.data(), "ZRMAP20\0", 8), 0);
+    EXPECT_EQ(mapBytes[8], 0);
+    EXPECT_EQ(mapBytes[9], 0);
+    EXPECT_EQ(mapBytes[14], 100);
+    ClearGameTables();
+    SetMapCommentPages(nullptr);
+    ASSERT_EQ(LoadMapFile(mapPath.c_str(), nullptr), 1);
+    // SaveMapFile writes a proper header and the map's own comments, not the
+    // work area's leftovers.
+    std::memset(GetWorkArea(), 0xCD, 4096);
+    std::string again = scratch.Path("again.qem");
+    ASSERT_EQ(SaveMapFile(again.c_str()), 1);
+    EXPECT_TRUE(ReadBytes(again) == mapBytes);
+}
+
+TEST_F(DataFilesTest, MapForTheNetworkBecomesComputerPlayedWithFixedTracks)
+{
+    std::vector<MapFile> buffer(1);
+    ASSERT_EQ(LoadMapFile(mapPath.c_str(), buffer.data()), 1);
+    for (int i = 0; i < kNationCount; ++i) {
+        EXPECT_NE(+buffer[0].nations[i].controller, +kControllerHuman) << i;
+        EXPECT_EQ(+buffer[0].nations[i].musicTrack, i);
+        EXPECT_EQ(+GetNationTable()[i].musicTrack, i);
+    }
+    EXPECT_EQ(+GetNationTable()[0].controller, +kControllerComputer);
+    EXPECT_EQ(+GetNationTable()[1].controller, +kControllerComputer);
+}
+
+TEST_F(DataFilesTest, EveryTruncatedMapIsRefusedAndChangesNothing)
+{
+    std::string path = scratch.Path("short.qem");
+    Bytes before = SnapshotTables();
+    int accepted = CountLoadsOfEveryPrefix(path, mapBytes, 1,
+                                           [](const char* p) { return LoadMapFile(p, nullptr); });
+    EXPECT_EQ(accepted, 0);
+    EXPECT_TRUE(SnapshotTables() == before);
+    Bytes longer = mapBytes;
+    longer.push_back(0);
+    ExpectMapRefused(longer, "one byte too many");
+    EXPECT_EQ(LoadMapFile(scratch.Path("missing.qem").c_str(), nullptr), 0);
+}
+
+TEST_F(DataFilesTest, EveryTruncatedGameIsRefusedAndChangesNothing)
+{
+    std::string path = scratch.Path("short.qeg");
+    // Load the map so the tables differ from the game's.
+    ASSERT_EQ(LoadMapFile(mapPath.c_str(), nullptr), 1);
+    Bytes before = SnapshotTables();
+    int accepted = CountLoadsOfEveryPrefix(path, gameBytes, 1,
+                                           [](const char* p) { return LoadGameFile(p, nullptr); });
+    EXPECT_EQ(accepted, 0);
+    EXPECT_TRUE(SnapshotTables() == before);
+    Bytes longer = gameBytes;
+    longer.push_back(0);
+    ExpectGameRefused(longer, "one byte too many");
+}
+
+TEST_F(DataFilesTest, WrongMagicOrCodeIsRefused)
+{
+    struct Case {
+        const char* what;
+        size_t offset;
+        uint8_t value;
+    };
+    for (Case c : {Case{"magic", 0, 'X'}, {"magic NUL", 7, ' '}, {"code", 8, 4}}) {
+        Bytes bytes = mapBytes;
+        bytes[c.offset] = c.value;
+        ExpectMapRefused(bytes, c.what);
+    }
+    for (Case c : {Case{"magic", 2, 'M'}, {"magic NUL", 7, '2'}, {"code", 8, 0}}) {
+        Bytes bytes = gameBytes;
+        bytes[c.offset] = c.value;
+        ExpectGameRefused(bytes, c.what);
+    }
+    // A game is not a map and a map is not a game.
+    ExpectMapRefused(gameBytes, "game as map");
+    ExpectGameRefused(mapBytes, "map as game");
+}
+
+// Out-of-range fields in the sections both kinds share.
+struct SectionCase {
+    const char* what;
+    std::function<void(GameHeader&, Building*, Nation*, MapHex*, MapLabel*)> spoil;
+};
+
+std::vector<SectionCase> SharedSectionCases()
+{
+    return {
+        {"map size", [](GameHeader& h, Building*, Nation*, MapHex*, MapLabel*) { h.mapSize = 47; }},
+        {"turn", [](GameHeader& h, Building*, Nation*, MapHex*, MapLabel*) { h.turn = 101; }},
+        {"current nation",
+         [](GameHeader& h, Building*, Nation*, MapHex*, MapLabel*) { h.currentNation = 5; }},
+        {"viewing nation",
+         [](GameHeader& h, Building*, Nation*, MapHex*, MapLabel*) { h.viewingNation = 6; }},
+        {"phase", [](GameHeader& h, Building*, Nation*, MapHex*, MapLabel*) { h.phase = 6; }},
+        {"party limit",
+         [](GameHeader& h, Building*, Nation*, MapHex*, MapLabel*) { h.partyLimit = 41; }},
+        {"difficulty",
+         [](GameHeader& h, Building*, Nation*, MapHex*, MapLabel*) { h.difficulty = 10; }},
+        {"building kind",
+         [](GameHeader&, Building* b, Nation*, MapHex*, MapLabel*) { b[0].kind = 9; }},
+        {"building kind 15",
+         [](GameHeader&, Building* b, Nation*, MapHex*, MapLabel*) { b[1].kind = 15; }},
+        {"building x", [](GameHeader&, Building* b, Nation*, MapHex*, MapLabel*) { b[0].x = 48; }},
+        {"used building off the map",
+         [](GameHeader&, Building* b, Nation*, MapHex*, MapLabel*) { b[0].x = b[0].y = 255; }},
+        {"empty building half position",
+         [](GameHeader&, Building* b, Nation*, MapHex*, MapLabel*) { b[150].x = 3; }},
+        {"building owner",
+         [](GameHeader&, Building* b, Nation*, MapHex*, MapLabel*) { b[0].owner = 6; }},
+        {"building party",
+         [](GameHeader&, Building* b, Nation*, MapHex*, MapLabel*) { b[2].parties[15] = 160; }},
+        {"building capacity",
+         [](GameHeader&, Building* b, Nation*, MapHex*, MapLabel*) { b[0].capacity = 17; }},
+        {"building victory label",
+         [](GameHeader&, Building* b, Nation*, MapHex*, MapLabel*) { b[0].autoLabel = 61; }},
+        {"capital x",
+         [](GameHeader&, Building*, Nation* n, MapHex*, MapLabel*) { n[0].capitalX = 48; }},
+        {"capital half none",
+         [](GameHeader&, Building*, Nation* n, MapHex*, MapLabel*) { n[2].capitalY = 4; }},
+        {"controller",
+         [](GameHeader&, Building*, Nation* n, MapHex*, MapLabel*) { n[3].controller = 9; }},
+        {"think level",
+         [](GameHeader&, Building*, Nation* n, MapHex*, MapLabel*) { n[1].thinkLevel = 4; }},
+        {"music track",
+         [](GameHeader&, Building*, Nation* n, MapHex*, MapLabel*) { n[1].musicTrack = 4; }},
+        {"party slots",
+         [](GameHeader&, Building*, Nation* n, MapHex*, MapLabel*) { n[1].partySlots = 41; }},
+        {"defeated turn",
+         [](GameHeader&, Building*, Nation* n, MapHex*, MapLabel*) { n[1].defeatedTurn = 101; }},
+        {"annexing nation",
+         [](GameHeader&, Building*, Nation* n, MapHex*, MapLabel*) { n[1].annexedBy = 128 + 5; }},
+        {"production type",
+         [](GameHeader&, Building*, Nation* n, MapHex*, MapLabel*) { n[0].productionType = 16; }},
+        {"hex terrain",
+         [](GameHeader&, Building*, Nation*, MapHex* x, MapLabel*) { x[2303].terrain = 16; }},
+        {"hex owner",
+         [](GameHeader&, Building*, Nation*, MapHex* x, MapLabel*) { x[100].owner = 6; }},
+        {"hex party",
+         [](GameHeader&, Building*, Nation*, MapHex* x, MapLabel*) { x[0].party = 160; }},
+        {"hex party 254",
+         [](GameHeader&, Building*, Nation*, MapHex* x, MapLabel*) { x[0].party = 254; }},
+        {"hex building",
+         [](GameHeader&, Building*, Nation*, MapHex* x, MapLabel*) { x[5].building = 200; }},
+        {"hex roads",
+         [](GameHeader&, Building*, Nation*, MapHex* x, MapLabel*) { x[5].roads = 64; }},
+        {"map label x", [](GameHeader&, Building*, Nation*, MapHex*, MapLabel* l) { l[0].x = 48; }},
+        {"map label half none",
+         [](GameHeader&, Building*, Nation*, MapHex*, MapLabel* l) { l[244].y = 3; }},
+    };
+}
+
+TEST_F(DataFilesTest, OutOfRangeMapFieldsAreRefused)
+{
+    for (const SectionCase& c : SharedSectionCases()) {
+        Bytes bytes = mapBytes;
+        MapFile* image = reinterpret_cast<MapFile*>(bytes.data());
+        c.spoil(image->gameHeader, image->buildings, image->nations, image->hexes,
+                image->mapLabels);
+        ExpectMapRefused(bytes, c.what);
+        Bytes before = SnapshotTables();
+        EXPECT_EQ(ApplyMapSections(image), 0) << c.what;
+        EXPECT_TRUE(SnapshotTables() == before) << c.what;
+    }
+}
+
+TEST_F(DataFilesTest, OutOfRangeGameFieldsAreRefused)
+{
+    std::vector<SectionCase> cases = SharedSectionCases();
+    for (const SectionCase& c : cases) {
+        Bytes bytes = gameBytes;
+        GameFile* image = reinterpret_cast<GameFile*>(bytes.data());
+        c.spoil(image->gameHeader, image->buildings, image->nations, image->hexes,
+                image->mapLabels);
+        ExpectGameRefused(bytes, c.what);
+    }
+    struct GameCase {
+        const char* what;
+        std::function<void(GameFile&)> spoil;
+    };
+    std::vector<GameCase> gameCases = {
+        {"party x", [](GameFile& g) { g.parties[0].x = 48; }},
+        {"party half off the map", [](GameFile& g) { g.parties[1].x = 4; }},
+        {"party cargo", [](GameFile& g) { g.parties[0].cargo[5] = 160; }},
+        {"party cargo count", [](GameFile& g) { g.parties[0].cargoCount = 7; }},
+        {"party carrier", [](GameFile& g) { g.parties[1].carrier = 200; }},
+        {"party label", [](GameFile& g) { g.parties[0].labels[3] = 60; }},
+        {"label target", [](GameFile& g) { g.labels[12].target = 200; }},
+        {"label target high", [](GameFile& g) { g.labels[0].target = 0x1FF; }},
+        {"label x", [](GameFile& g) { g.labels[12].x = 48; }},
+        {"label owner", [](GameFile& g) { g.labels[12].owner = 6; }},
+        {"label weapon type", [](GameFile& g) { g.labels[12].weaponType = 19; }},
+        {"label subject", [](GameFile& g) { g.labels[3].subject = 256; }},
+        {"party label on no party", [](GameFile& g) { g.labels[12].target = 0; }},
+        {"party label past the parties", [](GameFile& g) { g.labels[12].target = 161; }},
+        {"hex label terrain",
+         [](GameFile& g) {
+             g.labels[13].target = 222;
+             g.labels[13].isHexLabel = 1;
+             g.labels[13].subject = 16;
+         }},
+        {"label kind flag", [](GameFile& g) { g.labels[12].isHexLabel = 2; }},
+    };
+    for (const GameCase& c : gameCases) {
+        Bytes bytes = gameBytes;
+        GameFile* image = reinterpret_cast<GameFile*>(bytes.data());
+        c.spoil(*image);
+        ExpectGameRefused(bytes, c.what);
+        Bytes before = SnapshotTables();
+        EXPECT_EQ(ApplyGameSections(image), 0) << c.what;
+        EXPECT_TRUE(SnapshotTables() == before) << c.what;
+    }
+}
+
+TEST_F(DataFilesTest, BoundaryValuesAreAccepted)
+{
+    Bytes bytes = gameBytes;
+    GameFile* image = reinterpret_cast<GameFile*>(bytes.data());
+    image->hexes[0].party = 159;
+    image->hexes[1].building = 199;
+    image->hexes[2].terrain = 15;
+    image->parties[0].labels[0] = 59;
+    image->labels[0].target = 222;
+    image->labels[0].isHexLabel = 1;
+    image->labels[0].subject = 15;
+    image->labels[1].target = 160;
+    image->labels[1].subject = 254;
+    image->gameHeader.phase = 255;
+    image->nations[3].controller = 8;
+    image->header.code = kFileCodeCampaign;
+    WriteBytes(scratch.Path("edge.qeg"), bytes);
+    EXPECT_EQ(LoadGameFile(scratch.Path("edge.qeg").c_str(), nullptr), 1);
+}
+
+TEST_F(DataFilesTest, FailedGameSaveKeepsThePreviousSave)
+{
+    // Change the game, then fail the save at several points.
+    GetGameHeader()->turn = 9;
+    for (long fault : {0L, 1L, 16L, 30000L, 32768L, 64777L}) {
+        ui.errors.clear();
+        SetDataFileWriteFault(fault);
+        EXPECT_EQ(WriteGameSaveFiles(gamePath.c_str()), 0) << fault;
+        SetDataFileWriteFault(-1);
+        EXPECT_TRUE(ReadBytes(gamePath) == gameBytes) << fault;
+        EXPECT_FALSE(Exists(gamePath + "~new")) << fault;
+        ASSERT_EQ(ui.errors.size(), 1u);
+        EXPECT_EQ(ui.errors[0], "103| ");
+    }
+    // Without the fault the same save goes through.
+    ASSERT_EQ(WriteGameSaveFiles(gamePath.c_str()), 1);
+    EXPECT_EQ(ReadBytes(gamePath).size(), 64778u);
+    EXPECT_EQ(ReadBytes(gamePath)[offsetof(GameFile, gameHeader) + 33], 9);
+}
+
+TEST_F(DataFilesTest, FailedMapSaveAndStampKeepThePreviousFile)
+{
+    GetGameHeader()->turnLimit = 20;
+    SetDataFileWriteFault(20000);
+    EXPECT_EQ(SaveMapFile(mapPath.c_str()), 0);
+    SetDataFileWriteFault(5);
+    EXPECT_EQ(WriteHeadder(gamePath.c_str(), kDataFileGame, kFileCodeCampaign), 0);
+    SetDataFileWriteFault(-1);
+    EXPECT_TRUE(ReadBytes(mapPath) == mapBytes);
+    EXPECT_TRUE(ReadBytes(gamePath) == gameBytes);
+    EXPECT_FALSE(Exists(mapPath + "~new"));
+    EXPECT_FALSE(Exists(gamePath + "~new"));
+}
+
+TEST_F(DataFilesTest, SaveOverALongerFileLeavesNoTail)
+{
+    std::string path = scratch.Path("long.qeg");
+    WriteBytes(path, Bytes(100000, 0xEE));
+    ASSERT_EQ(WriteGameSaveFiles(path.c_str()), 1);
+    EXPECT_TRUE(ReadBytes(path) == gameBytes);
+}
+
+TEST_F(DataFilesTest, SaveGameFileNeedsAnExistingFile)
+{
+    std::string path = scratch.Path("new.qeg");
+    EXPECT_EQ(SaveGameFile(path.c_str()), 0);
+    EXPECT_FALSE(Exists(path));
+    EXPECT_EQ(GameFileOp(path.c_str(), kFileOpCreate), 1);
+    EXPECT_EQ(ReadBytes(path).size(), 0u);
+    EXPECT_EQ(GameFileOp(path.c_str(), kFileOpSave), 1);
+    EXPECT_EQ(ReadBytes(path).size(), 64778u);
+    // Mode 2 leaves an existing file as it is.
+    EXPECT_EQ(GameFileOp(path.c_str(), kFileOpCreate), 1);
+    EXPECT_EQ(ReadBytes(path).size(), 64778u);
+    EXPECT_EQ(GameFileOp(path.c_str(), kFileOpLoad), 1);
+    for (int mode : {0, 1, 3, 16})
+        EXPECT_EQ(GameFileOp(path.c_str(), mode), 0) << mode;
+}
+
+TEST_F(DataFilesTest, WriteHeadderStampsOrReportsMissingFile)
+{
+    EXPECT_EQ(WriteHeadder(scratch.Path("nothing.qeg").c_str(), kDataFileGame, 4), 0);
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_EQ(ui.errors[0], "103|WriteHeadder");
+    EXPECT_FALSE(Exists(scratch.Path("nothing.qeg")));
+
+    std::string path = scratch.Path("stamp.bin");
+    WriteBytes(path, Bytes(40, 0xAA));
+    ASSERT_EQ(WriteHeadder(path.c_str(), kDataFileCampaign, 5), 1);
+    Bytes bytes = ReadBytes(path);
+    ASSERT_EQ(bytes.size(), 40u);
+    EXPECT_EQ(std::memcmp(bytes.data(), "ZRCAMP1\0\x05\x01\0\0\0\0\0\0", 16), 0);
+    EXPECT_EQ(bytes[16], 0xAA);
+}
+
+TEST_F(DataFilesTest, CampaignSaveWritesRecordAndGame)
+{
+    std::string base = scratch.Path("campaign");
+    ASSERT_EQ(WriteCampaignSaveFiles(base.c_str()), 1);
+    EXPECT_TRUE(ui.confirms.empty());
+    Bytes record = ReadBytes(base + ".zrc");
+    ASSERT_EQ(record.size(), 1347u);
+    EXPECT_EQ(std::memcmp(record.data(), "ZRCAMP1\0\x05\x01\0\0\0\0\0\0", 16), 0);
+    for (size_t i = 16; i < record.size(); ++i)
+        ASSERT_EQ(record[i], 0) << i;
+    Bytes game = ReadBytes(base + ".zrf");
+    ASSERT_EQ(game.size(), 64778u);
+    EXPECT_EQ(game[8], 5);
+    Bytes expected = gameBytes;
+    expected[8] = 5;
+    EXPECT_TRUE(game == expected);
+    CampaignRecord loaded;
+    EXPECT_EQ(LoadCampaignRecord((base + ".zrc").c_str(), &loaded), 1);
+    EXPECT_EQ(LoadGameFile((base + ".zrf").c_str(), nullptr), 1);
+
+    // Again: the overwrite question; Cancel keeps the old record.
+    WriteBytes(base + ".zrc", Bytes(1347, 0x11));
+    ui.confirmAnswer = kIdCancel;
+    EXPECT_EQ(WriteCampaignSaveFiles(base.c_str()), 0);
+    ASSERT_EQ(ui.confirms.size(), 1u);
+    EXPECT_EQ(ui.confirms[0], 22107);
+    EXPECT_TRUE(ReadBytes(base + ".zrc") == Bytes(1347, 0x11));
+    ui.confirmAnswer = kIdOk;
+    EXPECT_EQ(WriteCampaignSaveFiles(base.c_str()), 1);
+    EXPECT_TRUE(ReadBytes(base + ".zrc") == record);
+}
+
+TEST_F(DataFilesTest, CampaignRecordWriteFailureKeepsTheOldRecord)
+{
+    std::string path = scratch.Path("old.zrc");
+    WriteBytes(path, Bytes(1347, 0x22));
+    CampaignRecordFile handle;
+    CampaignRecord record = {};
+    ASSERT_EQ(CampaignRecordFileOp(&handle, path.c_str(), &record, kFileOpCreate), 1);
+    SetDataFileWriteFault(100);
+    EXPECT_EQ(CampaignRecordFileOp(&handle, path.c_str(), &record, kFileOpSave), 0);
+    SetDataFileWriteFault(-1);
+    EXPECT_EQ(CampaignRecordFileOp(&handle, path.c_str(), &record, kFileOpClose), 0);
+    EXPECT_TRUE(ReadBytes(path) == Bytes(1347, 0x22));
+    EXPECT_FALSE(Exists(path + "~new"));
+    // Open, read, close on the existing record.
+    ASSERT_EQ(CampaignRecordFileOp(&handle, path.c_str(), &record, kFileOpOpen), 1);
+    EXPECT_EQ(CampaignRecordFileOp(&handle, path.c_str(), &record, kFileOpLoad), 1);
+    EXPECT_EQ(record.body[0], 0x22);
+    EXPECT_EQ(CampaignRecordFileOp(&handle, path.c_str(), &record, kFileOpClose), 1);
+    EXPECT_EQ(LoadCampaignRecord(path.c_str(), &record), 0) << "no magic";
+}
+
+TEST_F(DataFilesTest, SectionOperations)
+{
+    // Numbers beyond the tables report 22010 with the path.
+    uint8_t buffer[13824];
+    EXPECT_EQ(ReadFileSection(kDataFileMap, nullptr, mapPath.c_str(), 6, buffer), 0);
+    EXPECT_EQ(ReadFileSection(kDataFileGame, nullptr, gamePath.c_str(), 8, buffer), 0);
+    EXPECT_EQ(WriteFileSection(kDataFileGame, nullptr, gamePath.c_str(), -1, buffer), 0);
+    ASSERT_EQ(ui.warnings.size(), 3u);
+    EXPECT_EQ(ui.warnings[0], "22010|" + mapPath);
+    EXPECT_EQ(ui.warnings[1], "22010|" + gamePath);
+    ui.warnings.clear();
+
+    // Section 3 of a game is the nations.
+    ASSERT_EQ(ReadFileSection(kDataFileGame, nullptr, gamePath.c_str(), 3, buffer), 1);
+    EXPECT_EQ(std::memcmp(buffer, gameBytes.data() + 13414, 480), 0);
+    ASSERT_EQ(ReadFileSection(kDataFileMap, nullptr, mapPath.c_str(), 0, buffer), 1);
+    EXPECT_EQ(std::memcmp(buffer, mapBytes.data() + 16, 2560), 0);
+
+    // Missing file 22001; a file too short for the section 22002.
+    EXPECT_EQ(ReadFileSection(kDataFileMap, nullptr, scratch.Path("none").c_str(), 1, buffer), 0);
+    std::string shortPath = scratch.Path("short.qem");
+    WriteBytes(shortPath, mapBytes.data(), 3000);
+    EXPECT_EQ(ReadFileSection(kDataFileMap, nullptr, shortPath.c_str(), 2, buffer), 0);
+    ASSERT_EQ(ui.warnings.size(), 2u);
+    EXPECT_EQ(ui.warnings[0].substr(0, 6), "22001|");
+    EXPECT_EQ(ui.warnings[1].substr(0, 6), "22002|");
+
+    // Writing a section by path rewrites that section only.
+    uint8_t header[86];
+    std::memset(header, 0x5A, sizeof header);
+    ASSERT_EQ(WriteFileSection(kDataFileGame, nullptr, gamePath.c_str(), 1, header), 1);
+    Bytes written = ReadBytes(gamePath);
+    Bytes expected = gameBytes;
+    std::memset(expected.data() + 528, 0x5A, 86);
+    EXPECT_TRUE(written == expected);
+
+    // Through an open handle.
+    LibFile file;
+    ASSERT_EQ(file.OpenLibFile(gamePath.c_str(), kLibFileReadWrite, nullptr), 1);
+    ASSERT_EQ(WriteFileSection(kDataFileGame, &file, nullptr, 1, gameBytes.data() + 528), 1);
+    ASSERT_EQ(ReadFileSection(kDataFileGame, &file, nullptr, 1, buffer), 1);
+    file.CloseLibFile();
+    EXPECT_TRUE(ReadBytes(gamePath) == gameBytes);
+
+    uint8_t first[8], second[8];
+    ASSERT_EQ(ReadFileStartValues(gamePath.c_str(), first, second), 1);
+    EXPECT_EQ(std::memcmp(first, "ZRGAME2", 8), 0);
+    EXPECT_EQ(second[0], 4);
+}
+
+TEST_F(DataFilesTest, ChunkedTransfer)
+{
+    std::string path = scratch.Path("chunks.bin");
+    Bytes data(70000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 31);
+    {
+        LibFile file;
+        ASSERT_EQ(file.OpenLibFile(path.c_str(), kLibFileWrite | kLibFileCreate, nullptr), 1);
+        EXPECT_EQ(WriteFileChunked(&file, data.data(), data.size()), data.size());
+    }
+    Bytes back(70001);
+    LibFile file;
+    ASSERT_EQ(file.OpenLibFile(path.c_str(), kLibFileModeReadExisting, nullptr), 1);
+    EXPECT_EQ(ReadFileChunked(&file, back.data(), 70000), 70000u);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), back.begin()));
+    file.SeekLibFile(0, kLibFileBegin);
+    EXPECT_EQ(ReadFileChunked(&file, back.data(), 70001), 0u) << "one piece came short";
+}
+
+} // namespace

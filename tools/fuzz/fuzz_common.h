@@ -1,0 +1,94 @@
+// Shared pieces of the loader fuzz targets: the tables are allocated once,
+// each input goes to a scratch file that the loader reads by path, and every
+// refused input must leave the tables exactly as they were.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "model/data_files.h"
+#include "model/game_data.h"
+#include "model/map_document.h"
+
+namespace fuzz {
+
+// Tables, map document image and a scratch path of this process.
+inline const char* Setup()
+{
+    static std::string path;
+    if (path.empty()) {
+        if (!AllocGameData() || !AllocMapDocumentImage())
+            std::abort();
+        const char* folder = std::getenv("TMPDIR");
+        path = std::string(folder && *folder ? folder : "/tmp") + "/korvan-fuzz-" +
+               std::to_string(static_cast<long>(getpid())) + ".bin";
+    }
+    return path.c_str();
+}
+
+inline void WriteInput(const char* path, const uint8_t* data, size_t size)
+{
+    FILE* file = std::fopen(path, "wb");
+    if (!file)
+        std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size)
+        std::abort();
+    std::fclose(file);
+}
+
+// Every byte the loaders may change. The snapshots reuse their buffers: a
+// large allocation on every input would cost more than the load itself.
+inline const std::vector<uint8_t>& SnapshotTables(std::vector<uint8_t>& out)
+{
+    out.clear();
+    auto add = [&out](const void* p, size_t n) {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    add(GetGameHeader(), sizeof(GameHeader));
+    add(GetBuildingTable(), sizeof(Building) * kBuildingCount);
+    add(GetNationTable(), sizeof(Nation) * kNationCount);
+    add(GetMapHexTable(), sizeof(MapHex) * kHexCount);
+    add(GetHexByteLayer(), kHexCount);
+    add(GetMapLabelTable(), sizeof(MapLabel) * kMapLabelCount);
+    add(GetLabelTable(), sizeof(Label) * kLabelCount);
+    add(GetPartyTable(), sizeof(Party) * kPartyCount);
+    add(GetWarRecordTable(), sizeof(WarRecord) * kNationCount * kWarRecordTurns);
+    add(GetMapCommentPages(), kCommentPageCount * kCommentPageBytes);
+    return out;
+}
+
+inline const std::vector<uint8_t>& SnapshotDocument(std::vector<uint8_t>& out)
+{
+    out.assign(reinterpret_cast<const uint8_t*>(gMapImage),
+               reinterpret_cast<const uint8_t*>(gMapImage) + sizeof(MapFile));
+    for (int i = 0; i < kMapEditorLayerCount; ++i)
+        out.insert(out.end(), gMapEditorLayers[i], gMapEditorLayers[i] + kMapEditorLayerBytes[i]);
+    return out;
+}
+
+// Snapshot buffers of the targets: before and after a load.
+inline std::vector<uint8_t>& Before()
+{
+    static std::vector<uint8_t> buffer;
+    return buffer;
+}
+inline std::vector<uint8_t>& After()
+{
+    static std::vector<uint8_t> buffer;
+    return buffer;
+}
+
+// A refused input that changed something is a finding.
+inline void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace fuzz
