@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/program_folder.h"
 #include "model/data_files.h"
@@ -105,7 +106,11 @@ bool IsSeparator(char c)
 // text1 + text2 into a folder field, cut to 258 characters.
 void JoinFolder(char* out, const char* text1, const char* text2)
 {
-    std::snprintf(out, kFolderBytes, "%s%s", text1, text2);
+    size_t length = 0;
+    for (const char* text : {text1, text2})
+        for (; *text && length + 1 < kFolderBytes; ++text)
+            out[length++] = *text;
+    out[length] = '\0';
 }
 
 // Reads the data folder key, or stores the default without reading when the
