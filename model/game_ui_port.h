@@ -25,6 +25,9 @@ enum : unsigned {
 enum : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 
 struct ReplenishRequest;
+struct Building;
+struct BattleRecord;
+struct BattleResult;
 
 class GameUiPort {
 public:
@@ -135,6 +138,58 @@ public:
     // Network game: a produced party (nation 1..4, building index, weapon id)
     // to the other machines (the host to all, a guest to the host).
     virtual void SendProduction(int nation, int building, int weapon) {}
+    // ---- selection, movement, attacks and party commands ----
+    // The selected party's move sound on or off.
+    virtual void SetMoveSound(unsigned party, int on) {}
+    // The command window shown (1) or hidden (0), and repainted.
+    virtual void ShowCommandWindow(int show) {}
+    virtual void RepaintCommandWindow() {}
+    // Input to the map and the windows off (0) while an action plays, on (1).
+    virtual void EnableUserControls(int enable) {}
+    // One hex of the map view drawn again (a party stepped onto or off it).
+    virtual void RedrawMapHex(int x, int y) {}
+    // The HQ overview map drawn again.
+    virtual void RefreshHqMap() {}
+    // The crash notice of a party that ran out of fuel.
+    virtual void ShowCrashNotice(unsigned party) {}
+    // The battle prediction of an ordered attack: 1 go, 0 cancelled.
+    virtual int ShowBattlePrediction(unsigned attacker, unsigned defender,
+                                     const BattleResult* attackerResult,
+                                     const BattleResult* defenderResult)
+    {
+        return 1;
+    }
+    // The map view's message line (colour 0x00BBGGRR).
+    virtual void SetMapMessage(const char* text, uint32_t colour) {}
+    // A shot gone astray: the map scrolls to the struck hex, marks it and the
+    // explosion sounds.
+    virtual void ShowDeviatedShot(int x, int y) {}
+    // The battle scene and the battle result dialog of the last battle.
+    virtual void ShowBattleScene(const BattleRecord* record) {}
+    virtual void ShowBattleResult(const BattleRecord* record) {}
+    // The bomber run of the last battle over the map.
+    virtual void PlayBattleAnimation(const BattleRecord* record) {}
+    // The carrier chooser of the load command: a party id, 255 for none.
+    virtual unsigned ChooseCarrier(unsigned party) { return 255; }
+    // ---- labels, destruction, capture and surrender ----
+    // Owners: 1 the main window, 5 the map view frame.
+    // The victory-label breach notice of a label slot; returns its result.
+    virtual int ShowVictoryLabelBroken(int owner, unsigned labelSlot) { return 1; }
+    // The ruin notice of an annexed nation.
+    virtual void ShowRuinDialog(int owner, unsigned nation) {}
+    // The occupation notice of a captured building (the record as it was).
+    virtual int ShowOccupationDialog(int owner, const Building* building, unsigned buildingIndex)
+    {
+        return 1;
+    }
+    // The surrender question of a computer nation: 1 accepted, 0 refused.
+    virtual int ShowSurrender(int owner, unsigned capturer, unsigned surrenderer) { return 0; }
+    // The building of a hex drawn again into the map image in its owner's
+    // colours, or drawn as a neutral city (a capital turning into a city).
+    virtual void RedrawBuildingTile(int x, int y) {}
+    virtual void DrawNeutralCityTile(int x, int y) {}
+    // Message 1124 to the label window.
+    virtual void RefreshLabelWindow() {}
 };
 
 // The installed port (never null: a default port that shows nothing and

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -149,7 +150,7 @@ protected:
         b.capacity = d.capacity;
         b.productionMask = d.productionMask;
         ReleaseBuildingKindDefaults();
-        std::strncpy(b.name, name, sizeof b.name);
+        std::memcpy(b.name, name, std::min(std::strlen(name), sizeof b.name));
         MapHex* hex = GetMapHex(x, y);
         hex->terrain = kind;
         hex->owner = owner;

@@ -1,0 +1,401 @@
+// Destruction, capture, surrender and annexation on a small map, with the
+// consistency checker run after every step.
+#include "tests/core/rules_fixture.h"
+
+#include "model/economy.h"
+
+namespace {
+
+using namespace rules_fixture;
+
+const char kCapitalName[] = "\x8e\xf1\x93\x73"; /* 首都 */
+const char kCityName[] = "\x93\x73\x8e\x73";    /* 都市 */
+const char kRoyalCity[] = "\x89\xa4\x93\x73";   /* 王都 */
+
+enum : unsigned { kBlueCapital = 0, kRedCapital = 1, kRedCity = 2, kRedAirBase = 3, kNeutral = 4 };
+
+class CaptureTest : public RulesTest {
+protected:
+    void SetUp() override
+    {
+        RulesTest::SetUp();
+        if (IsSkipped())
+            return;
+        AddBuilding(kBlueCapital, kBuildingCapital, 1, 2, 2, kCapitalName);
+        AddBuilding(kRedCapital, kBuildingCapital, 2, 10, 10, kCapitalName);
+        AddBuilding(kRedCity, kBuildingCity, 2, 12, 10, "Harbour");
+        AddBuilding(kRedAirBase, kBuildingAirBase, 2, 14, 10);
+        AddBuilding(kNeutral, kBuildingCity, kNeutralNation, 6, 6);
+        AddParty(0, 3, 3);               // blue
+        AddParty(40, 20, 20);            // red, in the open
+        AddStoredParty(41, kRedCity);    // red garrison of the city
+        AddStoredParty(42, kRedCapital); // red garrison of the capital
+        ASSERT_EQ(Broken(), "");
+    }
+    const Nation& NationOf(unsigned n) { return GetNationTable()[n - 1]; }
+    const Building& B(unsigned i) { return GetBuildingTable()[i]; }
+};
+
+TEST_F(CaptureTest, CityChangesOwnerCountsAndGarrison)
+{
+    uint32_t blueIncome = GetNationIncome(1);
+    GetBuildingTable()[kRedCity].victoryTarget = 1;
+    CaptureSiteBy(kRedCity, 1);
+    EXPECT_CONSISTENT();
+    EXPECT_EQ(B(kRedCity).owner, 1);
+    EXPECT_EQ(GetMapHex(12, 10)->owner, 1);
+    EXPECT_EQ(B(kRedCity).lost, 1);
+    EXPECT_EQ(NationOf(1).buildingCounts[1], 1);
+    EXPECT_EQ(NationOf(2).buildingCounts[1], 0);
+    EXPECT_EQ(GetNationIncome(1), blueIncome + 300);
+    EXPECT_EQ(GetPartyTable()[41].weapon, kNoWeapon) << "the garrison is destroyed";
+    EXPECT_EQ(GetPartyTable()[40].weapon, kTank);
+    EXPECT_EQ(NationOf(2).defeatedTurn, 0) << "red keeps its capital";
+    EXPECT_EQ(+GetNationWarRecord(2, 12)->partiesLost, 1u);
+}
+
+TEST_F(CaptureTest, OwnerlessBuildingsOnlyAddToTheCapturer)
+{
+    struct Case {
+        uint8_t owner, kind;
+    } const cases[] = {{kNeutralNation, kBuildingCity},
+                       {0, kBuildingCity},
+                       {kNeutralNation, kBuildingCapital},
+                       {0, kBuildingCapital}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.owner} * 100 + c.kind);
+        TearDown();
+        SetUp();
+        GetGameHeader()->buildingCounts[1]--;
+        GetMapHex(6, 6)->building = kNoBuilding;
+        AddBuilding(kNeutral, c.kind, c.owner, 6, 6);
+        ASSERT_EQ(Broken(), "");
+        CaptureSiteBy(kNeutral, 1);
+        EXPECT_CONSISTENT();
+        EXPECT_EQ(B(kNeutral).owner, 1);
+        EXPECT_EQ(B(kNeutral).kind, kBuildingCity);
+        EXPECT_EQ(NationOf(1).buildingCounts[1], 1);
+        EXPECT_EQ(NationOf(2).defeatedTurn, 0);
+    }
+}
+
+TEST_F(CaptureTest, CapitalBecomesCityAndItsOwnerIsAnnexed)
+{
+    struct Case {
+        const char* name;
+        const char* expected;
+    } const cases[] = {{kCapitalName, kCityName}, {kRoyalCity, kRoyalCity}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        TearDown();
+        SetUp();
+        std::memset(GetBuildingTable()[kRedCapital].name, 0, 32);
+        std::memcpy(GetBuildingTable()[kRedCapital].name, c.name, std::strlen(c.name));
+        uint32_t blueIncome = GetNationIncome(1);
+        CaptureSiteBy(kRedCapital, 1);
+        EXPECT_CONSISTENT();
+        const Building& b = B(kRedCapital);
+        EXPECT_EQ(b.kind, kBuildingCity);
+        EXPECT_EQ(GetMapHex(10, 10)->terrain, kBuildingCity);
+        EXPECT_EQ(b.income, 300);
+        EXPECT_EQ(b.capacity, 4);
+        EXPECT_STREQ(b.name, c.expected);
+        EXPECT_EQ(b.owner, 1);
+        EXPECT_EQ(GetGameHeader()->buildingCounts[0], 1);
+        EXPECT_EQ(GetGameHeader()->buildingCounts[1], 3);
+        // Red has no capital and no victory label left: annexed by blue.
+        EXPECT_EQ(NationOf(2).defeatedTurn, 12);
+        EXPECT_EQ(NationOf(2).annexedBy, 1);
+        EXPECT_TRUE(ui.Saw("ruin:2"));
+        EXPECT_EQ(B(kRedAirBase).owner, 1);
+        EXPECT_EQ(NationOf(1).buildingCounts[0], 1);
+        EXPECT_EQ(NationOf(1).buildingCounts[1], 2);
+        EXPECT_EQ(NationOf(1).buildingCounts[2], 1);
+        EXPECT_EQ(GetNationIncome(1), blueIncome + 600);
+        EXPECT_EQ(CountPartiesOfNation(2), 0);
+        EXPECT_EQ(NationOf(2).capitalX, kNone8);
+        EXPECT_TRUE(ui.Saw("1136")) << "blue has no opponent left";
+    }
+}
+
+class SurrenderTest : public CaptureTest {
+protected:
+    void SetUp() override
+    {
+        CaptureTest::SetUp();
+        if (IsSkipped())
+            return;
+        GetNationTable()[1].controller = kControllerComputer;
+        GetNationTable()[2].controller = kControllerComputer; // green keeps the game going
+        AddBuilding(5, kBuildingCapital, 3, 30, 30);
+        ASSERT_TRUE(ShouldComputerSurrender(2));
+    }
+};
+
+TEST_F(SurrenderTest, AcceptedGivesTheBuildingToTheCapturerAndTheRestToNeutral)
+{
+    ui.surrenderAnswer = 1;
+    CaptureSiteBy(kRedCity, 1);
+    EXPECT_CONSISTENT();
+    EXPECT_TRUE(ui.Saw("surrender:1<2"));
+    EXPECT_EQ(+gCaptureHooks.GetSurrenderAnswer(), 1u);
+    EXPECT_EQ(B(kRedCity).owner, 1);
+    EXPECT_EQ(B(kRedCapital).owner, kNeutralNation);
+    EXPECT_EQ(B(kRedCapital).kind, kBuildingCity);
+    EXPECT_EQ(B(kRedAirBase).owner, kNeutralNation);
+    EXPECT_EQ(NationOf(2).defeatedTurn, 12);
+    EXPECT_EQ(NationOf(2).annexedBy, 128 + 1);
+    EXPECT_EQ(CountPartiesOfNation(2), 0);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(NationOf(2).buildingCounts[k], 0);
+    EXPECT_EQ(NationOf(1).buildingCounts[1], 1);
+    EXPECT_FALSE(ui.Saw("ruin:2")) << "a surrendered nation is not annexed as well";
+
+    // Already out of the game: a later defeat test leaves it alone.
+    CheckNationDefeat(2);
+    EXPECT_EQ(NationOf(2).annexedBy, 128 + 1);
+    EXPECT_CONSISTENT();
+}
+
+TEST_F(SurrenderTest, RefusedIsAnOrdinaryCapture)
+{
+    ui.surrenderAnswer = 0;
+    CaptureSiteBy(kRedCity, 1);
+    EXPECT_CONSISTENT();
+    EXPECT_TRUE(ui.Saw("surrender:1<2"));
+    EXPECT_EQ(B(kRedCity).owner, 1);
+    EXPECT_EQ(B(kRedCapital).owner, 2);
+    EXPECT_EQ(NationOf(2).defeatedTurn, 0);
+    EXPECT_EQ(NationOf(2).buildingCounts[1], 0);
+    EXPECT_EQ(GetPartyTable()[41].weapon, kNoWeapon);
+    EXPECT_EQ(GetPartyTable()[40].weapon, kTank);
+}
+
+TEST_F(SurrenderTest, NetworkMachineNotPlayingTheCapturerReplaysTheAnswer)
+{
+    GetGameModeBlock()->localGame = 0;
+    GetNationTable()[0].controller = kControllerNetwork + 1; // played elsewhere
+    gCaptureHooks.SetSurrenderAnswer(1);
+    CaptureSiteBy(kRedCity, 1);
+    EXPECT_CONSISTENT();
+    EXPECT_FALSE(ui.Saw("surrender:1<2")) << "asked only where the capturer is played";
+    EXPECT_EQ(NationOf(2).annexedBy, 128 + 1);
+}
+
+TEST_F(CaptureTest, AnnexationMovesCountsToTheConqueror)
+{
+    AnnexNationBy(2, 1);
+    EXPECT_CONSISTENT();
+    EXPECT_EQ(NationOf(1).buildingCounts[0], 2);
+    EXPECT_EQ(NationOf(1).buildingCounts[1], 1);
+    EXPECT_EQ(NationOf(1).buildingCounts[2], 1);
+    EXPECT_EQ(NationOf(2).buildingCounts[0], 0);
+    EXPECT_EQ(NationOf(2).annexedBy, 1);
+    EXPECT_EQ(B(kRedCapital).owner, 1);
+    EXPECT_EQ(GetNationWarRecord(2, 12)->income, 0u);
+    EXPECT_EQ(+GetNationWarRecord(2, 12)->partiesLost, 3u);
+}
+
+TEST_F(CaptureTest, AnnexationWithoutAValidConquerorGoesNeutral)
+{
+    struct Case {
+        unsigned selection;
+    } const cases[] = {{0}, {2}, {5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selection);
+        TearDown();
+        SetUp();
+        gSelNation = c.selection;
+        AnnexNation(2);
+        EXPECT_CONSISTENT();
+        EXPECT_EQ(B(kRedCapital).owner, kNeutralNation);
+        EXPECT_EQ(NationOf(2).annexedBy, 0);
+        EXPECT_EQ(NationOf(2).defeatedTurn, 12);
+        EXPECT_EQ(NationOf(1).buildingCounts[0], 1);
+    }
+}
+
+TEST_F(CaptureTest, CarrierDestroyedWithAndWithoutItsCargo)
+{
+    constexpr uint8_t kPlain = 1;
+    for (uint8_t keep : {0, 1}) {
+        SCOPED_TRACE(keep);
+        TearDown();
+        SetUp();
+        GetMapHex(20, 20)->terrain = kPlain;
+        AddCargo(43, 40);
+        AddCargo(44, 40);
+        ASSERT_EQ(Broken(), "");
+        RemovePartyFromSite(20, 20, 40);
+        EXPECT_EQ(DestroyPartyWithCargo(40, keep), 1);
+        EXPECT_CONSISTENT();
+        EXPECT_EQ(std::memcmp(GetPartyTable()[40].name, kEmptyPartyName, 16), 0);
+        if (keep) {
+            const Party& first = GetPartyTable()[43];
+            EXPECT_EQ(first.weapon, kTank);
+            EXPECT_EQ(first.flags & kPartyAboard, 0);
+            EXPECT_EQ(first.carrier, kNoParty);
+            EXPECT_EQ(GetMapHex(20, 20)->party, 43) << "the first takes the carrier's hex";
+            EXPECT_NE(GetPartyTable()[44].flags & kPartyAwaitsPlacement, 0);
+            EXPECT_EQ(+GetNationWarRecord(2, 12)->partiesLost, 0u);
+        } else {
+            EXPECT_EQ(GetPartyTable()[43].weapon, kNoWeapon);
+            EXPECT_EQ(GetPartyTable()[44].weapon, kNoWeapon);
+            EXPECT_EQ(+GetNationWarRecord(2, 12)->partiesLost, 2u);
+        }
+    }
+}
+
+TEST_F(CaptureTest, CargoThatCannotStandOnTheHexWaitsForPlacement)
+{
+    constexpr uint8_t kSea = 8, kNoEntry = 0;
+    for (uint8_t terrain : {kSea, kNoEntry}) {
+        SCOPED_TRACE(int{terrain});
+        TearDown();
+        SetUp();
+        GetMapHex(20, 20)->terrain = terrain;
+        AddCargo(43, 40);
+        RemovePartyFromSite(20, 20, 40);
+        DestroyPartyWithCargo(40, 1);
+        EXPECT_CONSISTENT();
+        EXPECT_EQ(GetMapHex(20, 20)->party, kNoParty);
+        EXPECT_EQ(GetPartyTable()[43].x, kNone8);
+        EXPECT_NE(GetPartyTable()[43].flags & kPartyAwaitsPlacement, 0);
+    }
+}
+
+TEST_F(CaptureTest, PlainDestructionLetsCargoGoAndRefusesEmptySlots)
+{
+    GetMapHex(20, 20)->terrain = 1;
+    AddCargo(43, 40);
+    RemovePartyFromSite(20, 20, 40);
+    EXPECT_EQ(DestroyParty(40), 1);
+    EXPECT_CONSISTENT();
+    EXPECT_EQ(GetPartyTable()[43].weapon, kTank);
+    EXPECT_EQ(DestroyParty(40), 0);
+    EXPECT_EQ(DestroyParty(255), 0);
+    // A party destroyed where it stands (a crash) leaves no hex naming it.
+    EXPECT_EQ(DestroyPartyWithCargo(0, 0), 1);
+    EXPECT_EQ(GetMapHex(3, 3)->party, kNoParty);
+    EXPECT_CONSISTENT();
+    EXPECT_EQ(DestroyPartyWithCargo(200, 0), 0);
+}
+
+TEST_F(CaptureTest, RemovingFromASiteClosesUpTheSlots)
+{
+    AddStoredParty(43, kRedCity);
+    AddStoredParty(44, kRedCity);
+    RemovePartyFromSite(12, 10, 43);
+    const Building& b = B(kRedCity);
+    EXPECT_EQ(b.parties[0], 41);
+    EXPECT_EQ(b.parties[1], 44);
+    EXPECT_EQ(b.parties[2], kNoParty);
+}
+
+class VictoryLabelTest : public CaptureTest {
+protected:
+    void SetUp() override
+    {
+        CaptureTest::SetUp();
+        if (IsSkipped())
+            return;
+        // Red without capital: its victory label on party 40 keeps it alive.
+        AnnexCapitalAway();
+        ASSERT_EQ(StickPartyLabel(MakeLabelSlot(1, kLabelKindVictory, 0), 40, "hold"), 1);
+        ASSERT_EQ(Broken(), "");
+    }
+    void AnnexCapitalAway()
+    {
+        Building& b = GetBuildingTable()[kRedCapital];
+        DestroySiteGarrison(kRedCapital);
+        b.kind = kBuildingCity;
+        GetMapHex(b.x, b.y)->terrain = kBuildingCity;
+        GetNationTable()[1].buildingCounts[0]--;
+        GetNationTable()[1].buildingCounts[1]++;
+        GetGameHeader()->buildingCounts[0]--;
+        GetGameHeader()->buildingCounts[1]++;
+    }
+    void DestroyRedParty()
+    {
+        RemovePartyFromSite(20, 20, 40);
+        DestroyPartyWithCargo(40, 0);
+    }
+};
+
+TEST_F(VictoryLabelTest, LastLabelBrokenAnnexesTheNation)
+{
+    unsigned slot = MakeLabelSlot(1, kLabelKindVictory, 0);
+    DestroyRedParty();
+    EXPECT_CONSISTENT();
+    const Label& label = GetLabelTable()[slot];
+    EXPECT_EQ(label.broken, 1);
+    EXPECT_EQ(label.x, 20);
+    EXPECT_EQ(label.y, 20);
+    EXPECT_TRUE(ui.Saw("broken:" + std::to_string(slot)));
+    EXPECT_EQ(GetNationTable()[1].defeatedTurn, 12);
+    EXPECT_EQ(GetNationTable()[1].annexedBy, 1);
+    EXPECT_EQ(B(kRedCity).owner, 1);
+}
+
+TEST_F(VictoryLabelTest, AnotherLiveLabelKeepsTheNation)
+{
+    AddParty(45, 22, 22);
+    ASSERT_EQ(StickPartyLabel(MakeLabelSlot(1, kLabelKindVictory, 1), 45, ""), 1);
+    DestroyRedParty();
+    EXPECT_CONSISTENT();
+    EXPECT_EQ(GetNationTable()[1].defeatedTurn, 0);
+    EXPECT_EQ(HasNationBase(2), 1);
+}
+
+TEST_F(VictoryLabelTest, OtherLabelsOnADestroyedParty)
+{
+    unsigned partySlot = MakeLabelSlot(0, kLabelKindParty, 2);
+    unsigned foreignVictory = MakeLabelSlot(2, kLabelKindVictory, 0);
+    ASSERT_EQ(StickPartyLabel(partySlot, 40, "watch"), 1);
+    ASSERT_EQ(ApplyPartyLabel(foreignVictory, 40, "odd"), 1);
+    AddParty(45, 22, 22);
+    ASSERT_EQ(StickPartyLabel(MakeLabelSlot(1, kLabelKindVictory, 1), 45, ""), 1);
+    DestroyRedParty();
+    EXPECT_CONSISTENT();
+    const Label& party = GetLabelTable()[partySlot];
+    EXPECT_EQ(party.target, kLabelTargetFree);
+    EXPECT_STREQ(party.comment, "watch") << "the comment survives";
+    const Label& foreign = GetLabelTable()[foreignVictory];
+    EXPECT_EQ(foreign.target, kLabelTargetFree) << "no live label is left on a free slot";
+    // A new party in the slot carries none of the old labels.
+    AddParty(40, 24, 24);
+    EXPECT_CONSISTENT();
+}
+
+TEST_F(VictoryLabelTest, OccupyingALabelledBuildingBreaksIt)
+{
+    // Red's city becomes a victory target with its automatic label.
+    GetBuildingTable()[kRedCity].victoryTarget = 1;
+    GetBuildingTable()[kRedCity].named = 1;
+    AutoLabelVictoryBuildings();
+    unsigned slot = FindBuildingLabel(kRedCity);
+    ASSERT_EQ(slot, MakeLabelSlot(1, kLabelKindVictory, 1));
+    gSelX = 12;
+    gSelY = 10;
+    EXPECT_EQ(OccupyTargetSite(), 1);
+    EXPECT_CONSISTENT();
+    EXPECT_TRUE(ui.Saw("occupied:" + std::to_string(kRedCity)));
+    EXPECT_TRUE(ui.Saw("broken:" + std::to_string(slot)));
+    EXPECT_EQ(GetLabelTable()[slot].broken, 1);
+    EXPECT_EQ(B(kRedCity).owner, 1);
+    EXPECT_EQ(B(kRedCity).lost, 1);
+    EXPECT_EQ(GetNationTable()[1].defeatedTurn, 0) << "its party label still holds";
+    // An own or allied building is not occupied.
+    EXPECT_EQ(OccupyTargetSite(), 0);
+}
+
+TEST_F(CaptureTest, HasNationBase)
+{
+    EXPECT_EQ(HasNationBase(2), 1);
+    GetNationTable()[1].controller = kControllerNotParticipating;
+    EXPECT_EQ(HasNationBase(2), 0);
+    EXPECT_EQ(HasNationBase(0), 0);
+    EXPECT_EQ(HasNationBase(5), 0);
+}
+
+} // namespace
