@@ -43,6 +43,9 @@ printf 'subdirs("native" "%s")\n' "${wintests#build/}" > build/CTestTestfile.cma
 export WINEPREFIX=$KORVAN_WINEPREFIX WINEDEBUG=-all
 "$KORVAN_WINESERVER" -p
 trap '"$KORVAN_WINESERVER" -k 2>/dev/null || true' EXIT
+# Start the prefix's own services now, outside ctest: started from a test they
+# would inherit its output pipe and keep ctest waiting for it to close.
+KORVAN_WINE=$KORVAN_WINE cmake/wine-run.sh wineboot </dev/null >/dev/null 2>&1 || true
 
 echo "== tests (Wine: $KORVAN_WINE_ARCH)"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
