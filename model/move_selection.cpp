@@ -1,0 +1,756 @@
+// Party selection and movement: the click flow on gSelection, ambushes, the
+// commit of a move, the fog opened along the route and the aircraft's fuel.
+#include "model/move_selection.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "model/alliance.h"
+#include "model/attack.h"
+#include "model/capture.h"
+#include "model/combat.h"
+#include "model/economy.h"
+#include "model/fog.h"
+#include "model/game_data.h"
+#include "model/game_start.h"
+#include "model/game_ui_port.h"
+#include "model/nation_status.h"
+#include "model/party_commands.h"
+#include "model/phases.h"
+
+MoveSelection gSelection = {kNoParty, 0, kNone8,   kNone8, kNone8, kNone8, kNone8, kNone8,
+                            0,        0, kNoParty, kNone8, kNone8, kNone8, 0,      0};
+RouteStep gMovePath[kRouteCapacity];
+int gMovePathLength = 0;
+int gPartyMoving = 0;
+bool gMoverStaysInContainer = false;
+
+namespace {
+
+// The start hex as it was before the selection and the destination hex as it
+// was before the party moved onto it.
+MapHex gSavedStartHex;
+MapHex gSavedDestinationHex;
+
+// The hexes a move has entered, with the party each held before the mover
+// came (0 is the start), for an ambush that stops the mover on a shared hex.
+struct PathHex {
+    uint8_t x, y;
+    uint8_t occupant;
+};
+PathHex gPathHexes[kRouteCapacity + 1];
+
+void RememberPathHex(int index, int x, int y, uint8_t occupant)
+{
+    if (index < 0 || index > kRouteCapacity)
+        return;
+    gPathHexes[index].x = static_cast<uint8_t>(x);
+    gPathHexes[index].y = static_cast<uint8_t>(y);
+    gPathHexes[index].occupant = occupant;
+}
+
+void ShareNothing() {}
+
+GameHeader* Header()
+{
+    return GetGameHeader();
+}
+
+Party& PartyOf(unsigned id)
+{
+    return GetPartyTable()[id];
+}
+
+const Weapon& WeaponOf(unsigned id)
+{
+    return GetWeaponTable()[PartyOf(id).weapon];
+}
+
+unsigned ActingNation()
+{
+    return Header()->currentNation;
+}
+
+bool IsFogOn()
+{
+    return Header()->fogOfWar != 0;
+}
+
+// The acting nation's own visibility bit on the hex (fog off: every hex).
+bool IsSeenByOwnBit(int x, int y, unsigned nation)
+{
+    if (!IsFogOn())
+        return true;
+    if (!IsNationNumber(nation))
+        return false;
+    return (GetMapHex(x, y)->visibility >> (nation - 1)) & 1u;
+}
+
+unsigned AllianceMaskOf(unsigned nation)
+{
+    return IsNationNumber(nation) ? GetNationTable()[nation - 1].allianceMask : 0u;
+}
+
+bool IsOnHex(int x, int y, int hx, int hy)
+{
+    return x == hx && y == hy;
+}
+
+bool IsHexByteOrNone(uint8_t value)
+{
+    return value < kMapSize || value == kNone8;
+}
+
+// The attack and merge branch of the second and third clicks.
+int RunTargetClick(unsigned party, int x, int y)
+{
+    if (!IsLivePartyId(party))
+        return 0;
+    if (!IsComputerActing() && !HasTargetMark(x, y))
+        return 0;
+    gSelection.targetParty = static_cast<uint8_t>(party);
+    gSelection.targetNation = static_cast<uint8_t>(GetPartyNation(party));
+    gSelection.targetX = static_cast<uint8_t>(x);
+    gSelection.targetY = static_cast<uint8_t>(y);
+    GameUiPort* ui = GetGameUi();
+    ui->ShowCommandWindow(0);
+    if (gSelection.commandMode == kCommandAttack) {
+        ui->EnableUserControls(0);
+        int fought = ExecuteAttackCommand();
+        ui->EnableUserControls(1);
+        if (!fought)
+            ui->ShowCommandWindow(1);
+        return fought;
+    }
+    // A merge that fails shows the command window again itself.
+    return ExecuteMergeCommand();
+}
+
+void CommitSelection()
+{
+    FinishMove();
+    ShareNetActionResult();
+    gSelection.moveState = kMoveStateNone;
+    ClearSelection(1);
+}
+
+void FinishMoveSteps(bool redraw)
+{
+    GameUiPort* ui = GetGameUi();
+    const unsigned id = gSelection.party;
+    const int dx = gSelection.destX;
+    const int dy = gSelection.destY;
+    // A merge can empty the selected party's slot; nothing of it is left to
+    // put on the map, carry or charge for.
+    if (IsLivePartyId(id) && IsHexOnMap(dx, dy)) {
+        Party& p = PartyOf(id);
+        ui->SetMoveSound(id, 0);
+        RevealAlongPath(p.weapon);
+        p.flags = static_cast<uint16_t>((p.flags | kPartyActed) & ~kPartySelectionMark);
+        p.x = static_cast<uint8_t>(dx);
+        p.y = static_cast<uint8_t>(dy);
+        MoveCargoWithCarrier(id);
+
+        if (!gMoverStaysInContainer) {
+            if (IsHexOnMap(gSelection.startX, gSelection.startY)) {
+                MapHex* start = GetMapHex(gSelection.startX, gSelection.startY);
+                if (start->party == id)
+                    start->party = kNoParty;
+            }
+            GetMapHex(dx, dy)->party = static_cast<uint8_t>(id);
+            LeaveContainer();
+        }
+        ui->RequestFullRefresh();
+
+        uint8_t cost = CalcMoveFuelCost(&WeaponOf(id), static_cast<unsigned>(gMovePathLength));
+        if (IsFuelLeftAfterMove(p.fuel, cost)) {
+            p.fuel = static_cast<uint16_t>(p.fuel - cost);
+        } else if (CrashParty(id)) {
+            GetMapHex(dx, dy)->party = kNoParty;
+        }
+    }
+    if (IsHexOnMap(dx, dy))
+        ui->SetCursorHex(dx, dy, 1);
+    if (redraw)
+        ui->RedrawMapView();
+}
+
+unsigned SelectionNation()
+{
+    return gSelection.nation;
+}
+
+int SelectionHex(int* x, int* y)
+{
+    if (!IsHexOnMap(gSelection.currentX, gSelection.currentY))
+        return 0;
+    *x = gSelection.currentX;
+    *y = gSelection.currentY;
+    return 1;
+}
+
+unsigned SelectionSurrenderAnswer()
+{
+    return gSelection.surrenderAnswer;
+}
+
+void SetSelectionSurrenderAnswer(unsigned answer)
+{
+    gSelection.surrenderAnswer = static_cast<uint16_t>(answer);
+}
+
+} // namespace
+
+void (*gShareNetActionResult)() = ShareNothing;
+
+void InstallMoveSelectionRules()
+{
+    gCaptureHooks.GetSelectionNation = SelectionNation;
+    gCaptureHooks.GetSelectionHex = SelectionHex;
+    gCaptureHooks.GetSurrenderAnswer = SelectionSurrenderAnswer;
+    gCaptureHooks.SetSurrenderAnswer = SetSelectionSurrenderAnswer;
+    gPhaseRuleHooks.BurnFlightFuel = BurnFlightFuel;
+    gPhaseRuleHooks.ClearTargetMarks = ClearTargetMarks;
+}
+
+void ShareNetActionResult()
+{
+    if (gShareNetActionResult)
+        gShareNetActionResult();
+}
+
+void PackActionResult(const MoveSelection* s, ActionResultRecord* r)
+{
+    r->party = s->party;
+    r->nation = s->nation;
+    r->startX = s->startX;
+    r->startY = s->startY;
+    r->currentX = s->currentX;
+    r->currentY = s->currentY;
+    r->destX = s->destX;
+    r->destY = s->destY;
+    r->moveState = static_cast<uint8_t>(s->moveState);
+    r->commandMode = static_cast<uint8_t>(s->commandMode);
+    r->targetParty = s->targetParty;
+    r->targetNation = s->targetNation;
+    r->targetX = s->targetX;
+    r->targetY = s->targetY;
+    r->surrenderAnswer = s->surrenderAnswer;
+    r->battleSeed = s->battleSeed;
+}
+
+int UnpackActionResult(const ActionResultRecord* r, MoveSelection* s)
+{
+    const uint8_t hexes[] = {r->startX, r->startY, r->currentX, r->currentY,
+                             r->destX,  r->destY,  r->targetX,  r->targetY};
+    for (uint8_t value : hexes) {
+        if (!IsHexByteOrNone(value))
+            return 0;
+    }
+    if (!(IsPartyId(r->party) || r->party == kNoParty) || r->nation > kNationCount ||
+        !(IsPartyId(r->targetParty) || r->targetParty == kNoParty) ||
+        !(r->targetNation <= kNationCount || r->targetNation == kNone8) ||
+        r->moveState > kMoveStateMoved || r->commandMode > kCommandBoard)
+        return 0;
+    s->party = r->party;
+    s->nation = r->nation;
+    s->startX = r->startX;
+    s->startY = r->startY;
+    s->currentX = r->currentX;
+    s->currentY = r->currentY;
+    s->destX = r->destX;
+    s->destY = r->destY;
+    s->moveState = r->moveState;
+    s->commandMode = r->commandMode;
+    s->targetParty = r->targetParty;
+    s->targetNation = r->targetNation;
+    s->targetX = r->targetX;
+    s->targetY = r->targetY;
+    s->surrenderAnswer = r->surrenderAnswer;
+    s->battleSeed = r->battleSeed;
+    return 1;
+}
+
+int SelectParty(unsigned party, int x, int y)
+{
+    if (gSelection.moveState != kMoveStateNone || !IsLivePartyId(party) || !IsHexOnMap(x, y))
+        return 0;
+    if (GetPartyNation(party) != ActingNation())
+        return 0;
+    Party& p = PartyOf(party);
+    if (p.flags & (kPartyActed | kPartyAwaitsPlacement | kPartyBrokenDown))
+        return 0;
+    gMovePathLength = 0;
+    gSelection.moveState = kMoveStateSelected;
+    gSelection.party = static_cast<uint8_t>(party);
+    gSelection.nation = static_cast<uint8_t>(GetPartyNation(party));
+    gSelection.startX = gSelection.currentX = static_cast<uint8_t>(x);
+    gSelection.startY = gSelection.currentY = static_cast<uint8_t>(y);
+    MapHex* hex = GetMapHex(x, y);
+    gSavedStartHex = *hex;
+    // A party inside a building or on board stands on the map while selected.
+    hex->party = static_cast<uint8_t>(party);
+    p.flags = static_cast<uint16_t>(p.flags | kPartySelectionMark);
+    GetGameUi()->SetMoveSound(party, 1);
+    return 1;
+}
+
+int OnDestinationClick(unsigned party, int x, int y)
+{
+    if (gSelection.moveState != kMoveStateSelected || !IsHexOnMap(x, y) ||
+        !IsLivePartyId(gSelection.party))
+        return 0;
+    const uint32_t mode = gSelection.commandMode;
+    if (mode == kCommandAttack || mode == kCommandMerge)
+        return RunTargetClick(party, x, y);
+
+    const bool onStart = IsOnHex(x, y, gSelection.startX, gSelection.startY);
+    bool empty = !IsLivePartyId(party);
+    if (onStart && gSavedStartHex.party == kNoParty)
+        empty = true;
+    if (!IsHexVisibleToNation(x, y, ActingNation()))
+        empty = true;
+    const bool ownStart = mode == kCommandMove && onStart && party == gSelection.party;
+
+    if (!IsHexReachable(x, y))
+        return 0;
+    MapHex* hex = GetMapHex(x, y);
+    if (!empty && !ownStart) {
+        const uint8_t oldX = gSelection.currentX;
+        const uint8_t oldY = gSelection.currentY;
+        gSelection.currentX = static_cast<uint8_t>(x);
+        gSelection.currentY = static_cast<uint8_t>(y);
+        gSavedDestinationHex = *hex;
+        gSelection.moveState = kMoveStateMoved;
+        if (!CanEnterBuilding(gSelection.party) && !CanBoardAnyHere(gSelection.party)) {
+            gSelection.currentX = oldX;
+            gSelection.currentY = oldY;
+            gSelection.moveState = kMoveStateSelected;
+            return 0;
+        }
+        gSelection.destX = static_cast<uint8_t>(x);
+        gSelection.destY = static_cast<uint8_t>(y);
+        GetGameUi()->ShowCommandWindow(0);
+    } else {
+        gSelection.currentX = gSelection.destX = static_cast<uint8_t>(x);
+        gSelection.currentY = gSelection.destY = static_cast<uint8_t>(y);
+        gSelection.moveState = kMoveStateMoved;
+        gSavedDestinationHex = *hex;
+    }
+    const int ambushed = MoveAlongPath();
+    GetGameUi()->ShowCommandWindow(0);
+    if (ambushed)
+        return 0;
+    ResetMoveGrid(GetReachMoveGrid());
+    return 1;
+}
+
+int OnConfirmClick(unsigned party, int x, int y)
+{
+    if (gSelection.moveState != kMoveStateMoved || !IsHexOnMap(x, y))
+        return 0;
+    const uint32_t mode = gSelection.commandMode;
+    if (mode == kCommandAttack || mode == kCommandMerge)
+        return RunTargetClick(party, x, y);
+    if (!IsOnHex(x, y, gSelection.destX, gSelection.destY))
+        return 0;
+    if (mode == kCommandMove) {
+        const bool stayed =
+            IsOnHex(gSelection.destX, gSelection.destY, gSelection.startX, gSelection.startY);
+        if (stayed) {
+            if (gSavedStartHex.party != kNoParty && gSavedStartHex.party != gSelection.party)
+                return 0;
+        } else if (gSavedDestinationHex.party != kNoParty) {
+            // Moving onto a carrier or into an occupied building is finished
+            // by the command window's buttons.
+            return 0;
+        }
+    }
+    CommitSelection();
+    return 1;
+}
+
+int MoveAlongPath()
+{
+    const unsigned id = gSelection.party;
+    if (!IsLivePartyId(id))
+        return 0;
+    const int steps =
+        TraceMoveRoute(GetReachMoveGrid(), gMovePath, gSelection.destX, gSelection.destY);
+    gMovePathLength = steps;
+    if (steps <= 0)
+        return 0;
+    GameUiPort* ui = GetGameUi();
+    const unsigned nation = ActingNation();
+    uint8_t occupant = gSavedStartHex.party == id ? kNoParty : gSavedStartHex.party;
+    gPartyMoving = 1;
+
+    int x = gSelection.startX;
+    int y = gSelection.startY;
+    unsigned ambusher = kNoParty;
+    int made = 0; // hexes entered so far; gPathHexes[made] is the current hex
+    RememberPathHex(0, x, y, occupant);
+    int stepIndex = 0;
+    for (; stepIndex < steps; ++stepIndex) {
+        MapHex* here = GetMapHex(x, y);
+        if (here->party == id)
+            here->party = occupant;
+        ui->RedrawMapHex(x, y);
+        const int nx = x + gMovePath[stepIndex].dx;
+        const int ny = y + gMovePath[stepIndex].dy;
+        if (!IsHexOnMap(nx, ny))
+            break;
+        MapHex* next = GetMapHex(nx, ny);
+        if (next->party != kNoParty && next->party != id && !IsSeenByOwnBit(nx, ny, nation)) {
+            // A hidden party on the route: the mover stays where it was.
+            ambusher = next->party;
+            break;
+        }
+        occupant = next->party;
+        next->party = static_cast<uint8_t>(id);
+        x = nx;
+        y = ny;
+        RememberPathHex(++made, x, y, occupant);
+        ui->RedrawMapHex(x, y);
+        if (!IsFogOn() && IsComputerActing())
+            ui->ScrollToHex(x, y, 0);
+        if (IsFogOn()) {
+            HexInfo around[kDirectionCount];
+            GetNeighbourHexes(x, y, around);
+            for (int d = 0; d < kDirectionCount; ++d) {
+                const unsigned other = around[d].party;
+                if (!IsLivePartyId(other) || GetPartyNation(other) == nation)
+                    continue;
+                if (IsSeenByOwnBit(around[d].x, around[d].y, nation))
+                    continue;
+                if (CheckAmbush(other, id)) {
+                    ambusher = other;
+                    break;
+                }
+            }
+            if (ambusher != kNoParty)
+                break;
+        }
+    }
+    gPartyMoving = 0;
+    if (ambusher == kNoParty)
+        return 0;
+
+    // The route may pass through own and allied parties, and an ambush can
+    // stop the mover on one of their hexes. Two parties never share a hex:
+    // the mover goes back along its route to the last hex it had to itself;
+    // back at a start it shared (it set out from a carrier or a building with
+    // a party in the open), it stays inside what it set out from.
+    if (GetMapHex(x, y)->party == id)
+        GetMapHex(x, y)->party = gPathHexes[made].occupant;
+    while (made > 0 && gPathHexes[made].occupant != kNoParty)
+        --made;
+    x = gPathHexes[made].x;
+    y = gPathHexes[made].y;
+    gMoverStaysInContainer = made == 0 && gPathHexes[0].occupant != kNoParty;
+    if (!gMoverStaysInContainer)
+        GetMapHex(x, y)->party = static_cast<uint8_t>(id);
+
+    // The step on which the ambush was found counts, also when the party
+    // stepped back from a hidden party on its route.
+    gSelection.currentX = gSelection.destX = static_cast<uint8_t>(x);
+    gSelection.currentY = gSelection.destY = static_cast<uint8_t>(y);
+    Party& p = PartyOf(id);
+    p.x = static_cast<uint8_t>(x);
+    p.y = static_cast<uint8_t>(y);
+    gMovePathLength = stepIndex + 1;
+    RevealAlongPath(p.weapon);
+    ShowAmbush(x, y, ambusher);
+    FinishMove();
+    ShareNetActionResult();
+    gSelection.moveState = kMoveStateNone;
+    gMoverStaysInContainer = false;
+    ClearSelection(1);
+    ClearMoveCosts(GetReachMoveGrid());
+    ResetMoveGrid(GetReachMoveGrid());
+    ui->RedrawMapView();
+    return 1;
+}
+
+void FinishMove()
+{
+    FinishMoveSteps(true);
+}
+
+void FinishMoveQuiet()
+{
+    FinishMoveSteps(false);
+}
+
+void ClearSelection(int withRepair)
+{
+    if (withRepair) {
+        RepairMapPartyRefs();
+        gSelection.surrenderAnswer = 0;
+    }
+    gSelection.party = kNoParty;
+    gSelection.nation = 0;
+    gSelection.startX = gSelection.startY = kNone8;
+    gSelection.currentX = gSelection.currentY = kNone8;
+    gSelection.destX = gSelection.destY = kNone8;
+    gSelection.moveState = kMoveStateNone;
+    gSelection.commandMode = kCommandMove;
+}
+
+void CalcPartyMoveRangeAt(unsigned party, int x, int y)
+{
+    if (!IsLivePartyId(party) || !IsHexOnMap(x, y))
+        return;
+    const Party& p = PartyOf(party);
+    const Weapon* weapon = &WeaponOf(party);
+    MoveRequest request = {};
+    request.grid = GetReachMoveGrid();
+    request.queue = GetRangeMoveQueue();
+    request.x = static_cast<int16_t>(x);
+    request.y = static_cast<int16_t>(y);
+    request.weapon = weapon;
+    unsigned fuel = p.fuel;
+    request.movePoints = static_cast<int16_t>(weapon->move < fuel ? weapon->move : fuel);
+    request.nation = static_cast<int16_t>(GetPartyNation(party));
+    CalcMoveRange(&request);
+}
+
+int IsHexReachable(int x, int y)
+{
+    if (!IsHexOnMap(x, y))
+        return 0;
+    return GetReachGrid()[y * kMapSize + x].total < kNone16 ? 1 : 0;
+}
+
+int CheckAmbush(unsigned hidden, unsigned mover)
+{
+    if (!IsLivePartyId(hidden) || !IsLivePartyId(mover))
+        return 0;
+    if (IsAllied(GetPartyNation(hidden), GetPartyNation(mover)))
+        return 0;
+    const Party& h = PartyOf(hidden);
+    if (h.morale == 0 || h.ammunition == 0)
+        return 0;
+    const unsigned domain = WeaponOf(mover).domain;
+    if (domain > kDomainSea)
+        return 0;
+    const AttackSlot& slot = WeaponOf(hidden).attacks[domain];
+    return slot.attack != 0 && slot.indirect != 1 ? 1 : 0;
+}
+
+void ShowAmbush(int, int, unsigned ambusher)
+{
+    GameUiPort* ui = GetGameUi();
+    ui->ShowCommandWindow(0);
+    const unsigned mover = gSelection.party;
+    if (!CheckAmbush(ambusher, mover))
+        return;
+    ui->EnableUserControls(0);
+    if (IsNationPlayedHere(ActingNation()) && !GetDelegateFlag()) {
+        char name[17];
+        std::memcpy(name, WeaponOf(ambusher).name, 16);
+        name[16] = '\0';
+        char text[96];
+        std::snprintf(
+            text, sizeof text, "\x93\x47%s%s" /* 敵%s%s */, name,
+            "\x82\xc6\x91\x98\x8b\xf6\x81\x41\x90\xed\x93\xac\x82\xaa\x94\xad\x90\xb6"
+            "\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42" /* と遭遇、戦闘が発生しました。 */);
+        ui->ShowMessageBox(text, " ", kMbOk, 1);
+    }
+    gIgnoreAttackRange = 1;
+    ExecuteDirectBattle(mover, ambusher, 0);
+    gIgnoreAttackRange = 0;
+    ui->EnableUserControls(1);
+}
+
+void RevealAlongPath(unsigned weapon)
+{
+    if (weapon >= static_cast<unsigned>(kWeaponSlots))
+        return;
+    const Weapon& w = GetWeaponTable()[weapon];
+    unsigned alongRadius = w.vision;
+    unsigned endRadius = w.vision;
+    if (w.alternate != kNoWeapon && w.move == 0) {
+        const unsigned other = GetWeaponTable()[w.alternate].vision;
+        alongRadius = other < w.vision ? other : w.vision;
+        endRadius = other < w.vision ? w.vision : other;
+    }
+    const unsigned mask = AllianceMaskOf(ActingNation());
+    int x = gSelection.startX;
+    int y = gSelection.startY;
+    if (!IsHexOnMap(x, y))
+        return;
+    for (int i = 0; i < gMovePathLength && i < kRouteMaxSteps; ++i) {
+        x += gMovePath[i].dx;
+        y += gMovePath[i].dy;
+        RevealAround(x, y, static_cast<int>(alongRadius), mask);
+    }
+    if (IsHexOnMap(gSelection.destX, gSelection.destY))
+        RevealAround(gSelection.destX, gSelection.destY, static_cast<int>(endRadius), mask);
+}
+
+int CrashParty(unsigned party)
+{
+    if (!IsLivePartyId(party))
+        return 0;
+    Party& p = PartyOf(party);
+    const Weapon& w = WeaponOf(party);
+    if (w.moveType != 0 || (p.flags & (kPartyStowed | kPartyStowedHousing2 | kPartyAboard))) {
+        p.fuel = 0;
+        return 0;
+    }
+    const unsigned nation = GetPartyNation(party);
+    if (!IsNationNumber(nation) || GetNationTable()[nation - 1].controller != kControllerComputer)
+        GetGameUi()->ShowCrashNotice(party);
+    AddWarRecordLosses(nation, p.machines, p.weapon);
+    AddWarRecordDestroyed(nation, 1);
+    gPartyFateHooks.DestroyPartyWithCargo(party, 0);
+    PartyOf(party).weapon = kNoWeapon;
+    return 1;
+}
+
+void BurnFlightFuel()
+{
+    const unsigned nation = ActingNation();
+    if (!IsNationNumber(nation))
+        return;
+    bool crashed = false;
+    for (int slot = 0; slot < kPartiesPerNation; ++slot) {
+        const unsigned id = (nation - 1) * kPartiesPerNation + slot;
+        if (!IsLivePartyId(id))
+            continue;
+        Party& p = PartyOf(id);
+        const Weapon& w = WeaponOf(id);
+        const unsigned burn = CalcFlightFuelBurn(&w);
+        if (w.moveType != 0 || burn == 0)
+            continue;
+        if (p.flags & (kPartyActed | kPartyStowed | kPartyStowedHousing2 | kPartyAboard))
+            continue;
+        p.fuel = static_cast<uint16_t>(p.fuel > burn ? p.fuel - burn : 0);
+        if (p.fuel == 0) {
+            const int x = p.x;
+            const int y = p.y;
+            if (CrashParty(id)) {
+                crashed = true;
+                if (IsHexOnMap(x, y) && GetMapHex(x, y)->party == id)
+                    GetMapHex(x, y)->party = kNoParty;
+            }
+        }
+    }
+    ClearMovedFlags();
+    if (crashed)
+        GetGameUi()->RedrawMapView();
+}
+
+const MapHex* GetSelectionSavedHex()
+{
+    if (gSelection.moveState == kMoveStateMoved &&
+        !IsOnHex(gSelection.currentX, gSelection.currentY, gSelection.startX, gSelection.startY))
+        return &gSavedDestinationHex;
+    return &gSavedStartHex;
+}
+
+void GetSelectionSavedHexInfo(HexInfo* info)
+{
+    const MapHex* saved = GetSelectionSavedHex();
+    info->terrain = saved->terrain;
+    info->visibility = saved->visibility;
+    info->party = saved->party;
+    info->building = saved->building;
+    info->partyRecord = nullptr;
+    info->weapon = nullptr;
+    info->buildingRecord = nullptr;
+    GetPartyAndWeapon(saved->party, &info->partyRecord, &info->weapon);
+    if (IsBuildingIndex(saved->building))
+        info->buildingRecord = GetBuildingTable() + saved->building;
+}
+
+MapHex* GetSavedStartHex()
+{
+    return &gSavedStartHex;
+}
+
+MapHex* GetSavedDestinationHex()
+{
+    return &gSavedDestinationHex;
+}
+
+int IsHexVisibleToNation(int x, int y, unsigned nation)
+{
+    if (!IsFogOn())
+        return 1;
+    if (!IsHexOnMap(x, y))
+        return 0;
+    return (GetMapHex(x, y)->visibility & AllianceMaskOf(nation)) != 0 ? 1 : 0;
+}
+
+int CanCarriedPartyAct(unsigned party)
+{
+    if (!IsLivePartyId(party))
+        return 0;
+    const Party& p = PartyOf(party);
+    if (!(p.flags & kPartyAboard))
+        return 1;
+    const unsigned carrier = p.carrier;
+    if (!IsLivePartyId(carrier))
+        return 0;
+    const Party& k = PartyOf(carrier);
+    const unsigned type = WeaponOf(carrier).weaponType;
+    if (type == 13 || type == 14)
+        return 1;
+    if (!IsHexOnMap(k.x, k.y))
+        return 0;
+    const unsigned terrain = GetMapHex(k.x, k.y)->terrain;
+    if ((k.flags & (kPartyStowed | kPartyStowedHousing2)) &&
+        (terrain == kBuildingAirBase || terrain == kBuildingNavalBase))
+        return 1;
+    return type == 16 && terrain == 9 ? 1 : 0;
+}
+
+Building* GetNationCapitalPos(unsigned nation, int* x, int* y)
+{
+    return FindNationCapitalPos(nation, x, y);
+}
+
+void ResetMapCursor()
+{
+    GetGameUi()->ResetMapCursor();
+}
+
+PopupPoint PlacePopupNearHex(int hexX, int hexY, int width, int height, int beside,
+                             unsigned posStatus, int hexSize, int screenWidth, int screenHeight)
+{
+    PopupPoint point = {hexX, hexY};
+    const int oneAndHalf = hexSize + hexSize / 2;
+    switch (posStatus) {
+    case 0:
+        point.x = hexX - (hexSize / 2 + width);
+        point.y = hexY - height;
+        break;
+    case 1:
+        point.x = hexX - (hexSize / 2 + width);
+        point.y = hexY + hexSize;
+        break;
+    case 2:
+        point.x = hexX + oneAndHalf;
+        point.y = hexY - height;
+        break;
+    default:
+        point.x = hexX + oneAndHalf;
+        point.y = hexY + hexSize;
+        break;
+    }
+    if (!beside) {
+        point.x += oneAndHalf;
+        point.y += hexSize;
+    }
+    if (point.x + width > screenWidth)
+        point.x -= width + 2 * hexSize;
+    if (point.x < 1)
+        point.x += width + 2 * hexSize;
+    if (point.y + height > screenHeight)
+        point.y -= height + hexSize;
+    if (point.y < 1)
+        point.y += height + hexSize;
+    return point;
+}

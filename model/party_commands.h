@@ -1,0 +1,63 @@
+// Party commands: the rules behind the command window's buttons (battle,
+// merge, transform, stow or land, load or land on a carrier): which commands
+// are possible where, the target searches that mark the hexes a person may
+// click, and the operations that carry the commands out. Entering and leaving
+// buildings and carriers and moving a carrier's cargo with it live here too.
+// The computer player runs the same routines.
+#pragma once
+
+#include <cstdint>
+
+#include "model/records.h"
+
+// Destruction and capture rules as the commands and battles reach them; the
+// defaults are the rules of the capture module. Tests may script them.
+struct PartyFateHooks {
+    // Empties the party's slot (and, unless keepCargo, destroys its cargo,
+    // each counted as a destroyed party of the carrier's nation). 1, or 0 for
+    // an id that is no party or an empty slot.
+    int (*DestroyPartyWithCargo)(unsigned party, uint8_t keepCargo);
+    // Takes the party out of the building at (x, y) and off the hex.
+    void (*RemovePartyFromSite)(int x, int y, unsigned party);
+    // Occupies the building at the selection's current hex after the selected
+    // party changed into a capturing form. 1 when a building was occupied.
+    int (*OccupyTargetSite)();
+};
+extern PartyFateHooks gPartyFateHooks;
+
+// While set, the target searches also put the target mark (DisplayHex flag
+// bit 5) on the hexes they find; the command window sets it before a search.
+extern int gMarkTargets;
+
+// DisplayHex flag bits (the u32 at byte 4 of the record).
+enum : uint8_t { kDisplayHexVisible = 0x04, kDisplayHexTargetMark = 0x20 };
+int HasTargetMark(int x, int y);
+
+// Tests of the command window and the second click.
+int CanAttackTarget(unsigned attacker, unsigned target);
+int HasTargetInRange(unsigned attacker);
+int FindMergeTargets(unsigned party, uint8_t out[6]);
+int CanTransformHere(unsigned party);
+int CanEnterBuilding(unsigned party);
+int CanBoardAnyHere(unsigned party);
+int CanBoardCarrier(unsigned party, unsigned carrier);
+
+// Operations.
+int ExecuteAttackCommand();
+int RunBattleAtTarget();
+// 1 when the parties merged and the move was committed.
+int ExecuteMergeCommand();
+int MergeSelectedParties();
+int MergeParties(unsigned from, unsigned into);
+void TransformParty();
+int EnterBuilding();
+int BoardCarrier(unsigned carrier);
+int LeaveContainer();
+// Takes any party off its carrier (cargo list closed up, count and carrying
+// flag kept true). 1 when it was on board.
+int ReleaseFromCarrier(unsigned party);
+void MoveCargoWithCarrier(unsigned carrier);
+void ClearTargetMarks();
+
+// A party slot of the table that holds a party (id below 160, weapon set).
+bool IsLivePartyId(unsigned party);
