@@ -24,8 +24,12 @@ inline const char* Setup()
     if (path.empty()) {
         if (!AllocGameData() || !AllocMapDocumentImage())
             std::abort();
+        // A memory-backed folder keeps the per-input file write off the disk
+        // (several times the executions a second).
         const char* folder = std::getenv("TMPDIR");
-        path = std::string(folder && *folder ? folder : "/tmp") + "/korvan-fuzz-" +
+        if (!folder || !*folder)
+            folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        path = std::string(folder) + "/korvan-fuzz-" +
                std::to_string(static_cast<long>(getpid())) + ".bin";
     }
     return path.c_str();
