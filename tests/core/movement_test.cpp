@@ -619,6 +619,20 @@ TEST_F(MovementTest, TargetRingRespectsTheFog)
     EXPECT_EQ(Mark(8, 10), 2u);
 }
 
+TEST_F(MovementTest, TargetRingMarksReachedZoneHexesReachableAndTheEnemyAsTarget)
+{
+    // Enemy tank at (10, 10); (11, 10) is in its zone, one step from the start.
+    Place(2, 0, kTank, 10, 10);
+    Flood(kTank, 12, 10, 3);
+    EXPECT_EQ(Mark(11, 10), 2u) << "plain range: reached inside the zone";
+    EXPECT_EQ(Mark(10, 10), 0u);
+    Flood(kTank, 12, 10, 3, 1, /*markTargets=*/1);
+    EXPECT_EQ(Dist(11, 10), 1u);
+    EXPECT_EQ(Mark(11, 10), 1u) << "with the ring every reached hex is 1";
+    EXPECT_EQ(Dist(10, 10), 0xFFFFu);
+    EXPECT_EQ(Mark(10, 10), 2u) << "the blocked enemy hex next to the range is a target";
+}
+
 TEST(FuelRules, PerAircraftKind)
 {
     Weapon jet{}, helicopter{}, tank{};
