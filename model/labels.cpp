@@ -221,6 +221,15 @@ bool IsValidPartyChange(unsigned slot, unsigned party)
     return party == kNoParty || IsLiveParty(party);
 }
 
+// Safety change: a victory slot can hold a party label; a building or hex
+// label written over it first lets that party's group byte go, so no party
+// keeps naming a slot that no longer names it (it could never be labelled
+// again by that group).
+void LetGoOfSlotParty(unsigned slot)
+{
+    ClearLabel(static_cast<int>(slot));
+}
+
 void RemovePartyLabel(unsigned slot)
 {
     ClearLabel(static_cast<int>(slot));
@@ -305,12 +314,14 @@ int StickBuildingLabel(unsigned slot, unsigned building, const char* comment, un
             Refuse(kBuildingLabelled);
             return 0;
         }
+        LetGoOfSlotParty(slot);
         FillBuildingLabel(LabelAt(slot), building, comment);
     } else if (hex) {
         if (IsHexLabelled(slot, *hex)) {
             Refuse(kHexLabelled);
             return 0;
         }
+        LetGoOfSlotParty(slot);
         FillPlainHexLabel(LabelAt(slot), terrain, *hex, comment);
     } else {
         ClearLabel(static_cast<int>(slot));
@@ -341,6 +352,8 @@ int ApplyBuildingLabel(unsigned slot, unsigned building, const char* comment, un
 {
     if (!IsValidBuildingChange(slot, building, terrain, hex))
         return 0;
+    if (building != kNoBuilding || hex)
+        LetGoOfSlotParty(slot);
     if (building != kNoBuilding)
         FillBuildingLabel(LabelAt(slot), building, comment);
     else if (hex)

@@ -27,6 +27,9 @@ bool gMoverStaysInContainer = false;
 
 namespace {
 
+// Weapon byte 20: the fixed-wing flag (pays fuel in flight).
+constexpr uint8_t kFixedWingFlag = 0x10;
+
 // The start hex as it was before the selection and the destination hex as it
 // was before the party moved onto it.
 MapHex gSavedStartHex;
@@ -621,9 +624,11 @@ void BurnFlightFuel()
             continue;
         Party& p = PartyOf(id);
         const Weapon& w = WeaponOf(id);
-        const unsigned burn = CalcFlightFuelBurn(&w);
-        if (w.moveType != 0 || burn == 0)
+        // Every fixed-wing aircraft in flight is tested, also one whose half
+        // move is 0: at fuel 0 it comes down.
+        if (w.moveType != 0 || !(w.supplyFlags & kFixedWingFlag))
             continue;
+        const unsigned burn = CalcFlightFuelBurn(&w);
         if (p.flags & (kPartyActed | kPartyStowed | kPartyStowedHousing2 | kPartyAboard))
             continue;
         p.fuel = static_cast<uint16_t>(p.fuel > burn ? p.fuel - burn : 0);

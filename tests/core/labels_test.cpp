@@ -163,6 +163,25 @@ TEST_F(LabelTest, PartyLabelRefusedMovedAndRemoved)
     EXPECT_CONSISTENT();
 }
 
+TEST_F(LabelTest, BuildingLabelOverAPartyVictoryLabelLetsThePartyGo)
+{
+    ASSERT_EQ(StickPartyLabel(kBlueVictory0, 0, "keep"), 1);
+    ASSERT_EQ(GetPartyTable()[0].labels[0], kBlueVictory0);
+    ASSERT_EQ(StickBuildingLabel(kBlueVictory0, 0, "hold", 0, nullptr, 0), 1);
+    EXPECT_EQ(GetPartyTable()[0].labels[0], kNoLabelSlot);
+    EXPECT_EQ(+L(kBlueVictory0).target, 0u);
+    EXPECT_CONSISTENT();
+    // The party may carry a label of the group again.
+    EXPECT_EQ(StickPartyLabel(kBlueVictory0 + 1, 0, "again"), 1);
+    EXPECT_EQ(GetPartyTable()[0].labels[0], kBlueVictory0 + 1);
+
+    // The same through the network form, onto a plain hex.
+    LabelHex hex = {7, 8};
+    ASSERT_EQ(ApplyBuildingLabel(kBlueVictory0 + 1, 255, "ford", 3, &hex), 1);
+    EXPECT_EQ(GetPartyTable()[0].labels[0], kNoLabelSlot);
+    EXPECT_CONSISTENT();
+}
+
 TEST_F(LabelTest, WrongSlotKindsAndIndexesAreRefusedWithoutABox)
 {
     EXPECT_EQ(StickPartyLabel(kBlueHex0, 0, ""), 0);

@@ -289,6 +289,20 @@ TEST_F(MoveSelectionTest, BurnFlightFuelAtTheEndOfTheActionPhase)
     EXPECT_CONSISTENT();
 }
 
+TEST_F(MoveSelectionTest, FixedWingWithNoFuelLeftCrashesEvenWhenItsHalfMoveIsZero)
+{
+    GetWeaponTable()[kFighter].move = 1; // half its move burns nothing
+    AddParty(0, 1, 1, kFighter).fuel = 0;
+    AddParty(1, 2, 2, kFighter).fuel = 5;
+    AddParty(2, 3, 3, kHelicopter).fuel = 0; // not fixed-wing: never tested
+    gPhaseRuleHooks.BurnFlightFuel();
+    EXPECT_EQ(+P(0).weapon, kNoWeapon);
+    EXPECT_EQ(PartyAt(1, 1), kNoParty);
+    EXPECT_EQ(+P(1).fuel, 5);
+    EXPECT_EQ(+P(2).weapon, kHelicopter);
+    EXPECT_CONSISTENT();
+}
+
 TEST_F(MoveSelectionTest, CarriedPartyActsOnlyFromAllowedCarriers)
 {
     GetMapHex(10, 10)->terrain = kSea;
