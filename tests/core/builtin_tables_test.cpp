@@ -616,12 +616,18 @@ int ExpectedArmClass(const Weapon& w)
         return 7; // carriers
     case 0:
         return 0; // fighters
+    case 7:
+        // Light tanks share class 0 with the fighters: the production
+        // planner answers a threat to the capital with classes 0 and 1 from
+        // the ground list, and both must give front-line vehicles.
+        return 0;
     case 4:
     case 6:
-    case 7:
         return 1; // attack helicopters, tanks
     case 9:
         return 4; // self-propelled guns
+    case 10:
+        return 3; // air defence comes with the stand-off share, never as a threat answer
     default:
         return -1; // several classes possible
     }
