@@ -182,6 +182,20 @@ const BuildingKindDefaults* GetBuildingKindDefaults()
 // The defaults are constant data: there is nothing to release.
 void ReleaseBuildingKindDefaults() {}
 
+bool ApplyBuildingKindDefaults(Building* building)
+{
+    if (building->kind < kBuildingCapital || building->kind > kBuildingNavalBase)
+        return false;
+    const BuildingKindDefaults& d = GetBuildingKindDefaults()[building->kind - kBuildingCapital];
+    building->income = d.income;
+    building->vision = d.vision;
+    building->housing = d.housing;
+    building->capacity = d.capacity;
+    building->productionMask = d.productionMask;
+    ReleaseBuildingKindDefaults();
+    return true;
+}
+
 const CommanderClass* LockCommanderClassTable()
 {
     size_t size = 0;

@@ -60,6 +60,11 @@ const TerrainType* GetBuiltinTerrainTable();
 const BuildingKindDefaults* GetBuildingKindDefaults();
 void ReleaseBuildingKindDefaults();
 
+// Copies the defaults of the building's kind (income, vision, housing,
+// capacity, production mask) into the record. Returns false and changes
+// nothing when the record's kind is not a building kind (10 to 14).
+bool ApplyBuildingKindDefaults(Building* building);
+
 // The 11 commander classes (resource 501 / 7002), or null when the resource is
 // missing or short. Paired with UnlockCommanderClassTable.
 const CommanderClass* LockCommanderClassTable();

@@ -132,13 +132,7 @@ void MakeCity(unsigned building, unsigned fromNation, unsigned toNation)
     AddBuildingCount(toNation, kBuildingCity, 1);
     AddHeaderCount(kBuildingCapital, -1);
     AddHeaderCount(kBuildingCity, 1);
-    const BuildingKindDefaults& d = GetBuildingKindDefaults()[kBuildingCity - kBuildingCapital];
-    b.vision = d.vision;
-    b.housing = d.housing;
-    b.capacity = d.capacity;
-    b.productionMask = d.productionMask;
-    b.income = d.income;
-    ReleaseBuildingKindDefaults();
+    ApplyBuildingKindDefaults(&b);
     if (std::memcmp(b.name, kCapitalName, sizeof kCapitalName) == 0) {
         std::memset(b.name, 0, sizeof b.name);
         std::memcpy(b.name, kCityName, sizeof kCityName - 1);

@@ -61,15 +61,7 @@ bool TakesPart(const Nation& n)
 // (empty ones included) are left alone.
 void ApplyDefaultsOfKind(Building& b)
 {
-    if (b.kind < kBuildingCapital || b.kind > kBuildingNavalBase)
-        return;
-    const BuildingKindDefaults& d = GetBuildingKindDefaults()[b.kind - kBuildingCapital];
-    b.income = d.income;
-    b.vision = d.vision;
-    b.housing = d.housing;
-    b.capacity = d.capacity;
-    b.productionMask = d.productionMask;
-    ReleaseBuildingKindDefaults();
+    ApplyBuildingKindDefaults(&b);
 }
 
 void ClearBuildingCounts(uint8_t counts[5], uint8_t spare[3])

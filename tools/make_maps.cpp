@@ -412,7 +412,6 @@ void BuildMapImage(const Source& source, std::vector<std::pair<int, int>>* roadH
     }
 
     // Buildings.
-    const BuildingKindDefaults* defaults = GetBuildingKindDefaults();
     const auto& buildings = Section(source, "buildings", true);
     if (buildings.size() > static_cast<size_t>(kBuildingCount))
         Fail(path, "more than 200 buildings");
@@ -441,16 +440,11 @@ void BuildMapImage(const Source& source, std::vector<std::pair<int, int>>* roadH
         if (hex.building != kNoBuilding)
             Fail(where, "two buildings on one hex");
         Building& b = image.buildings[i];
-        const BuildingKindDefaults& d = defaults[kind->kind - kBuildingCapital];
         b.kind = kind->kind;
         b.owner = static_cast<uint8_t>(owner);
         b.x = static_cast<uint8_t>(x);
         b.y = static_cast<uint8_t>(y);
-        b.income = d.income;
-        b.vision = d.vision;
-        b.housing = d.housing;
-        b.capacity = d.capacity;
-        b.productionMask = d.productionMask;
+        ApplyBuildingKindDefaults(&b);
         std::memset(b.parties, kNoParty, sizeof b.parties);
         b.ownIndex = static_cast<uint8_t>(i);
         b.victoryTarget = 0;
@@ -481,7 +475,6 @@ void BuildMapImage(const Source& source, std::vector<std::pair<int, int>>* roadH
                 Fail(where, "naval base without sea or shallows beside it");
         }
     }
-    ReleaseBuildingKindDefaults();
     for (int y = 0; y < kMapSize; ++y)
         for (int x = 0; x < kMapSize; ++x)
             for (const BuildingName& b : kBuildingNames)

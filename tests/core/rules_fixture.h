@@ -143,13 +143,7 @@ protected:
         b.owner = owner;
         b.x = static_cast<uint8_t>(x);
         b.y = static_cast<uint8_t>(y);
-        const BuildingKindDefaults& d = GetBuildingKindDefaults()[kind - kBuildingCapital];
-        b.income = d.income;
-        b.vision = d.vision;
-        b.housing = d.housing;
-        b.capacity = d.capacity;
-        b.productionMask = d.productionMask;
-        ReleaseBuildingKindDefaults();
+        ApplyBuildingKindDefaults(&b);
         std::memcpy(b.name, name, std::min(std::strlen(name), sizeof b.name));
         MapHex* hex = GetMapHex(x, y);
         hex->terrain = kind;
