@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds the Win32 program and starts it under Wine.
 set -euo pipefail
+# CI may start us without HOME; the Wine prefix and caches live under it.
+: "${HOME:=$(getent passwd "$(id -u)" | cut -d: -f6)}"
+export HOME
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 

@@ -4,6 +4,9 @@
 # already in place. Needs root for the package step (CI and the dev machines run
 # as root); as another user it uses sudo when present.
 set -euo pipefail
+# CI may start us without HOME; the Wine prefix and caches live under it.
+: "${HOME:=$(getent passwd "$(id -u)" | cut -d: -f6)}"
+export HOME
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 

@@ -3,6 +3,9 @@
 # core tests (under AddressSanitizer and UBSan) and the Win32 tests under Wine
 # and Xvfb, in one ctest run that ends with ctest's summary.
 set -euo pipefail
+# CI may start us without HOME; the Wine prefix and caches live under it.
+: "${HOME:=$(getent passwd "$(id -u)" | cut -d: -f6)}"
+export HOME
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 jobs=$(nproc)
