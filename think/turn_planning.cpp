@@ -356,6 +356,12 @@ void BuildProductionQueue()
 {
     const ThinkContext& c = Ctx();
     CountOwnForces();
+    // With the sea between this nation and its target, a transport comes
+    // first: the funds would run out before a transport at the end of the
+    // queue, and no troops would ever get across (the transport rule itself
+    // stops at two).
+    if (!c.targetReachable && IsNationNumber(c.targetNation))
+        QueueArmClass(9);
     if (c.enemyNear16) {
         for (int i = 0; i < 5; ++i)
             QueueArmClass(Draw(2));
@@ -389,8 +395,12 @@ bool ChooseTransportWeapon(int* list, int* type)
     bool ownsAir, airReached, ownsNaval, navalReached;
     FindOwnBuildings(kBuildingAirBase, &ownsAir, &airReached);
     FindOwnBuildings(kBuildingNavalBase, &ownsNaval, &navalReached);
-    const bool air = Own(9, kDomainAir) < 2 && ownsAir && (reachable || airReached);
-    const bool sea = Own(9, kDomainSea) < 2 && ownsNaval && (reachable || navalReached);
+    // A flood over land from the target capital never reaches the nation's
+    // own bases across the sea, the very case that needs a transport: with
+    // the target out of reach by land, owning the base is enough.
+    (void)airReached;
+    const bool air = Own(9, kDomainAir) < 2 && ownsAir;
+    const bool sea = Own(9, kDomainSea) < 2 && ownsNaval;
     bool shore = false;
     if (Own(9, kDomainSea) < 2) {
         shore = reachable || navalReached;

@@ -8,11 +8,12 @@
 // state, the wall time of the computer nations' turns and the peak memory.
 //
 //   korvan-sim --map FILE [--seed N] [--turns N] [--levels L1,L2,L3,L4]
-//              [--tables DIR] [--repeat N] [--census 1]
+//              [--tables DIR] [--repeat N] [--census 1] [--trace 1]
 //
 // --repeat N plays the same game N times from scratch in this process and
 // fails when the state hashes differ; --census 1 also prints what each nation
-// produced, by arm class and domain. Nothing read from the clock or from an
+// produced, by arm class and domain; --trace 1 prints every change of a
+// building's owner as it happens and each nation's forces after every round. Nothing read from the clock or from an
 // address reaches the game: the battle clock is a constant and the local
 // generator is seeded with --seed. The turn timings leave out the invariant
 // checks, which the program does not run.
@@ -41,6 +42,7 @@
 #include "model/invariants.h"
 #include "model/labels.h"
 #include "model/move_selection.h"
+#include "model/movement.h"
 #include "model/nation_status.h"
 #include "model/party_commands.h"
 #include "model/phases.h"
@@ -67,6 +69,7 @@ struct Options {
     uint8_t levels[kNationCount] = {2, 2, 2, 2};
     int repeat = 1;
     bool census = false; // print what each nation produced
+    bool trace = false;  // print captures and forces as the game goes
 };
 
 struct GameResult {
@@ -129,6 +132,32 @@ struct Census {
                 out += "produced " + std::to_string(n + 1) + ":" + line + "\n";
         }
         return out;
+    }
+};
+
+// Building owners as last seen, to report captures as they happen.
+struct OwnerTrace {
+    uint8_t owners[kBuildingCount];
+
+    void Take()
+    {
+        for (int i = 0; i < kBuildingCount; ++i)
+            owners[i] = GetBuildingTable()[i].owner;
+    }
+    void Compare()
+    {
+        const GameHeader* h = GetGameHeader();
+        for (int i = 0; i < kBuildingCount; ++i) {
+            const Building& b = GetBuildingTable()[i];
+            if (b.kind != kNone8 && b.owner != owners[i]) {
+                std::printf("trace: turn %u nation %u: building %d (kind %u at %u,%u) %u -> %u\n",
+                            static_cast<unsigned>(h->turn), static_cast<unsigned>(h->currentNation),
+                            i, static_cast<unsigned>(b.kind), static_cast<unsigned>(b.x),
+                            static_cast<unsigned>(b.y), static_cast<unsigned>(owners[i]),
+                            static_cast<unsigned>(b.owner));
+            }
+            owners[i] = b.owner;
+        }
     }
 };
 
@@ -335,6 +364,34 @@ std::string DescribeStanding()
     return out;
 }
 
+// For each nation, the hex distance from its nearest troops (arm class 6,
+// on the map) to the nearest enemy capital.
+std::string DescribeTroopDistances()
+{
+    std::string out;
+    const Weapon* weapons = GetWeaponTable();
+    for (unsigned n = 1; n <= kNationCount; ++n) {
+        if (!IsNationAlive(n))
+            continue;
+        unsigned best = 0xFFFF;
+        const Party* parties = GetPartyTable() + (n - 1) * kPartiesPerNation;
+        for (int i = 0; i < kPartiesPerNation; ++i) {
+            const Party& p = parties[i];
+            if (p.weapon == kNoWeapon || weapons[p.weapon].armClass != 6 || p.x >= kMapSize)
+                continue;
+            for (unsigned e = 1; e <= kNationCount; ++e) {
+                const Nation& enemy = GetNationTable()[e - 1];
+                if (e == n || !IsNationAlive(e) || enemy.capitalX >= kMapSize)
+                    continue;
+                best = std::min<unsigned>(
+                    best, GetHexDistance(p.x, p.y, enemy.capitalX, enemy.capitalY));
+            }
+        }
+        out += " " + std::to_string(n) + ":" + (best == 0xFFFF ? "-" : std::to_string(best));
+    }
+    return out;
+}
+
 // The winners of an ended game: the nation that ended it and its allies that
 // are still alive.
 unsigned WinnerMask(unsigned actingNation)
@@ -468,6 +525,9 @@ GameResult PlayGame(const Options& options)
         ui.timing = true;
         Census census = {};
         census.Take();
+        OwnerTrace owners = {};
+        owners.Take();
+        int tracedRounds = 0;
         while (!ui.gameOver && !ui.stopRequested) {
             // A pending message comes before the idle step, as in the main loop.
             if (ui.stepDue) {
@@ -491,6 +551,16 @@ GameResult PlayGame(const Options& options)
             ++step;
             if (options.census)
                 census.Compare();
+            if (options.trace) {
+                owners.Compare();
+                if (ui.roundsDone != tracedRounds) {
+                    tracedRounds = ui.roundsDone;
+                    std::printf("trace: after round %d: %s\n", tracedRounds,
+                                DescribeStanding().c_str());
+                    std::printf("trace: troops nearest an enemy capital:%s\n",
+                                DescribeTroopDistances().c_str());
+                }
+            }
             const Clock::time_point checkStart = Clock::now();
             const bool consistent = CheckStep(&result, "after a step", step);
             ui.checkMs +=
@@ -583,7 +653,8 @@ bool ParseLevels(const char* text, uint8_t levels[kNationCount])
 int Usage()
 {
     std::fprintf(stderr, "usage: korvan-sim --map FILE [--seed N] [--turns N] "
-                         "[--levels L1,L2,L3,L4] [--tables DIR] [--repeat N] [--census 1]\n");
+                         "[--levels L1,L2,L3,L4] [--tables DIR] [--repeat N] [--census 1] "
+                         "[--trace 1]\n");
     return 2;
 }
 
@@ -611,6 +682,8 @@ int main(int argc, char** argv)
             options.tables = value;
             if (!options.tables.empty() && options.tables.back() != '/')
                 options.tables += '/';
+        } else if (arg == "--trace") {
+            options.trace = std::atoi(value) != 0;
         } else if (arg == "--census") {
             options.census = std::atoi(value) != 0;
         } else if (arg == "--repeat") {

@@ -117,17 +117,27 @@ TEST_F(ThinkPlanningTest, PartyLimitIsBoundedByTheNationsSlots)
 
 TEST_F(ThinkPlanningTest, QueueUnderThreat)
 {
-    GetThinkContext()->enemyNear16 = 1;
-    GetPlannerState()->queueCount = 0;
-    BuildProductionQueue();
-    const std::vector<int> q = Queue();
-    ASSERT_EQ(q.size(), 11u);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(q[i] == 0 || q[i] == 1) << i;
-    for (int i = 5; i < 9; ++i)
-        EXPECT_TRUE(q[i] >= 3 && q[i] <= 5) << i;
-    EXPECT_EQ(q[9], 6);
-    EXPECT_EQ(q[10], 6);
+    // With the target out of reach by land a transport comes first.
+    for (uint8_t reachable : {1, 0}) {
+        GetThinkContext()->enemyNear16 = 1;
+        GetThinkContext()->targetReachable = reachable;
+        ASSERT_TRUE(IsNationNumber(GetThinkContext()->targetNation));
+        GetPlannerState()->queueCount = 0;
+        BuildProductionQueue();
+        std::vector<int> q = Queue();
+        if (!reachable) {
+            ASSERT_FALSE(q.empty());
+            EXPECT_EQ(q[0], 9);
+            q.erase(q.begin());
+        }
+        ASSERT_EQ(q.size(), 11u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(q[i] == 0 || q[i] == 1) << i;
+        for (int i = 5; i < 9; ++i)
+            EXPECT_TRUE(q[i] >= 3 && q[i] <= 5) << i;
+        EXPECT_EQ(q[9], 6);
+        EXPECT_EQ(q[10], 6);
+    }
 }
 
 TEST_F(ThinkPlanningTest, QueueWithoutThreat)
@@ -328,14 +338,20 @@ TEST_F(ThinkPlanningTest, TransportChoice)
         const char* name;
         bool airBase, navalBase;
         int ownSeaTransports;
+        bool reachable;
         std::vector<std::pair<int, int>> allowed; // (list, type)
     } rows[] = {
-        {"target reachable, no bases: shore only", false, false, 0, {{2, 16}}},
-        {"naval base: sea or shore", false, true, 0, {{2, 17}, {2, 16}}},
-        {"air base: air or shore", true, false, 0, {{0, 3}, {2, 16}}},
-        {"all three", true, true, 0, {{0, 3}, {2, 17}, {2, 16}}},
-        {"two sea transports: air only", true, true, 2, {{0, 3}}},
-        {"nothing possible", false, true, 2, {}},
+        {"target reachable, no bases: shore only", false, false, 0, true, {{2, 16}}},
+        {"naval base: sea or shore", false, true, 0, true, {{2, 17}, {2, 16}}},
+        {"air base: air or shore", true, false, 0, true, {{0, 3}, {2, 16}}},
+        {"all three", true, true, 0, true, {{0, 3}, {2, 17}, {2, 16}}},
+        {"two sea transports: air only", true, true, 2, true, {{0, 3}}},
+        {"nothing possible", false, true, 2, true, {}},
+        // Across the sea the bases far from the target still serve.
+        {"across the sea, naval base: sea", false, true, 0, false, {{2, 17}}},
+        {"across the sea, air base: air", true, false, 0, false, {{0, 3}}},
+        {"across the sea, both", true, true, 0, false, {{0, 3}, {2, 17}}},
+        {"across the sea, no base", false, false, 0, false, {}},
     };
     for (const Row& row : rows) {
         for (int i = 0; i < kBuildingCount; ++i)
@@ -345,6 +361,7 @@ TEST_F(ThinkPlanningTest, TransportChoice)
         if (row.navalBase)
             PlaceBuilding(1, kBuildingNavalBase, 1, 7, 7);
         GiveParties(1, row.ownSeaTransports, 202);
+        GetThinkContext()->targetReachable = row.reachable ? 1 : 0;
         for (uint32_t seed = 1; seed <= 6; ++seed) {
             SeedGameRandom(seed);
             int list = -9, type = -9;
@@ -390,6 +407,102 @@ TEST_F(ThinkPlanningTest, WholePlanOnASmallPosition)
     EXPECT_EQ(ui.refreshes, 1);
     // The reach grid is left clean.
     EXPECT_EQ(+GetReachGrid()[0].total, 0xFFFF);
+}
+
+// What a whole plan makes, by weapon row.
+std::vector<int> MadeWeapons(unsigned nation)
+{
+    std::vector<int> made;
+    for (int i = 0; i < kPartiesPerNation; ++i) {
+        const Party& p = GetPartyTable()[(nation - 1) * kPartiesPerNation + i];
+        if (p.weapon != kNoWeapon)
+            made.push_back(p.weapon);
+    }
+    return made;
+}
+
+TEST_F(ThinkPlanningTest, AirDefenceAgainstATargetThatFlies)
+{
+    constexpr uint8_t kAirDefence = 122; // ground, arm class 3
+    struct Row {
+        const char* name;
+        uint8_t targetWeapon;
+        long airDefence;
+    } rows[] = {
+        {"the target flies: three of the four stand-off places", kFighter, 3},
+        {"the target drives: one", kTank, 1},
+    };
+    for (const Row& row : rows) {
+        for (int i = 0; i < kPartyCount; ++i)
+            ClearParty(GetPartyTable() + i);
+        for (int i = 0; i < kBuildingCount; ++i)
+            ClearBuilding(GetBuildingTable() + i);
+        PlaceBuilding(0, kBuildingArmyBase, 1, 6, 5, 16, 3, 2);
+        SetList(1, {kTank, kHowitzer, kAirDefence, kInfantry});
+        for (int i = 0; i < 8; ++i)
+            PlaceParty(kPartiesPerNation + i, row.targetWeapon, 40, 20 + i);
+        GetNationTable()[0].funds = 1000000;
+        GetGameHeader()->turn = 2;
+        FillContext();
+        ASSERT_EQ(+GetThinkContext()->targetNation, 2u) << row.name;
+        ASSERT_EQ(+GetThinkContext()->enemyNear16, 0) << row.name;
+        PlanComputerTurn(GetReachGrid(), GetWorkArea() + kThinkWorkGridOffset);
+        const std::vector<int> made = MadeWeapons(1);
+        EXPECT_EQ(std::count(made.begin(), made.end(), kAirDefence), row.airDefence) << row.name;
+    }
+}
+
+// Nation 1 on a western coast, its only enemy across a strait: the transport
+// is made first, with or without a threat near home, and never when the
+// target can be reached by land.
+TEST_F(ThinkPlanningTest, TransportFirstWhenTheSeaLiesBetween)
+{
+    constexpr uint8_t kTransportShip = 202; // sea, arm class 9, type 17
+    struct Row {
+        const char* name;
+        bool strait;
+        bool threat;
+        bool transportFirst;
+    } rows[] = {
+        {"across the sea", true, false, true},
+        {"across the sea, enemy near home", true, true, true},
+        {"by land", false, false, false},
+    };
+    for (const Row& row : rows) {
+        for (int i = 0; i < kPartyCount; ++i)
+            ClearParty(GetPartyTable() + i);
+        for (int i = 0; i < kBuildingCount; ++i)
+            ClearBuilding(GetBuildingTable() + i);
+        for (int y = 0; y < kMapSize; ++y) {
+            for (int x = 0; x < kMapSize; ++x) {
+                MapHex* hex = GetMapHex(x, y);
+                ClearMapHex(hex);
+                hex->terrain = row.strait && x >= 15 && x <= 34 ? 8 : 1; // sea or plain
+                hex->visibility = 0x0F;
+            }
+        }
+        for (int n = 2; n < kNationCount; ++n)
+            GetNationTable()[n].controller = kControllerNotParticipating;
+        PlaceBuilding(0, kBuildingNavalBase, 1, 14, 5, 16, 3, 7);
+        PlaceBuilding(1, kBuildingArmyBase, 1, 6, 5, 16, 3, 3);
+        SetList(1, {kTank, kInfantry});
+        SetList(2, {kTransportShip});
+        PlaceParty(kPartiesPerNation, kTank, 40, 5);
+        if (row.threat)
+            PlaceParty(kPartiesPerNation + 1, kFighter, 10, 12);
+        GetNationTable()[0].funds = 1000000;
+        GetGameHeader()->turn = 2;
+        FillContext();
+        ASSERT_EQ(+GetThinkContext()->targetNation, 2u) << row.name;
+        ASSERT_EQ(GetThinkContext()->enemyNear16 != 0, row.threat) << row.name;
+        PlanComputerTurn(GetReachGrid(), GetWorkArea() + kThinkWorkGridOffset);
+        const std::vector<int> made = MadeWeapons(1);
+        ASSERT_FALSE(made.empty()) << row.name;
+        EXPECT_EQ(made[0] == kTransportShip, row.transportFirst) << row.name;
+        if (row.strait) {
+            EXPECT_EQ(GetPartyTable()[0].x, 14) << row.name << ": made at the naval base";
+        }
+    }
 }
 
 class AreaAnalysisTest : public ThinkTest {};
