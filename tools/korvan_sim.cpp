@@ -9,11 +9,15 @@
 //
 //   korvan-sim --map FILE [--seed N] [--turns N] [--levels L1,L2,L3,L4]
 //              [--tables DIR] [--repeat N] [--census 1] [--trace 1]
+//              [--play-on 1]
 //
 // --repeat N plays the same game N times from scratch in this process and
 // fails when the state hashes differ; --census 1 also prints what each nation
 // produced, by arm class and domain; --trace 1 prints every change of a
-// building's owner as it happens and each nation's forces after every round. Nothing read from the clock or from an
+// building's owner as it happens and each nation's forces after every round.
+// With nobody but computer nations the first annexation ends the game;
+// --play-on 1 plays it as a game with a person in it, where the computer
+// nations fight on until one side is left or the turn limit comes. Nothing read from the clock or from an
 // address reaches the game: the battle clock is a constant and the local
 // generator is seeded with --seed. The turn timings leave out the invariant
 // checks, which the program does not run.
@@ -70,6 +74,7 @@ struct Options {
     int repeat = 1;
     bool census = false; // print what each nation produced
     bool trace = false;  // print captures and forces as the game goes
+    bool playOn = false; // play on after an annexation, as with a person in the game
 };
 
 struct GameResult {
@@ -82,6 +87,7 @@ struct GameResult {
     std::string standing;
     const char* end = "";
     std::string census;
+    int annexationsPlayedOn = 0;
 };
 
 // Parties produced in a game, per nation and (arm class, domain) of the
@@ -173,6 +179,7 @@ public:
     bool gameOver = false;
     unsigned overNation = 0; // the acting nation when the game ended
     bool turnLimitReached = false;
+    int annexationsPlayedOn = 0;
     int roundsDone = 0;
     Clock::time_point turnStart;
     bool timing = false;
@@ -231,12 +238,21 @@ public:
     {
         if (gameOver)
             return;
-        gameOver = true;
         const GameHeader* h = GetGameHeader();
+        // With a person in the game, an annexation among computer nations
+        // does not end it: the game goes on while the acting nation has an
+        // opponent (the turn limit still ends it).
+        const bool atTurnLimit = h->phase == kPhaseTurnStart && h->turn >= h->turnLimit;
+        if (options->playOn && !atTurnLimit && HasOpponent(h->currentNation)) {
+            ClearGameOverFlag();
+            ++annexationsPlayedOn;
+            return;
+        }
+        gameOver = true;
         overNation = h->currentNation;
         // The turn limit ends the game as the round wraps, before phase 0 of
         // the next nation runs; an annexation ends it inside a nation's phase.
-        turnLimitReached = h->phase == kPhaseTurnStart && h->turn >= h->turnLimit;
+        turnLimitReached = atTurnLimit;
         FinishGame();
         SetGameKind(kGameKindNone);
         phaseState = 0;
@@ -595,6 +611,7 @@ GameResult PlayGame(const Options& options)
             result.turns = GetGameHeader()->turn - startTurn + 1;
         result.hash = HashGameState();
         result.nationTurnMs = ui.nationTurnMs;
+        result.annexationsPlayedOn = ui.annexationsPlayedOn;
         result.standing = DescribeStanding();
         if (options.census) {
             result.census = census.Describe();
@@ -654,7 +671,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: korvan-sim --map FILE [--seed N] [--turns N] "
                          "[--levels L1,L2,L3,L4] [--tables DIR] [--repeat N] [--census 1] "
-                         "[--trace 1]\n");
+                         "[--trace 1] [--play-on 1]\n");
     return 2;
 }
 
@@ -682,6 +699,8 @@ int main(int argc, char** argv)
             options.tables = value;
             if (!options.tables.empty() && options.tables.back() != '/')
                 options.tables += '/';
+        } else if (arg == "--play-on") {
+            options.playOn = std::atoi(value) != 0;
         } else if (arg == "--trace") {
             options.trace = std::atoi(value) != 0;
         } else if (arg == "--census") {
@@ -721,6 +740,8 @@ int main(int argc, char** argv)
                 Percentile(first.nationTurnMs, 0.5), Percentile(first.nationTurnMs, 0.95),
                 Percentile(first.nationTurnMs, 1.0));
     std::printf("end: %s\n", first.end);
+    if (options.playOn)
+        std::printf("annexations played on: %d\n", first.annexationsPlayedOn);
     std::printf("standing: %s\n", first.standing.c_str());
     std::printf("%s", first.census.c_str());
     std::printf("peak rss kb: %ld\n", PeakRssKb());
