@@ -931,28 +931,29 @@ void ThinkBoard()
         SetThinkLoad(1, x, y, Cell(x, y).total);
 }
 
-void ThinkGoLoad()
+// K and L: an empty (K) or loaded (L) transport goes to the best place its
+// scorer finds within this turn's move.
+void SendTransport(bool loaded, void (*score)(unsigned))
 {
     const Party* p = CursorParty();
-    if (CursorWeapon()->armClass != kArmTransport || (p->flags & kPartyCarriesCargo))
+    if (CursorWeapon()->armClass != kArmTransport ||
+        ((p->flags & kPartyCarriesCargo) != 0) != loaded)
         return;
-    ScoreLoadingPlaces(CursorRange());
+    score(CursorRange());
     int x, y;
     if (FindBestGridCell(kKindReached, true, &x, &y))
         SetThinkStow(1, x, y);
 }
 
+void ThinkGoLoad()
+{
+    SendTransport(false, ScoreLoadingPlaces);
+}
+
 void ThinkGoUnload()
 {
-    const Party* p = CursorParty();
-    if (CursorWeapon()->armClass != kArmTransport || !(p->flags & kPartyCarriesCargo))
-        return;
-    if (!HasTarget())
-        return;
-    ScoreUnloadingPlaces(CursorRange());
-    int x, y;
-    if (FindBestGridCell(kKindReached, true, &x, &y))
-        SetThinkStow(1, x, y);
+    if (HasTarget())
+        SendTransport(true, ScoreUnloadingPlaces);
 }
 
 void ThinkCaptureFar()

@@ -62,18 +62,20 @@ bool IsReachedAt(int x, int y)
     return IsHexOnMap(x, y) && Ctx().scoreGrid->cells[y * kMapSize + x].total != kUnreached;
 }
 
-// Owned building of the kind, and whether one of them is reached by the
-// current flood.
+// Owned building of the kind, and (when asked) whether one of them is
+// reached by the current flood.
 void FindOwnBuildings(unsigned kind, bool* owns, bool* reached)
 {
-    *owns = *reached = false;
+    *owns = false;
+    if (reached)
+        *reached = false;
     const Building* buildings = GetBuildingTable();
     for (int i = 0; i < kBuildingCount; ++i) {
         const Building& b = buildings[i];
         if (b.kind != kind || b.owner != Ctx().nation)
             continue;
         *owns = true;
-        if (IsReachedAt(b.x, b.y))
+        if (reached && IsReachedAt(b.x, b.y))
             *reached = true;
     }
 }
@@ -392,13 +394,12 @@ bool ChooseTransportWeapon(int* list, int* type)
     CountOwnForces();
     const bool reachable = c.targetReachable != 0;
 
-    bool ownsAir, airReached, ownsNaval, navalReached;
-    FindOwnBuildings(kBuildingAirBase, &ownsAir, &airReached);
-    FindOwnBuildings(kBuildingNavalBase, &ownsNaval, &navalReached);
     // A flood over land from the target capital never reaches the nation's
-    // own bases across the sea, the very case that needs a transport: with
-    // the target out of reach by land, owning the base is enough.
-    (void)airReached;
+    // own bases across the sea, the very case that needs a transport: owning
+    // the base is enough for an air or sea transport.
+    bool ownsAir, ownsNaval, navalReached;
+    FindOwnBuildings(kBuildingAirBase, &ownsAir, nullptr);
+    FindOwnBuildings(kBuildingNavalBase, &ownsNaval, &navalReached);
     const bool air = Own(9, kDomainAir) < 2 && ownsAir;
     const bool sea = Own(9, kDomainSea) < 2 && ownsNaval;
     bool shore = false;

@@ -17,10 +17,11 @@
 // building's owner as it happens and each nation's forces after every round.
 // With nobody but computer nations the first annexation ends the game;
 // --play-on 1 plays it as a game with a person in it, where the computer
-// nations fight on until one side is left or the turn limit comes. Nothing read from the clock or from an
-// address reaches the game: the battle clock is a constant and the local
-// generator is seeded with --seed. The turn timings leave out the invariant
-// checks, which the program does not run.
+// nations fight on until one side is left or the turn limit comes.
+//
+// Nothing read from the clock or from an address reaches the game: the battle clock is a constant
+// and the local generator is seeded with --seed. The turn timings leave out the invariant checks,
+// which the program does not run.
 #include <sys/resource.h>
 
 #include <iconv.h>
@@ -380,10 +381,11 @@ std::string DescribeStanding()
     return out;
 }
 
-// For each nation, the hex distance from its nearest troops (arm class 6,
-// on the map) to the nearest enemy capital.
+// For each nation, the hex distance from its nearest troops (the capturing
+// arm class, on the map) to the nearest enemy capital.
 std::string DescribeTroopDistances()
 {
+    constexpr unsigned kTroops = 6;
     std::string out;
     const Weapon* weapons = GetWeaponTable();
     for (unsigned n = 1; n <= kNationCount; ++n) {
@@ -393,14 +395,14 @@ std::string DescribeTroopDistances()
         const Party* parties = GetPartyTable() + (n - 1) * kPartiesPerNation;
         for (int i = 0; i < kPartiesPerNation; ++i) {
             const Party& p = parties[i];
-            if (p.weapon == kNoWeapon || weapons[p.weapon].armClass != 6 || p.x >= kMapSize)
+            if (p.weapon == kNoWeapon || weapons[p.weapon].armClass != kTroops || p.x >= kMapSize)
                 continue;
             for (unsigned e = 1; e <= kNationCount; ++e) {
                 const Nation& enemy = GetNationTable()[e - 1];
                 if (e == n || !IsNationAlive(e) || enemy.capitalX >= kMapSize)
                     continue;
-                best = std::min<unsigned>(
-                    best, GetHexDistance(p.x, p.y, enemy.capitalX, enemy.capitalY));
+                best = std::min<unsigned>(best,
+                                          GetHexDistance(p.x, p.y, enemy.capitalX, enemy.capitalY));
             }
         }
         out += " " + std::to_string(n) + ":" + (best == 0xFFFF ? "-" : std::to_string(best));

@@ -17,6 +17,7 @@
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/map_document.h"
+#include "table_snapshot.h"
 
 namespace fixtures {
 
@@ -121,20 +122,7 @@ struct RecordingUi : GameUiPort {
 inline Bytes SnapshotTables()
 {
     Bytes out;
-    auto add = [&out](const void* p, size_t n) {
-        const uint8_t* b = static_cast<const uint8_t*>(p);
-        out.insert(out.end(), b, b + n);
-    };
-    add(GetGameHeader(), sizeof(GameHeader));
-    add(GetBuildingTable(), sizeof(Building) * kBuildingCount);
-    add(GetNationTable(), sizeof(Nation) * kNationCount);
-    add(GetMapHexTable(), sizeof(MapHex) * kHexCount);
-    add(GetHexByteLayer(), kHexCount);
-    add(GetMapLabelTable(), sizeof(MapLabel) * kMapLabelCount);
-    add(GetLabelTable(), sizeof(Label) * kLabelCount);
-    add(GetPartyTable(), sizeof(Party) * kPartyCount);
-    add(GetWarRecordTable(), sizeof(WarRecord) * kNationCount * kWarRecordTurns);
-    add(GetMapCommentPages(), kCommentPageCount * kCommentPageBytes);
+    SnapshotGameTables(out);
     return out;
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cargo_link.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -196,20 +198,8 @@ protected:
     }
     Party& AddCargo(unsigned id, unsigned carrier)
     {
-        Party& c = GetPartyTable()[carrier];
         Party& p = MakeParty(id);
-        p.x = c.x;
-        p.y = c.y;
-        p.flags = kPartyAboard;
-        p.carrier = static_cast<uint8_t>(carrier);
-        for (uint8_t& slot : c.cargo) {
-            if (slot == kNoParty) {
-                slot = static_cast<uint8_t>(id);
-                break;
-            }
-        }
-        ++c.cargoCount;
-        c.flags = static_cast<uint16_t>(c.flags | kPartyCarriesCargo);
+        LinkCargo(p, id, carrier);
         return p;
     }
 

@@ -14,6 +14,7 @@
 #include "model/data_files.h"
 #include "model/game_data.h"
 #include "model/map_document.h"
+#include "tests/core/table_snapshot.h"
 
 namespace fuzz {
 
@@ -49,21 +50,7 @@ inline void WriteInput(const char* path, const uint8_t* data, size_t size)
 // large allocation on every input would cost more than the load itself.
 inline const std::vector<uint8_t>& SnapshotTables(std::vector<uint8_t>& out)
 {
-    out.clear();
-    auto add = [&out](const void* p, size_t n) {
-        const uint8_t* b = static_cast<const uint8_t*>(p);
-        out.insert(out.end(), b, b + n);
-    };
-    add(GetGameHeader(), sizeof(GameHeader));
-    add(GetBuildingTable(), sizeof(Building) * kBuildingCount);
-    add(GetNationTable(), sizeof(Nation) * kNationCount);
-    add(GetMapHexTable(), sizeof(MapHex) * kHexCount);
-    add(GetHexByteLayer(), kHexCount);
-    add(GetMapLabelTable(), sizeof(MapLabel) * kMapLabelCount);
-    add(GetLabelTable(), sizeof(Label) * kLabelCount);
-    add(GetPartyTable(), sizeof(Party) * kPartyCount);
-    add(GetWarRecordTable(), sizeof(WarRecord) * kNationCount * kWarRecordTurns);
-    add(GetMapCommentPages(), kCommentPageCount * kCommentPageBytes);
+    SnapshotGameTables(out);
     return out;
 }
 
