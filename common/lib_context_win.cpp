@@ -7,7 +7,7 @@
 namespace {
 LibContext* gLibContext = nullptr;
 char gComputerName[17];
-}  // namespace
+} // namespace
 
 LibContext::~LibContext() {}
 

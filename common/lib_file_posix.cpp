@@ -22,10 +22,17 @@ constexpr uint32_t kErrorGeneralFailure = 31;
 bool GetOpenFlags(uint32_t mode, int* flags)
 {
     switch (mode & kLibFileAccessMask) {
-    case kLibFileRead: *flags = O_RDONLY; break;
-    case kLibFileWrite: *flags = O_WRONLY; break;
-    case kLibFileReadWrite: *flags = O_RDWR; break;
-    default: return false;
+    case kLibFileRead:
+        *flags = O_RDONLY;
+        break;
+    case kLibFileWrite:
+        *flags = O_WRONLY;
+        break;
+    case kLibFileReadWrite:
+        *flags = O_RDWR;
+        break;
+    default:
+        return false;
     }
     if ((mode & kLibFileShareMask) > kLibFileShareReadWrite)
         return false;
@@ -56,21 +63,28 @@ uint32_t GetOpenErrorCode(int error, const char* name)
         if (slash == std::string::npos)
             return kLibFileErrorFileNotFound;
         folder.resize(slash == 0 ? 1 : slash);
-        return IsExistingDirectory(folder) ? kLibFileErrorFileNotFound
-                                           : kLibFileErrorPathNotFound;
+        return IsExistingDirectory(folder) ? kLibFileErrorFileNotFound : kLibFileErrorPathNotFound;
     }
-    case ENOTDIR: return kLibFileErrorPathNotFound;
+    case ENOTDIR:
+        return kLibFileErrorPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: return kLibFileErrorAccessDenied;
+    case EROFS:
+        return kLibFileErrorAccessDenied;
     case EMFILE:
-    case ENFILE: return kLibFileErrorTooManyOpenFiles;
-    case EEXIST: return kErrorFileExists;
-    case ENAMETOOLONG: return kErrorFilenameTooLong;
-    case ENOSPC: return kErrorDiskFull;
-    case EINVAL: return kLibFileErrorInvalidParameter;
-    default: return kErrorGeneralFailure;
+    case ENFILE:
+        return kLibFileErrorTooManyOpenFiles;
+    case EEXIST:
+        return kErrorFileExists;
+    case ENAMETOOLONG:
+        return kErrorFilenameTooLong;
+    case ENOSPC:
+        return kErrorDiskFull;
+    case EINVAL:
+        return kLibFileErrorInvalidParameter;
+    default:
+        return kErrorGeneralFailure;
     }
 }
 
@@ -79,7 +93,7 @@ int ToDescriptor(intptr_t handle)
     return static_cast<int>(handle);
 }
 
-}  // namespace
+} // namespace
 
 LibFile::LibFile() : handle(kLibFileNoHandle), isOpen(0) {}
 
@@ -178,10 +192,17 @@ uint32_t LibFile::SeekLibFile(int32_t offset, uint32_t origin)
 {
     int whence;
     switch (origin) {
-    case kLibFileBegin: whence = SEEK_SET; break;
-    case kLibFileCurrent: whence = SEEK_CUR; break;
-    case kLibFileEnd: whence = SEEK_END; break;
-    default: return kLibFileSeekFailed;
+    case kLibFileBegin:
+        whence = SEEK_SET;
+        break;
+    case kLibFileCurrent:
+        whence = SEEK_CUR;
+        break;
+    case kLibFileEnd:
+        whence = SEEK_END;
+        break;
+    default:
+        return kLibFileSeekFailed;
     }
     off_t position = lseek(ToDescriptor(handle), offset, whence);
     if (position < 0 || position >= static_cast<off_t>(kLibFileSeekFailed))

@@ -20,18 +20,34 @@ bool IsValidHandle(intptr_t handle)
 bool GetCreateFileArguments(uint32_t mode, DWORD* access, DWORD* share, DWORD* creation)
 {
     switch (mode & kLibFileAccessMask) {
-    case kLibFileRead: *access = GENERIC_READ; break;
-    case kLibFileWrite: *access = GENERIC_WRITE; break;
-    case kLibFileReadWrite: *access = GENERIC_READ | GENERIC_WRITE; break;
-    default: return false;
+    case kLibFileRead:
+        *access = GENERIC_READ;
+        break;
+    case kLibFileWrite:
+        *access = GENERIC_WRITE;
+        break;
+    case kLibFileReadWrite:
+        *access = GENERIC_READ | GENERIC_WRITE;
+        break;
+    default:
+        return false;
     }
     switch (mode & kLibFileShareMask) {
     case 0x00:
-    case kLibFileShareNone: *share = 0; break;
-    case kLibFileShareRead: *share = FILE_SHARE_READ; break;
-    case kLibFileShareWrite: *share = FILE_SHARE_WRITE; break;
-    case kLibFileShareReadWrite: *share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
-    default: return false;
+    case kLibFileShareNone:
+        *share = 0;
+        break;
+    case kLibFileShareRead:
+        *share = FILE_SHARE_READ;
+        break;
+    case kLibFileShareWrite:
+        *share = FILE_SHARE_WRITE;
+        break;
+    case kLibFileShareReadWrite:
+        *share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+        break;
+    default:
+        return false;
     }
     if (!(mode & kLibFileCreate))
         *creation = OPEN_EXISTING;
@@ -42,7 +58,7 @@ bool GetCreateFileArguments(uint32_t mode, DWORD* access, DWORD* share, DWORD* c
     return true;
 }
 
-}  // namespace
+} // namespace
 
 LibFile::LibFile() : handle(kLibFileNoHandle), isOpen(0) {}
 

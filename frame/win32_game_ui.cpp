@@ -5,7 +5,7 @@ namespace {
 HWND gOwnerWindow = nullptr;
 MessageBoxHook gMessageBoxHook = nullptr;
 Win32GameUi gWin32GameUi;
-}  // namespace
+} // namespace
 
 void SetGameUiOwnerWindow(HWND window)
 {

@@ -64,7 +64,7 @@ const char kThinkProgramFileName[] = "THINKCMD.PRM";
 
 int FailWeaponLoad()
 {
-    GetGameUi()->ShowMessageBox("Weapon Error", "ERROR", kMbOk, 0);
+    GetGameUi()->ShowMessageBox("Weapon Error", "ERROR", kMbOk, kOwnerNone);
     return 0;
 }
 
@@ -130,6 +130,12 @@ bool LoadThinkPrograms()
 }
 
 } // namespace
+
+bool IsWeaponTableLoaded()
+{
+    const Weapon* table = GetWeaponTable();
+    return table != nullptr && table[0].name[0] != '\0';
+}
 
 int LoadWeaponAndThinkTables()
 {

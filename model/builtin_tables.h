@@ -41,6 +41,9 @@ static_assert(sizeof(BuildingKindDefaults) == 6, "BuildingKindDefaults");
 // program then does not start). A missing or short "THINKCMD.PRM" fails and
 // leaves the think table zeroed, never half filled.
 int LoadWeaponAndThinkTables();
+// True once the weapon table holds the built-in rows (its first row is named);
+// checks that need the rows are skipped before.
+bool IsWeaponTableLoaded();
 
 // Fills the production table from the built-in production types. 1 or 0.
 int LoadProductionTable();

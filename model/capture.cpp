@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kOwnerMainWindow = 1;
-constexpr int kOwnerMapWindow = 5;
 constexpr uint8_t kSurrenderedFlag = 128;
 
 const char kCapitalName[] = "\x8e\xf1\x93\x73"; /* 首都 */
@@ -269,6 +267,12 @@ const char kEmptyPartyName[16] = {'*', '*', '*', '*', '*', '*', '*', '*',
 CaptureHooks gCaptureHooks = {CurrentNationAsSelection, NoSelectionHex, GetStoredSurrenderAnswer,
                               StoreSurrenderAnswer};
 
+void ResetCaptureState()
+{
+    gStoredSurrenderAnswer = 0;
+    gNationsGoing = 0;
+}
+
 int DestroyParty(unsigned party)
 {
     if (!IsPartyId(party) || GetPartyTable()[party].weapon == kNoWeapon)
@@ -445,7 +449,7 @@ int CheckNationDefeat(unsigned nation)
     if (FindCapitalOf(nation) != kNoBuilding || HasLiveVictoryLabel(nation))
         return 0;
     AnnexNation(nation);
-    GetGameUi()->ShowRuinDialog(kOwnerMapWindow, nation);
+    GetGameUi()->ShowRuinDialog(kOwnerMapViewFrame, nation);
     if (IsVictoryReached())
         DeclareGameOver();
     return 0;
@@ -474,7 +478,7 @@ int OccupyTargetSite()
     }
     if (notice) {
         Building shown = b;
-        GetGameUi()->ShowOccupationDialog(kOwnerMapWindow, &shown, index);
+        GetGameUi()->ShowOccupationDialog(kOwnerMapViewFrame, &shown, index);
     }
     unsigned slot = FindBuildingLabel(index);
     if (slot != kNoLabelSlot) {
@@ -532,7 +536,7 @@ void AcceptSurrender(unsigned building, unsigned capturer, unsigned owner)
 unsigned AskSurrender(unsigned capturer, unsigned owner)
 {
     if (IsLocalGameMode() || IsNationPlayedHere(capturer)) {
-        unsigned answer = GetGameUi()->ShowSurrender(kOwnerMapWindow, capturer, owner) ? 1 : 0;
+        unsigned answer = GetGameUi()->ShowSurrender(kOwnerMapViewFrame, capturer, owner) ? 1 : 0;
         gCaptureHooks.SetSurrenderAnswer(answer);
         return answer;
     }

@@ -23,6 +23,10 @@ struct CaptureHooks {
 };
 extern CaptureHooks gCaptureHooks;
 
+// The stored surrender answer and the nations being annexed, as a new
+// process has them.
+void ResetCaptureState();
+
 // The name of an emptied party slot: 16 asterisks.
 extern const char kEmptyPartyName[16];
 

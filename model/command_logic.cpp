@@ -33,12 +33,6 @@ bool HasMovedOffStart()
     return gSelection.currentX != gSelection.startX || gSelection.currentY != gSelection.startY;
 }
 
-void ResetReachGrid()
-{
-    ClearMoveCosts(GetReachMoveGrid());
-    ResetMoveGrid(GetReachMoveGrid());
-}
-
 // Writes the selected party into the party byte of the hex it stands on now.
 void PutSelectedOnCurrentHex()
 {

@@ -22,6 +22,7 @@
 #include "common/file_replace.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
+#include "model/invariants.h"
 
 const char FileKindMagics[kDataFileKindCount][8] = {
     {'Z', 'R', 'M', 'A', 'P', '2', '0', '\0'}, {'Z', 'R', 'G', 'A', 'M', 'E', '2', '\0'},
@@ -213,8 +214,8 @@ bool IsValidParty(const Party& party)
 }
 
 // A label in use names a party (target = id + 1, subject its weapon) or a
-// building or plain hex (target = building index or 222, subject its building
-// kind or terrain kind, an index into the terrain table).
+// building or plain hex (target = building index or kLabelTargetHex, subject
+// its building kind or terrain kind, an index into the terrain table).
 bool IsValidLabel(const Label& label)
 {
     uint16_t target = label.target;
@@ -225,7 +226,7 @@ bool IsValidLabel(const Label& label)
     if (target == kNone8)
         return subject <= 0xFF;
     if (label.isHexLabel)
-        return (target < kBuildingCount || target == 222) && subject < kTerrainKinds;
+        return (target < kBuildingCount || target == kLabelTargetHex) && subject < kTerrainKinds;
     return target >= 1 && target <= kPartyCount && subject < kNoWeapon;
 }
 
@@ -324,9 +325,15 @@ bool AreValidMapSections(const GameHeader& header, const Building* buildings, co
 
 bool IsValidMapImage(const MapFile& image)
 {
-    return HasMagicAndCode(image.header, kDataFileMap, kFileCodeMap) &&
-           AreValidMapSections(image.gameHeader, image.buildings, image.nations, image.hexes,
-                               image.mapLabels);
+    if (!HasMagicAndCode(image.header, kDataFileMap, kFileCodeMap) ||
+        !AreValidMapSections(image.gameHeader, image.buildings, image.nations, image.hexes,
+                             image.mapLabels))
+        return false;
+    // Field by field is not enough: the hexes and buildings must name each
+    // other as the rules keep them.
+    const GameTablesView view = {&image.gameHeader, image.buildings, image.nations,
+                                 image.hexes,       nullptr,         nullptr};
+    return CheckTablesInvariants(view, nullptr, 0);
 }
 
 bool IsValidGameImage(const GameFile& image)
@@ -343,7 +350,10 @@ bool IsValidGameImage(const GameFile& image)
     for (int i = 0; i < kLabelCount; ++i)
         if (!IsValidLabel(image.labels[i]))
             return false;
-    return true;
+    // The whole game as the rules keep it, before it replaces the live one.
+    const GameTablesView view = {&image.gameHeader, image.buildings, image.nations,
+                                 image.hexes,       image.parties,   image.labels};
+    return CheckLoadableGame(view, nullptr, 0);
 }
 
 // ---- file helpers -----------------------------------------------------------

@@ -19,8 +19,6 @@ constexpr uint8_t kWeaponTypeHeliCarrier = 14;   // "ヘリ空母"
 constexpr uint8_t kWeaponTypeSupplyVehicle = 11; // "補給車"
 constexpr uint8_t kSupplyNextToVehicle = 0x08;
 constexpr uint8_t kSupplyReplenishInBase = 0x02 | 0x04;
-// The main window as owner of the replenish question.
-constexpr int kOwnerMainWindow = 1;
 
 unsigned ActingNation()
 {

@@ -52,13 +52,12 @@ void* Allocate(size_t bytes)
     return gAllocator ? gAllocator(bytes) : std::malloc(bytes);
 }
 
-template <typename T>
-T* At(uint8_t* block, size_t offset)
+template <typename T> T* At(uint8_t* block, size_t offset)
 {
     return reinterpret_cast<T*>(block + offset);
 }
 
-}  // namespace
+} // namespace
 
 void SetGameDataAllocator(GameDataAllocator allocator)
 {
@@ -84,7 +83,7 @@ int AllocGameData()
         gGameModeBlock = static_cast<GameModeBlock*>(Allocate(kGameModeBlockBytes));
 
     if (!gGameModeBlock) {
-        GetGameUi()->ShowMessageBox("Memory Error", "ERROR", kMbOk, 0);
+        GetGameUi()->ShowMessageBox("Memory Error", "ERROR", kMbOk, kOwnerNone);
         FreeGameData();
         return 0;
     }
@@ -255,25 +254,82 @@ void ClearGameTables()
 
 // ---- accessors -----------------------------------------------------------
 
-GameHeader* GetGameHeader() { return gGameHeader; }
-Building* GetBuildingTable() { return gBuildingTable; }
-Nation* GetNationTable() { return gNationTable; }
-MapHex* GetMapHexTable() { return gMapHexTable; }
-uint8_t* GetHexByteLayer() { return gHexByteLayer; }
-DisplayHex* GetHexDisplayTable() { return gHexDisplayTable; }
-ReachCell* GetReachGrid() { return gReachGrid; }
-RangeQueueCell* GetRangeQueue() { return gRangeQueue; }
-MapLabel* GetMapLabelTable() { return gMapLabelTable; }
-Label* GetLabelTable() { return gLabelTable; }
-Party* GetPartyTable() { return gPartyTable; }
-WarRecord* GetWarRecordTable() { return gWarRecordTable; }
-Settings* GetSettings() { return gSettings; }
-Weapon* GetWeaponTable() { return gWeaponTable; }
-const TerrainType* GetTerrainTypeTable() { return gTerrainTypeTable; }
-ThinkProgram* GetThinkProgramTable() { return gThinkProgramTable; }
-ProductionType* GetProductionTable() { return gProductionTable; }
-uint8_t* GetWorkArea() { return gWorkArea; }
-GameModeBlock* GetGameModeBlock() { return gGameModeBlock; }
+GameHeader* GetGameHeader()
+{
+    return gGameHeader;
+}
+Building* GetBuildingTable()
+{
+    return gBuildingTable;
+}
+Nation* GetNationTable()
+{
+    return gNationTable;
+}
+MapHex* GetMapHexTable()
+{
+    return gMapHexTable;
+}
+uint8_t* GetHexByteLayer()
+{
+    return gHexByteLayer;
+}
+DisplayHex* GetHexDisplayTable()
+{
+    return gHexDisplayTable;
+}
+ReachCell* GetReachGrid()
+{
+    return gReachGrid;
+}
+RangeQueueCell* GetRangeQueue()
+{
+    return gRangeQueue;
+}
+MapLabel* GetMapLabelTable()
+{
+    return gMapLabelTable;
+}
+Label* GetLabelTable()
+{
+    return gLabelTable;
+}
+Party* GetPartyTable()
+{
+    return gPartyTable;
+}
+WarRecord* GetWarRecordTable()
+{
+    return gWarRecordTable;
+}
+Settings* GetSettings()
+{
+    return gSettings;
+}
+Weapon* GetWeaponTable()
+{
+    return gWeaponTable;
+}
+const TerrainType* GetTerrainTypeTable()
+{
+    return gTerrainTypeTable;
+}
+ThinkProgram* GetThinkProgramTable()
+{
+    return gThinkProgramTable;
+}
+ProductionType* GetProductionTable()
+{
+    return gProductionTable;
+}
+uint8_t* GetWorkArea()
+{
+    return gWorkArea;
+}
+GameModeBlock* GetGameModeBlock()
+{
+    return gGameModeBlock;
+}
 
 void SetTerrainTypeTable(const TerrainType* table)
 {
@@ -326,26 +382,64 @@ uint8_t* LockAuxBlock()
 }
 
 namespace {
-template <typename T>
-T* LockIn(uint8_t* block, size_t offset)
+template <typename T> T* LockIn(uint8_t* block, size_t offset)
 {
     return block ? At<T>(block, offset) : nullptr;
 }
-}  // namespace
+} // namespace
 
-GameHeader* LockGameHeader() { return LockIn<GameHeader>(LockGameBlock(), kGameHeaderOffset); }
-Building* LockBuildingTable() { return LockIn<Building>(LockGameBlock(), kBuildingTableOffset); }
-Nation* LockNationTable() { return LockIn<Nation>(LockGameBlock(), kNationTableOffset); }
-MapHex* LockMapHexTable() { return LockIn<MapHex>(LockGameBlock(), kMapHexTableOffset); }
-uint8_t* LockHexByteLayer() { return LockIn<uint8_t>(LockGameBlock(), kHexByteLayerOffset); }
-MapLabel* LockMapLabelTable() { return LockIn<MapLabel>(LockGameBlock(), kMapLabelTableOffset); }
-Label* LockLabelTable() { return LockIn<Label>(LockGameBlock(), kLabelTableOffset); }
-Party* LockPartyTable() { return LockIn<Party>(LockPartyBlock(), kPartyTableOffset); }
-WarRecord* LockWarRecordTable() { return LockIn<WarRecord>(LockPartyBlock(), kWarRecordTableOffset); }
-Weapon* LockWeaponTable() { return LockIn<Weapon>(LockWeaponBlock(), kWeaponTableOffset); }
-uint8_t* LockWeaponSpareArea() { return LockIn<uint8_t>(LockWeaponBlock(), kWeaponSpareOffset); }
-uint8_t* LockAuxTable() { return LockAuxBlock(); }
-uint8_t* LockWorkArea() { return gWorkArea; }
+GameHeader* LockGameHeader()
+{
+    return LockIn<GameHeader>(LockGameBlock(), kGameHeaderOffset);
+}
+Building* LockBuildingTable()
+{
+    return LockIn<Building>(LockGameBlock(), kBuildingTableOffset);
+}
+Nation* LockNationTable()
+{
+    return LockIn<Nation>(LockGameBlock(), kNationTableOffset);
+}
+MapHex* LockMapHexTable()
+{
+    return LockIn<MapHex>(LockGameBlock(), kMapHexTableOffset);
+}
+uint8_t* LockHexByteLayer()
+{
+    return LockIn<uint8_t>(LockGameBlock(), kHexByteLayerOffset);
+}
+MapLabel* LockMapLabelTable()
+{
+    return LockIn<MapLabel>(LockGameBlock(), kMapLabelTableOffset);
+}
+Label* LockLabelTable()
+{
+    return LockIn<Label>(LockGameBlock(), kLabelTableOffset);
+}
+Party* LockPartyTable()
+{
+    return LockIn<Party>(LockPartyBlock(), kPartyTableOffset);
+}
+WarRecord* LockWarRecordTable()
+{
+    return LockIn<WarRecord>(LockPartyBlock(), kWarRecordTableOffset);
+}
+Weapon* LockWeaponTable()
+{
+    return LockIn<Weapon>(LockWeaponBlock(), kWeaponTableOffset);
+}
+uint8_t* LockWeaponSpareArea()
+{
+    return LockIn<uint8_t>(LockWeaponBlock(), kWeaponSpareOffset);
+}
+uint8_t* LockAuxTable()
+{
+    return LockAuxBlock();
+}
+uint8_t* LockWorkArea()
+{
+    return gWorkArea;
+}
 
 void UnlockGameHeader() {}
 void UnlockBuildingTable() {}

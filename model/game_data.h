@@ -47,8 +47,8 @@ enum : size_t {
 // Whether a local or a network game runs. Cleared whole (and the local flag
 // set again) when the program returns to a local game.
 struct GameModeBlock {
-    uint32_t localGame;     // 1 stand-alone game, 0 network game
-    uint32_t netStartKind;  // written by network play, read by nothing
+    uint32_t localGame;    // 1 stand-alone game, 0 network game
+    uint32_t netStartKind; // written by network play, read by nothing
     uint8_t unused[1638];
 };
 #pragma pack(pop)

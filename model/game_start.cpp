@@ -36,6 +36,8 @@ void LeaveLabels() {}
 const char kCapitalName[] = "\x8e\xf1\x93\x73"; /* 首都 */
 const char kCityName[] = "\x93\x73\x8e\x73";    /* 都市 */
 
+int gPhaseState = kPhaseStateNoGame;
+bool gGameFlag = false;
 int gGameKind = kGameKindNone;
 int gLoadedFileKind = 0;
 int gLoadingFileKind = 0;
@@ -135,8 +137,8 @@ void OpenGameFrame(int titleKind)
     ui->SetUpMapGeometry(Header()->mapSize, kHexSizeZoomedIn);
     ui->BuildMainTitle(titleKind);
     ui->BuildLabelGrid();
-    ui->SetPhaseState(2);
-    ui->SetGameFlag();
+    SetPhaseState(kPhaseStateGameRunning);
+    SetGameFlag();
     StartGameTurns();
 }
 
@@ -154,6 +156,34 @@ void OpenGameWindows()
 GameStartHooks gGameStartHooks = {
     LoadGameFileIntoTables, LoadMapFileIntoTables, ClearEveryLabel, LeaveLabels, LeaveLabels,
 };
+
+int SetPhaseState(int value)
+{
+    const int previous = gPhaseState;
+    gPhaseState = value;
+    return previous;
+}
+
+int GetPhaseState()
+{
+    return gPhaseState;
+}
+
+void SetGameFlag()
+{
+    gGameFlag = true;
+}
+
+bool GetGameFlag()
+{
+    return gGameFlag;
+}
+
+void ResetPhaseFlags()
+{
+    gPhaseState = kPhaseStateNoGame;
+    gGameFlag = false;
+}
 
 int GetGameKind()
 {
@@ -286,7 +316,7 @@ int LoadGameFileOfKind(int kind, const char* path)
 void StartNetworkGame()
 {
     GameUiPort* ui = GetGameUi();
-    ui->ResetPhaseFlags();
+    ResetPhaseFlags();
     gGameKind = kGameKindFromMap;
     SortProductionLists();
     ClearAllWarRecords();

@@ -42,6 +42,18 @@ struct GameStartHooks {
 extern GameStartHooks gGameStartHooks;
 
 // State.
+// The phase word (0 no game, kPhaseStateGameRunning while a game runs) and its
+// game flag, set when a game starts (the frame's second flag is never set, so
+// it is not kept). While the phase word is 2 and the game flag is set, the
+// frame's game commands are on.
+enum : int { kPhaseStateNoGame = 0, kPhaseStateGameRunning = 2 };
+// Stores value and returns the previous phase word.
+int SetPhaseState(int value);
+int GetPhaseState();
+void SetGameFlag();
+bool GetGameFlag();
+// The phase word and the flag cleared.
+void ResetPhaseFlags();
 int GetGameKind();
 void SetGameKind(int kind);
 int GetLoadedFileKind();

@@ -38,7 +38,7 @@ void GameUiPort::FormatSaveDescription(char* buffer, unsigned size)
 namespace {
 GameUiPort gDefaultGameUi;
 GameUiPort* gGameUi = &gDefaultGameUi;
-}  // namespace
+} // namespace
 
 GameUiPort* GetGameUi()
 {

@@ -24,6 +24,9 @@ enum : unsigned {
 };
 enum : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 
+// Owner window of a box or dialog that the rules ask for.
+enum : int { kOwnerNone = 0, kOwnerMainWindow = 1, kOwnerMapViewFrame = 5 };
+
 struct ReplenishRequest;
 struct Building;
 struct BattleRecord;
@@ -33,9 +36,9 @@ class GameUiPort {
 public:
     virtual ~GameUiPort();
 
-    // A message box. owner is 0 for a box without owner; the frame maps other
-    // values to its main window. Returns the button pressed (kIdOk, kIdYes...).
-    // The default port answers the first button of the style.
+    // A message box. owner is kOwnerNone for a box without owner; the frame
+    // maps other values to its main window. Returns the button pressed (kIdOk,
+    // kIdYes...). The default port answers the first button of the style.
     virtual int ShowMessageBox(const char* text, const char* caption, unsigned style, int owner);
 
     // ---- data files and saves ----
@@ -55,12 +58,6 @@ public:
     // Defaults do nothing and answer as a machine without windows: no game
     // running, the program active, no file chosen, dialogs cancelled, the save
     // question and the victory-label check passed.
-    // The frame's phase word (0 no game, 2 game running), its game flag and
-    // ResetPhaseFlags (phase word and both flags cleared).
-    virtual int GetPhaseState() { return 0; }
-    virtual int SetPhaseState(int value) { return 0; }
-    virtual void SetGameFlag() {}
-    virtual void ResetPhaseFlags() {}
     // Message 1134 to the child windows in broadcast order: wParam 1 when the
     // phase wrapped to the next nation, lParam 1 when a new round began.
     virtual void BroadcastPhaseChanged(int wParam, int lParam) {}
@@ -172,7 +169,7 @@ public:
     // The carrier chooser of the load command: a party id, 255 for none.
     virtual unsigned ChooseCarrier(unsigned party) { return 255; }
     // ---- labels, destruction, capture and surrender ----
-    // Owners: 1 the main window, 5 the map view frame.
+    // Owners: kOwnerMainWindow (1) or kOwnerMapViewFrame (5).
     // The victory-label breach notice of a label slot; returns its result.
     virtual int ShowVictoryLabelBroken(int owner, unsigned labelSlot) { return 1; }
     // The ruin notice of an annexed nation.

@@ -7,21 +7,33 @@
 //   party in the open (not waiting for placement) stands on a hex naming it;
 // - a party aboard (0x08) is in its live carrier's cargo list and every cargo
 //   id names a party aboard that carrier; the cargo count equals the ids;
+// - a building stands on a hex of its own kind's terrain;
 // - a building's stored parties are live, housed (0x10 or 0x20), on its hex,
-//   each stored once; every housed party is stored in a building;
-// - live parties have a weapon row of the table and 1-10 machines;
+//   each stored once, no more than its capacity, and of its owner or an ally
+//   of its owner; every housed party is stored in a building;
+// - live parties have a weapon row of the table that is not a placeholder
+//   (weapon type 255) and 1-10 machines; a carrier holds no more cargo than
+//   its weapon carries;
 // - label slots on parties name labels of their group that name them back;
 //   label targets and positions are in range;
 // - the building counts of the header (owner not 0) and of each nation equal
 //   the buildings owned.
+// The checks run on any set of tables: the live ones, or the staging image of
+// a file before it replaces them. A map image has no parties and no labels,
+// and its counts are made afresh when a game starts on it, so only its hexes
+// and buildings are checked.
 #include "model/invariants.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "model/builtin_tables.h"
+#include "model/economy.h"
 #include "model/game_data.h"
 #include "model/labels.h"
+#include "model/phases.h"
 
 namespace {
 
@@ -51,21 +63,42 @@ bool IsBuildingKind(unsigned kind)
     return kind >= kBuildingCapital && kind <= kBuildingNavalBase;
 }
 
+constexpr uint8_t kPlaceholderWeaponType = 255;
+constexpr uint8_t kAbilityCarrierFlag = 0x08;
+
+// The weapon row of the live weapon table, or null before it is loaded.
+const Weapon* WeaponRow(unsigned weapon)
+{
+    if (!IsWeaponTableLoaded() || weapon >= kWeaponRecords)
+        return nullptr;
+    return GetWeaponTable() + weapon;
+}
+
+bool AreAllied(const Nation* nations, unsigned a, unsigned b)
+{
+    if (!IsNationNumber(a) || !IsNationNumber(b))
+        return false;
+    return a == b || ((nations[a - 1].allianceMask >> (b - 1)) & 1u);
+}
+
 } // namespace
 
-bool CheckGameInvariants(char* message, size_t size)
+bool CheckTablesInvariants(const GameTablesView& view, char* message, size_t size)
 {
     if (message && size > 0)
         message[0] = '\0';
-    const GameHeader* header = GetGameHeader();
-    const Building* buildings = GetBuildingTable();
-    const Nation* nations = GetNationTable();
-    const Party* parties = GetPartyTable();
-    const Label* labels = GetLabelTable();
+    const GameHeader* header = view.header;
+    const Building* buildings = view.buildings;
+    const Nation* nations = view.nations;
+    const MapHex* hexes = view.hexes;
+    const Party* parties = view.parties;
+    const Label* labels = view.labels;
+    const bool mapOnly = parties == nullptr || labels == nullptr;
+    auto hexAt = [hexes](int x, int y) { return &hexes[y * kMapSize + x]; };
 
     for (int y = 0; y < kMapSize; ++y) {
         for (int x = 0; x < kMapSize; ++x) {
-            const MapHex* hex = GetMapHex(x, y);
+            const MapHex* hex = hexAt(x, y);
             unsigned b = hex->building;
             if (b != kNoBuilding) {
                 if (!IsBuildingIndex(b) || buildings[b].kind == kNone8)
@@ -77,9 +110,12 @@ bool CheckGameInvariants(char* message, size_t size)
                 if (buildings[b].owner != hex->owner)
                     return Fail(message, size, "hex %d,%d owner %u, its building %u owner %u", x, y,
                                 hex->owner, b, buildings[b].owner);
+                if (buildings[b].kind != hex->terrain)
+                    return Fail(message, size, "hex %d,%d terrain %u, its building %u kind %u", x,
+                                y, hex->terrain, b, buildings[b].kind);
             }
             unsigned p = hex->party;
-            if (p != kNoParty) {
+            if (p != kNoParty && !mapOnly) {
                 if (!IsPartyId(p) || !IsLive(parties[p]))
                     return Fail(message, size, "hex %d,%d names party %u, an empty slot", x, y, p);
                 const Party& party = parties[p];
@@ -102,7 +138,7 @@ bool CheckGameInvariants(char* message, size_t size)
             continue;
         if (!IsBuildingKind(b.kind))
             return Fail(message, size, "building %u has kind %u", i, b.kind);
-        if (!IsHexOnMap(b.x, b.y) || GetMapHex(b.x, b.y)->building != i)
+        if (!IsHexOnMap(b.x, b.y) || hexAt(b.x, b.y)->building != i)
             return Fail(message, size, "building %u at %u,%u is not named by its hex", i, b.x, b.y);
         if (b.owner > kNeutralNation || b.capacity > kBuildingPartySlots ||
             b.autoLabel > kLabelRuleSlots)
@@ -112,6 +148,9 @@ bool CheckGameInvariants(char* message, size_t size)
             ++headerCounts[b.kind - kBuildingCapital];
         if (IsNationNumber(b.owner))
             ++nationCounts[b.owner - 1][b.kind - kBuildingCapital];
+        if (mapOnly)
+            continue;
+        unsigned storedHere = 0;
         for (int slot = 0; slot < kBuildingPartySlots; ++slot) {
             unsigned p = b.parties[slot];
             if (p == kNoParty)
@@ -123,8 +162,17 @@ bool CheckGameInvariants(char* message, size_t size)
                 return Fail(message, size, "building %u stores party %u, not housed there", i, p);
             if (stored[p]++)
                 return Fail(message, size, "party %u stored twice", p);
+            if (++storedHere > b.capacity)
+                return Fail(message, size, "building %u stores more than its %u places", i,
+                            b.capacity);
+            const unsigned nation = p / kPartiesPerNation + 1;
+            if (!AreAllied(nations, b.owner, nation))
+                return Fail(message, size, "building %u of nation %u stores party %u of nation %u",
+                            i, b.owner, p, nation);
         }
     }
+    if (mapOnly)
+        return true;
     for (int k = 0; k < kBuildingKindCount; ++k) {
         if (header->buildingCounts[k] != headerCounts[k])
             return Fail(message, size, "map count of kind %d is %u, buildings %u",
@@ -142,6 +190,9 @@ bool CheckGameInvariants(char* message, size_t size)
             continue;
         if (p.weapon >= kWeaponRecords)
             return Fail(message, size, "party %u has weapon %u", id, p.weapon);
+        const Weapon* weapon = WeaponRow(p.weapon);
+        if (weapon && weapon->weaponType == kPlaceholderWeaponType)
+            return Fail(message, size, "party %u has the placeholder weapon row %u", id, p.weapon);
         if (p.machines < 1 || p.machines > 10)
             return Fail(message, size, "party %u has %u machines", id, p.machines);
         if (p.flags & kPartyAboard) {
@@ -157,7 +208,7 @@ bool CheckGameInvariants(char* message, size_t size)
             if (!stored[id])
                 return Fail(message, size, "party %u housed but stored in no building", id);
         } else if (!(p.flags & kPartyAwaitsPlacement)) {
-            if (!IsHexOnMap(p.x, p.y) || GetMapHex(p.x, p.y)->party != id)
+            if (!IsHexOnMap(p.x, p.y) || hexAt(p.x, p.y)->party != id)
                 return Fail(message, size, "party %u at %u,%u is not named by its hex", id, p.x,
                             p.y);
         }
@@ -172,6 +223,14 @@ bool CheckGameInvariants(char* message, size_t size)
         }
         if (count != p.cargoCount)
             return Fail(message, size, "party %u cargo count %u, ids %u", id, p.cargoCount, count);
+        if (count > 0 && weapon) {
+            const unsigned room = weapon->abilityFlags & kAbilityCarrierFlag
+                                      ? std::min<unsigned>(weapon->cargoCapacity, kCargoSlots)
+                                      : 0u;
+            if (count > room)
+                return Fail(message, size, "party %u carries %u parties, room for %u", id, count,
+                            room);
+        }
         for (unsigned group = 0; group < kNationCount; ++group) {
             unsigned slot = p.labels[group];
             if (slot == kNoLabelSlot)
@@ -212,6 +271,34 @@ bool CheckGameInvariants(char* message, size_t size)
         if (!IsLive(p) || p.labels[GetLabelGroup(slot)] != slot)
             return Fail(message, size, "label %u names party %u, which does not name it", slot,
                         target - 1u);
+    }
+    return true;
+}
+
+bool CheckGameInvariants(char* message, size_t size)
+{
+    const GameTablesView live = {GetGameHeader(),  GetBuildingTable(), GetNationTable(),
+                                 GetMapHexTable(), GetPartyTable(),    GetLabelTable()};
+    return CheckTablesInvariants(live, message, size);
+}
+
+bool CheckLoadableGame(const GameTablesView& view, char* message, size_t size)
+{
+    if (!CheckTablesInvariants(view, message, size))
+        return false;
+    const GameHeader& h = *view.header;
+    if (h.turnLimit == 0)
+        return Fail(message, size, "turn limit 0");
+    if (h.started) {
+        if (!IsNationNumber(h.currentNation))
+            return Fail(message, size, "started game with current nation %u", h.currentNation);
+        if (h.phase > kPhaseProduction)
+            return Fail(message, size, "started game in phase %u", h.phase);
+    }
+    for (int n = 0; n < kNationCount; ++n) {
+        if (view.nations[n].funds > kFundsLimit)
+            return Fail(message, size, "nation %d has funds %u above the limit", n + 1,
+                        static_cast<unsigned>(view.nations[n].funds));
     }
     return true;
 }

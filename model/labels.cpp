@@ -23,9 +23,6 @@ const char kPartyLabelled[] =
     "\x82\xb1\x82\xcc\x95\x94\x91\xe0\x82\xc9\x82\xcd\x82\xb7\x82\xc5\x82\xc9\x83\x89\x83\x78"
     "\x83\x8b\x82\xaa\x93\x5c\x82\xc1\x82\xc4\x82\xa0\x82\xe8\x82\xdc\x82\xb7\x81\x42";
 
-// The refusals are owned by the main window.
-constexpr int kOwnerMainWindow = 1;
-
 void SendNoLabelChange(const LabelChangeRecord*, int) {}
 
 bool IsShiftJisLead(unsigned char c)
@@ -188,6 +185,7 @@ bool IsHexLabelled(unsigned slot, const LabelHex& hex)
     return false;
 }
 
+// The refusals are owned by the main window.
 void Refuse(const char* text)
 {
     GetGameUi()->ShowMessageBox(text, kLabelCaption, kMbOk, kOwnerMainWindow);

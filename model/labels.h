@@ -20,10 +20,7 @@ enum : int {
     kLabelKindVictory = 2,
     kLabelCommentBytes = 33, // 32 characters and a NUL
 };
-enum : uint16_t {
-    kLabelTargetHex = 222, // a label on a plain hex
-    kLabelTargetFree = 255,
-};
+// The label targets kLabelTargetHex and kLabelTargetFree are in records.h.
 enum : uint8_t { kNoLabelSlot = 255 };
 
 // Network message numbers of a label change: the host sends 43 to every

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <vector>
 
+#include "model/invariants.h"
+
 const size_t kMapEditorLayerBytes[kMapEditorLayerCount] = {kTempMapLayer0Bytes, kTempMapLayer1Bytes,
                                                            kTempMapLayer2Bytes};
 
@@ -112,7 +114,16 @@ bool StageMapFile(const char* path, StagedMap* staged)
         return false;
     }
     std::memcpy(&staged->image, file, sizeof staged->image);
-    return AreValidImageSections(staged->image);
+    if (!AreValidImageSections(staged->image))
+        return false;
+    if (staged->layers)
+        return true; // an editor's work file may be mid-edit
+    // A finished map: its hexes and buildings name each other, as the game's
+    // map loader asks.
+    const MapFile& image = staged->image;
+    const GameTablesView view = {&image.gameHeader, image.buildings, image.nations,
+                                 image.hexes,       nullptr,         nullptr};
+    return CheckTablesInvariants(view, nullptr, 0);
 }
 
 bool HasMagicCodeVersion(const MapFile& image, int kind)

@@ -18,8 +18,12 @@
 #include "model/party_commands.h"
 #include "model/phases.h"
 
-MoveSelection gSelection = {kNoParty, 0, kNone8,   kNone8, kNone8, kNone8, kNone8, kNone8,
-                            0,        0, kNoParty, kNone8, kNone8, kNone8, 0,      0};
+namespace {
+const MoveSelection kNoSelection = {kNoParty, 0, kNone8,   kNone8, kNone8, kNone8, kNone8, kNone8,
+                                    0,        0, kNoParty, kNone8, kNone8, kNone8, 0,      0};
+} // namespace
+
+MoveSelection gSelection = kNoSelection;
 RouteStep gMovePath[kRouteCapacity];
 int gMovePathLength = 0;
 int gPartyMoving = 0;
@@ -216,6 +220,24 @@ void InstallMoveSelectionRules()
     gPhaseRuleHooks.ClearTargetMarks = ClearTargetMarks;
 }
 
+void ResetMoveSelectionState()
+{
+    gSelection = kNoSelection;
+    gMovePathLength = 0;
+    gPartyMoving = 0;
+    gMoverStaysInContainer = false;
+}
+
+bool AreMoveSelectionRulesInstalled()
+{
+    return gCaptureHooks.GetSelectionNation == SelectionNation &&
+           gCaptureHooks.GetSelectionHex == SelectionHex &&
+           gCaptureHooks.GetSurrenderAnswer == SelectionSurrenderAnswer &&
+           gCaptureHooks.SetSurrenderAnswer == SetSelectionSurrenderAnswer &&
+           gPhaseRuleHooks.BurnFlightFuel == BurnFlightFuel &&
+           gPhaseRuleHooks.ClearTargetMarks == ClearTargetMarks;
+}
+
 void ShareNetActionResult()
 {
     if (gShareNetActionResult)
@@ -344,7 +366,7 @@ int OnDestinationClick(unsigned party, int x, int y)
     GetGameUi()->ShowCommandWindow(0);
     if (ambushed)
         return 0;
-    ResetMoveGrid(GetReachMoveGrid());
+    ResetReachGrid();
     return 1;
 }
 
@@ -469,8 +491,7 @@ int MoveAlongPath()
     gSelection.moveState = kMoveStateNone;
     gMoverStaysInContainer = false;
     ClearSelection(1);
-    ClearMoveCosts(GetReachMoveGrid());
-    ResetMoveGrid(GetReachMoveGrid());
+    ResetReachGrid();
     ui->RedrawMapView();
     return 1;
 }
@@ -522,7 +543,7 @@ int IsHexReachable(int x, int y)
 {
     if (!IsHexOnMap(x, y))
         return 0;
-    return GetReachGrid()[y * kMapSize + x].total < kNone16 ? 1 : 0;
+    return GetReachGrid()[y * kMapSize + x].total != kUnreached ? 1 : 0;
 }
 
 int CheckAmbush(unsigned hidden, unsigned mover)
@@ -558,7 +579,7 @@ void ShowAmbush(int, int, unsigned ambusher)
             text, sizeof text, "\x93\x47%s%s" /* 敵%s%s */, name,
             "\x82\xc6\x91\x98\x8b\xf6\x81\x41\x90\xed\x93\xac\x82\xaa\x94\xad\x90\xb6"
             "\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42" /* と遭遇、戦闘が発生しました。 */);
-        ui->ShowMessageBox(text, " ", kMbOk, 1);
+        ui->ShowMessageBox(text, " ", kMbOk, kOwnerMainWindow);
     }
     gIgnoreAttackRange = 1;
     ExecuteDirectBattle(mover, ambusher, 0);
@@ -709,7 +730,7 @@ int CanCarriedPartyAct(unsigned party)
     if ((k.flags & (kPartyStowed | kPartyStowedHousing2)) &&
         (terrain == kBuildingAirBase || terrain == kBuildingNavalBase))
         return 1;
-    return type == 16 && terrain == 9 ? 1 : 0;
+    return type == 16 && terrain == kTerrainShallows ? 1 : 0;
 }
 
 Building* GetNationCapitalPos(unsigned nation, int* x, int* y)

@@ -91,6 +91,10 @@ void ShareNetActionResult();
 // hex and surrender answer) and installs the end-of-action fuel burn and the
 // target-mark reset into the phase machine. Called once at start-up.
 void InstallMoveSelectionRules();
+// True while every hook that InstallMoveSelectionRules sets holds its rule.
+bool AreMoveSelectionRulesInstalled();
+// The selection, the route and the moving flags as a new process has them.
+void ResetMoveSelectionState();
 
 // Unpack checks every field that names a party, a nation, a hex or a state
 // (the record comes from a peer) and returns 0, with the selection untouched,

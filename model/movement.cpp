@@ -17,10 +17,6 @@ const int8_t kNeighbourSteps[2][3][kDirectionCount] = {
 };
 
 constexpr uint8_t kCostBlocked = 255;
-constexpr uint16_t kUnreached = 0xFFFF;
-constexpr uint8_t kTerrainRiver = 7;
-constexpr uint8_t kTerrainShallows = 9;
-constexpr uint8_t kTerrainRoad = 15;
 constexpr uint8_t kAbilityShallows = 0x40;
 constexpr uint8_t kAbilityRiver = 0x80;
 constexpr uint16_t kFlagsOutOfPlay =
@@ -86,6 +82,11 @@ void ResetMoveGrid(MoveGrid* grid)
         cell.mark = 0;
         cell.total = kUnreached;
     }
+}
+
+void ResetReachGrid()
+{
+    ResetMoveGrid(GetReachMoveGrid());
 }
 
 void ClearMoveCosts(MoveGrid* grid)

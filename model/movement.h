@@ -17,8 +17,9 @@ enum : int { kNeighbourOrderFlood = 0, kNeighbourOrderRoute = 1, kDirectionCount
 // The cells of one range computation (the reach grid of the game block is one;
 // the computer player keeps more in the work area). After CalcMoveRange every
 // cost byte is 0; mark is 0 unreached, 1 reachable, 2 zone of control or
-// target ring; total is the movement points spent from the start (0xFFFF
-// unreached).
+// target ring; total is the movement points spent from the start (kUnreached
+// when the hex was not reached).
+constexpr uint16_t kUnreached = 0xFFFF;
 struct MoveGrid {
     ReachCell cells[kHexCount];
 };
@@ -73,7 +74,12 @@ MoveQueue* GetRangeMoveQueue();
 // FloodMoveRange, MarkMoveRange, ClearMoveCosts. The request and its grid
 // become the module's current request and grid.
 void CalcMoveRange(MoveRequest* request);
+// Every cell back to cost 0, mark 0, total kUnreached.
 void ResetMoveGrid(MoveGrid* grid);
+// The same for the reach grid of the game block, as after a move or a command
+// and at each phase (the phase machine's ClearReachGrid rule).
+void ResetReachGrid();
+// Only the cost bytes to 0.
 void ClearMoveCosts(MoveGrid* grid);
 void SetMoveCosts();
 void SetZoneOfControl();

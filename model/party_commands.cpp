@@ -22,7 +22,6 @@ enum : uint8_t {
     kTypeTransportShip = 17,
     kTypeInfantry = 18,
 };
-enum : uint8_t { kTerrainShallows = 9 };
 enum : uint8_t { kAbilityCapture = 0x01, kAbilityChangeForm = 0x02, kAbilityCarrier = 0x08 };
 enum : uint8_t { kWeaponMayMerge = 0x01 };
 

@@ -5,17 +5,13 @@
 #include "model/economy.h"
 #include "model/fog.h"
 #include "model/game_data.h"
+#include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/movement.h"
 #include "model/nation_status.h"
 
 namespace {
 
-void ResetWholeReachGrid()
-{
-    ClearMoveCosts(GetReachMoveGrid());
-    ResetMoveGrid(GetReachMoveGrid());
-}
 void DoNothing() {}
 int NothingToThink(ReachCell*, uint8_t*)
 {
@@ -35,7 +31,6 @@ unsigned gNextBuildingCursor = 0;
 // Victory-condition labels are slots 8 to 11 of a nation's group of 12.
 constexpr int kVictoryLabelFirstSlot = 8;
 constexpr int kVictoryLabelSlots = 4;
-constexpr uint16_t kPlainHexLabelTarget = 222;
 
 GameHeader* Header()
 {
@@ -148,7 +143,7 @@ Building* FindNationCapitalPos(unsigned nation, int* x, int* y)
     for (int i = 0; i < kVictoryLabelSlots; ++i) {
         const Label& label = labels[kVictoryLabelFirstSlot + i];
         unsigned target = label.target;
-        if (label.isHexLabel == 1 || target == kPlainHexLabelTarget) {
+        if (label.isHexLabel == 1 || target == kLabelTargetHex) {
             if (IsHexOnMap(label.x, label.y)) {
                 *x = label.x;
                 *y = label.y;
@@ -167,7 +162,7 @@ Building* FindNationCapitalPos(unsigned nation, int* x, int* y)
 }
 
 PhaseRuleHooks gPhaseRuleHooks = {
-    ResetWholeReachGrid,
+    ResetReachGrid,
     UpdateNationRating,
     ApplyTurnIncome,
     StartTurnPartyUpkeep,
@@ -277,7 +272,7 @@ void ResetTurnState()
 int RunTurnPhase(unsigned phase)
 {
     GameUiPort* ui = GetGameUi();
-    if (ui->GetPhaseState() == 0)
+    if (GetPhaseState() == kPhaseStateNoGame)
         return 0;
     unsigned nation = Header()->currentNation;
     if (!IsNationAlive(nation))

@@ -34,8 +34,8 @@ constexpr unsigned kThinkWorkGridOffset = 2048;
 // think program and production plan, the flight fuel and the target marks
 // default to doing nothing until their parts install them.
 struct PhaseRuleHooks {
-    // Reach grid: move costs cleared, then every cell reset (cost 0, mark 0,
-    // distance 0xFFFF).
+    // Reach grid: every cell reset (cost 0, mark 0, total kUnreached); the
+    // default is ResetReachGrid.
     void (*ClearReachGrid)();
     // Economy at the start of a nation's turn, in this order.
     void (*UpdateNationRating)();

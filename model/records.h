@@ -12,17 +12,17 @@
 
 // Counts and sizes of the fixed tables.
 enum : int {
-    kMapSize = 48,                  // hexes a side, always
+    kMapSize = 48, // hexes a side, always
     kHexCount = kMapSize * kMapSize,
     kNationCount = 4,
     kNeutralNation = 5,
     kPartiesPerNation = 40,
-    kPartyCount = kNationCount * kPartiesPerNation,  // 160
+    kPartyCount = kNationCount * kPartiesPerNation, // 160
     kBuildingCount = 200,
     kBuildingPartySlots = 16,
     kCargoSlots = 6,
     kWeaponSlots = 255,
-    kWeaponRecords = 251,           // rows carried by the built-in weapon table
+    kWeaponRecords = 251, // rows carried by the built-in weapon table
     kTerrainKinds = 16,
     kLabelCount = 60,
     kLabelsPerGroup = 12,
@@ -58,8 +58,8 @@ enum : uint8_t {
     kControllerNotParticipating = 1,
     kControllerHuman = 2,
     kControllerComputer = 3,
-    kControllerHuman2 = 4,   // a person at this machine, treated like 2
-    kControllerNetwork = 5,  // 5 + slot 0..3
+    kControllerHuman2 = 4,  // a person at this machine, treated like 2
+    kControllerNetwork = 5, // 5 + slot 0..3
 };
 
 // Party state flags (Party bytes 22-23).
@@ -79,6 +79,39 @@ enum : uint16_t {
 // Weapon domains.
 enum : uint8_t { kDomainAir = 0, kDomainGround = 1, kDomainSea = 2 };
 
+// Terrain kinds the rules name (MapHex terrain, an index into the terrain
+// table); kinds 10..14 are the building kinds above.
+enum : uint8_t {
+    kTerrainRiver = 7,
+    kTerrainShallows = 9,
+    kTerrainRoad = 15,
+};
+
+// Arm classes (Weapon armClass): the computer player's roles. Classes 0..5
+// fight, 0..2 after moving (range 1), 3..5 from where they stand; within each
+// trio the classes count against the enemy's aircraft, ground parties and
+// ships in that order.
+enum : uint8_t {
+    kArmCloseVsAir = 0,       // fighters, light tanks
+    kArmCloseVsGround = 1,    // attack aircraft, helicopters, tanks
+    kArmCloseVsSea = 2,       // anti-ship aircraft, close warships
+    kArmStandOffVsAir = 3,    // AA guns and SAMs
+    kArmStandOffVsGround = 4, // self-propelled guns
+    kArmStandOffVsSea = 5,    // stand-off warships
+    kArmCapturer = 6,         // infantry, and what turns into it to capture
+    kArmCarrier = 7,
+    kArmSupplyVehicle = 8,
+    kArmTransport = 9,
+    kArmScout = 10,
+    kArmClassCount = 11,
+};
+
+// Label targets besides a party id + 1 or a building index.
+enum : uint16_t {
+    kLabelTargetHex = 222, // a label on a plain hex
+    kLabelTargetFree = 255,
+};
+
 #pragma pack(push, 1)
 
 struct GameHeader {
@@ -94,7 +127,7 @@ struct GameHeader {
     uint8_t phase;
     uint8_t viewingNation;
     uint8_t victoryLabels;
-    uint8_t victoryLabelTarget;  // 0 parties, 1 buildings
+    uint8_t victoryLabelTarget; // 0 parties, 1 buildings
     uint8_t partyLimit;
     uint8_t unused51;
     uint8_t productionTypesInUse;
@@ -117,7 +150,7 @@ struct Building {
     char name[32];
     uint8_t named;
     uint8_t lost;
-    uint8_t autoLabel;  // victory label slot + 1, 0 none
+    uint8_t autoLabel; // victory label slot + 1, 0 none
     uint8_t nameShown;
 };
 
@@ -134,7 +167,7 @@ struct Nation {
     uint8_t buildingCountsSpare[3];
     uint32_t funds;
     uint8_t defeatedTurn;
-    uint8_t annexedBy;  // +128 for a nation that surrendered
+    uint8_t annexedBy; // +128 for a nation that surrendered
     uint8_t marketRate;
     uint8_t unused39;
     uint8_t unused40;
@@ -188,15 +221,15 @@ struct Weapon {
     uint8_t abilityFlags;
     uint8_t cargoCapacity;
     uint8_t carrierKinds;
-    uint8_t flags;  // 0x01 may merge, 0x10 producible
+    uint8_t flags; // 0x01 may merge, 0x10 producible
     uint8_t vision;
     uint8_t move;
     uint8_t replenishCount;
-    AttackSlot attacks[3];  // against air, ground, sea
+    AttackSlot attacks[3]; // against air, ground, sea
     uint16_t picture;
     uint8_t ammunition;
     uint16_t fuel;
-    uint16_t price;  // units of 10
+    uint16_t price; // units of 10
     uint8_t origin;
     uint8_t value54;
     uint8_t alternate;
@@ -212,9 +245,9 @@ struct Label {
     char name[17];
     char weaponName[17];
     uint8_t x, y;
-    uint16_t subject;  // weapon, terrain kind or building kind
+    uint16_t subject; // weapon, terrain kind or building kind
     uint16_t experience;
-    uint16_t target;   // party id + 1, building index, 222 a plain hex; 255 free
+    uint16_t target; // party id + 1, building index, 222 a plain hex; 255 free
     uint16_t income;
     uint8_t owner;
     uint8_t vision;
@@ -250,19 +283,19 @@ struct WarRecord {
 
 struct ProductionType {
     char name[16];
-    uint8_t lists[3][20];  // air, ground, sea; 255 empty
+    uint8_t lists[3][20]; // air, ground, sea; 255 empty
 };
 
 struct TerrainType {
     char name[16];
-    uint8_t cost[5];    // movement types 0..4; 255 impassable
+    uint8_t cost[5]; // movement types 0..4; 255 impassable
     uint8_t zero21;
-    uint8_t bonus[5];   // defence bonus in per cent
+    uint8_t bonus[5]; // defence bonus in per cent
     uint8_t zero27;
 };
 
 struct ThinkCommand {
-    uint8_t letter;  // 'A'..'Z', 0 ends the program
+    uint8_t letter; // 'A'..'Z', 0 ends the program
     uint8_t repeat;
     uint8_t args[4];
 };
@@ -285,9 +318,9 @@ struct CommanderClass {
 
 // Reach grid cell of the movement rules.
 struct ReachCell {
-    uint8_t cost;     // move cost of the hex for the moving party, 255 blocked
-    uint8_t mark;     // 0, 1 reachable, 2 zone of control or target
-    uint16_t total;   // cost from the start hex, 0xFFFF unreachable
+    uint8_t cost;   // move cost of the hex for the moving party, 255 blocked
+    uint8_t mark;   // 0, 1 reachable, 2 zone of control or target
+    uint16_t total; // cost from the start hex, 0xFFFF unreachable
 };
 
 struct RangeQueueCell {
@@ -302,7 +335,7 @@ struct DisplayHex {
 
 struct WindowPoint {
     int32_t x, y;
-    uint32_t state;  // 0 closed, 1 open, 2 iconic, 3 zoomed
+    uint32_t state; // 0 closed, 1 open, 2 iconic, 3 zoomed
 };
 
 struct WindowSize {
@@ -340,7 +373,7 @@ enum : int { kDataPathCount = 9, kDataPathChars = 259, kWindowPointCount = 14 };
 struct Settings {
     char version[16];
     char cdromDrive[259];
-    char dataPaths[9][259];  // ZrPath .. ChimePath
+    char dataPaths[9][259]; // ZrPath .. ChimePath
     WindowSize zrWinSize;
     WindowSize viewWinSize;
     WindowSize partyTblSize;

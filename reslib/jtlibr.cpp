@@ -6,7 +6,7 @@
 
 namespace {
 HINSTANCE gLibRModule = nullptr;
-}  // namespace
+} // namespace
 
 int nJTLibR = 0;
 

@@ -30,16 +30,16 @@ enum JtLibRResourceId {
 
 // Control ids of the templates.
 enum JtLibRControlId {
-    IDC_JTLIBR_PLAYER_NAME = 1000, // 102: edit
+    IDC_JTLIBR_PLAYER_NAME = 1000,  // 102: edit
     IDC_JTLIBR_PAGE2_CANCEL = 1003, // 103: キャンセル (104 uses 1003 for 検索)
-    IDC_JTLIBR_SEARCH = 1003,      // 104: 検索(&S)
-    IDC_JTLIBR_PAGE2_LIST = 1006,  // 103: list box
+    IDC_JTLIBR_SEARCH = 1003,       // 104: 検索(&S)
+    IDC_JTLIBR_PAGE2_LIST = 1006,   // 103: list box
     IDC_JTLIBR_SESSION_LIST = 1007, // 104: list box
-    IDC_JTLIBR_JOIN = 1008,        // 104: 参加
-    IDC_JTLIBR_CREATE = 1009,      // 104: 作成
-    IDC_JTLIBR_GAME_NAME = 1013,   // 105: edit
-    IDC_JTLIBR_DEBUG_EDIT = 1014,  // 106: edit
-    IDC_JTLIBR_WAIT_TEXT = 1015,   // 108: "接続中．．．"
+    IDC_JTLIBR_JOIN = 1008,         // 104: 参加
+    IDC_JTLIBR_CREATE = 1009,       // 104: 作成
+    IDC_JTLIBR_GAME_NAME = 1013,    // 105: edit
+    IDC_JTLIBR_DEBUG_EDIT = 1014,   // 106: edit
+    IDC_JTLIBR_WAIT_TEXT = 1015,    // 108: "接続中．．．"
 };
 
 // The library's test class: one int member, a constructor that leaves it as

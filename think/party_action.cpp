@@ -40,12 +40,6 @@ void CursorTo(int x, int y)
     GetGameUi()->SetCursorHex(x, y, 0);
 }
 
-void ResetReachGrid()
-{
-    ClearMoveCosts(GetReachMoveGrid());
-    ResetMoveGrid(GetReachMoveGrid());
-}
-
 // Position of the action's party, (-1, -1) for an empty id.
 bool GetActionPartyHex(const PartyAction* action, int* x, int* y)
 {

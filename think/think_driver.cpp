@@ -18,7 +18,6 @@ MoveQueue gThinkQueue;
 RouteStep gThinkRoute[kRouteCapacity];
 uint8_t gThinkKindGrid[kHexCount];
 
-constexpr uint16_t kUnreached = 0xFFFF;
 constexpr uint16_t kFarDistance = 10000;
 
 // True when a party of a nation not allied to the acting one stands within

@@ -13,10 +13,6 @@ namespace {
 
 constexpr uint16_t kOutOfPlayFlags = kPartyAboard | kPartyStowed | kPartyStowedHousing2; // 0x38
 constexpr uint16_t kStowedFlags = kPartyStowed | kPartyStowedHousing2;
-constexpr uint8_t kTerrainShallows = 9;
-constexpr uint8_t kTerrainCapital = 10;
-constexpr uint8_t kTerrainAirBase = 12;
-constexpr uint8_t kTerrainNavalBase = 14;
 
 enum : uint8_t { kKindNone = 0, kKindReached = 1, kKindTarget = 2 };
 
@@ -28,15 +24,6 @@ enum : uint8_t {
     kTypeHelicopterCarrier = 14,
     kTypeLandingShip = 16,
     kTypeTransportShip = 17,
-};
-
-// Arm classes.
-enum : uint8_t {
-    kArmCapturer = 6,
-    kArmCarrier = 7,
-    kArmSupplyVehicle = 8,
-    kArmTransport = 9,
-    kArmScout = 10,
 };
 
 ThinkContext& Ctx()
@@ -184,6 +171,18 @@ bool IsArmClassIn(const Weapon* w, unsigned first, unsigned last)
     return w->armClass >= first && w->armClass <= last;
 }
 
+// The classes that fight after moving, and those that fire from where they
+// stand.
+bool IsCloseCombatArm(const Weapon* w)
+{
+    return IsArmClassIn(w, kArmCloseVsAir, kArmCloseVsSea);
+}
+
+bool IsStandOffArm(const Weapon* w)
+{
+    return IsArmClassIn(w, kArmStandOffVsAir, kArmStandOffVsSea);
+}
+
 // The common conditions of the fighting letters E-H, W, X (before the
 // handler's own).
 bool IsReadyToFight(const Party* p, unsigned minMachines)
@@ -236,7 +235,7 @@ bool CanTakeOnOpenMap(const Party& carrier, const Weapon& cw, int x, int y, uint
     if (!HasFreeCargoSlot(carrier, cw))
         return false;
     const uint8_t terrain = GetMapHex(x, y)->terrain;
-    if (cw.armClass == kArmCarrier && terrain != kTerrainNavalBase) {
+    if (cw.armClass == kArmCarrier && terrain != kBuildingNavalBase) {
         if (cw.weaponType == kTypeCarrier && (mask & 0x01))
             return true;
         if (cw.weaponType == kTypeHelicopterCarrier && (mask & 0x10))
@@ -362,7 +361,7 @@ void ThinkCloseCombatAdvance(bool air)
 {
     Party* p = CursorParty();
     const Weapon* w = CursorWeapon();
-    if ((w->domain == kDomainAir) != air || !IsArmClassIn(w, 0, 2) || !IsReadyToFight(p, Arg(1)) ||
+    if ((w->domain == kDomainAir) != air || !IsCloseCombatArm(w) || !IsReadyToFight(p, Arg(1)) ||
         !CanActFromHex(p))
         return;
     const unsigned points = Times(CursorRange(), Arg(2));
@@ -376,7 +375,7 @@ void ThinkStandOffApproach(bool air)
 {
     Party* p = CursorParty();
     const Weapon* w = CursorWeapon();
-    if ((w->domain == kDomainAir) != air || !IsArmClassIn(w, 3, 5) || !IsReadyToFight(p, Arg(1)) ||
+    if ((w->domain == kDomainAir) != air || !IsStandOffArm(w) || !IsReadyToFight(p, Arg(1)) ||
         !CanActFromHex(p))
         return;
     ScoreFireTargets(Times(CursorRange(), Arg(2)), Arg(0));
@@ -397,11 +396,11 @@ void LetterB()
 }
 void LetterN()
 {
-    MarchIf(IsArmClassIn(CursorWeapon(), 0, 2), 1);
+    MarchIf(IsCloseCombatArm(CursorWeapon()), 1);
 }
 void LetterO()
 {
-    MarchIf(IsArmClassIn(CursorWeapon(), 3, 5), 1);
+    MarchIf(IsStandOffArm(CursorWeapon()), 1);
 }
 void LetterQ()
 {
@@ -488,9 +487,9 @@ bool CanActFromHex(const Party* party)
                (type == kTypeLandingShip && terrain == kTerrainShallows);
     }
     if (type == kTypeTransportPlane)
-        return terrain == kTerrainAirBase;
+        return terrain == kBuildingAirBase;
     if (type == kTypeLandingShip || type == kTypeTransportShip)
-        return terrain == kTerrainNavalBase;
+        return terrain == kBuildingNavalBase;
     return true;
 }
 
@@ -611,7 +610,7 @@ void MarchOnTarget(int defendHome)
 
 void RetargetIfCapital(int x, int y)
 {
-    if (IsHexOnMap(x, y) && GetMapHex(x, y)->terrain == kTerrainCapital)
+    if (IsHexOnMap(x, y) && GetMapHex(x, y)->terrain == kBuildingCapital)
         ChooseTargetNation();
 }
 
@@ -656,12 +655,12 @@ void ScoreSupplyPlaces(unsigned m)
 
             // 1. A carrier for an air party.
             if (w->domain == kDomainAir && reached) {
-                if (hex->terrain != kTerrainNavalBase &&
+                if (hex->terrain != kBuildingNavalBase &&
                     IsSupplyCarrierFor(party, w->carrierKinds)) {
                     SetCell(x, y, closeness, static_cast<uint16_t>(party));
                     continue;
                 }
-                if (hex->terrain == kTerrainNavalBase && b && IsAllied(c.nation, b->owner)) {
+                if (hex->terrain == kBuildingNavalBase && b && IsAllied(c.nation, b->owner)) {
                     int found = -1;
                     for (int i = 0; i < BuildingCapacity(*b) && found < 0; ++i) {
                         if (IsSupplyCarrierFor(b->parties[i], w->carrierKinds))
@@ -876,7 +875,7 @@ void ThinkFireInPlace()
 {
     const Party* p = CursorParty();
     const Weapon* w = CursorWeapon();
-    if (!IsArmClassIn(w, 3, 5) || !IsReadyToFight(p, Arg(1)))
+    if (!IsStandOffArm(w) || !IsReadyToFight(p, Arg(1)))
         return;
     if (!IsPartyInOpen(p) &&
         (!IsHexOnMap(p->x, p->y) || !IsHexEmpty(p->x, p->y) || !CanActFromHex(p)))
@@ -891,7 +890,7 @@ void ThinkAttack()
 {
     const Party* p = CursorParty();
     const Weapon* w = CursorWeapon();
-    if (!IsArmClassIn(w, 0, 2) || !IsReadyToFight(p, Arg(1)) || !CanActFromHex(p))
+    if (!IsCloseCombatArm(w) || !IsReadyToFight(p, Arg(1)) || !CanActFromHex(p))
         return;
     ScoreReachTargets(CursorRange(), Arg(0));
     int nx, ny, tx, ty;

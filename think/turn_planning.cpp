@@ -17,9 +17,70 @@ namespace {
 PlannerState gPlanner;
 PlanBuilding gPlanList[kPlanBuildingCapacity + 1];
 
-constexpr uint16_t kUnreached = 0xFFFF;
 constexpr uint16_t kFarDistance = 10000;
-constexpr uint8_t kTerrainShallows = 9;
+
+// ---- The planner's tuned numbers ----
+//
+// What may be made of each arm class. A class's own parties are counted as its
+// rule reads them: a close class (0..2) counts the three close classes
+// together in every domain, a stand-off class (3..5) the three stand-off
+// classes; capturers count in every domain, carriers at sea, supply vehicles
+// on the ground, transports in the air and at sea each on its own, scouts in
+// the air and on the ground.
+struct ArmClassLimits {
+    // None is made once the nation owns this many.
+    uint8_t cap;
+    // Capturers: the cap up to and including turn earlyCapTurn.
+    uint8_t earlyCap;
+    uint8_t earlyCapTurn;
+    // Fighting classes, with the target capital reached over land: the ground
+    // list while the nation owns fewer ground parties of the counted classes.
+    uint8_t groundFirstBelow;
+    // Fighting classes: a nation of more live parties than this draws any of
+    // the three lists, a smaller one the air list (attack helicopters only)
+    // or the ground list.
+    uint8_t allListsAbove;
+    // None is made while the nation has fewer live parties than this.
+    uint8_t minParties;
+    // None is queued or made before this turn.
+    uint8_t firstTurn;
+};
+constexpr ArmClassLimits kPlannerLimits[kArmClassCount] = {
+    // cap, earlyCap, earlyCapTurn, groundFirstBelow, allListsAbove, minParties, firstTurn
+    {16, 0, 0, 8, 20, 0, 0}, // kArmCloseVsAir
+    {16, 0, 0, 8, 20, 0, 0}, // kArmCloseVsGround
+    {16, 0, 0, 8, 20, 0, 0}, // kArmCloseVsSea
+    {10, 0, 0, 5, 20, 0, 0}, // kArmStandOffVsAir
+    {10, 0, 0, 5, 20, 0, 0}, // kArmStandOffVsGround
+    {10, 0, 0, 5, 20, 0, 0}, // kArmStandOffVsSea
+    {5, 7, 10, 0, 0, 0, 0},  // kArmCapturer: 7 up to turn 10, then 5
+    {2, 0, 0, 0, 0, 21, 0},  // kArmCarrier
+    {2, 0, 0, 0, 0, 0, 3},   // kArmSupplyVehicle
+    {2, 0, 0, 0, 0, 0, 0},   // kArmTransport
+    {2, 0, 0, 0, 0, 0, 0},   // kArmScout
+};
+
+// The queue of a turn. With an enemy near the capital: kThreatAnswers random
+// picks of kArmCloseVsAir or kArmCloseVsGround, a stand-off round and
+// kThreatCapturers capturers. Otherwise kCapturersQueued capturers, a close
+// round and a stand-off round among the other classes. A round is this many
+// fighting classes shared out over the domains by BalanceArmClasses.
+constexpr int kThreatAnswers = 5;
+constexpr int kThreatCapturers = 2;
+constexpr int kCapturersQueued = 3;
+constexpr int kCloseRoundSize = 5;
+constexpr int kStandOffRoundSize = 4;
+
+// Movement points of the flood from the target capital by which a transport
+// looks for a shore it can reach.
+constexpr int kTransportShoreFlood = 15;
+
+// Production stops while the nation has more live parties than
+// kStrongLeadNum / kStrongLeadDen of the other nations' average, once that
+// average is at least kStrongMinAverage.
+constexpr int kStrongMinAverage = 20;
+constexpr int kStrongLeadNum = 3;
+constexpr int kStrongLeadDen = 2;
 
 ThinkContext& Ctx()
 {
@@ -92,12 +153,12 @@ bool OwnsProducerOfList0()
 }
 
 // The list for the fighting arm classes after their own caps: a nation of
-// more than 20 parties draws any of the three lists, a smaller one air or
-// ground, and from the air list only attack helicopters.
-void ChooseFightingList(int* list, int* type)
+// more than allListsAbove parties draws any of the three lists, a smaller one
+// air or ground, and from the air list only attack helicopters.
+void ChooseFightingList(const ArmClassLimits& limits, int* list, int* type)
 {
     *type = -1;
-    if (CountLiveParties(Ctx().nation) > 20) {
+    if (CountLiveParties(Ctx().nation) > limits.allListsAbove) {
         *list = static_cast<int>(Draw(3));
         return;
     }
@@ -106,70 +167,78 @@ void ChooseFightingList(int* list, int* type)
         *type = 4;
 }
 
+// A fighting class of the trio that starts at class first (kArmCloseVsAir or
+// kArmStandOffVsAir), after the trio's cap: the ground list while the trio is
+// short of ground parties on a land route to the target, else
+// ChooseFightingList.
+bool ChooseFightingClassList(unsigned first, const ArmClassLimits& limits, int* list, int* type)
+{
+    CountOwnForces();
+    if (OwnAllDomains(first) + OwnAllDomains(first + 1) + OwnAllDomains(first + 2) >= limits.cap)
+        return false;
+    if (Ctx().targetReachable &&
+        Own(first, kDomainGround) + Own(first + 1, kDomainGround) + Own(first + 2, kDomainGround) <
+            limits.groundFirstBelow) {
+        *list = 1;
+        return true;
+    }
+    ChooseFightingList(limits, list, type);
+    return true;
+}
+
 // (list, type) for one queued arm class; false when none is to be made.
 bool ChooseListForArmClass(unsigned armClass, int* list, int* type)
 {
     const ThinkContext& c = Ctx();
     const unsigned turn = c.header->turn;
     *type = -1;
+    if (armClass >= kArmClassCount)
+        return false;
+    const ArmClassLimits& limits = kPlannerLimits[armClass];
     switch (armClass) {
-    case 0:
-    case 1:
-    case 2:
+    case kArmCloseVsAir:
+    case kArmCloseVsGround:
+    case kArmCloseVsSea:
+        if (c.enemyNear16) {
+            *list = 1;
+            return true;
+        }
+        return ChooseFightingClassList(kArmCloseVsAir, limits, list, type);
+    case kArmStandOffVsAir:
+    case kArmStandOffVsGround:
+    case kArmStandOffVsSea:
+        return ChooseFightingClassList(kArmStandOffVsAir, limits, list, type);
+    case kArmCapturer:
         if (c.enemyNear16) {
             *list = 1;
             return true;
         }
         CountOwnForces();
-        if (OwnAllDomains(0) + OwnAllDomains(1) + OwnAllDomains(2) >= 16)
-            return false;
-        if (c.targetReachable && Own(0, 1) + Own(1, 1) + Own(2, 1) < 8) {
-            *list = 1;
-            return true;
-        }
-        ChooseFightingList(list, type);
-        return true;
-    case 3:
-    case 4:
-    case 5:
-        CountOwnForces();
-        if (OwnAllDomains(3) + OwnAllDomains(4) + OwnAllDomains(5) >= 10)
-            return false;
-        if (c.targetReachable && Own(3, 1) + Own(4, 1) + Own(5, 1) < 5) {
-            *list = 1;
-            return true;
-        }
-        ChooseFightingList(list, type);
-        return true;
-    case 6:
-        if (c.enemyNear16) {
-            *list = 1;
-            return true;
-        }
-        CountOwnForces();
-        if (OwnAllDomains(6) >= (turn > 10 ? 5u : 7u))
+        if (OwnAllDomains(kArmCapturer) >=
+            unsigned{turn > limits.earlyCapTurn ? limits.cap : limits.earlyCap})
             return false;
         *list = c.targetReachable ? static_cast<int>(Draw(2)) : 0;
         return true;
-    case 7:
+    case kArmCarrier:
         CountOwnForces();
-        if (Own(7, 2) >= 2 || !OwnsProducerOfList0() || CountLiveParties(c.nation) < 21)
+        if (Own(kArmCarrier, kDomainSea) >= limits.cap || !OwnsProducerOfList0() ||
+            CountLiveParties(c.nation) < limits.minParties)
             return false;
         *list = 2;
         return true;
-    case 8:
-        if (turn < 3)
+    case kArmSupplyVehicle:
+        if (turn < limits.firstTurn)
             return false;
         CountOwnForces();
-        if (Own(8, 1) >= 2)
+        if (Own(kArmSupplyVehicle, kDomainGround) >= limits.cap)
             return false;
         *list = 1;
         return true;
-    case 9:
+    case kArmTransport:
         return ChooseTransportWeapon(list, type);
-    case 10:
+    case kArmScout:
         CountOwnForces();
-        if (Own(10, 0) + Own(10, 1) >= 2)
+        if (Own(kArmScout, kDomainAir) + Own(kArmScout, kDomainGround) >= limits.cap)
             return false;
         *list = 1;
         *type = 8;
@@ -230,9 +299,9 @@ bool IsStrongEnough()
     if (inPlay == 0)
         return false;
     const int average = others / inPlay;
-    if (average < 20)
+    if (average < kStrongMinAverage)
         return false;
-    return CountLiveParties(c.nation) > average * 3 / 2;
+    return CountLiveParties(c.nation) > average * kStrongLeadNum / kStrongLeadDen;
 }
 
 int CollectProductionBuildings()
@@ -328,10 +397,10 @@ void BalanceArmClasses(unsigned base)
                       static_cast<int>(OwnAllDomains(a) + OwnAllDomains(b));
         return s > 0 ? s : 0;
     };
-    const int air = shortfall(kDomainAir, 0, 3);
-    const int ground = shortfall(kDomainGround, 1, 4);
-    const int sea = shortfall(kDomainSea, 2, 5);
-    const int total = base == 0 ? 5 : 4;
+    const int air = shortfall(kDomainAir, kArmCloseVsAir, kArmStandOffVsAir);
+    const int ground = shortfall(kDomainGround, kArmCloseVsGround, kArmStandOffVsGround);
+    const int sea = shortfall(kDomainSea, kArmCloseVsSea, kArmStandOffVsSea);
+    const int total = base == kArmCloseVsAir ? kCloseRoundSize : kStandOffRoundSize;
     int seaShare = 1;
     if (sea == 0)
         seaShare = 0;
@@ -363,25 +432,25 @@ void BuildProductionQueue()
     // queue, and no troops would ever get across (the transport rule itself
     // stops at two).
     if (!c.targetReachable && IsNationNumber(c.targetNation))
-        QueueArmClass(9);
+        QueueArmClass(kArmTransport);
     if (c.enemyNear16) {
-        for (int i = 0; i < 5; ++i)
-            QueueArmClass(Draw(2));
-        BalanceArmClasses(3);
-        QueueArmClass(6);
-        QueueArmClass(6);
+        for (int i = 0; i < kThreatAnswers; ++i)
+            QueueArmClass(kArmCloseVsAir + Draw(2));
+        BalanceArmClasses(kArmStandOffVsAir);
+        for (int i = 0; i < kThreatCapturers; ++i)
+            QueueArmClass(kArmCapturer);
         return;
     }
-    for (int i = 0; i < 3; ++i)
-        QueueArmClass(6);
+    for (int i = 0; i < kCapturersQueued; ++i)
+        QueueArmClass(kArmCapturer);
     if (c.header->fogOfWar)
-        QueueArmClass(10);
-    BalanceArmClasses(0);
-    BalanceArmClasses(3);
-    QueueArmClass(9);
-    QueueArmClass(7);
-    if (c.header->turn >= 3)
-        QueueArmClass(8);
+        QueueArmClass(kArmScout);
+    BalanceArmClasses(kArmCloseVsAir);
+    BalanceArmClasses(kArmStandOffVsAir);
+    QueueArmClass(kArmTransport);
+    QueueArmClass(kArmCarrier);
+    if (c.header->turn >= kPlannerLimits[kArmSupplyVehicle].firstTurn)
+        QueueArmClass(kArmSupplyVehicle);
 }
 
 bool ChooseTransportWeapon(int* list, int* type)
@@ -390,7 +459,7 @@ bool ChooseTransportWeapon(int* list, int* type)
     int tx, ty;
     unsigned targetNation;
     GetTargetPoint(&tx, &ty, &targetNation);
-    ThinkFlood(tx, ty, GetTemplateWeapon(), 15, c.nation, 0, 1);
+    ThinkFlood(tx, ty, GetTemplateWeapon(), kTransportShoreFlood, c.nation, 0, 1);
     CountOwnForces();
     const bool reachable = c.targetReachable != 0;
 
@@ -400,10 +469,11 @@ bool ChooseTransportWeapon(int* list, int* type)
     bool ownsAir, ownsNaval, navalReached;
     FindOwnBuildings(kBuildingAirBase, &ownsAir, nullptr);
     FindOwnBuildings(kBuildingNavalBase, &ownsNaval, &navalReached);
-    const bool air = Own(9, kDomainAir) < 2 && ownsAir;
-    const bool sea = Own(9, kDomainSea) < 2 && ownsNaval;
+    const unsigned cap = kPlannerLimits[kArmTransport].cap;
+    const bool air = Own(kArmTransport, kDomainAir) < cap && ownsAir;
+    const bool sea = Own(kArmTransport, kDomainSea) < cap && ownsNaval;
     bool shore = false;
-    if (Own(9, kDomainSea) < 2) {
+    if (Own(kArmTransport, kDomainSea) < cap) {
         shore = reachable || navalReached;
         for (int i = 0; i < kHexCount && !shore; ++i) {
             if (GetMapHexTable()[i].terrain == kTerrainShallows &&

@@ -25,7 +25,6 @@ static_assert(sizeof(PlanBuilding) == 8, "PlanBuilding");
 enum : int {
     kPlanBuildingCapacity = 100,
     kArmClassQueueCapacity = 16,
-    kArmClassCount = 11,
 };
 
 struct PlannerState {

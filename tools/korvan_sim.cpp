@@ -9,7 +9,7 @@
 //
 //   korvan-sim --map FILE [--seed N] [--turns N] [--levels L1,L2,L3,L4]
 //              [--tables DIR] [--repeat N] [--census 1] [--trace 1]
-//              [--play-on 1]
+//              [--play-on 1] [--reload N]
 //
 // --repeat N plays the same game N times from scratch in this process and
 // fails when the state hashes differ; --census 1 also prints what each nation
@@ -18,11 +18,16 @@
 // With nobody but computer nations the first annexation ends the game;
 // --play-on 1 plays it as a game with a person in it, where the computer
 // nations fight on until one side is left or the turn limit comes.
+// --reload N saves the game to a file at every N-th change of the acting
+// nation, wipes the tables and loads the file again through the loader; the
+// game must go on to the same hash as without it (a save loses nothing and
+// every save the rules can make is accepted by the loader).
 //
 // Nothing read from the clock or from an address reaches the game: the battle clock is a constant
 // and the local generator is seeded with --seed. The turn timings leave out the invariant checks,
 // which the program does not run.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <iconv.h>
 
@@ -40,6 +45,7 @@
 #include "common/program_folder.h"
 #include "model/attack.h"
 #include "model/builtin_tables.h"
+#include "model/data_files.h"
 #include "model/game_data.h"
 #include "model/game_random.h"
 #include "model/game_start.h"
@@ -52,6 +58,7 @@
 #include "model/party_commands.h"
 #include "model/phases.h"
 #include "think/action_executor.h"
+#include "think/game_rules.h"
 #include "think/think_driver.h"
 
 #ifndef KORVAN_SOURCE_DIR
@@ -76,6 +83,7 @@ struct Options {
     bool census = false; // print what each nation produced
     bool trace = false;  // print captures and forces as the game goes
     bool playOn = false; // play on after an annexation, as with a person in the game
+    int reload = 0;      // save and load again at every N-th change of nation (0: never)
 };
 
 struct GameResult {
@@ -89,6 +97,7 @@ struct GameResult {
     const char* end = "";
     std::string census;
     int annexationsPlayedOn = 0;
+    int reloads = 0;
 };
 
 // Parties produced in a game, per nation and (arm class, domain) of the
@@ -173,7 +182,6 @@ struct OwnerTrace {
 class SimUi : public GameUiPort {
 public:
     const Options* options = nullptr;
-    int phaseState = 0;
     bool stepDue = false;    // a posted 1135 waits for the main loop
     bool inIdleStep = false; // 1135 sent from inside an idle step runs at once
     bool stopRequested = false;
@@ -193,14 +201,6 @@ public:
     int ErrorMessageBox(int, const char*) override { return kIdOk; }
     int WarningMessageBox(int, const char*, const char*) override { return kIdOk; }
     int ConfirmMessageBox(int, const char*) override { return kIdOk; }
-
-    int GetPhaseState() override { return phaseState; }
-    int SetPhaseState(int value) override
-    {
-        phaseState = value;
-        return value;
-    }
-    void ResetPhaseFlags() override { phaseState = 0; }
 
     // A nation's turn ends when the phase wraps to the next nation.
     void BroadcastPhaseChanged(int wrapped, int newRound) override
@@ -256,7 +256,7 @@ public:
         turnLimitReached = atTurnLimit;
         FinishGame();
         SetGameKind(kGameKindNone);
-        phaseState = 0;
+        SetPhaseState(kPhaseStateNoGame);
         SetComputerActingFlag(false);
     }
 
@@ -385,7 +385,6 @@ std::string DescribeStanding()
 // arm class, on the map) to the nearest enemy capital.
 std::string DescribeTroopDistances()
 {
-    constexpr unsigned kTroops = 6;
     std::string out;
     const Weapon* weapons = GetWeaponTable();
     for (unsigned n = 1; n <= kNationCount; ++n) {
@@ -395,7 +394,8 @@ std::string DescribeTroopDistances()
         const Party* parties = GetPartyTable() + (n - 1) * kPartiesPerNation;
         for (int i = 0; i < kPartiesPerNation; ++i) {
             const Party& p = parties[i];
-            if (p.weapon == kNoWeapon || weapons[p.weapon].armClass != kTroops || p.x >= kMapSize)
+            if (p.weapon == kNoWeapon || weapons[p.weapon].armClass != kArmCapturer ||
+                p.x >= kMapSize)
                 continue;
             for (unsigned e = 1; e <= kNationCount; ++e) {
                 const Nation& enemy = GetNationTable()[e - 1];
@@ -485,6 +485,44 @@ bool CheckStep(GameResult* result, const char* where, long step)
     return false;
 }
 
+// The runner's save file: one per process, in the temporary folder.
+std::string SaveFilePath()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder && *folder ? folder : "/tmp") + "/korvan-sim-" +
+           std::to_string(static_cast<long>(getpid())) + ".qeg";
+}
+
+// Saves the game to path, wipes every table the file holds and loads it again
+// through the loader. The save's staging image is the work area, which the
+// computer player's grids share (the program saves only in a person's turn),
+// so the work area is kept around the save.
+bool SaveAndReload(const std::string& path, std::string* error)
+{
+    std::vector<uint8_t> work(GetWorkArea(), GetWorkArea() + kWorkAreaBytes);
+    const bool saved = CreateDataFileIfMissing(path.c_str()) && SaveGameFile(path.c_str()) == 1;
+    std::memcpy(GetWorkArea(), work.data(), work.size());
+    if (!saved) {
+        *error = "cannot save the game to " + path;
+        return false;
+    }
+    std::memset(GetGameHeader(), 0xA5, sizeof(GameHeader));
+    std::memset(GetBuildingTable(), 0xA5, sizeof(Building) * kBuildingCount);
+    std::memset(GetNationTable(), 0xA5, sizeof(Nation) * kNationCount);
+    std::memset(GetMapHexTable(), 0xA5, sizeof(MapHex) * kHexCount);
+    std::memset(GetHexByteLayer(), 0xA5, kHexCount);
+    std::memset(GetPartyTable(), 0xA5, sizeof(Party) * kPartyCount);
+    std::memset(GetLabelTable(), 0xA5, sizeof(Label) * kLabelCount);
+    std::memset(GetMapLabelTable(), 0xA5, sizeof(MapLabel) * kMapLabelCount);
+    std::memset(GetWarRecordTable(), 0xA5, sizeof(WarRecord) * kNationCount * kWarRecordTurns);
+    std::vector<uint8_t> staging(sizeof(GameFile));
+    if (LoadGameFile(path.c_str(), reinterpret_cast<GameFile*>(staging.data())) != 1) {
+        *error = "the loader refused the game saved to " + path;
+        return false;
+    }
+    return true;
+}
+
 GameResult PlayGame(const Options& options)
 {
     GameResult result;
@@ -506,19 +544,14 @@ GameResult PlayGame(const Options& options)
             result.error = "cannot load the built-in tables from " + options.tables;
             break;
         }
-        InstallMoveSelectionRules();
-        InstallLabelRules();
-        InstallComputerPlayer();
-        ResetThinkExecutorHooks();
-
+        InstallGameRules();
+        if (const char* missing = FindMissingGameRule()) {
+            result.ok = false;
+            result.error = std::string("rules not installed: ") + missing;
+            break;
+        }
         // Everything a new process would start with.
-        ResetTurnState();
-        ClearGameOverFlag();
-        ClearEndFanfarePlayed();
-        ClearSelection(0);
-        gMovePathLength = 0;
-        ResetPercentileSequence();
-        SetGameKind(kGameKindNone);
+        ResetGameRuleState();
         GetGameModeBlock()->localGame = 1;
         SetFrameRunning(true);
         SeedGameRandom(options.seed);
@@ -546,6 +579,8 @@ GameResult PlayGame(const Options& options)
         OwnerTrace owners = {};
         owners.Take();
         int tracedRounds = 0;
+        long nationChanges = 0;
+        const std::string savePath = SaveFilePath();
         while (!ui.gameOver && !ui.stopRequested) {
             // A pending message comes before the idle step, as in the main loop.
             if (ui.stepDue) {
@@ -590,6 +625,13 @@ GameResult PlayGame(const Options& options)
                 lastNation = nation;
                 lastRounds = ui.roundsDone;
                 stepsThisTurn = 0;
+                if (options.reload > 0 && ++nationChanges % options.reload == 0 && !ui.gameOver) {
+                    if (!SaveAndReload(savePath, &result.error)) {
+                        result.ok = false;
+                        break;
+                    }
+                    ++result.reloads;
+                }
             } else if (++stepsThisTurn > kMaxStepsPerNationTurn) {
                 result.ok = false;
                 result.error = "hang: a nation's turn does not end";
@@ -624,6 +666,8 @@ GameResult PlayGame(const Options& options)
             }
         }
     } while (false);
+    if (options.reload > 0)
+        std::remove(SaveFilePath().c_str());
 
     SetComputerActingFlag(false);
     SetFrameRunning(false);
@@ -673,7 +717,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: korvan-sim --map FILE [--seed N] [--turns N] "
                          "[--levels L1,L2,L3,L4] [--tables DIR] [--repeat N] [--census 1] "
-                         "[--trace 1] [--play-on 1]\n");
+                         "[--trace 1] [--play-on 1] [--reload N]\n");
     return 2;
 }
 
@@ -683,7 +727,7 @@ int main(int argc, char** argv)
 {
     Options options;
     options.tables = std::string(KORVAN_SOURCE_DIR) + "/resources/tables/";
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!value)
@@ -707,12 +751,13 @@ int main(int argc, char** argv)
             options.trace = std::atoi(value) != 0;
         } else if (arg == "--census") {
             options.census = std::atoi(value) != 0;
+        } else if (arg == "--reload") {
+            options.reload = std::max(0, std::atoi(value));
         } else if (arg == "--repeat") {
             options.repeat = std::max(1, std::atoi(value));
         } else {
             return Usage();
         }
-        ++i;
     }
     if (options.map.empty())
         return Usage();
@@ -744,6 +789,8 @@ int main(int argc, char** argv)
     std::printf("end: %s\n", first.end);
     if (options.playOn)
         std::printf("annexations played on: %d\n", first.annexationsPlayedOn);
+    if (options.reload > 0)
+        std::printf("reloads: %d\n", first.reloads);
     std::printf("standing: %s\n", first.standing.c_str());
     std::printf("%s", first.census.c_str());
     std::printf("peak rss kb: %ld\n", PeakRssKb());

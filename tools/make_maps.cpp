@@ -73,6 +73,7 @@
 #include "common/builtin_resource.h"
 #include "common/program_folder.h"
 #include "model/builtin_tables.h"
+#include "model/capture.h"
 #include "model/data_files.h"
 #include "model/game_data.h"
 #include "model/invariants.h"
@@ -549,9 +550,9 @@ bool CanStandOn(const Weapon& weapon, const MapHex& hex)
     const TerrainType& t = GetTerrainTypeTable()[hex.terrain];
     if (weapon.moveType != 0 && weapon.moveType != 4 && (hex.roads & 63) != 0)
         return true;
-    if (hex.terrain == 7 && !(weapon.abilityFlags & 0x80))
+    if (hex.terrain == kTerrainRiver && !(weapon.abilityFlags & 0x80))
         return false;
-    if (hex.terrain == 9 && !(weapon.abilityFlags & 0x40))
+    if (hex.terrain == kTerrainShallows && !(weapon.abilityFlags & 0x40))
         return false;
     return hex.terrain != 0 && t.cost[weapon.moveType] != kNone8;
 }
@@ -625,8 +626,10 @@ Output Compile(const fs::path& path, const fs::path& scratch)
     BuildMapImage(source, &roads);
 
     // Into the tables, out through the map writer.
+    // Empty party slots as a game leaves them: the empty-slot name that
+    // destruction writes.
     for (int i = 0; i < kPartyCount; ++i)
-        ClearParty(&GetPartyTable()[i]);
+        ClearPartySlot(static_cast<unsigned>(i));
     for (int i = 0; i < kLabelCount; ++i)
         ClearLabel(&GetLabelTable()[i]);
     if (!ApplyMapSections(gMapImage))

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds every build and runs every test: the native
-# core tests (under AddressSanitizer and UBSan) and the Win32 tests under Wine
-# and Xvfb, in one ctest run that ends with ctest's summary.
+# Sets up what is missing, checks the sources' format, builds every build and
+# runs every test: the native core tests (under AddressSanitizer and UBSan)
+# and the Win32 tests under Wine and Xvfb, in one ctest run that ends with
+# ctest's summary. The clang build only compiles, to catch clang's warnings.
+# A format difference or a clang warning does not stop the other builds and
+# the tests, but fails the run at the end.
 set -euo pipefail
 # CI may start us without HOME; the Wine prefix and caches live under it.
 : "${HOME:=$(getent passwd "$(id -u)" | cut -d: -f6)}"
@@ -17,6 +20,10 @@ set -a
 . "$cache/wine.env"
 set +a
 
+echo "== format check"
+format_ok=1
+bash tools/format.sh || format_ok=0
+
 configure() {  # dir, extra cmake arguments...
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
@@ -25,6 +32,19 @@ configure() {  # dir, extra cmake arguments...
 echo "== native core build"
 configure build/native -DCMAKE_BUILD_TYPE=Debug
 cmake --build build/native -j "$jobs"
+
+# The clang build (build/clang: core, tests and tools, no sanitizers) fails on
+# what clang warns about and gcc does not; its tests are not run (build/native
+# runs them under the sanitizers). A failure does not stop the run but fails
+# it at the end. KORVAN_CLANG_BUILD=0 leaves it out (it adds about 130 s of
+# CPU to a build from scratch, 30 s on eight cores).
+clang_ok=1
+if [ "${KORVAN_CLANG_BUILD:-1}" != 0 ]; then
+  echo "== clang build (warnings are errors)"
+  configure build/clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DKORVAN_SANITIZE=OFF
+  cmake --build build/clang -j "$jobs" || clang_ok=0
+fi
 
 echo "== Win32 build (32-bit program)"
 configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
@@ -51,5 +71,16 @@ trap '"$KORVAN_WINESERVER" -k 2>/dev/null || true' EXIT
 KORVAN_WINE=$KORVAN_WINE cmake/wine-run.sh wineboot </dev/null >/dev/null 2>&1 || true
 
 echo "== tests (Wine: $KORVAN_WINE_ARCH)"
+status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build -j "$jobs" --output-on-failure
+  ctest --test-dir build -j "$jobs" --output-on-failure || status=$?
+
+if [ "$clang_ok" = 0 ]; then
+  echo "clang build failed: see its errors above the tests"
+  [ "$status" != 0 ] || status=1
+fi
+if [ "$format_ok" = 0 ]; then
+  echo "format check failed: the files listed at the start differ (bash tools/format.sh --apply)"
+  [ "$status" != 0 ] || status=1
+fi
+exit "$status"

@@ -223,6 +223,7 @@ TEST_F(CaptureTest, CarrierDestroyedWithAndWithoutItsCargo)
         TearDown();
         SetUp();
         GetMapHex(20, 20)->terrain = kPlain;
+        GetPartyTable()[40].weapon = 202; // a transport ship, room for six
         AddCargo(43, 40);
         AddCargo(44, 40);
         ASSERT_EQ(Broken(), "");

@@ -15,9 +15,10 @@
 
 #include "model/data_files.h"
 #include "model/game_data.h"
+#include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/map_document.h"
-#include "table_snapshot.h"
+#include "tests/support/table_snapshot.h"
 
 namespace fixtures {
 
@@ -178,6 +179,8 @@ inline void BuildReferenceMap()
 // Turns the tables (holding the reference map) into a game in progress.
 inline void MakeReferenceGame()
 {
+    // A game counts its buildings when it starts on a map.
+    RecountBuildings();
     GameHeader* header = GetGameHeader();
     header->turn = 7;
     header->started = 1;
@@ -219,5 +222,39 @@ inline void MakeReferenceGame()
     war.income = 123456;
     GetNationTable()[1].funds = 7654321;
 }
+
+// The reference map written to mapPath and loaded, then made a game in
+// progress in the tables (not yet written to gamePath).
+class ReferenceGameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(AllocGameData(), 1);
+        ASSERT_EQ(AllocMapDocumentImage(), 1);
+        previousUi_ = SetGameUi(&ui);
+        SetMapCommentPages(nullptr);
+        mapPath = scratch.Path("reference.qem");
+        gamePath = scratch.Path("reference.qeg");
+        BuildReferenceMap();
+        MapDocument doc;
+        ASSERT_EQ(doc.WriteMapImage(mapPath.c_str()), 1);
+        ASSERT_EQ(LoadMapFile(mapPath.c_str(), nullptr), 1);
+        MakeReferenceGame();
+    }
+    void TearDown() override
+    {
+        SetDataFileWriteFault(-1);
+        SetGameUi(previousUi_);
+        FreeMapDocumentImage();
+        FreeGameData();
+    }
+
+    RecordingUi ui;
+    ScratchFolder scratch;
+    std::string mapPath, gamePath;
+
+private:
+    GameUiPort* previousUi_ = nullptr;
+};
 
 } // namespace fixtures

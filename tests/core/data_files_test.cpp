@@ -6,37 +6,23 @@
 #include <functional>
 
 #include "data_file_fixtures.h"
+#include "truncated_files.h"
 
 using namespace fixtures;
 
 namespace {
 
-class DataFilesTest : public ::testing::Test {
+class DataFilesTest : public ReferenceGameTest {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(AllocGameData(), 1);
-        ASSERT_EQ(AllocMapDocumentImage(), 1);
-        previousUi_ = SetGameUi(&ui);
-        SetMapCommentPages(nullptr);
-        mapPath = scratch.Path("reference.qem");
-        gamePath = scratch.Path("reference.qeg");
-        BuildReferenceMap();
-        MapDocument doc;
-        ASSERT_EQ(doc.WriteMapImage(mapPath.c_str()), 1);
+        ReferenceGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         mapBytes = ReadBytes(mapPath);
-        ASSERT_EQ(LoadMapFile(mapPath.c_str(), nullptr), 1);
-        MakeReferenceGame();
         ASSERT_EQ(WriteGameSaveFiles(gamePath.c_str()), 1);
         gameBytes = ReadBytes(gamePath);
         ui.errors.clear();
-    }
-    void TearDown() override
-    {
-        SetDataFileWriteFault(-1);
-        SetGameUi(previousUi_);
-        FreeMapDocumentImage();
-        FreeGameData();
     }
 
     // Writes bytes to a file and expects the map loader to refuse it without
@@ -59,13 +45,7 @@ protected:
         EXPECT_TRUE(SnapshotTables() == before) << what;
     }
 
-    RecordingUi ui;
-    ScratchFolder scratch;
-    std::string mapPath, gamePath;
     Bytes mapBytes, gameBytes;
-
-private:
-    GameUiPort* previousUi_ = nullptr;
 };
 
 TEST(DataFileFormats, SectionTablesFollowTheRecords)
@@ -161,12 +141,16 @@ TEST_F(DataFilesTest, MapForTheNetworkBecomesComputerPlayedWithFixedTracks)
     EXPECT_EQ(+GetNationTable()[1].controller, +kControllerComputer);
 }
 
-TEST_F(DataFilesTest, EveryTruncatedMapIsRefusedAndChangesNothing)
+TEST_F(DataFilesTest, TruncatedMapsAreRefusedAndChangeNothing)
 {
+    // The lengths near the file's edges and section boundaries and a stride
+    // between them; the map_file fuzz target covers the rest.
     std::string path = scratch.Path("short.qem");
     Bytes before = SnapshotTables();
-    int accepted = CountLoadsOfEveryPrefix(path, mapBytes, 1,
-                                           [](const char* p) { return LoadMapFile(p, nullptr); });
+    std::vector<size_t> lengths = truncated::SampledLengths(mapBytes.size(), kMapFileSections,
+                                                            {offsetof(MapFile, mapLabels)});
+    int accepted = truncated::CountLoadsOfPrefixes(
+        path, mapBytes, lengths, [](const char* p) { return LoadMapFile(p, nullptr); });
     EXPECT_EQ(accepted, 0);
     EXPECT_TRUE(SnapshotTables() == before);
     Bytes longer = mapBytes;
@@ -175,14 +159,18 @@ TEST_F(DataFilesTest, EveryTruncatedMapIsRefusedAndChangesNothing)
     EXPECT_EQ(LoadMapFile(scratch.Path("missing.qem").c_str(), nullptr), 0);
 }
 
-TEST_F(DataFilesTest, EveryTruncatedGameIsRefusedAndChangesNothing)
+TEST_F(DataFilesTest, TruncatedGamesAreRefusedAndChangeNothing)
 {
     std::string path = scratch.Path("short.qeg");
     // Load the map so the tables differ from the game's.
     ASSERT_EQ(LoadMapFile(mapPath.c_str(), nullptr), 1);
     Bytes before = SnapshotTables();
-    int accepted = CountLoadsOfEveryPrefix(path, gameBytes, 1,
-                                           [](const char* p) { return LoadGameFile(p, nullptr); });
+    // Sampled lengths as for the map; the game_file fuzz target covers the rest.
+    std::vector<size_t> lengths =
+        truncated::SampledLengths(gameBytes.size(), kGameFileSections,
+                                  {offsetof(GameFile, mapLabels), offsetof(GameFile, labels)});
+    int accepted = truncated::CountLoadsOfPrefixes(
+        path, gameBytes, lengths, [](const char* p) { return LoadGameFile(p, nullptr); });
     EXPECT_EQ(accepted, 0);
     EXPECT_TRUE(SnapshotTables() == before);
     Bytes longer = gameBytes;
@@ -330,7 +318,7 @@ TEST_F(DataFilesTest, OutOfRangeGameFieldsAreRefused)
         {"party label past the parties", [](GameFile& g) { g.labels[12].target = 161; }},
         {"hex label terrain",
          [](GameFile& g) {
-             g.labels[13].target = 222;
+             g.labels[13].target = kLabelTargetHex;
              g.labels[13].isHexLabel = 1;
              g.labels[13].subject = 16;
          }},
@@ -351,16 +339,35 @@ TEST_F(DataFilesTest, BoundaryValuesAreAccepted)
 {
     Bytes bytes = gameBytes;
     GameFile* image = reinterpret_cast<GameFile*>(bytes.data());
+    // The last party slot on the first hex, the last building on the next one,
+    // the last terrain kind, the last rule slot holding a plain-hex label and
+    // a label naming the last party with the last weapon subject: each field
+    // at its limit, the whole still a game the rules could have made.
+    Party& last = image->parties[159];
+    last.weapon = 0;
+    last.machines = 10;
+    last.x = 0;
+    last.y = 0;
     image->hexes[0].party = 159;
+    Building& building = image->buildings[199];
+    building.kind = kBuildingCity;
+    building.owner = 0;
+    building.x = 1;
+    building.y = 0;
     image->hexes[1].building = 199;
+    image->hexes[1].terrain = kBuildingCity;
+    image->hexes[1].owner = 0;
     image->hexes[2].terrain = 15;
-    image->parties[0].labels[0] = 59;
-    image->labels[0].target = 222;
-    image->labels[0].isHexLabel = 1;
-    image->labels[0].subject = 15;
-    image->labels[1].target = 160;
-    image->labels[1].subject = 254;
-    image->gameHeader.phase = 255;
+    Label& hexLabel = image->labels[47];
+    hexLabel.target = kLabelTargetHex;
+    hexLabel.isHexLabel = 1;
+    hexLabel.subject = 15;
+    hexLabel.x = 47;
+    hexLabel.y = 47;
+    image->labels[36].target = 160;
+    image->labels[36].subject = 254;
+    last.labels[3] = 36;
+    image->gameHeader.phase = 5;
     image->nations[3].controller = 8;
     image->header.code = kFileCodeCampaign;
     WriteBytes(scratch.Path("edge.qeg"), bytes);

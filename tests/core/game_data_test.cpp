@@ -113,22 +113,26 @@ TEST_F(GameDataTest, FreshTablesAreEmpty)
         ASSERT_EQ(party.weapon, 255) << p;
         ASSERT_EQ(party.x, 255);
         ASSERT_EQ(party.carrier, 255);
-        for (uint8_t c : party.cargo) ASSERT_EQ(c, 255);
-        for (uint8_t l : party.labels) ASSERT_EQ(l, 255);
+        for (uint8_t c : party.cargo)
+            ASSERT_EQ(c, 255);
+        for (uint8_t l : party.labels)
+            ASSERT_EQ(l, 255);
     }
     for (int b = 0; b < kBuildingCount; ++b) {
         const Building& building = GetBuildingTable()[b];
         ASSERT_EQ(building.kind, 255) << b;
         ASSERT_EQ(building.x, 255);
         ASSERT_EQ(building.y, 255);
-        for (uint8_t s : building.parties) ASSERT_EQ(s, 255);
+        for (uint8_t s : building.parties)
+            ASSERT_EQ(s, 255);
     }
     for (int i = 0; i < kHexCount; ++i) {
         ASSERT_EQ(GetMapHexTable()[i].party, 255);
         ASSERT_EQ(GetMapHexTable()[i].building, 255);
         ASSERT_EQ(+GetReachGrid()[i].total, 0xFFFF);
     }
-    for (int i = 0; i < kLabelCount; ++i) ASSERT_EQ(+GetLabelTable()[i].target, 255);
+    for (int i = 0; i < kLabelCount; ++i)
+        ASSERT_EQ(+GetLabelTable()[i].target, 255);
     for (int i = 0; i < kMapLabelCount; ++i) {
         const MapLabel& label = GetMapLabelTable()[i];
         ASSERT_EQ(+label.link, 255);
@@ -158,9 +162,18 @@ TEST_F(GameDataTest, MapHexAddressing)
 
 TEST(PartyIds, NationOfAPartyId)
 {
-    struct Case { unsigned id, nation; };
-    for (Case c : {Case{0, 1}, {39, 1}, {40, 2}, {79, 2}, {80, 3}, {120, 4}, {159, 4},
-                   {255, 255}, {300, 255}}) {
+    struct Case {
+        unsigned id, nation;
+    };
+    for (Case c : {Case{0, 1},
+                   {39, 1},
+                   {40, 2},
+                   {79, 2},
+                   {80, 3},
+                   {120, 4},
+                   {159, 4},
+                   {255, 255},
+                   {300, 255}}) {
         EXPECT_EQ(GetPartyNation(c.id), c.nation) << c.id;
     }
     EXPECT_FALSE(IsNoParty(254));
@@ -172,4 +185,4 @@ TEST(PartyIds, NationOfAPartyId)
     EXPECT_FALSE(IsHexOnMap(0, -1));
 }
 
-}  // namespace
+} // namespace

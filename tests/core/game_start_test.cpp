@@ -23,7 +23,6 @@ struct RecordingUi : GameUiPort {
     std::vector<std::string> calls;
     int saveAnswer = 1;
     int conditionsAnswer = 1;
-    int phaseState = 0;
     std::string selected;
     int chooseAnswer = 1;
 
@@ -40,16 +39,6 @@ struct RecordingUi : GameUiPort {
         Add("error" + std::to_string(code) + (tag ? tag : ""));
         return kIdOk;
     }
-    int GetPhaseState() override { return phaseState; }
-    int SetPhaseState(int value) override
-    {
-        int old = phaseState;
-        phaseState = value;
-        Add("phase" + std::to_string(value));
-        return old;
-    }
-    void SetGameFlag() override { Add("gameFlag"); }
-    void ResetPhaseFlags() override { Add("resetFlags"); }
     void StartNextTurn() override { Add("1135"); }
     void ShowGameWindows(int show) override { Add("show" + std::to_string(show)); }
     void ResetViewingNation(int) override { Add("viewing"); }
@@ -57,7 +46,12 @@ struct RecordingUi : GameUiPort {
     {
         Add("scroll" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(force));
     }
-    void ResetMapCursor() override { Add("resetCursor"); }
+    int phaseWordAtCursorReset = -1;
+    void ResetMapCursor() override
+    {
+        Add("resetCursor");
+        phaseWordAtCursorReset = GetPhaseState();
+    }
     int SaveGameCommand(int command) override
     {
         Add("save" + std::to_string(command));
@@ -236,6 +230,7 @@ protected:
     void TearDown() override
     {
         SetGameKind(kGameKindNone);
+        ResetPhaseFlags();
         SetGameUi(oldUi);
         gNetPlayHooks = oldNet;
         gGameStartHooks = oldHooks;
@@ -364,12 +359,13 @@ TEST_F(GameStartTest, OpeningAMapStartsANewGame)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(GetNationTable()[i].musicTrack, i);
     EXPECT_EQ(GetBuildingTable()[2].kind, kBuildingCity);
-    EXPECT_EQ(ui.calls,
-              (std::vector<std::string>{"close", "conditions0", "images:C:\\maps\\a.ktm", "zoom",
-                                        "geometry48,32", "title1", "labelGrid", "phase2",
-                                        "gameFlag", "resetCursor", "viewing", "viewTitle", "open5",
-                                        "defaults", "scroll5,5,1", "1135"}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"close", "conditions0", "images:C:\\maps\\a.ktm",
+                                                  "zoom", "geometry48,32", "title1", "labelGrid",
+                                                  "resetCursor", "viewing", "viewTitle", "open5",
+                                                  "defaults", "scroll5,5,1", "1135"}));
     EXPECT_EQ(GetGameModeBlock()->localGame, 1u);
+    EXPECT_EQ(ui.phaseWordAtCursorReset, kPhaseStateGameRunning) << "set before the windows open";
+    EXPECT_TRUE(GetGameFlag());
 }
 
 TEST_F(GameStartTest, OpeningAMapFileThroughTheDataFiles)
@@ -633,12 +629,13 @@ TEST_F(GameStartTest, NetworkGameStartsOnTheHostAndWaitsOnAGuest)
         gHost = host;
         gNetSent.clear();
         ui.calls.clear();
+        SetPhaseState(7); // cleared first, then set for the game
         StartNetworkGame();
         EXPECT_EQ(GetGameKind(), kGameKindFromMap);
         EXPECT_EQ(GetBuildingTable()[2].kind, kBuildingCity);
         EXPECT_EQ(gCapitalFlagResets > 0, true);
-        EXPECT_EQ(ui.Count("phase2"), 1);
-        EXPECT_EQ(ui.calls.front(), "resetFlags");
+        EXPECT_EQ(GetPhaseState(), kPhaseStateGameRunning);
+        EXPECT_TRUE(GetGameFlag());
         if (host) {
             EXPECT_EQ(gNetSent, (std::vector<std::string>{"busy3,0", "send1,0,1"}));
             EXPECT_EQ(ui.Count("1135"), 1);

@@ -8,6 +8,8 @@ namespace {
 
 using namespace rules_fixture;
 
+constexpr uint8_t kTransportShip = 202; // carries six
+
 class InvariantsTest : public RulesTest {
 protected:
     void SetUp() override
@@ -20,7 +22,7 @@ protected:
         AddBuilding(2, kBuildingNavalBase, kNeutralNation, 20, 20);
         AddParty(0, 3, 3);
         AddStoredParty(1, 0);
-        AddParty(40, 12, 12);
+        AddParty(40, 12, 12, kTransportShip);
         AddCargo(41, 40);
         MakeParty(42).flags = kPartyAwaitsPlacement; // off the map, to be placed
         StickPartyLabel(MakeLabelSlot(0, kLabelKindParty, 0), 40, "enemy");
@@ -116,6 +118,24 @@ TEST_F(InvariantsTest, EachBrokenReferenceIsFound)
          [] { GetLabelTable()[50].target = kLabelTargetHex; }},
         {"building automatic label out of range", "out of range",
          [] { GetBuildingTable()[0].autoLabel = 49; }},
+        {"building on a hex of another terrain", "terrain", [] { GetMapHex(10, 10)->terrain = 1; }},
+        {"building storing past its places", "more than its",
+         [] { GetBuildingTable()[0].capacity = 0; }},
+        {"enemy party stored in a building", "stores party 43 of nation 2",
+         [] {
+             Party& p = GetPartyTable()[43];
+             ClearParty(&p);
+             p.weapon = kTank;
+             p.machines = 3;
+             p.x = 2;
+             p.y = 2;
+             p.flags = kPartyStowed;
+             GetBuildingTable()[0].parties[1] = 43;
+         }},
+        {"party of a placeholder weapon row", "placeholder",
+         [] { GetPartyTable()[0].weapon = 235; }},
+        {"party with no cargo room carrying one", "room for 0",
+         [] { GetPartyTable()[40].weapon = kTank; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -130,9 +130,9 @@ TEST_F(LibFileTest, FolderIsRefused)
 
 struct ModeCase {
     uint32_t mode;
-    bool exists;     // the file is there before the open
-    bool opens;      // the open succeeds
-    const char* after;  // the file's bytes right after the open (null: no file)
+    bool exists;       // the file is there before the open
+    bool opens;        // the open succeeds
+    const char* after; // the file's bytes right after the open (null: no file)
     bool canRead;
     bool canWrite;
 };
@@ -270,7 +270,7 @@ TEST_F(LibFileTest, CloseAndReopenUseTheSameObject)
     file.CloseLibFile();
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(file.handle, kLibFileNoHandle);
-    file.CloseLibFile();  // closing twice is harmless
+    file.CloseLibFile(); // closing twice is harmless
     EXPECT_EQ(file.ReadLibFile(buffer, 1), -1);
     EXPECT_EQ(file.WriteLibFile("x", 1), -1);
     // Both files were released: they can be removed.
@@ -290,12 +290,12 @@ TEST_F(LibFileTest, SharingBitsControlASecondOpen)
         uint32_t secondMode;
         bool secondOpens;
     } const cases[] = {
-        {0x8000, 0x8040, false},  // no sharing
-        {0x8010, 0x8040, false},  // no sharing
-        {0x8020, 0x8040, true},   // reading shared, second only reads
-        {0x8020, 0x8041, false},  // reading shared, second writes
-        {0x8030, 0x8040, false},  // writing shared, second reads
-        {0x8040, 0x8042, true},   // both shared
+        {0x8000, 0x8040, false}, // no sharing
+        {0x8010, 0x8040, false}, // no sharing
+        {0x8020, 0x8040, true},  // reading shared, second only reads
+        {0x8020, 0x8041, false}, // reading shared, second writes
+        {0x8030, 0x8040, false}, // writing shared, second reads
+        {0x8040, 0x8042, true},  // both shared
     };
     for (const auto& c : cases) {
         LibFile first(path.c_str(), c.firstMode);
@@ -323,4 +323,4 @@ TEST_F(LibFileTest, ReopeningClosesTheFirstFile)
 }
 #endif
 
-}  // namespace
+} // namespace

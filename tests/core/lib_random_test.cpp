@@ -56,4 +56,4 @@ TEST_F(LibRandomTest, SameSeedReplaysTheSameDraws)
         EXPECT_EQ(NextRandom(), value);
 }
 
-}  // namespace
+} // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data_file_fixtures.h"
+#include "truncated_files.h"
 
 using namespace fixtures;
 
@@ -222,11 +223,14 @@ TEST_F(MapDocumentTest, HostileFilesLeaveImageAndLayersAlone)
     Bytes outBefore(reinterpret_cast<uint8_t*>(out.data()),
                     reinterpret_cast<uint8_t*>(out.data()) + sizeof(MapFile));
     std::string path = scratch.Path("hostile");
-    // Every truncation of the map; a stride through the temporary map.
+    // The lengths of the map near its edges and section boundaries and a
+    // stride between them (the map_file fuzz target covers the rest); a
+    // stride through the temporary map.
     MapFile* target = out.data();
-    int accepted = CountLoadsOfEveryPrefix(path, map, 1, [&](const char* p) {
-        return doc.ReadMapImage(target, p, kReadMapWithLayers);
-    });
+    int accepted = truncated::CountLoadsOfPrefixes(
+        path, map,
+        truncated::SampledLengths(map.size(), kMapFileSections, {offsetof(MapFile, mapLabels)}),
+        [&](const char* p) { return doc.ReadMapImage(target, p, kReadMapWithLayers); });
     accepted += CountLoadsOfEveryPrefix(path, map, 97,
                                         [&](const char* p) { return doc.LoadMapForPlay(p); });
     accepted += CountLoadsOfEveryPrefix(path, tmp, 61, [&](const char* p) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/game_data.h"
+#include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
@@ -15,7 +16,6 @@ namespace {
 
 struct RecordingUi : GameUiPort {
     std::vector<std::string> calls;
-    int phaseState = 2;
     int pumps = 0;
     int pumpsBeforeQuit = -1; // -1: never quits
     bool active = true;
@@ -31,7 +31,6 @@ struct RecordingUi : GameUiPort {
             n += c == s ? 1 : 0;
         return n;
     }
-    int GetPhaseState() override { return phaseState; }
     void BroadcastPhaseChanged(int w, int l) override
     {
         Add("1134:" + std::to_string(w) + "," + std::to_string(l));
@@ -156,10 +155,12 @@ protected:
         ResetTurnState();
         ClearGameOverFlag();
         SetFrameRunning(true);
+        SetPhaseState(kPhaseStateGameRunning);
     }
     void TearDown() override
     {
         SetFrameRunning(false);
+        ResetPhaseFlags();
         ResetTurnState();
         ClearGameOverFlag();
         SetGameUi(oldUi);
@@ -388,7 +389,7 @@ TEST_F(PhaseTest, DeadNationsPassAndNoGameRunsNothing)
         EXPECT_EQ(RunTurnPhase(phase), 1) << phase;
     EXPECT_TRUE(ui.calls.empty());
     SetController(1, kControllerComputer);
-    ui.phaseState = 0;
+    SetPhaseState(kPhaseStateNoGame);
     EXPECT_EQ(RunTurnPhase(3), 0);
 }
 
@@ -680,7 +681,7 @@ TEST_F(PhaseTest, CapitalPositionFallsBackToVictoryLabels)
     EXPECT_EQ(x, 17);
     EXPECT_EQ(y, 3);
 
-    group[8].target = 222; // a plain hex
+    group[8].target = kLabelTargetHex;
     group[8].isHexLabel = 1;
     group[8].x = 30;
     group[8].y = 31;

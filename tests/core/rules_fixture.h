@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "cargo_link.h"
+#include "game_fixture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,11 +66,6 @@ struct RecordingUi : GameUiPort {
     }
 };
 
-inline std::string TablesFolder()
-{
-    return std::string(KORVAN_SOURCE_DIR) + "/resources/tables/";
-}
-
 inline int gSelX = -1, gSelY = -1;
 inline unsigned gSelNation = 1;
 inline unsigned SelectionNation()
@@ -85,23 +81,15 @@ inline int SelectionHex(int* x, int* y)
     return 1;
 }
 
-class RulesTest : public ::testing::Test {
+class RulesTest : public game_fixture::GameFixture {
 protected:
     RecordingUi ui;
-    GameUiPort* oldUi = nullptr;
-    std::string oldFolder;
-    CaptureHooks oldHooks{};
 
     void SetUp() override
     {
-        ASSERT_EQ(AllocGameData(), 1);
-        oldFolder = GetProgramFolder();
-        SetProgramFolder(TablesFolder().c_str());
-        SetBuiltinResourceFolder(TablesFolder().c_str());
-        oldUi = SetGameUi(&ui);
-        oldHooks = gCaptureHooks;
-        if (LoadWeaponAndThinkTables() != 1)
-            GTEST_SKIP() << "the built-in tables are not available to this test program";
+        SetUpGame(&ui);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ui.calls.clear();
         gSelX = gSelY = -1;
         gSelNation = 1;
@@ -113,53 +101,7 @@ protected:
         h->currentNation = 1;
         h->started = 1;
         h->fogOfWar = 0;
-        Nation* n = GetNationTable();
-        for (int i = 0; i < kNationCount; ++i) {
-            n[i].controller = kControllerAbsent;
-            n[i].allianceMask = static_cast<uint8_t>(1u << i);
-            n[i].partySlots = kPartiesPerNation;
-            n[i].marketRate = 100;
-        }
-        n[0].controller = kControllerHuman;
-        n[1].controller = kControllerHuman;
-        GetGameModeBlock()->localGame = 1;
-        ClearGameOverFlag();
-    }
-    void TearDown() override
-    {
-        gCaptureHooks = oldHooks;
-        SetGameUi(oldUi);
-        SetBuiltinResourceFolder(nullptr);
-        SetProgramFolder(oldFolder.c_str());
-        FreeGameData();
-    }
-
-    // A building of kind with the kind's defaults, counted for the map and
-    // its owner.
-    Building& AddBuilding(unsigned index, uint8_t kind, uint8_t owner, int x, int y,
-                          const char* name = "")
-    {
-        Building& b = GetBuildingTable()[index];
-        ClearBuilding(&b);
-        b.kind = kind;
-        b.owner = owner;
-        b.x = static_cast<uint8_t>(x);
-        b.y = static_cast<uint8_t>(y);
-        ApplyBuildingKindDefaults(&b);
-        std::memcpy(b.name, name, std::min(std::strlen(name), sizeof b.name));
-        MapHex* hex = GetMapHex(x, y);
-        hex->terrain = kind;
-        hex->owner = owner;
-        hex->building = static_cast<uint8_t>(index);
-        if (owner != 0)
-            GetGameHeader()->buildingCounts[kind - kBuildingCapital]++;
-        if (IsNationNumber(owner))
-            GetNationTable()[owner - 1].buildingCounts[kind - kBuildingCapital]++;
-        if (kind == kBuildingCapital && IsNationNumber(owner)) {
-            GetNationTable()[owner - 1].capitalX = b.x;
-            GetNationTable()[owner - 1].capitalY = b.y;
-        }
-        return b;
+        SetUpNations(kControllerHuman, {1, 2});
     }
 
     Party& MakeParty(unsigned id, uint8_t weapon = kTank)
@@ -175,26 +117,11 @@ protected:
     }
     Party& AddParty(unsigned id, int x, int y, uint8_t weapon = kTank)
     {
-        Party& p = MakeParty(id, weapon);
-        p.x = static_cast<uint8_t>(x);
-        p.y = static_cast<uint8_t>(y);
-        GetMapHex(x, y)->party = static_cast<uint8_t>(id);
-        return p;
+        return PlaceParty(MakeParty(id, weapon), id, x, y);
     }
     Party& AddStoredParty(unsigned id, unsigned building)
     {
-        Building& b = GetBuildingTable()[building];
-        Party& p = MakeParty(id);
-        p.x = b.x;
-        p.y = b.y;
-        p.flags = kPartyStowed;
-        for (uint8_t& slot : b.parties) {
-            if (slot == kNoParty) {
-                slot = static_cast<uint8_t>(id);
-                break;
-            }
-        }
-        return p;
+        return StowParty(MakeParty(id), id, building);
     }
     Party& AddCargo(unsigned id, unsigned carrier)
     {
@@ -202,14 +129,6 @@ protected:
         LinkCargo(p, id, carrier);
         return p;
     }
-
-    std::string Broken()
-    {
-        char message[256];
-        return CheckGameInvariants(message, sizeof message) ? std::string() : message;
-    }
 };
-
-#define EXPECT_CONSISTENT() EXPECT_EQ(Broken(), "")
 
 } // namespace rules_fixture

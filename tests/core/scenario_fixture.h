@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "cargo_link.h"
+#include "game_fixture.h"
 
 #include <cstring>
 #include <string>
@@ -103,38 +104,20 @@ struct RecordingUi : GameUiPort {
     }
 };
 
-inline std::string TablesFolder()
-{
-    return std::string(KORVAN_SOURCE_DIR) + "/resources/tables/";
-}
-
 inline uint32_t FixedClock()
 {
     return 1;
 }
 
-class ScenarioTest : public ::testing::Test {
+class ScenarioTest : public game_fixture::GameFixture {
 protected:
     RecordingUi ui;
-    GameUiPort* oldUi = nullptr;
-    std::string oldFolder;
-    CaptureHooks oldCaptureHooks{};
-    PhaseRuleHooks oldPhaseHooks{};
-    uint32_t (*oldClock)() = nullptr;
 
     void SetUp() override
     {
-        ASSERT_EQ(AllocGameData(), 1);
-        oldFolder = GetProgramFolder();
-        SetProgramFolder(TablesFolder().c_str());
-        SetBuiltinResourceFolder(TablesFolder().c_str());
-        oldUi = SetGameUi(&ui);
-        oldCaptureHooks = gCaptureHooks;
-        oldPhaseHooks = gPhaseRuleHooks;
-        oldClock = gGetBattleClockSeconds;
-        if (LoadWeaponAndThinkTables() != 1)
-            GTEST_SKIP() << "the built-in tables are not available to this test program";
-        InstallMoveSelectionRules();
+        SetUpGame(&ui);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         gGetBattleClockSeconds = FixedClock;
         GameHeader* h = GetGameHeader();
         h->turn = 3;
@@ -144,70 +127,12 @@ protected:
         h->started = 1;
         h->phase = kPhaseAction;
         h->fogOfWar = 0;
-        Nation* n = GetNationTable();
-        for (int i = 0; i < kNationCount; ++i) {
-            n[i].controller = kControllerAbsent;
-            n[i].allianceMask = static_cast<uint8_t>(1u << i);
-            n[i].partySlots = kPartiesPerNation;
-            n[i].marketRate = 100;
-        }
-        n[0].controller = kControllerHuman;
-        n[1].controller = kControllerHuman;
-        GetGameModeBlock()->localGame = 1;
-        for (int y = 0; y < kMapSize; ++y) {
-            for (int x = 0; x < kMapSize; ++x) {
-                MapHex* hex = GetMapHex(x, y);
-                ClearMapHex(hex);
-                hex->terrain = kPlain;
-                hex->owner = 0;
-                hex->visibility = 0x0F;
-            }
-        }
-        ClearSelection(0);
-        gSelection.surrenderAnswer = 0;
-        gSelection.battleSeed = 0;
-        gSelection.targetParty = kNoParty;
-        gMovePathLength = 0;
-        ResetPercentileSequence();
+        SetUpNations(kControllerHuman, {1, 2});
+        FillMap(kPlain);
         SeedGameRandom(1);
         ClearTargetMarks();
         ResetMoveGrid(GetReachMoveGrid());
-        SetComputerActingFlag(false);
-        ClearDelegateFlag();
-        ClearGameOverFlag();
         ui.calls.clear();
-    }
-    void TearDown() override
-    {
-        SetComputerActingFlag(false);
-        gGetBattleClockSeconds = oldClock;
-        gPhaseRuleHooks = oldPhaseHooks;
-        gCaptureHooks = oldCaptureHooks;
-        SetGameUi(oldUi);
-        SetBuiltinResourceFolder(nullptr);
-        SetProgramFolder(oldFolder.c_str());
-        FreeGameData();
-    }
-
-    // A building of kind with its kind's defaults, counted for the map and
-    // its owner.
-    Building& AddBuilding(unsigned index, uint8_t kind, uint8_t owner, int x, int y)
-    {
-        Building& b = GetBuildingTable()[index];
-        ClearBuilding(&b);
-        b.kind = kind;
-        b.owner = owner;
-        b.x = static_cast<uint8_t>(x);
-        b.y = static_cast<uint8_t>(y);
-        ApplyBuildingKindDefaults(&b);
-        MapHex* hex = GetMapHex(x, y);
-        hex->terrain = kind;
-        hex->owner = owner;
-        hex->building = static_cast<uint8_t>(index);
-        GetGameHeader()->buildingCounts[kind - kBuildingCapital]++;
-        if (IsNationNumber(owner))
-            GetNationTable()[owner - 1].buildingCounts[kind - kBuildingCapital]++;
-        return b;
     }
 
     // A full party of the weapon row: fuel and ammunition as built, morale 30.
@@ -227,26 +152,11 @@ protected:
     }
     Party& AddParty(unsigned id, int x, int y, uint8_t weapon, uint8_t machines = 10)
     {
-        Party& p = MakeParty(id, weapon, machines);
-        p.x = static_cast<uint8_t>(x);
-        p.y = static_cast<uint8_t>(y);
-        GetMapHex(x, y)->party = static_cast<uint8_t>(id);
-        return p;
+        return PlaceParty(MakeParty(id, weapon, machines), id, x, y);
     }
     Party& StoreParty(unsigned id, unsigned building, uint8_t weapon)
     {
-        Building& b = GetBuildingTable()[building];
-        Party& p = MakeParty(id, weapon);
-        p.x = b.x;
-        p.y = b.y;
-        p.flags = kPartyStowed;
-        for (uint8_t& slot : b.parties) {
-            if (slot == kNoParty) {
-                slot = static_cast<uint8_t>(id);
-                break;
-            }
-        }
-        return p;
+        return StowParty(MakeParty(id, weapon), id, building);
     }
     Party& AddCargo(unsigned id, unsigned carrier, uint8_t weapon)
     {
@@ -273,15 +183,6 @@ protected:
     {
         return *GetNationWarRecord(nation, GetGameHeader()->turn);
     }
-
-    std::string Broken()
-    {
-        char message[256];
-        return CheckGameInvariants(message, sizeof message) ? std::string() : message;
-    }
 };
-
-// The tables are consistent: run after every completed action.
-#define EXPECT_CONSISTENT() EXPECT_EQ(Broken(), "")
 
 } // namespace scenario

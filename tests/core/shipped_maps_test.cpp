@@ -13,6 +13,7 @@
 #include "common/builtin_resource.h"
 #include "common/program_folder.h"
 #include "model/builtin_tables.h"
+#include "model/capture.h"
 #include "model/data_files.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
@@ -110,7 +111,7 @@ bool Reaches(uint8_t weapon, int x, int y, unsigned nation, unsigned other)
             if (bit >= 0 && !RoadNeighbour(b.x, b.y, bit, &nx, &ny))
                 continue;
             uint16_t distance = grid.cells[ny * kMapSize + nx].total;
-            if (distance != 0xFFFF)
+            if (distance != kUnreached)
                 return true;
         }
     }
@@ -384,8 +385,11 @@ TEST_F(ShippedMapsTest, ScenarioFilesStartWithTheirParties)
         unsigned parties[kNationCount] = {};
         for (int id = 0; id < kPartyCount; ++id) {
             const Party& p = GetPartyTable()[id];
-            if (p.weapon == kNoWeapon)
+            if (p.weapon == kNoWeapon) {
+                // As destruction and a saved game leave an empty slot.
+                EXPECT_EQ(std::memcmp(p.name, kEmptyPartyName, sizeof p.name), 0) << id;
                 continue;
+            }
             ++parties[id / kPartiesPerNation];
             const Weapon& w = GetWeaponTable()[p.weapon];
             EXPECT_EQ(+p.fuel, +w.fuel) << id;
@@ -487,8 +491,8 @@ TEST_F(ShippedMapsTest, RoadBitsFollowNeighbouringRoadsAndBuildings)
     request.nation = 1;
     request.ignoreZoneOfControl = 1;
     CalcMoveRange(&request);
-    EXPECT_NE(grid.cells[10 * kMapSize + 21].total, 0xFFFF);
-    EXPECT_EQ(grid.cells[11 * kMapSize + 20].total, 0xFFFF);
+    EXPECT_NE(grid.cells[10 * kMapSize + 21].total, kUnreached);
+    EXPECT_EQ(grid.cells[11 * kMapSize + 20].total, kUnreached);
 }
 
 TEST_F(ShippedMapsTest, GameStartNeutralisesTheNationThatDoesNotPlay)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game_fixture.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,20 +52,13 @@ enum : uint8_t {
     kCustom3 = 253,
 };
 
-class ThinkTest : public ::testing::Test {
+class ThinkTest : public game_fixture::GameFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(AllocGameData(), 1);
-        oldProgramFolder = GetProgramFolder();
-        const std::string folder = std::string(KORVAN_SOURCE_DIR) + "/resources/tables/";
-        SetProgramFolder(folder.c_str());
-        SetBuiltinResourceFolder(folder.c_str());
-        size_t size = 0;
-        if (!LoadBuiltinResource(kWeaponTableResourceType, kWeaponTableResourceId, &size))
-            GTEST_SKIP() << "the built-in resources are not linked into this test program";
-        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
-
+        SetUpGame(nullptr);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         GetGameModeBlock()->localGame = 1;
         SeedGameRandom(1);
         GameHeader* h = GetGameHeader();
@@ -72,12 +67,7 @@ protected:
         h->phase = kPhaseAction;
         h->partyLimit = 40;
         h->fogOfWar = 0;
-        for (int i = 0; i < kHexCount; ++i) {
-            MapHex* hex = GetMapHexTable() + i;
-            ClearMapHex(hex);
-            hex->terrain = 1; // plain
-            hex->visibility = 0x0F;
-        }
+        FillMap(1); // plain
         static const uint8_t kCapitals[4][2] = {{5, 5}, {40, 5}, {5, 40}, {40, 40}};
         for (int n = 0; n < kNationCount; ++n) {
             Nation& nation = GetNationTable()[n];
@@ -90,23 +80,8 @@ protected:
             nation.marketRate = 100;
             nation.defeatedTurn = 0;
         }
-        ClearGameOverFlag();
-        ClearDelegateFlag();
-        SetComputerActingFlag(false);
-        ResetThinkExecutorHooks();
         RecordedActions().clear();
         SetThinkActionSink(RecordAction);
-    }
-
-    void TearDown() override
-    {
-        SetThinkActionSink(nullptr);
-        ResetThinkExecutorHooks();
-        ClearGameOverFlag();
-        SetComputerActingFlag(false);
-        SetBuiltinResourceFolder(nullptr);
-        SetProgramFolder(oldProgramFolder.c_str());
-        FreeGameData();
     }
 
     // Refills the context for the current nation (target chosen afresh).
@@ -161,8 +136,6 @@ protected:
         c.args[2] = a3;
         c.args[3] = 0;
     }
-
-    std::string oldProgramFolder;
 };
 
 } // namespace think_test

@@ -406,7 +406,7 @@ TEST_F(ThinkPlanningTest, WholePlanOnASmallPosition)
     EXPECT_EQ(+GetNationWarRecord(1, 4)->spending, cost);
     EXPECT_EQ(ui.refreshes, 1);
     // The reach grid is left clean.
-    EXPECT_EQ(+GetReachGrid()[0].total, 0xFFFF);
+    EXPECT_EQ(+GetReachGrid()[0].total, kUnreached);
 }
 
 // What a whole plan makes, by weapon row.

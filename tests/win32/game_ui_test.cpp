@@ -41,4 +41,4 @@ TEST(Win32GameUi, MemoryErrorBoxHasNoOwner)
     SetMessageBoxHook(nullptr);
 }
 
-}  // namespace
+} // namespace

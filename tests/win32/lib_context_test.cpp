@@ -42,7 +42,7 @@ TEST_F(LibContextTest, DestroyClearsThePointer)
     ASSERT_NE(GetLibContext(), nullptr);
     DestroyLibContext();
     EXPECT_EQ(GetLibContext(), nullptr);
-    DestroyLibContext();  // nothing to delete
+    DestroyLibContext(); // nothing to delete
     EXPECT_EQ(GetLibContext(), nullptr);
 }
 
@@ -86,4 +86,4 @@ TEST_F(LibContextTest, ComputerNameFitsItsBuffer)
     EXPECT_LE(std::strlen(name), 16u);
 }
 
-}  // namespace
+} // namespace

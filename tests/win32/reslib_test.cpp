@@ -42,8 +42,7 @@ public:
     TemplateReader(const BYTE* data, DWORD size) : data(data), size(size) {}
     bool ok = true;
 
-    template <typename T>
-    T Read()
+    template <typename T> T Read()
     {
         T value{};
         if (offset + sizeof(T) > size) {
@@ -85,37 +84,37 @@ bool LoadDialogInfo(int id, WORD language, DialogInfo* info)
     const BYTE* data = static_cast<const BYTE*>(LockResource(loaded));
     TemplateReader reader(data, SizeofResource(library, found));
     if (reader.Read<WORD>() != 1 || reader.Read<WORD>() != 0xFFFF)
-        return false;  // not DLGTEMPLATEEX
-    reader.Read<DWORD>();  // help id
-    reader.Read<DWORD>();  // extended style
+        return false;     // not DLGTEMPLATEEX
+    reader.Read<DWORD>(); // help id
+    reader.Read<DWORD>(); // extended style
     info->style = reader.Read<DWORD>();
     WORD count = reader.Read<WORD>();
     reader.Read<short>();
     reader.Read<short>();
     info->cx = reader.Read<short>();
     info->cy = reader.Read<short>();
-    reader.ReadText();  // menu
-    reader.ReadText();  // class
+    reader.ReadText(); // menu
+    reader.ReadText(); // class
     info->title = reader.ReadText();
     if (info->style & DS_SETFONT) {
         info->pointSize = reader.Read<WORD>();
-        reader.Read<WORD>();  // weight
-        reader.Read<BYTE>();  // italic
-        reader.Read<BYTE>();  // character set
+        reader.Read<WORD>(); // weight
+        reader.Read<BYTE>(); // italic
+        reader.Read<BYTE>(); // character set
         info->font = reader.ReadText();
     }
     for (WORD i = 0; i < count && reader.ok; ++i) {
         reader.AlignToDword();
         DialogControl control;
-        reader.Read<DWORD>();  // help id
-        reader.Read<DWORD>();  // extended style
-        reader.Read<DWORD>();  // style
+        reader.Read<DWORD>(); // help id
+        reader.Read<DWORD>(); // extended style
+        reader.Read<DWORD>(); // style
         control.x = reader.Read<short>();
         control.y = reader.Read<short>();
         control.cx = reader.Read<short>();
         control.cy = reader.Read<short>();
         control.id = reader.Read<DWORD>();
-        reader.ReadText();  // class
+        reader.ReadText(); // class
         control.text = reader.ReadText();
         WORD extra = reader.Read<WORD>();
         for (WORD b = 0; b < extra; ++b)
@@ -137,7 +136,7 @@ struct DialogCase {
     int id;
     const wchar_t* title;
     short cx, cy;
-    std::vector<DWORD> controlIds;  // every control with an id (statics with -1 left out)
+    std::vector<DWORD> controlIds; // every control with an id (statics with -1 left out)
 };
 
 const DialogCase kDialogCases[] = {
@@ -251,8 +250,7 @@ TEST(ResLibTest, VersionDialogHasAnEnglishTwin)
     EXPECT_EQ(info.controls[0].id, static_cast<DWORD>(IDOK));
     // The other dialogs are Japanese only.
     for (int id = 102; id <= 108; ++id)
-        EXPECT_EQ(FindResourceExA(GetLibrary(), RT_DIALOG, MAKEINTRESOURCEA(id), kEnglish),
-                  nullptr)
+        EXPECT_EQ(FindResourceExA(GetLibrary(), RT_DIALOG, MAKEINTRESOURCEA(id), kEnglish), nullptr)
             << id;
 }
 
@@ -332,8 +330,8 @@ INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
 
 TEST(ResLibTest, MessageWindowShowsTheTitleItIsGiven)
 {
-    HWND window = CreateDialogParamA(GetLibrary(), MAKEINTRESOURCEA(107), nullptr,
-                                     PlainDialogProc, 0);
+    HWND window =
+        CreateDialogParamA(GetLibrary(), MAKEINTRESOURCEA(107), nullptr, PlainDialogProc, 0);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(IsWindowVisible(window));
     wchar_t title[64] = {};
@@ -345,4 +343,4 @@ TEST(ResLibTest, MessageWindowShowsTheTitleItIsGiven)
     DestroyWindow(window);
 }
 
-}  // namespace
+} // namespace

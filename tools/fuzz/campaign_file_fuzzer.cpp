@@ -20,5 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::SnapshotTables(fuzz::Before());
     if (!LoadGameFile(path, nullptr))
         fuzz::Require(fuzz::SnapshotTables(fuzz::After()) == fuzz::Before());
+    else
+        fuzz::Require(fuzz::LiveGameIsConsistent());
     return 0;
 }

@@ -1,6 +1,7 @@
 // Shared pieces of the loader fuzz targets: the tables are allocated once,
-// each input goes to a scratch file that the loader reads by path, and every
-// refused input must leave the tables exactly as they were.
+// each input goes to a scratch file that the loader reads by path, every
+// refused input must leave the tables exactly as they were, and every accepted
+// one must leave them consistent.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,9 @@
 
 #include "model/data_files.h"
 #include "model/game_data.h"
+#include "model/invariants.h"
 #include "model/map_document.h"
-#include "tests/core/table_snapshot.h"
+#include "tests/support/table_snapshot.h"
 
 namespace fuzz {
 
@@ -30,8 +32,8 @@ inline const char* Setup()
         const char* folder = std::getenv("TMPDIR");
         if (!folder || !*folder)
             folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        path = std::string(folder) + "/korvan-fuzz-" +
-               std::to_string(static_cast<long>(getpid())) + ".bin";
+        path = std::string(folder) + "/korvan-fuzz-" + std::to_string(static_cast<long>(getpid())) +
+               ".bin";
     }
     return path.c_str();
 }
@@ -73,6 +75,33 @@ inline std::vector<uint8_t>& After()
 {
     static std::vector<uint8_t> buffer;
     return buffer;
+}
+
+// An accepted game leaves the live tables consistent and playable.
+inline bool LiveGameIsConsistent()
+{
+    const GameTablesView live = {GetGameHeader(),  GetBuildingTable(), GetNationTable(),
+                                 GetMapHexTable(), GetPartyTable(),    GetLabelTable()};
+    return CheckLoadableGame(live, nullptr, 0);
+}
+
+// An accepted map leaves the live hexes and buildings naming each other.
+inline bool LiveMapIsConsistent()
+{
+    const GameTablesView live = {
+        GetGameHeader(), GetBuildingTable(), GetNationTable(), GetMapHexTable(), nullptr, nullptr};
+    return CheckTablesInvariants(live, nullptr, 0);
+}
+
+// An accepted map or game read into the map document has hexes and buildings
+// that name each other (an editor's work file may be mid-edit).
+inline bool DocumentMapIsConsistent(const MapFile& image)
+{
+    if (HasFileKindMagic(image.header, kDataFileTempMap))
+        return true;
+    const GameTablesView view = {&image.gameHeader, image.buildings, image.nations,
+                                 image.hexes,       nullptr,         nullptr};
+    return CheckTablesInvariants(view, nullptr, 0);
 }
 
 // A refused input that changed something is a finding.

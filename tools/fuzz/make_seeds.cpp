@@ -13,6 +13,7 @@
 #include "common/program_folder.h"
 #include "model/data_files.h"
 #include "model/game_data.h"
+#include "model/game_start.h"
 #include "model/map_document.h"
 
 namespace {
@@ -55,6 +56,9 @@ void BuildMap()
     doc.NewMap(1);
     doc.SetMapTitle("Seed map");
     doc.SetCommentPage(0, "Seed map of the fuzz corpus.");
+    // Terrain first: a building's hex has the building's kind as terrain.
+    for (int i = 0; i < 200; ++i)
+        gMapImage->hexes[i * 11 % kHexCount].terrain = static_cast<uint8_t>(i % 10);
     PlaceBuilding(0, kBuildingCapital, 1, 5, 5);
     PlaceBuilding(1, kBuildingCity, 2, 10, 12);
     PlaceBuilding(2, kBuildingNavalBase, kNeutralNation, 40, 40);
@@ -65,8 +69,6 @@ void BuildMap()
     gMapImage->nations[1].controller = kControllerComputer;
     gMapImage->nations[1].capitalX = 30;
     gMapImage->nations[1].capitalY = 31;
-    for (int i = 0; i < 200; ++i)
-        gMapImage->hexes[i * 11 % kHexCount].terrain = static_cast<uint8_t>(i % 10);
     gMapImage->hexes[100].roads = 0x21;
     doc.SetMapLabelText(0, "Seed river");
     doc.SetMapLabelPosition(0, static_cast<uint16_t>(7 | (8 << 8)));
@@ -81,8 +83,11 @@ void MakeGame()
     header->currentNation = 2;
     header->phase = 3;
     header->partyLimit = 40;
+    header->turnLimit = 50;
+    // A game counts its buildings when it starts on a map.
+    RecountBuildings();
     Party* parties = GetPartyTable();
-    parties[0].weapon = 66;
+    parties[0].weapon = 202; // a transport ship
     parties[0].machines = 10;
     parties[0].x = parties[0].y = 6;
     parties[0].cargoCount = 1;

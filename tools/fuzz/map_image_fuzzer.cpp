@@ -15,10 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!doc.ReadMapImage(&out, path, mode)) {
             fuzz::Require(fuzz::SnapshotDocument(fuzz::After()) == fuzz::Before());
             fuzz::Require(std::memcmp(&out, &previous, sizeof out) == 0);
+        } else {
+            fuzz::Require(fuzz::DocumentMapIsConsistent(out));
         }
     }
     fuzz::SnapshotDocument(fuzz::Before());
     if (!doc.LoadMapForPlay(path))
         fuzz::Require(fuzz::SnapshotDocument(fuzz::After()) == fuzz::Before());
+    else
+        fuzz::Require(fuzz::DocumentMapIsConsistent(*gMapImage));
     return 0;
 }
