@@ -85,13 +85,15 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 // Neighbours in the order of the road drawing (south-east, east, north-east,
-// north-west, west, south-west) with the road bit of each.
+// north-west, west, south-west) with the road bit of each, as the map editor
+// sets them: north-east 0, east 1, south-east 2, north-west 3, west 4,
+// south-west 5.
 struct RoadNeighbour {
     int dxEven, dxOdd, dy;
     int bit;
 };
 const RoadNeighbour kRoadNeighbours[6] = {
-    {0, 1, 1, 2}, {1, 1, 0, 3}, {0, 1, -1, 4}, {-1, 0, -1, 5}, {-1, -1, 0, 0}, {-1, 0, 1, 1},
+    {0, 1, 1, 2}, {1, 1, 0, 1}, {0, 1, -1, 0}, {-1, 0, -1, 3}, {-1, -1, 0, 4}, {-1, 0, 1, 5},
 };
 
 struct TerrainLetter {

@@ -23,7 +23,8 @@ fi
 
 for p in wine wine32:i386 wine64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools xvfb xauth \
          fonts-ipafont-gothic fonts-ipafont-mincho locales googletest cmake ninja-build \
-         clang libclang-rt-14-dev clang-format g++ imagemagick x11-utils python3; do
+         clang libclang-rt-14-dev clang-format g++ imagemagick x11-utils python3 \
+         python3-cairo python3-pil python3-numpy; do
   have "$p" || need_pkgs+=("$p")
 done
 

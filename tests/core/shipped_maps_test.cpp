@@ -67,9 +67,11 @@ bool IsWater(unsigned terrain)
 // 1 south-west, 2 south-east, 3 east, 4 north-east, 5 north-west.
 bool RoadNeighbour(int x, int y, int bit, int* nx, int* ny)
 {
-    static const int kDxEven[6] = {-1, -1, 0, 1, 0, -1};
-    static const int kDxOdd[6] = {-1, 0, 1, 1, 1, 0};
-    static const int kDy[6] = {0, 1, 1, 0, -1, -1};
+    // Road bits: north-east 0, east 1, south-east 2, north-west 3, west 4,
+    // south-west 5; the opposite of bit b is 5 - b.
+    static const int kDxEven[6] = {0, 1, 0, -1, -1, -1};
+    static const int kDxOdd[6] = {1, 1, 1, 0, -1, 0};
+    static const int kDy[6] = {-1, 0, 1, -1, 0, 1};
     *nx = x + ((y & 1) ? kDxOdd[bit] : kDxEven[bit]);
     *ny = y + kDy[bit];
     return IsHexOnMap(*nx, *ny);
@@ -199,7 +201,7 @@ std::string CheckLoadedMap()
                     continue;
                 int nx, ny;
                 if (!RoadNeighbour(x, y, bit, &nx, &ny) ||
-                    !(GetMapHex(nx, ny)->roads & (1u << ((bit + 3) % 6))))
+                    !(GetMapHex(nx, ny)->roads & (1u << (5 - bit))))
                     return "road at " + std::to_string(x) + "," + std::to_string(y) +
                            " leads to a hex without a road back";
             }
@@ -457,17 +459,19 @@ TEST_F(ShippedMapsTest, RoadBitsFollowNeighbouringRoadsAndBuildings)
         unsigned roads;
     };
     const Case kCases[] = {
-        {4, 10, kBuildingCapital, 0x08}, // capital: the road to its east
-        {5, 10, 1, 0x09},                // west (capital) and east
-        {10, 10, 1, 0x0D},               // west, east and the branch south-east
-        {11, 10, 1, 0x0B},               // west, east and the branch south-west
-        {10, 11, 1, 0x32},               // odd row: north-west, north-east, south-west
-        {10, 12, 1, 0x14},               // north-east and the town south-east
-        {10, 13, kBuildingCity, 0x20},   // the town: its road north-west
-        {20, 10, 7, 0x09},               // the bridge: a river hex with a road
+        // Bits: north-east 0x01, east 0x02, south-east 0x04, north-west 0x08,
+        // west 0x10, south-west 0x20.
+        {4, 10, kBuildingCapital, 0x02}, // capital: the road to its east
+        {5, 10, 1, 0x12},                // west (capital) and east
+        {10, 10, 1, 0x16},               // west, east and the branch south-east
+        {11, 10, 1, 0x32},               // west, east and the branch south-west
+        {10, 11, 1, 0x29},               // odd row: north-west, north-east, south-west
+        {10, 12, 1, 0x05},               // north-east and the town south-east
+        {10, 13, kBuildingCity, 0x08},   // the town: its road north-west
+        {20, 10, 7, 0x12},               // the bridge: a river hex with a road
         {20, 11, 7, 0x00},               // the river beside it
-        {35, 10, 1, 0x09},               // road end at the neutral city
-        {36, 10, kBuildingCity, 0x01},
+        {35, 10, 1, 0x12},               // road end at the neutral city
+        {36, 10, kBuildingCity, 0x10},
         {6, 9, 1, 0x00},
     };
     for (const Case& c : kCases) {

@@ -1,0 +1,84 @@
+"""Writing and reading the Windows BMP files the game loads.
+
+Only the forms the game uses: a 14-byte file header, the 40-byte
+BITMAPINFOHEADER, a full colour table (256 entries at 8 bits, 16 at 4 bits),
+rows bottom-up, no compression, resolutions 0, no timestamps: the same
+pixels always give the same bytes.
+"""
+
+import struct
+
+import numpy as np
+
+
+def row_bytes(width, bits):
+    return (width * bits + 31) // 32 * 4
+
+
+def encode(pixels, table, bits=8):
+    """BMP bytes of an index picture.
+
+    pixels: 2-D uint8 array, row 0 at the top.
+    table: list of (r, g, b), 256 entries at 8 bits or 16 at 4 bits.
+    """
+    pixels = np.asarray(pixels, dtype=np.uint8)
+    height, width = pixels.shape
+    colours = 1 << bits
+    if len(table) != colours:
+        raise ValueError("a %d-bit picture needs a %d-entry table" % (bits, colours))
+    if pixels.max(initial=0) >= colours:
+        raise ValueError("index out of the %d-bit range" % bits)
+    stride = row_bytes(width, bits)
+    body = bytearray()
+    for y in range(height - 1, -1, -1):  # bottom-up
+        row = pixels[y]
+        if bits == 8:
+            data = row.tobytes()
+        elif bits == 4:
+            padded = np.zeros(width + (width & 1), dtype=np.uint8)
+            padded[:width] = row
+            data = ((padded[0::2] << 4) | padded[1::2]).astype(np.uint8).tobytes()
+        else:
+            raise ValueError("only 4 and 8 bits")
+        body += data + b"\0" * (stride - len(data))
+    pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in table)
+    offset = 14 + 40 + len(pal)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(body), 0, 0, colours, 0)
+    head = struct.pack("<2sIHHI", b"BM", offset + len(body), 0, 0, offset)
+    return head + info + pal + bytes(body)
+
+
+def decode(data):
+    """(info dict, table [(r, g, b)], pixels uint8 array top row first)."""
+    if data[:2] != b"BM":
+        raise ValueError("not a BMP file")
+    size, _, _, offset = struct.unpack_from("<IHHI", data, 2)
+    (hsize, width, height, planes, bits, comp, isize, xres, yres, used,
+     important) = struct.unpack_from("<IiiHHIIiiII", data, 14)
+    info = dict(file_size=size, offset=offset, header_size=hsize, width=width,
+                height=height, planes=planes, bits=bits, compression=comp,
+                image_size=isize, xres=xres, yres=yres, colours_used=used,
+                colours_important=important, length=len(data))
+    count = used or (1 << bits)
+    table = []
+    for k in range(count):
+        b, g, r, _ = struct.unpack_from("<BBBB", data, 14 + hsize + 4 * k)
+        table.append((r, g, b))
+    stride = row_bytes(width, bits)
+    rows = abs(height)
+    pixels = np.zeros((rows, width), dtype=np.uint8)
+    for k in range(rows):
+        start = offset + k * stride
+        raw = np.frombuffer(data, dtype=np.uint8, count=stride, offset=start)
+        if bits == 8:
+            line = raw[:width]
+        elif bits == 4:
+            line = np.empty(stride * 2, dtype=np.uint8)
+            line[0::2] = raw >> 4
+            line[1::2] = raw & 15
+            line = line[:width]
+        else:
+            raise ValueError("only 4 and 8 bits")
+        y = rows - 1 - k if height > 0 else k
+        pixels[y] = line
+    return info, table, pixels
