@@ -177,7 +177,7 @@ void SetDibDebugSink(void (*sink)(const char* text))
 }
 
 bool ClipDibCopy(int dstWidth, int dstHeight, int srcWidth, int srcHeight, int x, int y, int width,
-                 int height, int srcX, int srcY, CopyRect* out)
+                 int height, int srcX, int srcY, DibCopyRect* out)
 {
     if (!(x < dstWidth && y < dstHeight && 0 <= srcX && srcX < srcWidth && 0 <= srcY &&
           srcY < srcHeight))
@@ -205,8 +205,8 @@ bool ClipDibCopy(int dstWidth, int dstHeight, int srcWidth, int srcHeight, int x
     if (w <= 0 || h <= 0)
         return false;
     if (out)
-        *out = CopyRect{static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(sx),
-                        static_cast<int>(sy), static_cast<int>(w),  static_cast<int>(h)};
+        *out = DibCopyRect{static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(sx),
+                           static_cast<int>(sy), static_cast<int>(w),  static_cast<int>(h)};
     return true;
 }
 
@@ -221,7 +221,7 @@ int JtDIBitBlt(Image8* dst, int x, int y, int width, int height, const Image8* s
         ReportDib("pDstBuffer NULL in JtDIBitBlt\n");
         return 0;
     }
-    CopyRect r;
+    DibCopyRect r;
     if (!ClipDibCopy(dst->Width(), dst->Height(), src->Width(), src->Height(), x, y, width, height,
                      srcX, srcY, &r))
         return 0;
@@ -237,7 +237,7 @@ int CopyDibRect(Image8* dst, int x, int y, int width, int height, const Image8* 
 {
     if (!src || !dst)
         return 0;
-    CopyRect r;
+    DibCopyRect r;
     if (!ClipDibCopy(dst->Width(), dst->Height(), src->Width(), src->Height(), x, y, width, height,
                      srcX, srcY, &r))
         return 0;

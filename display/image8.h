@@ -21,7 +21,7 @@ static_assert(sizeof(Rgbq) == 4, "Rgbq");
 constexpr int kImage8MaxSide = 32767;
 
 // The rectangle of a copy, after clipping.
-struct CopyRect {
+struct DibCopyRect {
     int dstX, dstY, srcX, srcY, width, height;
 };
 
@@ -93,7 +93,7 @@ int CopyDibRect(Image8* dst, int x, int y, int width, int height, const Image8* 
 // overlap; a negative destination corner moves the source corner by as much;
 // the rectangle is then cut at the right and bottom edges of both pictures.
 bool ClipDibCopy(int dstWidth, int dstHeight, int srcWidth, int srcHeight, int x, int y, int width,
-                 int height, int srcX, int srcY, CopyRect* out);
+                 int height, int srcX, int srcY, DibCopyRect* out);
 
 // Copies into the map view's raw buffer (bottom-up or top-down). Mode 1 skips
 // source pixels equal to key, any other mode copies all. 1 when copied.

@@ -98,7 +98,7 @@ struct ClipCase {
     const char* what;
     int x, y, width, height, srcX, srcY;
     bool copies;
-    CopyRect expected;
+    DibCopyRect expected;
 };
 
 TEST(DibClipTest, ClipDibCopyCases)
@@ -146,12 +146,12 @@ TEST(DibClipTest, ClipDibCopyCases)
         {"far negative x, huge width", -INT_MAX, 0, INT_MAX, 4, 0, 0, false, {}},
     };
     for (const ClipCase& c : cases) {
-        CopyRect r{-1, -1, -1, -1, -1, -1};
+        DibCopyRect r{-1, -1, -1, -1, -1, -1};
         const bool copies =
             ClipDibCopy(40, 30, 64, 20, c.x, c.y, c.width, c.height, c.srcX, c.srcY, &r);
         EXPECT_EQ(copies, c.copies) << c.what;
         if (copies && c.copies) {
-            const CopyRect& e = c.expected;
+            const DibCopyRect& e = c.expected;
             EXPECT_EQ((std::vector<int>{r.dstX, r.dstY, r.srcX, r.srcY, r.width, r.height}),
                       (std::vector<int>{e.dstX, e.dstY, e.srcX, e.srcY, e.width, e.height}))
                 << c.what;
@@ -244,7 +244,7 @@ TEST(DibBlitTest, KeyedAndPlainCopiesMatchTheirMeaningOnRandomRectangles)
         Image8 keyed(33, 19), plain(33, 19);
         keyed.Fill(0xEE);
         plain.Fill(0xEE);
-        CopyRect r{};
+        DibCopyRect r{};
         const bool copies = ClipDibCopy(33, 19, 37, 21, x, y, width, height, srcX, srcY, &r);
         EXPECT_EQ(JtDIBitBlt(&keyed, x, y, width, height, &src, srcX, srcY, key), copies ? 1 : 0);
         EXPECT_EQ(CopyDibRect(&plain, x, y, width, height, &src, srcX, srcY), copies ? 1 : 0);

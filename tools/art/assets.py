@@ -5,6 +5,10 @@ import os
 
 import numpy as np
 
+import bmp
+import chrome
+import flags
+import icons
 import marks
 import sheets
 from hexgeom import hex_mask
@@ -29,6 +33,8 @@ NEUTRAL_SHADES = (PAL.grey[7], PAL.grey[5], PAL.grey[2])   # light, mid, dark
 
 
 class Asset:
+    kind = "bmp"
+
     def __init__(self, folder, name, width, height, bits, make, note, checks=()):
         self.folder, self.name = folder, name
         self.width, self.height, self.bits = width, height, bits
@@ -37,6 +43,39 @@ class Asset:
     @property
     def path(self):
         return os.path.join(self.folder, self.name)
+
+
+class IconAsset(Asset):
+    """An icon (.ico) or, with a hotspot, a cursor (.cur) resource. make()
+    returns {size: pixels}, largest first; pixels equal to 0 are transparent.
+    At 1 bit the pixels are 0 black / 1 white (a monochrome cursor)."""
+
+    def __init__(self, folder, name, sizes, bits, make, note, hotspot=None):
+        Asset.__init__(self, folder, name, sizes[0], sizes[0], bits, make, note)
+        self.sizes, self.hotspot = sizes, hotspot
+        self.kind = "ico" if hotspot is None else "cur"
+
+    def table(self):
+        return MONO if self.bits == 1 else table_for(self.bits)
+
+    def images(self):
+        """[(pixels, transparent mask)] in self.sizes order."""
+        made = self.make()
+        out = []
+        for s in self.sizes:
+            im = made[s]
+            if isinstance(im, tuple):           # (pixels, transparent) for 1-bit pictures
+                out.append(im)
+            else:
+                out.append((im, im == 0))
+        return out
+
+    def encode(self):
+        return bmp.encode_icon([(p, self.table(), self.bits, t) for p, t in self.images()],
+                               self.hotspot)
+
+
+MONO = [(0, 0, 0), (255, 255, 255)]
 
 
 # ---- sprites ------------------------------------------------------------------
@@ -194,6 +233,112 @@ def icon_checks(a):
     return errs
 
 
+def button_checks(state, px, w):
+    """Check: the bevel of the state and a caption inside it, clear of the
+    frame by at least one pixel."""
+    def check(a):
+        errs = []
+        h = a.shape[0]
+        top = a[0, :-1]
+        want_top = chrome.DARK2 if state == chrome.PRESSED else chrome.LIGHT
+        want_bottom = chrome.LIGHT if state == chrome.PRESSED else chrome.DARK2
+        if (top != want_top).any() or (a[h - 1, 1:] != want_bottom).any():
+            errs.append("bevel is not the %s one" % chrome.STATE_WORDS[state])
+        ink = chrome.GREYED if state == chrome.DISABLED else chrome.INK
+        inner = a[3:h - 3, 3:w - 3]
+        if not (inner == ink).any():
+            errs.append("no caption")
+        if (a[:, :3] == ink).any() or (a[:, w - 3:] == ink).any() or \
+                (a[:3, :] == ink).any() or (a[h - 3:, :] == ink).any():
+            errs.append("caption touches the frame")
+        if (a == 0).any():
+            errs.append("key pixels in an opaque button")
+        return errs
+    return check
+
+
+def has_ink(index, x, y, w, h, what):
+    def check(a):
+        return [] if (a[y:y + h, x:x + w] == index).any() else ["no %s" % what]
+    return check
+
+
+def opaque(a):
+    return ["key pixels in an opaque picture"] if (a == 0).any() else []
+
+
+def tank_icons():
+    """The tank sprites of weapon type 6 in nation 1's colours."""
+    large = large_sprites()
+    plan = large_sprite_plan(WEAPONS_CSV)
+    k = min(k for k, (fam, params, _) in plan.items() if fam == "tank")
+    return recolour(large[k], 1), recolour(small_sprites()[6], 1)
+
+
+def interface_assets():
+    out = []
+    tool_px = chrome.family_px([t for c, t in chrome.TOOL_CAPTIONS if c < 3113], 72)
+    long_px = chrome.family_px([t for c, t in chrome.TOOL_CAPTIONS if c >= 3113], 144)
+    if tool_px != long_px:
+        raise ValueError("the tool buttons want one caption face")
+    px = tool_px
+    for rid, cid, state, text, w, h in chrome.tool_buttons():
+        word = TOOL_WORDS[cid]
+        suffix = "" if state == chrome.NORMAL else "_" + chrome.STATE_WORDS[state]
+        out.append(Asset(RESOURCE, "%d_tool_%s%s.bmp" % (rid, word, suffix), w, h, 8,
+                         (lambda text=text, w=w, h=h, state=state: chrome.caption_button(text, w, h, state, px)),
+                         "tool button %d %s, %s (%s)" % (cid, text, chrome.STATE_WORDS[state], chrome.face_name(px)),
+                         (button_checks(state, px, w),)))
+    hq_px = chrome.family_px([t for _, t in chrome.HQ_CAPTIONS], 48)
+    for rid, cid, state, text, w, h in chrome.hq_buttons():
+        word = HQ_WORDS[cid]
+        suffix = "" if state == chrome.NORMAL else "_" + chrome.STATE_WORDS[state]
+        out.append(Asset(RESOURCE, "%d_hq_%s%s.bmp" % (rid, word, suffix), w, h, 8,
+                         (lambda text=text, w=w, h=h, state=state: chrome.caption_button(text, w, h, state, hq_px)),
+                         "HQ button %d %s, %s (%s)" % (cid, text, chrome.STATE_WORDS[state], chrome.face_name(hq_px)),
+                         (button_checks(state, hq_px, w),)))
+    out += [
+        Asset(RESOURCE, "136_phase_cells.bmp", 640, 16, 8, chrome.phase_cells,
+              "bitmap 136: per nation 1-4 five 32 x 16 phase cells 収入 補給 補充 行動 生産",
+              (opaque, has_ink(PAL.WHITE, 0, 0, 480, 16, "white captions"),
+               has_ink(chrome.INK, 480, 0, 160, 16, "dark captions on Yellow"))),
+        Asset(RESOURCE, "8002_unit_panel.bmp", 152, 88, 8, chrome.unit_panel,
+              "bitmap 8002: selected-unit panel, labels Lv. 移動力 士気 燃料 残弾",
+              (opaque, has_ink(chrome.DARK2, 4, 72, 20, 14, "label 士気"),
+               has_ink(chrome.DARK2, 94, 56, 34, 14, "label 移動力"))),
+        Asset(RESOURCE, "8003_terrain_panel.bmp", 152, 40, 8, chrome.terrain_panel,
+              "bitmap 8003: selected-terrain panel, labels 視界 収入",
+              (opaque, has_ink(chrome.DARK2, 46, 22, 22, 14, "label 視界"))),
+        Asset(RESOURCE, "8100_tool_background.bmp", 152, 176, 8, chrome.tool_background,
+              "bitmap 8100: tool window background, ターン and フェイズ with white boxes",
+              (opaque, has_ink(chrome.INK, 2, 3, 34, 18, "label ターン"),
+               has_ink(chrome.INK, 66, 3, 48, 18, "label フェイズ"),
+               has_ink(chrome.WELL, 40, 6, 21, 14, "white turn box"))),
+        Asset(RESOURCE, "8976_command_faces.bmp", 154, 66, 8, chrome.command_faces,
+              "bitmap 8976: command buttons 22 x 22, column = button, rows normal/pressed/disabled",
+              (opaque,)),
+    ]
+    for c, word in enumerate(flags.FILE_WORDS):
+        out.append(Asset(RESOURCE, "%d_flag_%s.bmp" % (8600 + c, word), 16, 16, 8,
+                         (lambda c=c: flags.flag(c)), "bitmap %d: flag, %s" % (8600 + c, flags.COUNTRIES[c])))
+    for n, word, _ in icons.ICONS:
+        out.append(IconAsset(RESOURCE, "%d_%s.ico" % (n, word), (32, 16), 8,
+                             (lambda n=n: icons.icon_images(n, *tank_icons())),
+                             "icon %d: 32 x 32 and 16 x 16, 8 bits" % n))
+    out.append(IconAsset(RESOURCE, "115_move.cur", (32,), 1,
+                         lambda: {32: icons.move_cursor()},
+                         "cursor 115: move arrows, 32 x 32 monochrome, hotspot (16, 16)",
+                         hotspot=icons.CURSOR_HOTSPOT))
+    return out
+
+
+TOOL_WORDS = {3100: "next_unit", 3101: "next_building", 3102: "unit_list", 3103: "label_list",
+              3104: "nations", 3105: "status", 3106: "hq_map", 3107: "zoom_in", 3108: "wide_view",
+              3109: "selected_unit", 3110: "selected_terrain", 3111: "weapons", 3112: "terrain",
+              3113: "end_phase", 3114: "end_turn"}
+HQ_WORDS = {3150: "image", 3151: "buildings", 3152: "units"}
+
+
 def assets():
     t32 = lambda: sheets.terrain_sheet(32)
     t16 = lambda: sheets.terrain_sheet(16)
@@ -234,7 +379,7 @@ def assets():
         Asset(RESOURCE, "8013_cell16.bmp", 16, 16, 8, lambda: np.zeros((16, 16), np.uint8),
               "bitmap 8013: 16-px scratch cell", (only((0,), "8013"),)),
         Asset(RESOURCE, "8020_number_marks.bmp", 120, 12, 8, marks.number_marks, "bitmap 8020: digits 1-10"),
-    ]
+    ] + interface_assets()
 
 
 def table_for(bits):

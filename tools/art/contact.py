@@ -177,5 +177,134 @@ def write(path, pics):
     sh.add("unit_s.bmp and unit_rf.bmp (4x): column = weapon type, row = nation 1-5",
            [(rgb(np.where(pics[n] == 0, PAL.WINDOW_BG, pics[n]).astype(np.uint8), 4), n + " on the window colour")
             for n in ("unit_s.bmp", "unit_rf.bmp")])
+    interface_blocks(sh, pics)
     img = sh.render()
     img.save(path, optimize=False, compress_level=9)
+
+
+def _find(pics, prefix):
+    names = [n for n in pics if n.startswith(prefix)]
+    if len(names) != 1:
+        raise KeyError(prefix)
+    return pics[names[0]]
+
+
+def _grid(cells, per_line, gap=4, fill=None):
+    """Index pictures laid out per_line to a line, gap pixels apart."""
+    fill = PAL.WINDOW_BG if fill is None else fill
+    lines = [cells[i:i + per_line] for i in range(0, len(cells), per_line)]
+    w = max(sum(c.shape[1] for c in ln) + gap * (len(ln) - 1) for ln in lines)
+    h = sum(max(c.shape[0] for c in ln) for ln in lines) + gap * (len(lines) - 1)
+    out = np.full((h, w), fill, dtype=np.uint8)
+    y = 0
+    for ln in lines:
+        x = 0
+        for c in ln:
+            out[y:y + c.shape[0], x:x + c.shape[1]] = c
+            x += c.shape[1] + gap
+        y += max(c.shape[0] for c in ln) + gap
+    return out
+
+
+def tool_window_mock(pics, phase=4, nation=1, turn=12, end_turn=False):
+    """The tool window as Part 6.112 paints it: background, phase cell,
+    the buttons at their layout rectangles (3108 in 3107's place, 3110
+    disabled to show the family)."""
+    import chrome
+    a = pics["8100_tool_background.bmp"].copy()
+    c = phase if phase <= 2 else phase - 1
+    cells = pics["136_phase_cells.bmp"]
+    a[4:20, 116:148] = cells[:, (nation - 1) * 160 + 32 * c:(nation - 1) * 160 + 32 * c + 32]
+    chrome.put_text(a, "%03d" % turn, 40, 6, 14, chrome.INK)
+    layout = [(3100, 4, 24), (3101, 76, 24), (3102, 4, 44), (3103, 76, 44), (3104, 4, 64),
+              (3105, 76, 64), (3106, 4, 88), (3108, 76, 88), (3109, 4, 108), (3110, 76, 108),
+              (3111, 4, 128), (3112, 76, 128), (3114 if end_turn else 3113, 4, 152)]
+    for cid, x, y in layout:
+        rid = cid + 5100 + (30 if cid == 3110 else 0) + (15 if cid == 3102 else 0)
+        b = _find(pics, "%d_" % rid)
+        a[y:y + b.shape[0], x:x + b.shape[1]] = b
+    return a
+
+
+def unit_panel_mock(pics):
+    """Panel 8002 with sample values where Part 6.113 draws them (gothic 12)."""
+    import chrome
+    a = pics["8002_unit_panel.bmp"].copy()
+    large, icons_ = pics["unitl.bmp"], pics["unit_s.bmp"]
+    k = 66
+    sprite = recolour(large[32 * (k // 16):32 * (k // 16) + 32, 32 * (k % 16):32 * (k % 16) + 32], 1)
+    sub = a[4:36, 4:36]
+    sub[sprite != 0] = sprite[sprite != 0]
+    mark = pics["8020_number_marks.bmp"][:, 12 * 7:12 * 8]
+    sub = a[20:32, 24:36]
+    sub[mark != 0] = mark[mark != 0]
+    icon = icons_[0:16, 16 * 6:16 * 7]
+    sub = a[38:54, 4:20]
+    sub[icon != 0] = icon[icon != 0]
+    for text, x, y in (("第１戦車中隊", 48, 6), ("Ｍ－１Ａ２", 48, 24), ("C", 52, 42), ("戦車", 4, 58),
+                       (" 6", 132, 58), ("82", 28, 74), ("120", 76, 74), ("12", 132, 74)):
+        chrome.put_text(a, text, x, y, 12, chrome.INK)
+    for i in range(3):
+        a[42:54, 68 + 8 * i:76 + 8 * i] = PAL.RANK_FILL
+    return a
+
+
+def terrain_panel_mock(pics):
+    import chrome
+    a = pics["8003_terrain_panel.bmp"].copy()
+    cell = pics["terares.bmp"][0:32, 32 * 12:32 * 13]
+    sub = a[4:36, 4:36]
+    sub[cell != 0] = cell[cell != 0]
+    for text, x, y in (("都市", 48, 6), ("2", 72, 24), ("150", 116, 24)):
+        chrome.put_text(a, text, x, y, 12, chrome.INK)
+    return a
+
+
+def interface_blocks(sh, pics):
+    tool = [[_find(pics, "%d_" % (cid + 5100 + add)) for add in (0, 15, 30)] for cid in range(3100, 3115)]
+    short = [b for cid in range(13) for b in tool[cid]]
+    grid = _grid(short, 9)
+    longs = _grid([b for cid in (13, 14) for b in tool[cid]], 3)
+    sh.add("Tool window buttons 8200-8244: normal, pressed, disabled (1x, then 2x)",
+           [(rgb(grid), "72 x 20, 1x"), (rgb(longs), "144 x 20, 1x"),
+            (rgb(grid, 2), "2x"), (rgb(longs, 2), "2x")])
+    hq = _grid([_find(pics, "%d_" % (8245 + k + 3 * st)) for k in range(3) for st in range(3)], 9)
+    cmd = pics["8976_command_faces.bmp"]
+    sh.add("HQ buttons 8245-8253 (normal, pressed, disabled) and command faces 8976 (1x, 2x, 4x)",
+           [(rgb(hq), "HQ 1x"), (rgb(hq, 2), "HQ 2x"), (rgb(cmd), "8976 1x"), (rgb(cmd, 2), "8976 2x"),
+            (rgb(cmd, 4), "8976 4x: 戦闘 合流 変形 収納/着陸 搭載/着艦 キャンセル (unused)")])
+    m1 = tool_window_mock(pics)
+    m2 = tool_window_mock(pics, phase=5, nation=4, turn=107, end_turn=True)
+    sh.add("Tool window 8100 with phase cell 136 and buttons as Part 6.112 lays them out (mock), "
+           "panels 8002 and 8003",
+           [(rgb(pics["8100_tool_background.bmp"]), "8100"), (rgb(m1), "mock, Blue 行動"),
+            (rgb(m2), "mock, Yellow 生産, end of turn"), (rgb(m1, 2), "mock 2x"),
+            (rgb(pics["8002_unit_panel.bmp"]), "8002"), (rgb(pics["8002_unit_panel.bmp"], 2), "8002 2x"),
+            (rgb(pics["8003_terrain_panel.bmp"]), "8003"), (rgb(pics["8003_terrain_panel.bmp"], 2), "8003 2x")])
+    up, tp = unit_panel_mock(pics), terrain_panel_mock(pics)
+    sh.add("Panels with sample values where Part 6.113 draws them (mock, gothic 12)",
+           [(rgb(up), "8002 mock"), (rgb(tp), "8003 mock"), (rgb(up, 2), "8002 mock 2x"),
+            (rgb(tp, 2), "8003 mock 2x")])
+    cells = pics["136_phase_cells.bmp"]
+    sh.add("Phase cells 136 (1x, 2x): per nation 収入 補給 補充 行動 生産",
+           [(rgb(cells), "1x"), (rgb(cells, 2), "2x")])
+    fl = [_find(pics, "%d_" % (8600 + c)) for c in range(11)]
+    fl_bg = [np.where(f == 0, PAL.WINDOW_BG, f).astype(np.uint8) for f in fl]
+    sh.add("Flags 8600-8610 (1x, 4x): アメリカ ロシア ドイツ イギリス フランス イタリア スウェーデン "
+           "イスラエル 中国 日本 none",
+           [(rgb(_grid(fl_bg, 11)), "1x"), (rgb(_grid(fl_bg, 11), 4), "4x")])
+    ic32, ic16 = [], []
+    for name in sorted(n for n in pics if n.endswith(".ico")):
+        (p32, _), (p16, _) = pics[name]
+        ic32.append(np.where(p32 == 0, PAL.WINDOW_BG, p32).astype(np.uint8))
+        ic16.append(np.where(p16 == 0, PAL.WINDOW_BG, p16).astype(np.uint8))
+    (cur, cur_t), = pics["115_move.cur"]
+    cur_rgb = np.zeros((32, 32, 3), dtype=np.uint8)
+    cur_rgb[:] = (96, 140, 70)
+    cur_rgb[~cur_t & (cur == 1)] = (255, 255, 255)
+    cur_rgb[~cur_t & (cur == 0)] = (0, 0, 0)
+    cur_rgb[16, 16] = (255, 0, 0)
+    sh.add("Icons 9000-9008 (32 and 16 px, 1x and 4x) and cursor 115 (4x on grass, hotspot in red)",
+           [(rgb(_grid(ic32, 9)), "32 px 1x"), (rgb(_grid(ic16, 9)), "16 px 1x"),
+            (rgb(_grid(ic32, 9), 4), "32 px 4x"), (rgb(_grid(ic16, 9), 4), "16 px 4x"),
+            (cur_rgb.repeat(4, 0).repeat(4, 1), "115 4x")])

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Generates the game's pictures: the master palette, the map-graphics
-sheets, the unit sprites and icons, and a contact sheet to review them.
+sheets, the unit sprites and icons, the interface pictures (buttons with
+their Japanese captions, panels, flags, program icons and the drag cursor),
+and a contact sheet to review them.
 
     tools/art/make_art.py            write resources/art/ and docs/art/contact-sheet.png
     tools/art/make_art.py --check    regenerate into a temporary folder, compare
@@ -10,7 +12,9 @@ sheets, the unit sprites and icons, and a contact sheet to review them.
 
 Same inputs (these sources and resources/tables/weapons.csv) give the same
 bytes: no timestamps, no randomness beyond fixed seeds.
-Needs the Debian packages python3-cairo, python3-pil and python3-numpy.
+Needs the Debian packages python3-cairo, python3-pil, python3-numpy and
+fonts-ipafont-gothic (the captions are IPA Gothic drawn by FreeType without
+anti-aliasing: the committed bytes are those of Debian 12's FreeType).
 """
 
 import os
@@ -57,6 +61,15 @@ def build(art_dir, contact_path, with_contact=True):
     out = {}
     pictures = {}
     for a in assets():
+        if a.kind != "bmp":
+            images = a.images()
+            for s, (pixels, _) in zip(a.sizes, images):
+                if pixels.shape != (s, s):
+                    raise SystemExit("make_art: %s has a %dx%d image, wants %dx%d" % (
+                        a.path, pixels.shape[1], pixels.shape[0], s, s))
+            out[a.path] = a.encode()
+            pictures[a.name] = images
+            continue
         pixels = a.make()
         if pixels.shape != (a.height, a.width):
             raise SystemExit("make_art: %s is %dx%d, wants %dx%d" % (
@@ -90,6 +103,11 @@ def readme():
              "Every 8-bit picture is bottom-up with a 40-byte header and the full 256-entry",
              "master palette (pixel offset 1078); the two sprite sheets are 4-bit with a",
              "16-entry table. Index 0 (pure black) is the key everywhere.", "",
+             "Icons (`.ico`) hold a 32 x 32 and a 16 x 16 image, 8-bit with the master",
+             "palette; their AND mask is set exactly where the picture has index 0. The",
+             "drag cursor (`.cur`) is 32 x 32 monochrome with its hotspot at (16, 16).",
+             "Button captions are IPA Gothic 12 px (the HQ buttons IPA P Gothic 12 px, so",
+             "that イメージ fits 48 pixels), drawn without anti-aliasing; labels 11 px.", "",
              "White index: %d. Shadow index (32, 32, 32): %d. Outline near-black: %d." % (
                  PAL.WHITE, PAL.SHADOW, PAL.OUTLINE), "",
              "| file | size | bits | what |", "|---|---|---|---|"]
@@ -108,6 +126,9 @@ def verify(art_dir):
             continue
         with open(path, "rb") as f:
             data = f.read()
+        if a.kind != "bmp":
+            errs += ["%s: %s" % (a.path, e) for e in verify_icon(a, data)]
+            continue
         try:
             info, table, pixels = bmp.decode(data)
         except Exception as e:  # noqa: BLE001
@@ -135,6 +156,45 @@ def verify(art_dir):
     for i in range(64, 72):
         if i in (PAL.WHITE, PAL.SHADOW, PAL.OUTLINE):
             errs.append("palette: a colour matched by RGB sits in 64-71")
+    return errs
+
+
+def verify_icon(a, data):
+    """Structure of an .ico / .cur: the sizes, depth and colour table asked
+    for, transparent exactly where the picture has the key, the hotspot."""
+    errs = []
+    try:
+        kind, entries = bmp.decode_icon(data)
+    except Exception as e:  # noqa: BLE001
+        return ["unreadable (%s)" % e]
+    if kind != (1 if a.kind == "ico" else 2):
+        errs.append("resource type %d, wants %s" % (kind, a.kind))
+    if [e["width"] for e in entries] != list(a.sizes):
+        errs.append("sizes %s, wants %s" % ([e["width"] for e in entries], list(a.sizes)))
+    for e, (pixels, transparent) in zip(entries, a.images()):
+        s = e["width"]
+        want = dict(header_size=40, height2=2 * s, bits=a.bits, compression=0,
+                    entry_width=s, entry_height=s, entry_colours=0 if a.bits >= 8 else 1 << a.bits)
+        if a.kind == "ico":
+            want.update(planes=1, bitcount=a.bits)
+        else:
+            want.update(planes=a.hotspot[0], bitcount=a.hotspot[1])
+        for k, v in want.items():
+            if e[k] != v:
+                errs.append("%d px: %s is %s, wants %s" % (s, k, e[k], v))
+        if [tuple(t) for t in e["table"]] != [tuple(t) for t in a.table()]:
+            errs.append("%d px: colour table is not the %s" % (
+                s, "master palette" if a.bits == 8 else "black/white table"))
+        if not np.array_equal(e["mask"], transparent):
+            errs.append("%d px: mask differs from the picture's transparent pixels" % s)
+        if a.kind == "ico" and (e["pixels"][e["mask"]] != 0).any():
+            errs.append("%d px: transparent pixels are not index 0" % s)
+        if e["mask"].all():
+            errs.append("%d px: empty picture" % s)
+    if a.kind == "cur":
+        x, y = a.hotspot
+        if not (0 <= x < a.width and 0 <= y < a.height) or entries[0]["mask"][y, x]:
+            errs.append("hotspot (%d, %d) is not on the cursor's picture" % (x, y))
     return errs
 
 

@@ -59,7 +59,7 @@ void CheckCopies(const Image8& picture, const uint8_t* tail)
 {
     const int x = ReadS16(tail), y = ReadS16(tail + 2), w = ReadS16(tail + 4),
               h = ReadS16(tail + 6), sx = ReadS16(tail + 8), sy = ReadS16(tail + 10);
-    CopyRect r;
+    DibCopyRect r;
     if (ClipDibCopy(37, 23, picture.Width(), picture.Height(), x, y, w, h, sx, sy, &r)) {
         Require(r.width > 0 && r.height > 0 && r.dstX >= 0 && r.dstY >= 0 && r.srcX >= 0 &&
                 r.srcY >= 0);

@@ -1,0 +1,33 @@
+# Lays out the ready-to-run tree of the program: the program folder (the
+# program, its resource library, the think programs, the start-up map, the
+# pictures loaded from files, and its own folders) and, beside it, the folders
+# the settings name by default (relative to the program folder's parent).
+#
+#   cmake -DDIST=<dir> -DSOURCE=<repository> -DBIN=<folder of the built exe and dll> -P dist_tree.cmake
+#
+# <dir>/korvan/ is the program folder; <dir>/map/ holds the shipped maps and
+# scenarios.
+foreach(var DIST SOURCE BIN)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "dist_tree.cmake needs -D${var}=")
+  endif()
+endforeach()
+
+set(program ${DIST}/korvan)
+file(MAKE_DIRECTORY ${program} ${program}/save ${program}/qe2open ${program}/help)
+foreach(folder run real realbg chime map fire)
+  file(MAKE_DIRECTORY ${DIST}/${folder})
+endforeach()
+
+foreach(name korvan.exe JTLibR.dll)
+  if(EXISTS ${BIN}/${name})
+    file(COPY ${BIN}/${name} DESTINATION ${program})
+  endif()
+endforeach()
+file(COPY ${SOURCE}/resources/tables/THINKCMD.PRM DESTINATION ${program})
+file(COPY ${SOURCE}/resources/maps/map002.ktm DESTINATION ${program})
+file(GLOB pictures ${SOURCE}/resources/art/program/*.bmp)
+file(COPY ${pictures} DESTINATION ${program})
+file(GLOB maps ${SOURCE}/resources/maps/*.qem ${SOURCE}/resources/maps/*.qeg
+     ${SOURCE}/resources/maps/*.ktm)
+file(COPY ${maps} DESTINATION ${DIST}/map)

@@ -1,0 +1,384 @@
+// Packed DIBs, device bitmaps made from resources and files, and the copies
+// of bitmaps into a DC.
+#include "display/dib_utils_win.h"
+
+#include <cstring>
+#include <vector>
+
+#include "model/game_ui_port.h"
+
+namespace {
+
+constexpr int kNoMemoryString = 22021;
+constexpr int kGothicFaceString = 22842;
+
+HCURSOR gReplacedCursor = nullptr;
+
+// The bytes of the program's RT_BITMAP resource (read-only), or null.
+const uint8_t* FindBitmapResource(const char* name, size_t* size)
+{
+    *size = 0;
+    HMODULE module = GetModuleHandleA(nullptr);
+    HRSRC found = FindResourceA(module, name, MAKEINTRESOURCEA(2) /* RT_BITMAP */);
+    if (!found)
+        return nullptr;
+    HGLOBAL loaded = LoadResource(module, found);
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data)
+        return nullptr;
+    *size = SizeofResource(module, found);
+    return static_cast<const uint8_t*>(data);
+}
+
+// A packed DIB of a parsed picture with a colour table of tableEntries
+// entries (the stored ones, then black), the header's image size and
+// colours-used filled in.
+BITMAPINFOHEADER* MakePackedDib(const DibRecord& record, int tableEntries)
+{
+    const size_t tableBytes = static_cast<size_t>(tableEntries) * sizeof(RGBQUAD);
+    const size_t total = sizeof(BITMAPINFOHEADER) + tableBytes + record.imageBytes;
+    auto* block = static_cast<uint8_t*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, total));
+    if (!block)
+        return nullptr;
+    DibInfoHeader h = record.header;
+    h.size = sizeof(BITMAPINFOHEADER);
+    h.sizeImage = static_cast<uint32_t>(record.imageBytes);
+    h.clrUsed = static_cast<uint32_t>(tableEntries);
+    std::memcpy(block, &h, sizeof h);
+    const int stored = record.colorCount < tableEntries ? record.colorCount : tableEntries;
+    std::memcpy(block + sizeof h, record.colors, static_cast<size_t>(stored) * sizeof(RGBQUAD));
+    std::memcpy(block + sizeof h + tableBytes, record.pixels, record.imageBytes);
+    return reinterpret_cast<BITMAPINFOHEADER*>(block);
+}
+
+// The header of a packed DIB as the codec reads it, and its table.
+DibRecord RecordOf(BITMAPINFOHEADER* dib)
+{
+    DibRecord r = {};
+    std::memcpy(&r.header, dib, sizeof r.header);
+    r.storedHeaderBytes = sizeof(BITMAPINFOHEADER);
+    r.colorCount = static_cast<int>(dib->biClrUsed > 256 ? 256 : dib->biClrUsed);
+    std::memcpy(r.colors, reinterpret_cast<uint8_t*>(dib) + sizeof(BITMAPINFOHEADER),
+                static_cast<size_t>(r.colorCount) * sizeof(RGBQUAD));
+    r.imageBytes = dib->biSizeImage;
+    return r;
+}
+
+HPALETTE MakePalette(const DibPaletteEntry* entries, int count)
+{
+    struct {
+        WORD version;
+        WORD count;
+        PALETTEENTRY entries[256];
+    } logical;
+    logical.version = 0x300;
+    logical.count = static_cast<WORD>(count);
+    std::memcpy(logical.entries, entries, static_cast<size_t>(count) * sizeof *entries);
+    return CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical));
+}
+
+// Palette, device bitmap and the packed DIB freed: what both device-bitmap
+// loaders end with.
+HBITMAP BitmapFromPackedDib(BITMAPINFOHEADER* dib, HPALETTE* palette)
+{
+    if (palette)
+        *palette = nullptr;
+    if (!dib)
+        return nullptr;
+    if (palette)
+        *palette = GetDibPalette(dib);
+    HBITMAP bitmap = CreateBitmapFromDib(dib, GetGamePalette(), DIB_RGB_COLORS);
+    FreeDib(dib);
+    if (!bitmap && palette && *palette) {
+        DeleteObject(*palette);
+        *palette = nullptr;
+    }
+    return bitmap;
+}
+
+// A memory DC compatible with dc holding the bitmap, the game palette
+// selected when there is one; Release puts everything back.
+class BitmapDc {
+public:
+    BitmapDc(HDC dc, HBITMAP bitmap) : dc_(CreateCompatibleDC(dc))
+    {
+        if (!dc_)
+            return;
+        if (HPALETTE game = GetGamePalette()) {
+            oldPalette_ = SelectPalette(dc_, game, FALSE);
+            RealizePalette(dc_);
+        }
+        oldBitmap_ = static_cast<HBITMAP>(SelectObject(dc_, bitmap));
+    }
+    ~BitmapDc()
+    {
+        if (!dc_)
+            return;
+        if (oldBitmap_)
+            SelectObject(dc_, oldBitmap_);
+        if (oldPalette_)
+            SelectPalette(dc_, oldPalette_, FALSE);
+        DeleteDC(dc_);
+    }
+    BitmapDc(const BitmapDc&) = delete;
+    BitmapDc& operator=(const BitmapDc&) = delete;
+
+    HDC Get() const { return oldBitmap_ ? dc_ : nullptr; }
+
+private:
+    HDC dc_;
+    HPALETTE oldPalette_ = nullptr;
+    HBITMAP oldBitmap_ = nullptr;
+};
+
+} // namespace
+
+// ---- packed DIBs ------------------------------------------------------------
+
+BITMAPINFOHEADER* LoadDib(const char* name, bool fromFile)
+{
+    if (!name)
+        return nullptr;
+    if (fromFile) {
+        std::vector<uint8_t> bytes;
+        if (!LoadFileBytes(name, &bytes))
+            return nullptr;
+        return LoadPackedDibFromMemory(bytes.data(), bytes.size());
+    }
+    size_t size = 0;
+    const uint8_t* data = FindBitmapResource(name, &size);
+    if (!data)
+        return nullptr;
+    // Only 8-bit pictures with a 40-byte header serve as map cells. The
+    // picture is read within the resource's bytes, and a table shorter than
+    // 256 entries is widened with black entries in the copy instead of being
+    // taken to run on into the pixels.
+    DibRecord record;
+    if (ParseDib(data, size, &record) != kDibOk || record.storedHeaderBytes != 40 ||
+        record.header.bitCount != 8) {
+        GetGameUi()->ShowMessageBox("Unknown DIB format", "FATAL ERROR", kMbOk | kMbIconStop,
+                                    kOwnerNone);
+        return nullptr;
+    }
+    return MakePackedDib(record, 256);
+}
+
+BITMAPINFOHEADER* LoadPackedDibFromMemory(const uint8_t* data, size_t size)
+{
+    DibRecord record;
+    if (!data || ParseDib(data, size, &record) != kDibOk)
+        return nullptr;
+    return MakePackedDib(record, record.colorCount);
+}
+
+void FreeDib(BITMAPINFOHEADER* dib)
+{
+    if (dib)
+        GlobalFree(dib);
+}
+
+uint8_t* DibBits(BITMAPINFOHEADER* dib)
+{
+    if (!dib)
+        return nullptr;
+    return reinterpret_cast<uint8_t*>(dib) + dib->biSize + dib->biClrUsed * sizeof(RGBQUAD);
+}
+
+HBITMAP CreateBitmapFromDib(BITMAPINFOHEADER* dib, HPALETTE palette, UINT colorUse)
+{
+    if (!dib)
+        return nullptr;
+    HDC dc = GetDC(nullptr);
+    if (!dc)
+        return nullptr;
+    HPALETTE old = nullptr;
+    if (palette) {
+        old = SelectPalette(dc, palette, FALSE);
+        RealizePalette(dc);
+    }
+    HBITMAP bitmap = CreateDIBitmap(dc, dib, CBM_INIT, DibBits(dib),
+                                    reinterpret_cast<BITMAPINFO*>(dib), colorUse);
+    if (old)
+        SelectPalette(dc, old, FALSE);
+    ReleaseDC(nullptr, dc);
+    return bitmap;
+}
+
+HPALETTE GetDibPalette(BITMAPINFOHEADER* dib)
+{
+    if (!dib)
+        return nullptr;
+    const DibRecord record = RecordOf(dib);
+    DibPaletteEntry entries[256];
+    const int count = DibCreatePlainPalette(record, entries);
+    return count > 0 ? MakePalette(entries, count) : nullptr;
+}
+
+// ---- device bitmaps -----------------------------------------------------------
+
+HBITMAP LoadBitmapResource(int id, HPALETTE* palette)
+{
+    size_t size = 0;
+    const uint8_t* data = FindBitmapResource(MAKEINTRESOURCEA(static_cast<WORD>(id)), &size);
+    return BitmapFromPackedDib(data ? LoadPackedDibFromMemory(data, size) : nullptr, palette);
+}
+
+HBITMAP LoadBitmapFile(const char* path, HPALETTE* palette)
+{
+    return BitmapFromPackedDib(path ? LoadDib(path, true) : nullptr, palette);
+}
+
+void DeleteBitmapAndPalette(HBITMAP bitmap, HPALETTE palette)
+{
+    if (palette)
+        DeleteObject(palette);
+    if (bitmap)
+        DeleteObject(bitmap);
+}
+
+// ---- drawing into a DC --------------------------------------------------------
+
+void DrawBitmap(HDC dc, int x, int y, HBITMAP bitmap, COLORREF background, COLORREF text)
+{
+    if (!dc || !bitmap || bitmap == reinterpret_cast<HBITMAP>(static_cast<INT_PTR>(-1)))
+        return;
+    BITMAP info;
+    if (GetObjectA(bitmap, sizeof info, &info) != sizeof info)
+        return;
+    HDC memory = CreateCompatibleDC(dc);
+    if (!memory)
+        return;
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    const COLORREF oldBackground = SetBkColor(dc, background);
+    const COLORREF oldText = SetTextColor(dc, text);
+    BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBackground);
+    if (old)
+        SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
+void DrawBitmapPart(HDC dc, int x, int y, HBITMAP bitmap, int srcX, int srcY, int width, int height)
+{
+    if (!dc || !bitmap)
+        return;
+    BitmapDc source(dc, bitmap);
+    if (source.Get())
+        BitBlt(dc, x, y, width, height, source.Get(), srcX, srcY, SRCCOPY);
+}
+
+void DrawMaskedBitmap(HDC dc, int x, int y, HBITMAP bitmap, int srcX, int srcY, int width,
+                      int height)
+{
+    if (!dc || !bitmap || width <= 0 || height <= 0)
+        return;
+    BitmapDc source(dc, bitmap);
+    HBITMAP maskBitmap = CreateBitmap(width, height, 1, 1, nullptr);
+    if (!source.Get() || !maskBitmap) {
+        if (maskBitmap)
+            DeleteObject(maskBitmap);
+        return;
+    }
+    {
+        BitmapDc mask(dc, maskBitmap);
+        if (mask.Get()) {
+            // Copying colour into monochrome: pixels of the source DC's
+            // background colour (black) become 1, all others 0.
+            const COLORREF oldSourceBackground = SetBkColor(source.Get(), RGB(0, 0, 0));
+            BitBlt(mask.Get(), 0, 0, width, height, source.Get(), srcX, srcY, SRCCOPY);
+            SetBkColor(source.Get(), oldSourceBackground);
+            // Monochrome into colour: 1 becomes the destination's background
+            // colour (white keeps every bit), 0 its text colour (black clears).
+            const COLORREF oldBackground = SetBkColor(dc, RGB(255, 255, 255));
+            const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+            BitBlt(dc, x, y, width, height, source.Get(), srcX, srcY, SRCINVERT);
+            BitBlt(dc, x, y, width, height, mask.Get(), 0, 0, SRCAND);
+            BitBlt(dc, x, y, width, height, source.Get(), srcX, srcY, SRCINVERT);
+            SetTextColor(dc, oldText);
+            SetBkColor(dc, oldBackground);
+        }
+    }
+    DeleteObject(maskBitmap);
+}
+
+int BltBitmap(HDC dc, HBITMAP bitmap, HPALETTE palette, int x, int y, DWORD rop)
+{
+    if (!dc || !bitmap)
+        return 0;
+    BITMAP info;
+    if (GetObjectA(bitmap, sizeof info, &info) != sizeof info)
+        return 0;
+    HPALETTE oldPalette = nullptr;
+    if (palette) {
+        oldPalette = SelectPalette(dc, palette, FALSE);
+        RealizePalette(dc);
+    }
+    const char* failed = nullptr;
+    HDC memory = CreateCompatibleDC(dc);
+    if (!memory) {
+        failed = "BMP->CreateCompatibleDC";
+    } else {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        if (!old)
+            failed = "BMP->SelectObject";
+        else if (!BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, rop))
+            failed = "BMP->BitBlt";
+        if (old)
+            SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    if (oldPalette)
+        SelectPalette(dc, oldPalette, FALSE);
+    if (failed) {
+        GetGameUi()->WarningMessageBox(kNoMemoryString, nullptr, failed);
+        return 0;
+    }
+    return 1;
+}
+
+void FillRectColor(HDC dc, int x, int y, int width, int height, COLORREF color)
+{
+    if (!dc)
+        return;
+    HBRUSH brush = CreateSolidBrush(color);
+    HPEN pen = CreatePen(PS_SOLID, 1, color);
+    HGDIOBJ oldBrush = brush ? SelectObject(dc, brush) : nullptr;
+    HGDIOBJ oldPen = pen ? SelectObject(dc, pen) : nullptr;
+    // Rectangle leaves out the right and bottom edges it is given.
+    Rectangle(dc, x, y, x + width, y + height);
+    if (oldPen)
+        SelectObject(dc, oldPen);
+    if (oldBrush)
+        SelectObject(dc, oldBrush);
+    if (pen)
+        DeleteObject(pen);
+    if (brush)
+        DeleteObject(brush);
+}
+
+HFONT CreateGothicFont(int height)
+{
+    LOGFONTA font = {};
+    font.lfHeight = height;
+    font.lfWeight = FW_DONTCARE;
+    font.lfCharSet = SHIFTJIS_CHARSET;
+    font.lfOutPrecision = OUT_TT_PRECIS;
+    font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    if (LoadStringA(GetModuleHandleA(nullptr), kGothicFaceString, font.lfFaceName,
+                    sizeof font.lfFaceName) <= 0)
+        std::strcpy(font.lfFaceName, "ＭＳ ゴシック");
+    return CreateFontIndirectA(&font);
+}
+
+void SetWaitCursor(int on)
+{
+    if (on) {
+        HCURSOR replaced = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        if (!gReplacedCursor)
+            gReplacedCursor = replaced;
+    } else {
+        SetCursor(gReplacedCursor);
+        gReplacedCursor = nullptr;
+    }
+}

@@ -1,0 +1,118 @@
+// The Win32 side of pictures that are not DibImages: the game palette made,
+// selected and realised in the windows' DCs, the 8-bit BMP writer of the
+// whole-map images, device bitmaps made from bitmap resources and BMP files,
+// packed DIBs, and the plain, part and masked copies into a DC.
+//
+// On a true-colour display (any modern Windows, Xvfb at 24 bits) palette
+// realisation does nothing and a DIB's colours come from its own colour
+// table; realising then maps no entries and is still a success.
+#pragma once
+
+#include "display/bmp_codec.h"
+#include "display/game_palette.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+// ---- the game palette (game_palette_win.cpp) -------------------------------
+
+// The game palette from the colour table of the program folder's
+// "terares.bmp" (entries 0-254; 255 stays black): the game colour table is
+// cleared, filled and the palette built and realised in the window's DC.
+// false when the picture could not be read (the table then stays black; the
+// palette is still made, with its static colours).
+bool LoadGamePalette(HWND window);
+// The same from the named picture (looked for as OpenDIB looks), for the
+// opening ("openpal.bmp").
+bool LoadOpeningPalette(HWND window, const char* name);
+// Makes the game palette from gGameColorTable and the display's static colours
+// (the standard ones on a display without a palette), selects it into the
+// window's DC as foreground palette and realises it; the previous game palette
+// is deleted. Nothing when the window has no DC.
+void BuildGamePalette(HWND window);
+HPALETTE GetGamePalette();
+void DeleteGamePalette();
+// Selects the game palette into the DC as foreground palette and realises it.
+// false only when the DC or the palette is missing or the selection or
+// realisation fails; a realisation that maps no colour (true colour) is fine.
+bool RealizeGamePalette(HDC dc);
+// What windows call before they draw: the same as RealizeGamePalette.
+bool SelectGamePalette(HDC dc);
+// Empties the system palette (a palette of 256 black PC_NOCOLLAPSE entries
+// realised in the screen DC, then the previous palette put back).
+void ClearSystemPalette();
+// The display's 20 static colours (kStaticColors' order) into out; false, and
+// the standard colours, on a display without a palette.
+bool GetStaticSystemColors(HDC dc, DibPaletteEntry out[kStaticColorCount]);
+
+// Writes the bitmap as an 8-bit BMP whose colour table is colors (256
+// entries): 1078 + row bytes x height bytes. An 8-bit DIB section's bits are
+// written as they are; another bitmap's colours are matched to the nearest
+// table entries. The file is written beside the target and then moved over it,
+// so a failed write leaves the previous file whole. Returns 0 on any failure
+// (no bitmap, no memory, a folder or file that cannot be written), else 1.
+int SaveBitmapAsBmp(const char* fileName, HBITMAP bitmap, const RGBQUAD* colors);
+
+// ---- packed DIBs ------------------------------------------------------------
+// A packed DIB: one block from GlobalAlloc (fixed) holding the 40-byte header
+// (image size and colours-used always filled in), the colour table of
+// colours-used entries and the pixel rows. FreeDib releases it.
+
+// The packed DIB of a bitmap resource (fromFile false: id or name of the
+// program's RT_BITMAP resource) or of a BMP file (fromFile true: path). The
+// resource form accepts only 8-bit pictures with a 40-byte header and always
+// gives a 256-entry table (entries the resource does not store are black);
+// anything else shows "Unknown DIB format" / "FATAL ERROR" and gives null.
+// The file form accepts what ParseDib accepts. Null when missing.
+BITMAPINFOHEADER* LoadDib(const char* name, bool fromFile);
+// A packed DIB from the bytes of a BMP file or packed DIB (null when refused).
+BITMAPINFOHEADER* LoadPackedDibFromMemory(const uint8_t* data, size_t size);
+void FreeDib(BITMAPINFOHEADER* dib);
+// The first pixel row (the lowest) of a packed DIB.
+uint8_t* DibBits(BITMAPINFOHEADER* dib);
+// A device bitmap of the packed DIB's pixels, made in the screen DC with the
+// palette (when given) selected and realised; colorUse DIB_RGB_COLORS or
+// DIB_PAL_COLORS. Null on failure.
+HBITMAP CreateBitmapFromDib(BITMAPINFOHEADER* dib, HPALETTE palette, UINT colorUse);
+// The palette that comes with a device bitmap of the picture: every table
+// entry, flags 0 (24 bits without a table: the 256-entry ramp). Null when the
+// picture has no colours.
+HPALETTE GetDibPalette(BITMAPINFOHEADER* dib);
+
+// ---- device bitmaps -----------------------------------------------------------
+
+// A device bitmap of the program's bitmap resource id (made with the game
+// palette in force), its own palette into *palette (when not null). Null, and
+// a null palette, when there is no such resource.
+HBITMAP LoadBitmapResource(int id, HPALETTE* palette);
+// The same from a BMP file.
+HBITMAP LoadBitmapFile(const char* path, HPALETTE* palette);
+// Deletes the palette, then the bitmap, each when set.
+void DeleteBitmapAndPalette(HBITMAP bitmap, HPALETTE palette);
+
+// ---- drawing into a DC --------------------------------------------------------
+
+// The whole bitmap at (x, y), plain copy, with the DC's background and text
+// colours set for the copy (they colour a monochrome bitmap) and put back.
+void DrawBitmap(HDC dc, int x, int y, HBITMAP bitmap, COLORREF background, COLORREF text);
+// A part of the bitmap, plain copy (the game palette in the source DC).
+void DrawBitmapPart(HDC dc, int x, int y, HBITMAP bitmap, int srcX, int srcY, int width,
+                    int height);
+// A part of the bitmap with its black pixels transparent: the destination
+// XOR the source, AND a mask that is 1 where the source is black, XOR the
+// source again.
+void DrawMaskedBitmap(HDC dc, int x, int y, HBITMAP bitmap, int srcX, int srcY, int width,
+                      int height);
+// The whole bitmap with the raster operation, the palette (when given)
+// selected and realised first. 1 on success; a failing step shows the warning
+// box of string 22021 with "BMP->CreateCompatibleDC", "BMP->SelectObject" or
+// "BMP->BitBlt" and gives 0.
+int BltBitmap(HDC dc, HBITMAP bitmap, HPALETTE palette, int x, int y, DWORD rop);
+// (x, y)-(x + width - 1, y + height - 1) filled and outlined in the colour.
+void FillRectColor(HDC dc, int x, int y, int width, int height, COLORREF color);
+// A Shift-JIS fixed-pitch font of that height in the game's gothic face
+// (string 22842, "ＭＳ ゴシック" until the program carries the string).
+HFONT CreateGothicFont(int height);
+// on: the hourglass, the replaced cursor remembered; off: that cursor back.
+void SetWaitCursor(int on);
