@@ -8,6 +8,7 @@
 
 #include "common/program_folder.h"
 #include "display/bmp_codec.h"
+#include "display/dib_utils_win.h"
 #include "display/game_palette.h"
 #include "model/game_ui_port.h"
 
@@ -181,15 +182,7 @@ HPALETTE DibImage::DibMakePalette()
         DibCreatePalette(h, reinterpret_cast<const Rgbq*>(header->bmiColors), entries);
     if (count <= 0)
         return nullptr;
-    struct {
-        WORD version;
-        WORD count;
-        PALETTEENTRY entries[256];
-    } logical;
-    logical.version = 0x300;
-    logical.count = static_cast<WORD>(count);
-    std::memcpy(logical.entries, entries, sizeof logical.entries);
-    return CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical));
+    return CreateLogicalPalette(entries, count);
 }
 
 HBITMAP DibImage::DibGetHBitmap()

@@ -64,19 +64,6 @@ DibRecord RecordOf(BITMAPINFOHEADER* dib)
     return r;
 }
 
-HPALETTE MakePalette(const DibPaletteEntry* entries, int count)
-{
-    struct {
-        WORD version;
-        WORD count;
-        PALETTEENTRY entries[256];
-    } logical;
-    logical.version = 0x300;
-    logical.count = static_cast<WORD>(count);
-    std::memcpy(logical.entries, entries, static_cast<size_t>(count) * sizeof *entries);
-    return CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical));
-}
-
 // Palette, device bitmap and the packed DIB freed: what both device-bitmap
 // loaders end with.
 HBITMAP BitmapFromPackedDib(BITMAPINFOHEADER* dib, HPALETTE* palette)
@@ -132,6 +119,20 @@ private:
 };
 
 } // namespace
+
+HPALETTE CreateLogicalPalette(const DibPaletteEntry* entries, int count)
+{
+    const int used = count < 0 ? 0 : count > 256 ? 256 : count;
+    struct {
+        WORD version;
+        WORD count;
+        PALETTEENTRY entries[256];
+    } logical;
+    logical.version = 0x300;
+    logical.count = static_cast<WORD>(used);
+    std::memcpy(logical.entries, entries, static_cast<size_t>(used) * sizeof *entries);
+    return CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical));
+}
 
 // ---- packed DIBs ------------------------------------------------------------
 
@@ -211,7 +212,7 @@ HPALETTE GetDibPalette(BITMAPINFOHEADER* dib)
     const DibRecord record = RecordOf(dib);
     DibPaletteEntry entries[256];
     const int count = DibCreatePlainPalette(record, entries);
-    return count > 0 ? MakePalette(entries, count) : nullptr;
+    return count > 0 ? CreateLogicalPalette(entries, count) : nullptr;
 }
 
 // ---- device bitmaps -----------------------------------------------------------

@@ -79,6 +79,8 @@ HBITMAP CreateBitmapFromDib(BITMAPINFOHEADER* dib, HPALETTE palette, UINT colorU
 // entry, flags 0 (24 bits without a table: the 256-entry ramp). Null when the
 // picture has no colours.
 HPALETTE GetDibPalette(BITMAPINFOHEADER* dib);
+// A logical palette (version 0x300) of the entries, at most 256.
+HPALETTE CreateLogicalPalette(const DibPaletteEntry* entries, int count);
 
 // ---- device bitmaps -----------------------------------------------------------
 

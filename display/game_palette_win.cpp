@@ -14,22 +14,6 @@ namespace {
 
 HPALETTE gGamePalette = nullptr;
 
-// A logical palette of up to 256 entries.
-struct LogPalette256 {
-    WORD version;
-    WORD count;
-    PALETTEENTRY entries[256];
-};
-
-HPALETTE MakePalette(const DibPaletteEntry* entries, int count)
-{
-    LogPalette256 logical;
-    logical.version = 0x300;
-    logical.count = static_cast<WORD>(count);
-    std::memcpy(logical.entries, entries, static_cast<size_t>(count) * sizeof *entries);
-    return CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical));
-}
-
 // Fills the game colour table from the picture's colours, then builds the
 // palette. false when the picture gave no colours.
 bool LoadPaletteFrom(HWND window, const char* name)
@@ -192,7 +176,7 @@ void BuildGamePalette(HWND window)
     GetStaticSystemColors(dc, statics);
     DibPaletteEntry entries[256];
     BuildGamePaletteEntries(gGameColorTable, statics, entries);
-    HPALETTE palette = MakePalette(entries, 256);
+    HPALETTE palette = CreateLogicalPalette(entries, 256);
     if (palette) {
         SelectPalette(dc, palette, FALSE);
         DeleteGamePalette();
@@ -235,7 +219,7 @@ void ClearSystemPalette()
     DibPaletteEntry black[256];
     for (DibPaletteEntry& e : black)
         e = DibPaletteEntry{0, 0, 0, kPcNoCollapse};
-    HPALETTE palette = MakePalette(black, 256);
+    HPALETTE palette = CreateLogicalPalette(black, 256);
     if (!palette)
         return;
     HDC dc = GetDC(nullptr);
