@@ -112,7 +112,8 @@ bool LoadThinkPrograms()
     if (!MakeProgramFilePath(path, sizeof path, kThinkProgramFileName))
         return false;
     LibFile file;
-    if (!file.OpenLibFile(path, kLibFileModeReadExisting, nullptr))
+    // Shared with other readers: a second program on this machine reads it too.
+    if (!file.OpenLibFile(path, kLibFileModeReadExisting | kLibFileShareRead, nullptr))
         return false;
     uint8_t image[kThinkProgramFileBytes];
     size_t total = 0;

@@ -52,7 +52,9 @@ enum : int {
 };
 enum : int { kErrorCannotWrite = 103 };
 
-constexpr uint32_t kModeRead = kLibFileModeReadExisting;
+// Reads let other readers in: two programs on one machine (a network game
+// tried locally), or a file dialog's preview, read the same map at once.
+constexpr uint32_t kModeRead = kLibFileModeReadExisting | kLibFileShareRead;
 constexpr uint32_t kModeReadWrite = kLibFileReadWrite | kLibFileNoEffect;
 constexpr uint32_t kModeCreate = kLibFileWrite | kLibFileCreate | kLibFileNoEffect;
 constexpr uint32_t kModeCreateKeep = kLibFileModeWriteKeep;

@@ -63,17 +63,20 @@ fi
 # One ctest run over both test trees.
 printf 'subdirs("native" "%s")\n' "${wintests#build/}" > build/CTestTestfile.cmake
 
-export WINEPREFIX=$KORVAN_WINEPREFIX WINEDEBUG=-all
-"$KORVAN_WINESERVER" -p
+export WINEPREFIX=$KORVAN_WINEPREFIX WINEDEBUG=-all KORVAN_WINE
 trap '"$KORVAN_WINESERVER" -k 2>/dev/null || true' EXIT
-# Start the prefix's own services now, outside ctest: started from a test they
-# would inherit its output pipe and keep ctest waiting for it to close.
-KORVAN_WINE=$KORVAN_WINE cmake/wine-run.sh wineboot </dev/null >/dev/null 2>&1 || true
 
 echo "== tests (Wine: $KORVAN_WINE_ARCH)"
+# Inside the virtual display: the Wine server and the prefix's own services
+# (its desktop among them) start on that display, so every test window has
+# one. They start before ctest: started from a test they would inherit its
+# output pipe and keep ctest waiting for it to close.
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build -j "$jobs" --output-on-failure || status=$?
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  "$KORVAN_WINESERVER" -k 2>/dev/null || true
+  "$KORVAN_WINESERVER" -p
+  cmake/wine-run.sh wineboot </dev/null >/dev/null 2>&1 || true
+  ctest --test-dir build -j "$1" --output-on-failure' test-run "$jobs" || status=$?
 
 if [ "$clang_ok" = 0 ]; then
   echo "clang build failed: see its errors above the tests"

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "common/lib_file.h"
 #include "data_file_fixtures.h"
 #include "truncated_files.h"
 
@@ -573,3 +574,20 @@ TEST_F(DataFilesTest, ChunkedTransfer)
 }
 
 } // namespace
+
+// Another reader of the same file (a second program on this machine, a file
+// dialog's preview) does not stop a load.
+TEST_F(DataFilesTest, LoadsBesideAnotherReader)
+{
+    LibFile other;
+    ASSERT_NE(
+        other.OpenLibFile(gamePath.c_str(), kLibFileModeReadExisting | kLibFileShareRead, nullptr),
+        0);
+    EXPECT_EQ(LoadGameFile(gamePath.c_str(), nullptr), 1);
+    EXPECT_EQ(GameFileOp(gamePath.c_str(), kFileOpLoad), 1);
+    LibFile otherMap;
+    ASSERT_NE(otherMap.OpenLibFile(mapPath.c_str(), kLibFileModeReadExisting | kLibFileShareRead,
+                                   nullptr),
+              0);
+    EXPECT_EQ(LoadMapFile(mapPath.c_str(), nullptr), 1);
+}

@@ -1,0 +1,254 @@
+// Party, weapon, terrain and label icons, number marks, flags and weapon
+// photographs, drawn masked into DCs or keyed into DibImages.
+#include "display/icons_win.h"
+
+#include "display/dib_utils_win.h"
+#include "display/game_palette.h"
+#include "display/icon_cells.h"
+#include "display/map_graphics.h"
+#include "model/game_data.h"
+#include "model/records.h"
+#include "model/settings.h"
+
+#include <cstring>
+#include <vector>
+
+DibImage* gPartyIconSheet = nullptr;
+DibImage* gPartyIconSheetRf = nullptr;
+DibImage* gTerrainIconSheet = nullptr;
+
+namespace {
+
+enum : int { kNumberMarkBitmap = 8020 };
+
+bool LoadSheet(DibImage** sheet, const char* name)
+{
+    if (!*sheet)
+        *sheet = new DibImage(name);
+    return !(*sheet)->Empty();
+}
+
+void FreeSheet(DibImage** sheet)
+{
+    delete *sheet;
+    *sheet = nullptr;
+}
+
+// A device bitmap of an 8-bit picture in its own colours.
+HBITMAP MakeBitmapFromImage(HDC dc, const Image8& picture)
+{
+    if (picture.Empty())
+        return nullptr;
+    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = picture.Width();
+    header->biHeight = picture.Height();
+    header->biPlanes = 1;
+    header->biBitCount = 8;
+    header->biCompression = BI_RGB;
+    header->biClrUsed = 256;
+    std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), picture.Colors(), 256 * sizeof(RGBQUAD));
+    return CreateDIBitmap(dc, header, CBM_INIT, picture.Bits(),
+                          reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
+}
+
+// A cell of a DibImage drawn masked; the game palette realised and the
+// background mode transparent for the draw.
+void DrawSheetCellMasked(HDC dc, int x, int y, DibImage* sheet, IconCell cell, int size)
+{
+    if (!dc || !sheet || sheet->Empty() || !IsIconCell(cell))
+        return;
+    RealizeGamePalette(dc);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    DrawMaskedBitmap(dc, x, y, sheet->DibGetHBitmap(), cell.left, cell.top, size, size);
+    SetBkMode(dc, oldMode);
+}
+
+} // namespace
+
+bool LoadPartyIcons()
+{
+    return LoadSheet(&gPartyIconSheet, "unit_s.bmp");
+}
+
+bool LoadPartyIconsRf()
+{
+    return LoadSheet(&gPartyIconSheetRf, "unit_rf.bmp");
+}
+
+bool LoadTerrainIconSheet()
+{
+    return LoadSheet(&gTerrainIconSheet, "terares.bmp");
+}
+
+void FreePartyIcons()
+{
+    FreeSheet(&gPartyIconSheet);
+}
+
+void FreePartyIconsRf()
+{
+    FreeSheet(&gPartyIconSheetRf);
+}
+
+void FreeTerrainIconSheet()
+{
+    FreeSheet(&gTerrainIconSheet);
+}
+
+// ---- into a DC -------------------------------------------------------------------
+
+void DrawPartyIcon(HDC dc, int x, int y, int weaponType, int nation)
+{
+    DrawSheetCellMasked(dc, x, y, gPartyIconSheet, GetPartyIconCell(weaponType, nation),
+                        kPartyIconSize);
+}
+
+void DrawPartyIconRf(HDC dc, int x, int y, int column, int row)
+{
+    // The same cell rule: column = weapon type, row = nation - 1.
+    DrawSheetCellMasked(dc, x, y, gPartyIconSheetRf, GetPartyIconCell(column, row + 1),
+                        kPartyIconSize);
+}
+
+void DrawWeaponIconMoved(HDC dc, int x, int y, int weapon, int nation, int moved)
+{
+    if (!dc || !gUnitSprites.Loaded() || weapon < 0 || weapon >= kWeaponSlots)
+        return;
+    const Weapon* table = GetWeaponTable();
+    if (!table)
+        return;
+    Image8 cell(kTerrainIconSize, kTerrainIconSize, GetGameColorTable());
+    if (!RecolorSprite32(&cell, gUnitSprites, table[weapon].largeSprite, nation, moved))
+        return;
+    RealizeGamePalette(dc);
+    HBITMAP bitmap = MakeBitmapFromImage(dc, cell);
+    DrawMaskedBitmap(dc, x, y, bitmap, 0, 0, kTerrainIconSize, kTerrainIconSize);
+    if (bitmap)
+        DeleteObject(bitmap);
+}
+
+void DrawWeaponIcon(HDC dc, int x, int y, int weapon, int nation)
+{
+    DrawWeaponIconMoved(dc, x, y, weapon, nation, 0);
+}
+
+void DrawTerrainSheetCell(HDC dc, int x, int y, int size, DibImage* sheet, int cellLeft,
+                          int cellTop)
+{
+    if (cellLeft < 0 || cellTop < 0 || size <= 0)
+        return;
+    DrawSheetCellMasked(dc, x, y, sheet,
+                        IconCell{static_cast<uint16_t>(cellLeft), static_cast<uint16_t>(cellTop)},
+                        size);
+}
+
+void DrawTerrainIcon(HDC dc, int x, int y, int kind, int owner)
+{
+    DrawSheetCellMasked(dc, x, y, gTerrainIconSheet, GetTerrainSheetIconCell(kind, owner),
+                        kTerrainIconSize);
+}
+
+void DrawTerrainStripIcon(HDC dc, int x, int y, int kind, int owner, HBITMAP sheet)
+{
+    const IconCell cell = GetTerrainStripIconCell(kind, owner);
+    if (!dc || !sheet || !IsIconCell(cell))
+        return;
+    RealizeGamePalette(dc);
+    DrawMaskedBitmap(dc, x, y, sheet, cell.left, cell.top, kTerrainIconSize, kTerrainIconSize);
+}
+
+void DrawNumberMark(HDC dc, int x, int y, int n)
+{
+    const IconCell cell = GetNumberMarkCell(n);
+    if (!dc || !IsIconCell(cell))
+        return;
+    HPALETTE palette = nullptr;
+    HBITMAP bitmap = LoadBitmapResource(kNumberMarkBitmap, &palette);
+    if (!bitmap)
+        return;
+    RealizeGamePalette(dc);
+    DrawMaskedBitmap(dc, x, y, bitmap, cell.left, cell.top, kNumberMarkSize, kNumberMarkSize);
+    DeleteBitmapAndPalette(bitmap, palette);
+}
+
+// ---- into a DibImage -----------------------------------------------------------------
+
+void DrawPartyIconToDib(DibImage* image, int x, int y, int weaponType, int nation)
+{
+    const IconCell cell = GetPartyIconCell(weaponType, nation);
+    if (!image || !gPartyIconSheet || !IsIconCell(cell))
+        return;
+    JtDIBitBlt(image, x, y, kPartyIconSize, kPartyIconSize, gPartyIconSheet, cell.left, cell.top,
+               0);
+}
+
+void DrawPartyIconRfToDib(DibImage* image, int x, int y, int column, int row)
+{
+    const IconCell cell = GetPartyIconCell(column, row + 1);
+    if (!image || !gPartyIconSheetRf || !IsIconCell(cell))
+        return;
+    JtDIBitBlt(image, x, y, kPartyIconSize, kPartyIconSize, gPartyIconSheetRf, cell.left, cell.top,
+               0);
+}
+
+void DrawLabelIcon(DibImage* image, HDC dc, int x, int y, int kind, int owner, int weapon,
+                   int nation)
+{
+    if (kind != kNoWeapon) {
+        const IconCell cell = GetLabelIconCell(kind, owner);
+        if (IsIconCell(cell)) {
+            DibImage sheet("terares.bmp");
+            JtDIBitBlt(image, x, y, kTerrainIconSize, kTerrainIconSize, &sheet, cell.left, cell.top,
+                       0);
+        }
+    }
+    if (weapon != kNoWeapon) {
+        DibImage frame("labelIn.bmp");
+        JtDIBitBlt(image, x, y, kTerrainIconSize, kTerrainIconSize, &frame, 0, 0, 0);
+        if (dc) {
+            RealizeGamePalette(dc);
+            DrawWeaponIcon(dc, x, y, weapon, nation);
+        }
+    }
+}
+
+// ---- bitmaps for the caller -----------------------------------------------------------
+
+void LoadFlagBitmaps(HBITMAP out[kFlagBitmapCount])
+{
+    for (int i = 0; i < kFlagBitmapCount; ++i)
+        out[i] = LoadBitmapResource(GetFlagBitmapId(i), nullptr);
+}
+
+void FreeFlagBitmaps(HBITMAP bitmaps[kFlagBitmapCount])
+{
+    for (int i = 0; i < kFlagBitmapCount; ++i) {
+        if (bitmaps[i])
+            DeleteObject(bitmaps[i]);
+        bitmaps[i] = nullptr;
+    }
+}
+
+bool MakeWeaponPicturePath(unsigned picture, bool front, char* out, size_t outBytes)
+{
+    char name[32];
+    if (!FormatWeaponPictureName(picture, front, name, sizeof name))
+        return false;
+    return MakeDataFilePath(kDataPathWeapon, out, outBytes, name) != nullptr;
+}
+
+HBITMAP LoadWeaponPicture(unsigned picture, bool front)
+{
+    char path[MAX_PATH + 32];
+    if (!MakeWeaponPicturePath(picture, front, path, sizeof path))
+        return nullptr;
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        return nullptr;
+    HPALETTE palette = nullptr;
+    HBITMAP bitmap = LoadBitmapFile(path, &palette);
+    if (palette)
+        DeleteObject(palette);
+    return bitmap;
+}

@@ -1,0 +1,138 @@
+// The whole-map images rendered and written on Win32.
+#include "display/map_image_win.h"
+
+#include <cstring>
+#include <new>
+
+#include "common/program_folder.h"
+#include "display/dib_image_win.h"
+#include "display/dib_utils_win.h"
+#include "display/game_palette.h"
+#include "display/map_image.h"
+#include "model/game_ui_port.h"
+#include "model/map_document.h"
+#include "model/settings.h"
+
+namespace {
+
+// "ファイルに書き込みできません。" after the file's path.
+constexpr int kCannotWriteString = 22003;
+
+// The mark sheet of the work buffers: loaded with them, as the map editor
+// draws with it; the rendering itself does not.
+DibImage* gMarkSheet = nullptr;
+
+// A DibImage's pixels and table as an Image8 (empty for an empty picture).
+Image8 ToImage8(DibImage& picture)
+{
+    if (picture.Empty())
+        return Image8();
+    Image8 image(picture.DibGetWidth(), picture.DibGetHeight(),
+                 reinterpret_cast<const Rgbq*>(picture.header->bmiColors));
+    if (!image.Empty())
+        std::memcpy(image.Bits(), picture.DibGetBits(), image.ImageBytes());
+    return image;
+}
+
+// A sheet by name as OpenDIB finds it: a bitmap resource of the name first,
+// then the program folder's file. A missing one has shown its box and stays
+// empty; its cells are then skipped and the hexes keep the white beneath.
+Image8 LoadSheet(const char* name)
+{
+    DibImage picture(name);
+    return ToImage8(picture);
+}
+
+// The picture copied into a DIB section with the game colour table and
+// written as an 8-bit BMP (the section's indexes as they are). A failure
+// shows the warning naming the file.
+bool WritePicture(HWND window, const Image8& picture, const char* name)
+{
+    char path[MAX_PATH];
+    bool written = false;
+    if (MakeProgramFilePath(path, sizeof path, name)) {
+        DibImage section(window, picture.Width(), picture.Height(),
+                         reinterpret_cast<const RGBQUAD*>(gGameColorTable));
+        if (!section.Empty() && section.DibGetRowBytes() == picture.RowBytes()) {
+            GdiFlush();
+            std::memcpy(section.DibGetBits(), picture.Bits(), picture.ImageBytes());
+            written = SaveBitmapAsBmp(path, section.DibGetHBitmap(),
+                                      reinterpret_cast<const RGBQUAD*>(gGameColorTable)) == 1;
+        }
+    } else {
+        std::strncpy(path, name, sizeof path - 1);
+        path[sizeof path - 1] = '\0';
+    }
+    if (!written)
+        GetGameUi()->WarningMessageBox(kCannotWriteString, nullptr, path);
+    return written;
+}
+
+} // namespace
+
+int AllocMapWorkBuffers()
+{
+    if (!AllocMapDocumentImage())
+        return 0;
+    gMapEditorLock = 0;
+    delete gMarkSheet;
+    gMarkSheet = new (std::nothrow) DibImage("Zrmark8.bmp");
+    return 1;
+}
+
+void FreeMapWorkBuffers()
+{
+    delete gMarkSheet;
+    gMarkSheet = nullptr;
+    FreeMapDocumentImage();
+}
+
+int BuildMapImages(HWND window, const char* path, int raw)
+{
+    LoadGamePalette(window);
+    if (!path || !AllocMapWorkBuffers())
+        return 0;
+    MapDocument document;
+    if (!document.ReadMapImage(gMapImage, path, raw ? kReadMapRaw : kReadMapConvert)) {
+        FreeMapWorkBuffers();
+        return 0;
+    }
+
+    int result = 0;
+    try {
+        MapSheetSet sheets;
+        sheets.terrain32 = LoadSheet("terares.bmp");
+        sheets.terrain16 = LoadSheet("terare16.bmp");
+        sheets.beach32 = LoadSheet("Beach_32.bmp");
+        // Loaded for the map editor's sake as the game does (a missing one
+        // shows its box); the rendering draws nothing from it.
+        LoadSheet("Teramsk8.bmp");
+        sheets.road32 = LoadSheet("Road_32.bmp");
+        sheets.road16 = LoadSheet("Road_16.bmp");
+        sheets.beach16 = LoadSheet("Beach_16.bmp");
+
+        MapImageSources sources;
+        sources.hexes = gMapImage->hexes;
+        sources.editorLayer = nullptr; // rendering for play: the editor's layer is empty
+        sources.hexFrame = gEnvSettings.hexFrame != 0;
+        sources.sheets32 = sheets.Sheets32();
+        sources.sheets16 = sheets.Sheets16();
+        sources.colors = gGameColorTable;
+        sources.whiteIndex = kWhiteIndex;
+        MapImages pictures;
+        if (RenderMapImages(sources, &pictures)) {
+            // The large picture first: should the small one fail, the view
+            // can still show the map at its usual size.
+            if (WritePicture(window, pictures.large, "temp.bml") &&
+                WritePicture(window, pictures.small, "temp.bms"))
+                result = 1;
+        } else {
+            GetGameUi()->WarningMessageBox(kCannotWriteString, nullptr, "temp.bml");
+        }
+    } catch (const std::bad_alloc&) {
+        GetGameUi()->ShowMessageBox("メモリー確保失敗", "malloc", kMbOk, kOwnerNone);
+        result = 0;
+    }
+    FreeMapWorkBuffers();
+    return result;
+}

@@ -1,0 +1,149 @@
+// Map preview records and their thumbnails as device bitmaps.
+#include "display/map_preview_win.h"
+
+#include "display/dib_image_win.h"
+#include "display/dib_utils_win.h"
+#include "model/map_document.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+MapPreviewRecord* gMapPreview = nullptr;
+
+// The HQ colour strip as a picture in memory (empty when it cannot be had).
+Image8 LoadThumbnailStrip()
+{
+    DibImage strip("HQTERA.BMP");
+    const int width = strip.DibGetWidth();
+    const int height = strip.DibGetHeight();
+    Image8 out(width, height);
+    if (out.Empty())
+        return out;
+    strip.DibGetColors(0, 256, reinterpret_cast<RGBQUAD*>(out.Colors()));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            *out.PixelAddress(x, y) = *strip.DibPixelAddress(x, y);
+    return out;
+}
+
+// Sets the pixels of the 8-bit picture at (0, 0) of the DC through its own
+// colour table.
+int SetPictureToDc(HDC dc, const Image8& picture)
+{
+    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = picture.Width();
+    header->biHeight = picture.Height();
+    header->biPlanes = 1;
+    header->biBitCount = 8;
+    header->biCompression = BI_RGB;
+    header->biClrUsed = 256;
+    std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), picture.Colors(), 256 * sizeof(RGBQUAD));
+    return SetDIBitsToDevice(dc, 0, 0, picture.Width(), picture.Height(), 0, 0, 0, picture.Height(),
+                             picture.Bits(), reinterpret_cast<BITMAPINFO*>(info.data()),
+                             DIB_RGB_COLORS) > 0;
+}
+
+int DrawThumbnailFromStrip(HDC dc, const MapFile& image, const Image8& strip, int mode)
+{
+    Image8 thumbnail;
+    if (!dc || !DrawMapThumbnail(&thumbnail, image.hexes, &strip, mode))
+        return 0;
+    return SetPictureToDc(dc, thumbnail);
+}
+
+void DeleteThumbnails(MapPreviewRecord* record)
+{
+    for (void*& thumbnail : record->thumbnails) {
+        if (thumbnail)
+            DeleteObject(static_cast<HBITMAP>(thumbnail));
+        thumbnail = nullptr;
+    }
+}
+
+// The three thumbnails as bitmaps compatible with the window's DC.
+void MakeThumbnails(HWND window, const MapFile& image, MapPreviewRecord* record)
+{
+    HDC windowDc = GetDC(window);
+    if (!windowDc)
+        return;
+    RealizeGamePalette(windowDc);
+    HDC memory = CreateCompatibleDC(windowDc);
+    if (memory) {
+        HPALETTE oldPalette = nullptr;
+        if (HPALETTE game = GetGamePalette()) {
+            oldPalette = SelectPalette(memory, game, FALSE);
+            RealizePalette(memory);
+        }
+        const Image8 strip = LoadThumbnailStrip();
+        for (int mode = 0; mode < kThumbnailCount; ++mode) {
+            HBITMAP bitmap = CreateCompatibleBitmap(windowDc, kThumbnailSize, kThumbnailSize);
+            if (!bitmap)
+                continue;
+            HGDIOBJ old = SelectObject(memory, bitmap);
+            DrawThumbnailFromStrip(memory, image, strip, mode);
+            SelectObject(memory, old);
+            record->thumbnails[mode] = bitmap;
+        }
+        if (oldPalette)
+            SelectPalette(memory, oldPalette, FALSE);
+        DeleteDC(memory);
+    }
+    ReleaseDC(window, windowDc);
+}
+
+} // namespace
+
+int MakeMapPreview(HWND window, const char* path, int noBitmaps)
+{
+    if (!path)
+        return 0;
+    auto image = std::make_unique<MapFile>();
+    MapDocument document;
+    if (!document.ReadMapImage(image.get(), path, kReadMapConvert) || !IsPreviewableImage(*image))
+        return 0;
+    auto record = std::make_unique<MapPreviewRecord>();
+    if (!FillMapPreviewRecord(*image, path, record.get()))
+        return 0;
+    FreeMapPreview();
+    if (!noBitmaps)
+        MakeThumbnails(window, *image, record.get());
+    gMapPreview = record.release();
+    return 1;
+}
+
+int FreeMapPreview()
+{
+    if (gMapPreview) {
+        DeleteThumbnails(gMapPreview);
+        delete gMapPreview;
+        gMapPreview = nullptr;
+    }
+    return 1;
+}
+
+MapPreviewRecord* GetMapPreviewRecord()
+{
+    return gMapPreview;
+}
+
+HBITMAP GetMapPreviewThumbnail(int which)
+{
+    if (!gMapPreview || which < 0 || which >= kThumbnailCount)
+        return nullptr;
+    return static_cast<HBITMAP>(gMapPreview->thumbnails[which]);
+}
+
+bool IsPreviewOf(const char* path)
+{
+    return IsPreviewOf(gMapPreview, path);
+}
+
+int DrawMapThumbnail(HDC dc, const MapFile& image, int mode)
+{
+    return DrawThumbnailFromStrip(dc, image, LoadThumbnailStrip(), mode);
+}

@@ -1,0 +1,30 @@
+// The Win32 side of the map preview thumbnails: reads the map or saved game a
+// file dialog has selected, keeps its summary as the one current
+// MapPreviewRecord, and turns its three 144 x 144 thumbnails (terrain,
+// buildings, parties) into device bitmaps compatible with the dialog's
+// window, so that the dialog's preview pane can draw them. The record and its
+// thumbnails live until the next MakeMapPreview or FreeMapPreview.
+#pragma once
+
+#include "display/map_preview.h"
+
+#include <windows.h>
+
+// Reads the file (a saved game in map form) and makes it the current record;
+// unless noBitmaps, the three thumbnails as bitmaps compatible with the
+// window's DC (null window: the screen), drawn with the game palette
+// realised. 1 when made; 0, the current record kept, when the file cannot be
+// read or is neither a map nor a saved game.
+int MakeMapPreview(HWND window, const char* path, int noBitmaps);
+// Deletes the thumbnails and the record; 1, also when there is none.
+int FreeMapPreview();
+// The current record, or null.
+MapPreviewRecord* GetMapPreviewRecord();
+// A thumbnail of the current record as a bitmap (kThumbnailTerrain,
+// kThumbnailBuildings, kThumbnailParties), or null.
+HBITMAP GetMapPreviewThumbnail(int which);
+// Whether a record exists and path begins with its path.
+bool IsPreviewOf(const char* path);
+// One thumbnail of the map image at (0, 0) of the DC, from the HQ colour
+// strip "HQTERA.BMP"; 1 when drawn.
+int DrawMapThumbnail(HDC dc, const MapFile& image, int mode);
