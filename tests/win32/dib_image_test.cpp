@@ -7,6 +7,7 @@
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "display/game_palette.h"
+#include "display_test_support.h"
 
 #include <windows.h>
 
@@ -18,30 +19,11 @@
 #include <vector>
 
 #include "common/program_folder.h"
-#include "model/game_ui_port.h"
 
 namespace {
 
-// A game UI port that keeps every box instead of showing it.
-class RecordingUi : public GameUiPort {
-public:
-    int ShowMessageBox(const char* text, const char* caption, unsigned style, int owner) override
-    {
-        boxes.push_back(std::string(caption) + "|" + text);
-        return kIdOk;
-    }
-    int WarningMessageBox(int stringId, const char* caption, const char* subject) override
-    {
-        boxes.push_back(std::to_string(stringId) + "|" + subject);
-        return kIdOk;
-    }
-    std::vector<std::string> boxes;
-};
-
-std::string SourcePath(const char* relative)
-{
-    return std::string(KORVAN_SOURCE_DIR) + "/" + relative;
-}
+using display_test::RecordingUi;
+using display_test::SourcePath;
 
 Image8 ReadPicture(const std::string& path)
 {

@@ -10,6 +10,7 @@
 #include "display/icons_win.h"
 #include "display/map_graphics.h"
 #include "display/map_preview_win.h"
+#include "display_test_support.h"
 
 #include <windows.h>
 
@@ -24,25 +25,12 @@
 
 #include "common/program_folder.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/settings.h"
 
 namespace {
 
-class RecordingUi : public GameUiPort {
-public:
-    int ShowMessageBox(const char* text, const char* caption, unsigned, int) override
-    {
-        boxes.push_back(std::string(caption) + "|" + text);
-        return kIdOk;
-    }
-    std::vector<std::string> boxes;
-};
-
-std::string SourcePath(const char* relative)
-{
-    return std::string(KORVAN_SOURCE_DIR) + "/" + relative;
-}
+using display_test::RecordingUi;
+using display_test::SourcePath;
 
 // A 32-bit top-down DIB section in a memory DC, filled with a colour.
 class Canvas {

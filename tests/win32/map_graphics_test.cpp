@@ -4,6 +4,7 @@
 // blink of a hex, and a composed view (terrain, coasts, buildings, a tank in
 // its nation's colours and the marks) copied to a window.
 #include "display/map_graphics_win.h"
+#include "display_test_support.h"
 
 #include <windows.h>
 
@@ -20,31 +21,13 @@
 #include "display/dib_utils_win.h"
 #include "display/game_palette.h"
 #include "display/map_image_win.h"
-#include "model/game_ui_port.h"
 #include "model/map_document.h"
 #include "model/settings.h"
 
 namespace {
 
-class RecordingUi : public GameUiPort {
-public:
-    int ShowMessageBox(const char* text, const char* caption, unsigned style, int owner) override
-    {
-        boxes.push_back(std::string(caption) + "|" + text);
-        return kIdOk;
-    }
-    int WarningMessageBox(int stringId, const char* caption, const char* subject) override
-    {
-        boxes.push_back(std::to_string(stringId) + "|" + subject);
-        return kIdOk;
-    }
-    std::vector<std::string> boxes;
-};
-
-std::string SourcePath(const char* relative)
-{
-    return std::string(KORVAN_SOURCE_DIR) + "/" + relative;
-}
+using display_test::RecordingUi;
+using display_test::SourcePath;
 
 std::string DistProgramFolder()
 {

@@ -4,6 +4,7 @@
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "display/map_preview_win.h"
+#include "display_test_support.h"
 
 #include <windows.h>
 
@@ -16,25 +17,12 @@
 #include <vector>
 
 #include "common/program_folder.h"
-#include "model/game_ui_port.h"
 #include "model/map_document.h"
 
 namespace {
 
-class RecordingUi : public GameUiPort {
-public:
-    int ShowMessageBox(const char* text, const char* caption, unsigned, int) override
-    {
-        boxes.push_back(std::string(caption) + "|" + text);
-        return kIdOk;
-    }
-    std::vector<std::string> boxes;
-};
-
-std::string SourcePath(const char* relative)
-{
-    return std::string(KORVAN_SOURCE_DIR) + "/" + relative;
-}
+using display_test::RecordingUi;
+using display_test::SourcePath;
 
 // What shows a GDI object left behind: the process's GDI object count where
 // the system gives it (Wine gives 0), and the highest handle-table slot that
