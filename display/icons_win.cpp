@@ -2,6 +2,7 @@
 // photographs, drawn masked into DCs or keyed into DibImages.
 #include "display/icons_win.h"
 
+#include "common/program_folder.h"
 #include "display/dib_utils_win.h"
 #include "display/game_palette.h"
 #include "display/icon_cells.h"
@@ -150,6 +151,18 @@ void DrawTerrainIcon(HDC dc, int x, int y, int kind, int owner)
                         kTerrainIconSize);
 }
 
+void DrawTerrainIconFramed(HDC dc, int x, int y, int kind, int owner)
+{
+    SheetCell tile;
+    if (!GetBuildingTileCell(kind, owner, kTerrainIconSize, gEnvSettings.hexFrame != 0, &tile)) {
+        DrawTerrainIcon(dc, x, y, kind, owner);
+        return;
+    }
+    DrawSheetCellMasked(dc, x, y, gTerrainIconSheet,
+                        IconCell{static_cast<uint16_t>(tile.left), static_cast<uint16_t>(tile.top)},
+                        kTerrainIconSize);
+}
+
 void DrawTerrainStripIcon(HDC dc, int x, int y, int kind, int owner, HBITMAP sheet)
 {
     const IconCell cell = GetTerrainStripIconCell(kind, owner);
@@ -157,6 +170,30 @@ void DrawTerrainStripIcon(HDC dc, int x, int y, int kind, int owner, HBITMAP she
         return;
     RealizeGamePalette(dc);
     DrawMaskedBitmap(dc, x, y, sheet, cell.left, cell.top, kTerrainIconSize, kTerrainIconSize);
+}
+
+void DrawTerrainCell(HDC dc, int x, int y, int kind, int owner, int weapon, int nation)
+{
+    if (!dc)
+        return;
+    char path[MAX_PATH];
+    HPALETTE palette = nullptr;
+    HBITMAP sheet = nullptr;
+    if (MakeProgramFilePath(path, sizeof path, "terares.bmp"))
+        sheet = LoadBitmapFile(path, &palette);
+    HPALETTE oldPalette = palette ? SelectPalette(dc, palette, TRUE) : nullptr;
+    if (palette)
+        RealizePalette(dc);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    Rectangle(dc, x - 1, y - 1, x + 33, y + 33);
+    SelectObject(dc, oldBrush);
+    if (sheet)
+        DrawTerrainStripIcon(dc, x, y, kind, owner, sheet);
+    if (oldPalette)
+        SelectPalette(dc, oldPalette, TRUE);
+    DeleteBitmapAndPalette(sheet, palette);
+    if (weapon != kNoWeapon)
+        DrawWeaponIcon(dc, x, y, weapon, nation);
 }
 
 void DrawNumberMark(HDC dc, int x, int y, int n)

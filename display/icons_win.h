@@ -47,9 +47,18 @@ void DrawTerrainSheetCell(HDC dc, int x, int y, int size, DibImage* sheet, int c
 // The icon of a terrain kind (1-15) of gTerrainIconSheet: ground cells,
 // river, road, buildings in their owner's colours.
 void DrawTerrainIcon(HDC dc, int x, int y, int kind, int owner);
+// The same, but a building's cell taken as the map draws it: its 32-pixel
+// tile, from the framed rows while the HexFrame switch is on (whatever the
+// map's zoom).
+void DrawTerrainIconFramed(HDC dc, int x, int y, int kind, int owner);
 // The same cells straight from a device bitmap of the terrain sheet; an owner
 // outside 1-4 counts as neutral.
 void DrawTerrainStripIcon(HDC dc, int x, int y, int kind, int owner, HBITMAP sheet);
+// The terrain cell of the environment settings' pages: a white square framed
+// with the DC's pen, (x - 1, y - 1) to (x + 33, y + 33), the kind's icon from
+// the program folder's "terares.bmp" in its own colours over it, and the
+// weapon's map sprite over that unless weapon is 255.
+void DrawTerrainCell(HDC dc, int x, int y, int kind, int owner, int weapon, int nation);
 // Digit n (1-10) of bitmap 8020, 12 x 12 masked.
 void DrawNumberMark(HDC dc, int x, int y, int n);
 

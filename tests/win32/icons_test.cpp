@@ -239,6 +239,54 @@ TEST_F(IconsTest, TerrainIconsComeFromTheirCells)
     EXPECT_EQ(WrongPixels(canvas, 128, 0, sheet, IconCell{160, 0}, 32), 0);
 }
 
+// A building drawn as the map draws it: its tile, three rows lower with hex
+// frames; other kinds as the plain icon.
+TEST_F(IconsTest, FramedTerrainIconsTakeTheMapsTiles)
+{
+    ASSERT_TRUE(LoadTerrainIconSheet());
+    DibImage& sheet = *gTerrainIconSheet;
+    const uint8_t oldFrame = gEnvSettings.hexFrame;
+    for (uint8_t frame : {0, 1}) {
+        gEnvSettings.hexFrame = frame;
+        Canvas canvas(64, 32, kGround);
+        DrawTerrainIconFramed(canvas.Dc(), 0, 0, 11, 2); // a city of nation 2
+        SheetCell tile;
+        ASSERT_TRUE(GetBuildingTileCell(11, 2, 32, frame != 0, &tile));
+        EXPECT_EQ(tile.top, 32 + (frame ? 96 : 0));
+        EXPECT_EQ(
+            WrongPixels(canvas, 0, 0, sheet,
+                        IconCell{static_cast<uint16_t>(tile.left), static_cast<uint16_t>(tile.top)},
+                        32),
+            0)
+            << +frame;
+        DrawTerrainIconFramed(canvas.Dc(), 32, 0, 8, 0); // sea: the plain icon
+        EXPECT_EQ(WrongPixels(canvas, 32, 0, sheet, GetTerrainSheetIconCell(8, 0), 32), 0);
+    }
+    gEnvSettings.hexFrame = oldFrame;
+}
+
+// The settings pages' cell: framed white square, the icon over it.
+TEST_F(IconsTest, TerrainCellIsAFramedWhiteSquareWithTheIcon)
+{
+    ASSERT_TRUE(LoadTerrainIconSheet());
+    DibImage& sheet = *gTerrainIconSheet;
+    Canvas canvas(40, 40, kGround);
+    DrawTerrainCell(canvas.Dc(), 2, 2, 4, 0, kNoWeapon, 1); // forest, no weapon
+    EXPECT_EQ(canvas.At(1, 1), RGB(0, 0, 0)) << "the frame in the DC's pen";
+    EXPECT_EQ(canvas.At(34, 34), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(0, 0), kGround) << "nothing outside the frame";
+    const IconCell cell = GetTerrainStripIconCell(4, 0);
+    int wrong = 0;
+    for (int dy = 0; dy < 32; ++dy)
+        for (int dx = 0; dx < 32; ++dx) {
+            const uint8_t index = *sheet.DibPixelAddress(cell.left + dx, cell.top + dy);
+            const COLORREF expected =
+                index ? ColorOf(sheet, cell.left + dx, cell.top + dy) : RGB(255, 255, 255);
+            wrong += canvas.At(2 + dx, 2 + dy) != expected;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(IconsTest, StripIconsCountOtherOwnersAsNeutral)
 {
     ASSERT_TRUE(LoadTerrainIconSheet());
