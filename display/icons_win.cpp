@@ -7,6 +7,7 @@
 #include "display/game_palette.h"
 #include "display/icon_cells.h"
 #include "display/map_graphics.h"
+#include "display/map_graphics_win.h"
 #include "model/game_data.h"
 #include "model/records.h"
 #include "model/settings.h"
@@ -201,13 +202,16 @@ void DrawNumberMark(HDC dc, int x, int y, int n)
     const IconCell cell = GetNumberMarkCell(n);
     if (!dc || !IsIconCell(cell))
         return;
+    // The map graphics layer's copy when it is loaded; else one for this call.
     HPALETTE palette = nullptr;
-    HBITMAP bitmap = LoadBitmapResource(kNumberMarkBitmap, &palette);
+    HBITMAP loaded = GetNumberMarkBitmap();
+    HBITMAP bitmap = loaded ? loaded : LoadBitmapResource(kNumberMarkBitmap, &palette);
     if (!bitmap)
         return;
     RealizeGamePalette(dc);
     DrawMaskedBitmap(dc, x, y, bitmap, cell.left, cell.top, kNumberMarkSize, kNumberMarkSize);
-    DeleteBitmapAndPalette(bitmap, palette);
+    if (!loaded)
+        DeleteBitmapAndPalette(bitmap, palette);
 }
 
 // ---- into a DibImage -----------------------------------------------------------------
