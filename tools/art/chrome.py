@@ -3,7 +3,7 @@ tool window (8200-8244) and the HQ map (8245-8253), the tool window's
 background (8100) and phase cells (136), the selected-unit and
 selected-terrain panels (8002, 8003) and the command window's faces (8976).
 
-Parts 6.111, 6.112, 6.113, 5.124; art.md "Interface pictures": grey faces
+The look of every interface picture: grey faces
 with a 1-pixel white top-left and dark bottom-right edge, pressed swaps the
 edges and shifts the caption one pixel, disabled greys the caption with a
 white emboss; text never touches a frame.
@@ -210,7 +210,7 @@ def ink_width(text, px):
 
 
 # Tool window buttons: control id 3100-3114 -> caption; bitmap = id + 5100,
-# + 15 pressed, + 30 disabled (Part 6.112).
+# + 15 pressed, + 30 disabled (the tool window's buttons).
 TOOL_CAPTIONS = [
     (3100, "次の部隊"), (3101, "次の建物"), (3102, "部隊表"), (3103, "ラベル表"),
     (3104, "陣営情報"), (3105, "状況表"), (3106, "HQマップ"), (3107, "拡大表示"),
@@ -231,7 +231,7 @@ def tool_buttons():
 
 
 # HQ map buttons: control id 3150-3152, bitmap 5095 + id, + 3 pressed, + 6
-# disabled (Part 5.124).
+# disabled (the HQ map's buttons).
 HQ_CAPTIONS = [(3150, "イメージ"), (3151, "建物"), (3152, "部隊")]
 
 
@@ -315,7 +315,7 @@ def picture_well(a, x, y, s=32):
 
 
 def unit_panel():
-    """Bitmap 8002, 152 x 88 (Part 6.113). Values the program draws (gothic
+    """Bitmap 8002, 152 x 88 (the selected-unit panel). Values the program draws (gothic
     12): sprite (4, 4) 32 x 32 with its machines digit at (24, 20); name
     (48, 6); weapon name (48, 24); party icon (4, 38); rank letter (52, 42)
     and progress boxes 8 x 12 at (68 + 8i, 42); type name (4, 58); moves

@@ -1,6 +1,6 @@
 """The contact sheet: every generated picture on one PNG, enlarged, with the
 sprites recoloured per nation and a mock map that shows the cells tiling.
-For review by eye (art.md: "Check by looking")."""
+For review by eye."""
 
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
@@ -207,7 +207,7 @@ def _grid(cells, per_line, gap=4, fill=None):
 
 
 def tool_window_mock(pics, phase=4, nation=1, turn=12, end_turn=False):
-    """The tool window as Part 6.112 paints it: background, phase cell,
+    """The tool window as the program paints it: background, phase cell,
     the buttons at their layout rectangles (3108 in 3107's place, 3110
     disabled to show the family)."""
     import chrome
@@ -227,7 +227,7 @@ def tool_window_mock(pics, phase=4, nation=1, turn=12, end_turn=False):
 
 
 def unit_panel_mock(pics):
-    """Panel 8002 with sample values where Part 6.113 draws them (gothic 12)."""
+    """Panel 8002 with sample values where the program draws them (gothic 12)."""
     import chrome
     a = pics["8002_unit_panel.bmp"].copy()
     large, icons_ = pics["unitl.bmp"], pics["unit_s.bmp"]
@@ -275,14 +275,14 @@ def interface_blocks(sh, pics):
             (rgb(cmd, 4), "8976 4x: 戦闘 合流 変形 収納/着陸 搭載/着艦 キャンセル (unused)")])
     m1 = tool_window_mock(pics)
     m2 = tool_window_mock(pics, phase=5, nation=4, turn=107, end_turn=True)
-    sh.add("Tool window 8100 with phase cell 136 and buttons as Part 6.112 lays them out (mock), "
+    sh.add("Tool window 8100 with phase cell 136 and buttons as the program lays them out (mock), "
            "panels 8002 and 8003",
            [(rgb(pics["8100_tool_background.bmp"]), "8100"), (rgb(m1), "mock, Blue 行動"),
             (rgb(m2), "mock, Yellow 生産, end of turn"), (rgb(m1, 2), "mock 2x"),
             (rgb(pics["8002_unit_panel.bmp"]), "8002"), (rgb(pics["8002_unit_panel.bmp"], 2), "8002 2x"),
             (rgb(pics["8003_terrain_panel.bmp"]), "8003"), (rgb(pics["8003_terrain_panel.bmp"], 2), "8003 2x")])
     up, tp = unit_panel_mock(pics), terrain_panel_mock(pics)
-    sh.add("Panels with sample values where Part 6.113 draws them (mock, gothic 12)",
+    sh.add("Panels with sample values where the program draws them (mock, gothic 12)",
            [(rgb(up), "8002 mock"), (rgb(tp), "8003 mock"), (rgb(up, 2), "8002 mock 2x"),
             (rgb(tp, 2), "8003 mock 2x")])
     cells = pics["136_phase_cells.bmp"]

@@ -2,7 +2,7 @@
 transparent) and the drag cursor 115 (32 x 32, monochrome, hotspot at its
 centre).
 
-The look is free (brief 3c). Each icon is one strong picture with the
+Only the ids and sizes are fixed; the look is ours. Each icon is one strong picture with the
 near-black outline of the sprites, light from the top left, drawn again at
 16 pixels from the same design rather than shrunk:
 

@@ -1,7 +1,7 @@
 """The master palette: one 256-entry colour table for every 8-bit picture.
 
-The table is written out as a readable table below. Every index role that the
-game's Parts fix is named here (see the brief, section 2); the free indexes
+The table is written out as a readable table below. Every index whose role the
+program fixes (keys, owner and nation colours, fills) is named here; the free indexes
 hold ramps, one per terrain family and a few for the interface and later
 pictures. Other generator modules import the names:
 

@@ -1,5 +1,5 @@
 """A small mock map drawn from the finished sheets, the way the game draws
-its whole-map picture (brief section 4: terrain cell, coast pieces at 32
+its whole-map picture (as the program renders it: terrain cell, coast pieces at 32
 pixels, river cell by the river rule, road cell by weight; then the building
 tiles by owner, naval bases by their water mask). It only shows how the
 cells tile; the game's renderer is the C++ one.

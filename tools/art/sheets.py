@@ -1,5 +1,5 @@
 """The map-graphics sheets, assembled from the cells at the places the game
-reads them (brief section 3a/3b; Parts 5.103, 5.104, 5.105)."""
+reads them (the map graphics, the whole-map renderer and the icons)."""
 
 import numpy as np
 

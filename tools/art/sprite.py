@@ -2,7 +2,7 @@
 
 A sprite has the key and four colours only: nibble 1 light (lit side), 2 mid
 (body), 3 dark (shadow side), 4 the near-black shared by every nation
-(outline, tracks, wheels, rotor blades). Parts are drawn as named shapes in
+(outline, tracks, wheels, rotor blades). Pieces are drawn as named shapes in
 one of the styles below; `finish` adds the one-pixel outline in nibble 4
 around everything, so the silhouette holds on any terrain.
 
