@@ -383,3 +383,28 @@ void SetWaitCursor(int on)
         gReplacedCursor = nullptr;
     }
 }
+
+BITMAPINFO* MakeImage8Info(const Image8& picture, std::vector<uint8_t>* storage)
+{
+    storage->assign(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(storage->data());
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = picture.Width();
+    header->biHeight = picture.Height();
+    header->biPlanes = 1;
+    header->biBitCount = 8;
+    header->biCompression = BI_RGB;
+    header->biClrUsed = 256;
+    std::memcpy(storage->data() + sizeof(BITMAPINFOHEADER), picture.Colors(),
+                256 * sizeof(RGBQUAD));
+    return reinterpret_cast<BITMAPINFO*>(storage->data());
+}
+
+HBITMAP CreateBitmapFromImage8(HDC dc, const Image8& picture)
+{
+    if (picture.Empty())
+        return nullptr;
+    std::vector<uint8_t> storage;
+    BITMAPINFO* info = MakeImage8Info(picture, &storage);
+    return CreateDIBitmap(dc, &info->bmiHeader, CBM_INIT, picture.Bits(), info, DIB_RGB_COLORS);
+}

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 // ---- the game palette (game_palette_win.cpp) -------------------------------
 
@@ -81,6 +82,12 @@ HBITMAP CreateBitmapFromDib(BITMAPINFOHEADER* dib, HPALETTE palette, UINT colorU
 HPALETTE GetDibPalette(BITMAPINFOHEADER* dib);
 // A logical palette (version 0x300) of the entries, at most 256.
 HPALETTE CreateLogicalPalette(const DibPaletteEntry* entries, int count);
+// The header and colour table of an 8-bit picture as GDI takes them, kept in
+// storage.
+BITMAPINFO* MakeImage8Info(const Image8& picture, std::vector<uint8_t>* storage);
+// A device bitmap of an 8-bit picture in its own colours (null for an empty
+// picture or when the DC cannot make one).
+HBITMAP CreateBitmapFromImage8(HDC dc, const Image8& picture);
 
 // ---- device bitmaps -----------------------------------------------------------
 

@@ -278,21 +278,8 @@ HBITMAP MakeHexMaskBitmap()
 {
     Image8 picture;
     MakeHexMaskPicture(&picture);
-    if (picture.Empty())
-        return nullptr;
-    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
-    header->biSize = sizeof(BITMAPINFOHEADER);
-    header->biWidth = picture.Width();
-    header->biHeight = picture.Height();
-    header->biPlanes = 1;
-    header->biBitCount = 8;
-    header->biCompression = BI_RGB;
-    header->biClrUsed = 256;
-    std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), picture.Colors(), 256 * sizeof(RGBQUAD));
     HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateDIBitmap(screen, header, CBM_INIT, picture.Bits(),
-                                    reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
+    HBITMAP bitmap = CreateBitmapFromImage8(screen, picture);
     ReleaseDC(nullptr, screen);
     return bitmap;
 }

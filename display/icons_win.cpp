@@ -36,25 +36,6 @@ void FreeSheet(DibImage** sheet)
     *sheet = nullptr;
 }
 
-// A device bitmap of an 8-bit picture in its own colours.
-HBITMAP MakeBitmapFromImage(HDC dc, const Image8& picture)
-{
-    if (picture.Empty())
-        return nullptr;
-    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
-    header->biSize = sizeof(BITMAPINFOHEADER);
-    header->biWidth = picture.Width();
-    header->biHeight = picture.Height();
-    header->biPlanes = 1;
-    header->biBitCount = 8;
-    header->biCompression = BI_RGB;
-    header->biClrUsed = 256;
-    std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), picture.Colors(), 256 * sizeof(RGBQUAD));
-    return CreateDIBitmap(dc, header, CBM_INIT, picture.Bits(),
-                          reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
-}
-
 // A cell of a DibImage drawn masked; the game palette realised and the
 // background mode transparent for the draw.
 void DrawSheetCellMasked(HDC dc, int x, int y, DibImage* sheet, IconCell cell, int size)
@@ -125,7 +106,7 @@ void DrawWeaponIconMoved(HDC dc, int x, int y, int weapon, int nation, int moved
     if (!RecolorSprite32(&cell, gUnitSprites, table[weapon].largeSprite, nation, moved))
         return;
     RealizeGamePalette(dc);
-    HBITMAP bitmap = MakeBitmapFromImage(dc, cell);
+    HBITMAP bitmap = CreateBitmapFromImage8(dc, cell);
     DrawMaskedBitmap(dc, x, y, bitmap, 0, 0, kTerrainIconSize, kTerrainIconSize);
     if (bitmap)
         DeleteObject(bitmap);

@@ -33,19 +33,10 @@ Image8 LoadThumbnailStrip()
 // colour table.
 int SetPictureToDc(HDC dc, const Image8& picture)
 {
-    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
-    header->biSize = sizeof(BITMAPINFOHEADER);
-    header->biWidth = picture.Width();
-    header->biHeight = picture.Height();
-    header->biPlanes = 1;
-    header->biBitCount = 8;
-    header->biCompression = BI_RGB;
-    header->biClrUsed = 256;
-    std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), picture.Colors(), 256 * sizeof(RGBQUAD));
+    std::vector<uint8_t> storage;
+    BITMAPINFO* info = MakeImage8Info(picture, &storage);
     return SetDIBitsToDevice(dc, 0, 0, picture.Width(), picture.Height(), 0, 0, 0, picture.Height(),
-                             picture.Bits(), reinterpret_cast<BITMAPINFO*>(info.data()),
-                             DIB_RGB_COLORS) > 0;
+                             picture.Bits(), info, DIB_RGB_COLORS) > 0;
 }
 
 int DrawThumbnailFromStrip(HDC dc, const MapFile& image, const Image8& strip, int mode)

@@ -4,6 +4,7 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/text_helpers.h"
+#include "display_test_support.h"
 
 #include <windows.h>
 
@@ -18,73 +19,11 @@
 
 namespace {
 
-// A 32-bit top-down DIB section in a memory DC, filled with a colour.
-class Canvas {
-public:
-    Canvas(int width, int height, COLORREF fill) : width_(width)
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_),
-                                   nullptr, 0);
-        old_ = SelectObject(dc_, bitmap_);
-        for (int i = 0; i < width * height; ++i)
-            bits_[i] = (GetRValue(fill) << 16) | (GetGValue(fill) << 8) | GetBValue(fill);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    HDC Dc() const { return dc_; }
-    COLORREF At(int x, int y) const
-    {
-        GdiFlush();
-        const uint32_t p = bits_[y * width_ + x];
-        return RGB((p >> 16) & 255, (p >> 8) & 255, p & 255);
-    }
-    int Count(COLORREF color, int x0, int y0, int x1, int y1) const
-    {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += At(x, y) == color;
-        return n;
-    }
-
-private:
-    int width_;
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ old_;
-    uint32_t* bits_ = nullptr;
-};
+using display_test::Canvas;
+using display_test::GdiObjects;
 
 constexpr COLORREF kGround = RGB(200, 100, 50);
 constexpr COLORREF kShadowRgb = RGB(32, 32, 32);
-
-// What shows a GDI object left behind: the process's GDI object count where
-// the system gives it (Wine gives 0), and the highest handle-table slot that
-// 1024 new objects take: they fill the free slots first and then new ones, so
-// the highest slot is the number of live objects plus a constant.
-std::vector<uintptr_t> GdiObjects()
-{
-    std::vector<HBRUSH> made;
-    uintptr_t highest = 0;
-    for (int i = 0; i < 1024; ++i) {
-        made.push_back(CreateSolidBrush(RGB(i & 255, 0, 0)));
-        highest = std::max(highest, reinterpret_cast<uintptr_t>(made.back()) & 0x3FFFF);
-    }
-    for (auto it = made.rbegin(); it != made.rend(); ++it)
-        DeleteObject(*it);
-    return {GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), highest};
-}
 
 TEST(DrawHelpersTest, GameFontsAreFixedPitchShiftJis)
 {

@@ -21,25 +21,10 @@
 
 namespace {
 
+using display_test::GdiObjects;
+
 using display_test::RecordingUi;
 using display_test::SourcePath;
-
-// What shows a GDI object left behind: the process's GDI object count where
-// the system gives it (Wine gives 0), and the highest handle-table slot that
-// 1024 new objects take: they fill the free slots first and then new ones, so
-// the highest slot is the number of live objects plus a constant.
-std::vector<uintptr_t> GdiObjects()
-{
-    std::vector<HBRUSH> made;
-    uintptr_t highest = 0;
-    for (int i = 0; i < 1024; ++i) {
-        made.push_back(CreateSolidBrush(RGB(i & 255, 0, 0)));
-        highest = std::max(highest, reinterpret_cast<uintptr_t>(made.back()) & 0x3FFFF);
-    }
-    for (auto it = made.rbegin(); it != made.rend(); ++it)
-        DeleteObject(*it);
-    return {GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), highest};
-}
 
 class MapPreviewWinTest : public ::testing::Test {
 protected:
