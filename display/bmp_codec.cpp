@@ -179,6 +179,127 @@ uint64_t DibRowBytes(int64_t width, int bitCount)
     return (static_cast<uint64_t>(width) * static_cast<uint64_t>(bitCount) + 31) / 32 * 4;
 }
 
+bool ReadDibHeaderCopy(const uint8_t* header, size_t bytes, DibInfoHeader* out)
+{
+    if (!header || bytes < 4)
+        return false;
+    const uint32_t stored = ReadU32(header);
+    if ((stored != kDibInfoHeaderBytes && stored != kDibCoreHeaderBytes) || bytes < stored)
+        return false;
+    DibInfoHeader h =
+        stored == kDibCoreHeaderBytes ? ReadCoreHeader(header) : ReadInfoHeader(header);
+    if (h.sizeImage == 0) {
+        const int64_t rows = h.height < 0 ? -int64_t{h.height} : int64_t{h.height};
+        const uint64_t image = DibRowBytes(h.width, h.bitCount) * static_cast<uint64_t>(rows);
+        if (image > 0xffffffffu)
+            return false;
+        h.sizeImage = static_cast<uint32_t>(image);
+    }
+    if (h.clrUsed == 0)
+        h.clrUsed = static_cast<uint32_t>(DibNumColors(h));
+    *out = h;
+    return true;
+}
+
+const Rgbq kVgaColors[16] = {
+    {0, 0, 0, 0},       {0, 0, 128, 0},   {0, 128, 0, 0},   {0, 128, 128, 0},
+    {128, 0, 0, 0},     {128, 0, 128, 0}, {128, 128, 0, 0}, {192, 192, 192, 0},
+    {128, 128, 128, 0}, {0, 0, 255, 0},   {0, 255, 0, 0},   {0, 255, 255, 0},
+    {255, 0, 0, 0},     {255, 0, 255, 0}, {255, 255, 0, 0}, {255, 255, 255, 0},
+};
+
+std::vector<uint8_t> MakeBlankPackedDib(int width, int height, int bitCount)
+{
+    std::vector<uint8_t> dib;
+    if ((bitCount != 4 && bitCount != 8) || width <= 0 || height <= 0 || width > kImage8MaxSide ||
+        height > kImage8MaxSide)
+        return dib;
+    const int colors = bitCount == 8 ? 256 : 16;
+    const size_t image =
+        static_cast<size_t>(DibRowBytes(width, bitCount)) * static_cast<size_t>(height);
+    dib.assign(kDibInfoHeaderBytes + static_cast<size_t>(colors) * 4 + image, 0);
+    DibInfoHeader h{};
+    h.size = kDibInfoHeaderBytes;
+    h.width = width;
+    h.height = height;
+    h.planes = 1;
+    h.bitCount = static_cast<uint16_t>(bitCount);
+    h.sizeImage = static_cast<uint32_t>(image);
+    h.clrUsed = static_cast<uint32_t>(colors);
+    WriteInfoHeader(dib.data(), h);
+    uint8_t* entry = dib.data() + kDibInfoHeaderBytes;
+    for (int i = 0; i < colors; ++i, entry += 4)
+        std::memcpy(entry, &kVgaColors[i % 16], 4);
+    return dib;
+}
+
+int NearestTableIndex(const Rgbq* table, int count, uint32_t rgb)
+{
+    if (!table)
+        return 0;
+    const int red = static_cast<int>(rgb >> 16 & 0xFF);
+    const int green = static_cast<int>(rgb >> 8 & 0xFF);
+    const int blue = static_cast<int>(rgb & 0xFF);
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < count && i < 256; ++i) {
+        const long dr = table[i].red - red, dg = table[i].green - green, db = table[i].blue - blue;
+        const long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+            if (distance == 0)
+                break;
+        }
+    }
+    return best;
+}
+
+std::vector<uint8_t> PackIndexRows(const uint8_t* rows, int width, int height, int bitCount)
+{
+    std::vector<uint8_t> out;
+    if (!rows || (bitCount != 1 && bitCount != 4 && bitCount != 8) || width <= 0 || height <= 0 ||
+        width > kImage8MaxSide || height > kImage8MaxSide)
+        return out;
+    const size_t packed = static_cast<size_t>(DibRowBytes(width, bitCount));
+    const size_t stride = static_cast<size_t>(RowBytes8(width));
+    out.assign(packed * static_cast<size_t>(height), 0);
+    const int perByte = 8 / bitCount;
+    const int mask = (1 << bitCount) - 1;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = rows + static_cast<size_t>(y) * stride;
+        uint8_t* to = out.data() + static_cast<size_t>(y) * packed;
+        for (int x = 0; x < width; ++x) {
+            const int shift = (perByte - 1 - x % perByte) * bitCount;
+            to[x / perByte] = static_cast<uint8_t>(to[x / perByte] | (from[x] & mask) << shift);
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> WrapPackedDibAsBmp(const uint8_t* dib, size_t bytes)
+{
+    std::vector<uint8_t> file;
+    DibInfoHeader h;
+    if (!ReadDibHeaderCopy(dib, bytes, &h) || h.compression != 0)
+        return file;
+    DibInfoHeader stored = h;
+    stored.size = ReadU32(dib);
+    const uint64_t offset = kBmpFileHeaderBytes + uint64_t{stored.size} +
+                            static_cast<uint64_t>(DibPaletteBytes(stored));
+    const uint64_t total = offset + h.sizeImage;
+    if (total - kBmpFileHeaderBytes > bytes || total > 0xffffffffu)
+        return file;
+    file.resize(static_cast<size_t>(total));
+    uint8_t* p = file.data();
+    WriteU16(p, kBmpFileType);
+    WriteU32(p + 2, static_cast<uint32_t>(total));
+    WriteU32(p + 6, 0);
+    WriteU32(p + 10, static_cast<uint32_t>(offset));
+    std::memcpy(p + kBmpFileHeaderBytes, dib, static_cast<size_t>(total - kBmpFileHeaderBytes));
+    return file;
+}
+
 DibResult ParseDib(const uint8_t* data, size_t size, DibRecord* out)
 {
     if (!data)

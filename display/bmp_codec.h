@@ -78,6 +78,42 @@ int DibPaletteBytes(const DibInfoHeader& header);
 // Computed in 64 bits; 0 for a width <= 0.
 uint64_t DibRowBytes(int64_t width, int bitCount);
 
+// The header of GetDibHeaderCopy: a stored 40-byte header, or a 12-byte core
+// header widened as ParseDib widens it, with a zero image size filled in as
+// row bytes x |height| and a zero colours-used as the implied count. false
+// (out untouched) for a null pointer, fewer bytes than the header's size, a
+// header size other than 40 or 12, or an image size past 32 bits.
+bool ReadDibHeaderCopy(const uint8_t* header, size_t bytes, DibInfoHeader* out);
+
+// The 16 standard VGA colours in the order of a 4-bit DIB: black, dark red,
+// dark green, olive, navy, purple, teal, silver, grey, red, green, yellow,
+// blue, magenta, cyan, white.
+extern const Rgbq kVgaColors[16];
+// The bytes of CreateBlankDib: a packed DIB (40-byte header, colour table,
+// pixels all 0) of width x height at 4 or 8 bits a pixel, image size and
+// colours-used filled in, whose table is kVgaColors (repeated 16 times to 256
+// entries at 8 bits). Empty for another depth or a side outside
+// 1..kImage8MaxSide.
+std::vector<uint8_t> MakeBlankPackedDib(int width, int height, int bitCount);
+
+// The index of the table entry (of the first count, at most 256) nearest to
+// the colour 0xRRGGBB by the sum of squared differences; the first of equal
+// ones. 0 for an empty table.
+int NearestTableIndex(const Rgbq* table, int count, uint32_t rgb);
+
+// Rows of one index a byte (8-bit rows of RowBytes8(width) bytes, bottom-up)
+// packed at 1, 4 or 8 bits a pixel into rows of DibRowBytes(width, bitCount)
+// bytes, the leftmost pixel in the high bits, padding 0. Empty for another
+// depth or an empty size.
+std::vector<uint8_t> PackIndexRows(const uint8_t* rows, int width, int height, int bitCount);
+
+// A packed DIB (stored header, colour table, pixels) as the bytes of a BMP
+// file: the 14-byte header ("BM", file size, reserved 0, pixel offset = 14 +
+// stored header + colour table) followed by the packed DIB. Empty when the
+// header is refused by ReadDibHeaderCopy, is compressed, or its table and
+// image do not fit in bytes.
+std::vector<uint8_t> WrapPackedDibAsBmp(const uint8_t* dib, size_t bytes);
+
 // A parsed picture. The header is always a 40-byte one: a core header is
 // widened (width and height to 32 bits, planes and bits kept, compression,
 // image size and resolutions 0, colours used and important the implied

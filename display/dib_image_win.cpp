@@ -247,6 +247,14 @@ PixelView DibImage::View()
 
 // ---- construction and loading ---------------------------------------------
 
+void ConstructDibImage(DibImage* image)
+{
+    if (!image)
+        return;
+    DestroyDib(image);
+    image->flag = 0;
+}
+
 void ConstructDibImageFromName(DibImage* image, const char* name)
 {
     DestroyDib(image);
@@ -388,4 +396,18 @@ int JtDIBitBlt(DibImage* dst, int x, int y, int width, int height, const Image8*
     }
     const PixelView view{const_cast<uint8_t*>(src->Bits()), src->Width(), src->Height()};
     return CopyViews(ViewOf(dst), x, y, width, height, view, srcX, srcY, key);
+}
+
+int BlitDibToDibKeyed(const BITMAPINFO* dstHeader, uint8_t* dstBits, int x, int y,
+                      const uint8_t* srcBits, const BITMAPINFO* srcHeader, uint8_t key)
+{
+    if (!dstHeader || !srcHeader || dstHeader->bmiHeader.biBitCount != 8 ||
+        srcHeader->bmiHeader.biBitCount != 8)
+        return 0;
+    const PixelView dst{dstBits, static_cast<int>(dstHeader->bmiHeader.biWidth),
+                        static_cast<int>(dstHeader->bmiHeader.biHeight)};
+    const PixelView src{const_cast<uint8_t*>(srcBits),
+                        static_cast<int>(srcHeader->bmiHeader.biWidth),
+                        static_cast<int>(srcHeader->bmiHeader.biHeight)};
+    return BlitDibToDibKeyed(dst, x, y, src, key);
 }

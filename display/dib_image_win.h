@@ -69,6 +69,8 @@ public:
     char* name = nullptr;
 };
 
+// Every field of the image cleared (what it held freed first); flag 0.
+void ConstructDibImage(DibImage* image);
 // Loads the picture called name into image (emptied first); null name leaves
 // it empty. flag becomes 1.
 void ConstructDibImageFromName(DibImage* image, const char* name);
@@ -97,3 +99,10 @@ int CopyDibRect(DibImage* dst, int x, int y, int width, int height, DibImage* sr
                 int srcY);
 int JtDIBitBlt(DibImage* dst, int x, int y, int width, int height, const Image8* src, int srcX,
                int srcY, uint8_t key);
+// The whole source picture (raw 8-bit DIB: header and bits, rows bottom-up)
+// placed with its top-left at (x, y) of the destination (rows bottom-up, or
+// top-down for a negative height), clipped, source pixels equal to key
+// skipped. 1 when something was copied; 0 for a header that is not 8 bits a
+// pixel or a missing one.
+int BlitDibToDibKeyed(const BITMAPINFO* dstHeader, uint8_t* dstBits, int x, int y,
+                      const uint8_t* srcBits, const BITMAPINFO* srcHeader, uint8_t key);

@@ -5,12 +5,19 @@
 #include <cstring>
 #include <vector>
 
+#include "display/draw_helpers_win.h"
 #include "model/game_ui_port.h"
+#include "model/settings.h"
 
 namespace {
 
 constexpr int kNoMemoryString = 22021;
 constexpr int kGothicFaceString = 22842;
+// The error code of GetMaskBitmap's failure box (string 22021).
+constexpr int kNoMemoryCode = 121;
+constexpr const char* kMeshBitmap = "AMIBMP";
+// The textures of DrawOnBackground by kind, in the background folder.
+constexpr const char* kBackgroundTextures[] = {"back130b.bmp", "back001f.bmp", "back070f.bmp"};
 
 HCURSOR gReplacedCursor = nullptr;
 
@@ -72,6 +79,7 @@ HBITMAP BitmapFromPackedDib(BITMAPINFOHEADER* dib, HPALETTE* palette)
         *palette = nullptr;
     if (!dib)
         return nullptr;
+    OnBitmapLoaded(dib);
     if (palette)
         *palette = GetDibPalette(dib);
     HBITMAP bitmap = CreateBitmapFromDib(dib, GetGamePalette(), DIB_RGB_COLORS);
@@ -224,6 +232,13 @@ HBITMAP LoadBitmapResource(int id, HPALETTE* palette)
     return BitmapFromPackedDib(data ? LoadPackedDibFromMemory(data, size) : nullptr, palette);
 }
 
+HBITMAP LoadBitmapResource(const char* name, HPALETTE* palette)
+{
+    size_t size = 0;
+    const uint8_t* data = name ? FindBitmapResource(name, &size) : nullptr;
+    return BitmapFromPackedDib(data ? LoadPackedDibFromMemory(data, size) : nullptr, palette);
+}
+
 HBITMAP LoadBitmapFile(const char* path, HPALETTE* palette)
 {
     return BitmapFromPackedDib(path ? LoadDib(path, true) : nullptr, palette);
@@ -358,6 +373,116 @@ void FillRectColor(HDC dc, int x, int y, int width, int height, COLORREF color)
         DeleteObject(brush);
 }
 
+void DrawBitmapStretched(HDC dc, int x, int y, int width, int height, HBITMAP bitmap)
+{
+    BITMAP info;
+    if (!dc || !bitmap || GetObjectA(bitmap, sizeof info, &info) != sizeof info)
+        return;
+    BitmapDc source(dc, bitmap);
+    if (!source.Get())
+        return;
+    const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, x, y, width, height, source.Get(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    SetStretchBltMode(dc, oldMode);
+}
+
+int DrawOnBackground(HDC dc, HBITMAP bitmap, int kind, int x, int y)
+{
+    BITMAP info;
+    if (!dc || !bitmap || GetObjectA(bitmap, sizeof info, &info) != sizeof info)
+        return 0;
+    const int width = info.bmWidth;
+    const int height = info.bmHeight;
+    char path[MAX_PATH + 16];
+    HBITMAP texture = nullptr;
+    if (kind >= kBackgroundSky && kind <= kBackgroundSea &&
+        MakeDataFilePath(kDataPathBackground, path, sizeof path, kBackgroundTextures[kind]) &&
+        GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+        texture = LoadBitmapFile(path, nullptr);
+    BITMAP textureInfo;
+    if (texture && GetObjectA(texture, sizeof textureInfo, &textureInfo) == sizeof textureInfo) {
+        int srcX = 0, srcY = 0;
+        if (kind == kBackgroundPlain) {
+            srcY = textureInfo.bmHeight - height;
+        } else if (kind == kBackgroundSea) {
+            srcX = (textureInfo.bmWidth - width) / 2;
+            srcY = (textureInfo.bmHeight - height) / 2;
+        }
+        DrawBitmapPart(dc, x, y, texture, srcX < 0 ? 0 : srcX, srcY < 0 ? 0 : srcY, width, height);
+    }
+    if (texture)
+        DeleteObject(texture);
+    DrawMaskedBitmap(dc, x, y, bitmap, 0, 0, width, height);
+    return 1;
+}
+
+void DrawCenteredText(HWND window, int controlId, int size, const char* text, UINT format)
+{
+    HWND target = controlId ? GetDlgItem(window, controlId) : window;
+    if (!target || !text)
+        return;
+    RECT rect;
+    GetClientRect(target, &rect);
+    rect.top += (rect.bottom - rect.top - size) / 2;
+    HDC dc = GetDC(target);
+    if (!dc)
+        return;
+    HFONT font = CreateGameFont(size, true, true);
+    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    DrawTextA(dc, text, -1, &rect, format);
+    SetBkMode(dc, oldMode);
+    if (oldFont)
+        SelectObject(dc, oldFont);
+    if (font)
+        DeleteObject(font);
+    ReleaseDC(target, dc);
+}
+
+HBITMAP GetMaskBitmap(HBITMAP bitmap)
+{
+    BITMAP info;
+    if (!bitmap || GetObjectA(bitmap, sizeof info, &info) != sizeof info)
+        return nullptr;
+    HBITMAP mesh = LoadBitmapResource(kMeshBitmap, nullptr);
+    if (!mesh)
+        return nullptr;
+    HBITMAP result = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC source = screen ? CreateCompatibleDC(screen) : nullptr;
+    HDC target = screen ? CreateCompatibleDC(screen) : nullptr;
+    if (!source || !target) {
+        GetGameUi()->ErrorMessageBox(kNoMemoryCode, "GetMaskBitmap");
+    } else {
+        result = CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
+        HBRUSH pattern = CreatePatternBrush(mesh);
+        if (result && pattern) {
+            HGDIOBJ oldSource = SelectObject(source, bitmap);
+            HGDIOBJ oldTarget = SelectObject(target, result);
+            HGDIOBJ oldBrush = SelectObject(target, pattern);
+            // Source AND pattern: white mesh pixels keep the picture, black
+            // ones clear it.
+            BitBlt(target, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, MERGECOPY);
+            SelectObject(target, oldBrush);
+            SelectObject(target, oldTarget);
+            SelectObject(source, oldSource);
+        } else if (result) {
+            DeleteObject(result);
+            result = nullptr;
+        }
+        if (pattern)
+            DeleteObject(pattern);
+    }
+    if (target)
+        DeleteDC(target);
+    if (source)
+        DeleteDC(source);
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    DeleteObject(mesh);
+    return result;
+}
+
 HFONT CreateGothicFont(int height)
 {
     LOGFONTA font = {};
@@ -383,6 +508,8 @@ void SetWaitCursor(int on)
         gReplacedCursor = nullptr;
     }
 }
+
+void OnBitmapLoaded(const BITMAPINFOHEADER*) {}
 
 BITMAPINFO* MakeImage8Info(const Image8& picture, std::vector<uint8_t>* storage)
 {

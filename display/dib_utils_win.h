@@ -1,7 +1,10 @@
 // The Win32 side of pictures that are not DibImages: the game palette made,
 // selected and realised in the windows' DCs, the 8-bit BMP writer of the
 // whole-map images, device bitmaps made from bitmap resources and BMP files,
-// packed DIBs, and the plain, part and masked copies into a DC.
+// packed DIBs and their headers, device bitmaps turned back into packed DIBs
+// and BMP files, and the drawing of bitmaps into a DC: plain, part, masked,
+// stretched, greyed through a mesh, over a background texture, and text
+// centred in a control.
 //
 // On a true-colour display (any modern Windows, Xvfb at 24 bits) palette
 // realisation does nothing and a DIB's colours come from its own colour
@@ -54,6 +57,12 @@ bool GetStaticSystemColors(HDC dc, DibPaletteEntry out[kStaticColorCount]);
 // so a failed write leaves the previous file whole. Returns 0 on any failure
 // (no bitmap, no memory, a folder or file that cannot be written), else 1.
 int SaveBitmapAsBmp(const char* fileName, HBITMAP bitmap, const RGBQUAD* colors);
+// The pixels of a device bitmap as indexes of the first count entries of the
+// table, rows bottom-up of RowBytes8(width) bytes: read as 32-bit colours and
+// each matched to the nearest entry (the first of equal ones), so the result
+// is the same on every display. Empty on failure.
+std::vector<uint8_t> ReadBitmapIndexes(HBITMAP bitmap, const Rgbq* table, int count, int width,
+                                       int height);
 
 // ---- packed DIBs ------------------------------------------------------------
 // A packed DIB: one block from GlobalAlloc (fixed) holding the 40-byte header
@@ -89,12 +98,64 @@ BITMAPINFO* MakeImage8Info(const Image8& picture, std::vector<uint8_t>* storage)
 // picture or when the DC cannot make one).
 HBITMAP CreateBitmapFromImage8(HDC dc, const Image8& picture);
 
+// The hook every picture loader passes a picture to as it loads (the header
+// of the packed DIB or of the picture): it does nothing.
+void OnBitmapLoaded(const BITMAPINFOHEADER* picture);
+
+// ---- packed DIB headers and conversions (dib_convert_win.cpp) ------------------
+
+// The colour-table entries a header implies (DibNumColors): a 40-byte
+// header's colours-used when not 0, else 2, 16 or 256 by its bits a pixel; a
+// 12-byte core header (BITMAPCOREHEADER) by its bits a pixel. 0 for a null
+// header or another header size.
+int GetDibColorCount(const void* header);
+// Bytes of that table (DibPaletteBytes): 4 an entry, 3 for a core header.
+int GetDibPaletteSize(const void* header);
+// GetDibInfo: the 40-byte header of a packed DIB (a core header widened) with
+// the image size and colour count filled in when they are 0. 0 for a null
+// packed DIB or an unknown header, else 1.
+int GetDibHeaderCopy(const void* dib, BITMAPINFOHEADER* out);
+int GetDibInfo(const void* dib, BITMAPINFOHEADER* out);
+
+// BitmapToDibGeneral: a packed DIB of the bitmap's pixels, uncompressed
+// (compression other than BI_RGB gives null). At 1, 4 or 8 bits a pixel the
+// colour table is the palette's entries (at most 2 to the bits; a null
+// palette is the stock default palette) and each pixel the nearest of them;
+// bitCount 0 takes 4 bits for a palette of at most 16 entries, else 8. At 24
+// or 32 bits the colours are taken as they are, without a table. Null for
+// another depth, no bitmap, or no memory. FreeDib frees it.
+BITMAPINFOHEADER* BitmapToDibGeneral(HBITMAP bitmap, DWORD compression, int bitCount,
+                                     HPALETTE palette);
+// BitmapToDibGeneral uncompressed.
+BITMAPINFOHEADER* DibFromBitmap(HBITMAP bitmap, int bitCount, HPALETTE palette);
+// The packed DIB as a BMP file (the "BM" header, then the packed DIB). 1 when
+// the whole file was written, 0 on any failure.
+int WriteDibFile(const char* path, const BITMAPINFOHEADER* dib);
+// The bitmap written as a BMP file: with a palette, indexed by it (bits as
+// DibFromBitmap chooses them); without one at 24 bits, so no colour is lost.
+// 1 when written, 0 on any failure.
+int SaveBitmapFile(const char* path, HBITMAP bitmap, HPALETTE palette);
+// A packed DIB of width x height at 4 or 8 bits a pixel, every pixel 0, whose
+// colour table is the 16 standard VGA colours (16 times over at 8 bits). Null
+// for another depth or size.
+BITMAPINFOHEADER* CreateBlankDib(int width, int height, int bitCount);
+// The packed DIB's colour table from the palette: with DIB_RGB_COLORS its
+// entries' colours (entries past the palette's end black), with
+// DIB_PAL_COLORS the 16-bit indexes 0, 1, 2, ... Returns the entries filled
+// (the packed DIB's colours-used), 0 for a null DIB or palette.
+int FillDibColorsFromPalette(BITMAPINFOHEADER* dib, HPALETTE palette, UINT colorUse);
+// A device bitmap of a packed DIB, the hourglass shown meanwhile and the
+// palette (when given) selected and realised in the screen DC first.
+HBITMAP DibToBitmap(BITMAPINFOHEADER* dib, HPALETTE palette);
+
 // ---- device bitmaps -----------------------------------------------------------
 
 // A device bitmap of the program's bitmap resource id (made with the game
 // palette in force), its own palette into *palette (when not null). Null, and
 // a null palette, when there is no such resource.
 HBITMAP LoadBitmapResource(int id, HPALETTE* palette);
+// The same for a resource by name ("AMIBMP", "BMP16").
+HBITMAP LoadBitmapResource(const char* name, HPALETTE* palette);
 // The same from a BMP file.
 HBITMAP LoadBitmapFile(const char* path, HPALETTE* palette);
 // Deletes the palette, then the bitmap, each when set.
@@ -120,8 +181,33 @@ void DrawMaskedBitmap(HDC dc, int x, int y, HBITMAP bitmap, int srcX, int srcY, 
 int BltBitmap(HDC dc, HBITMAP bitmap, HPALETTE palette, int x, int y, DWORD rop);
 // (x, y)-(x + width - 1, y + height - 1) filled and outlined in the colour.
 void FillRectColor(HDC dc, int x, int y, int width, int height, COLORREF color);
+// The whole bitmap stretched into (x, y, width, height), colour on colour, the
+// game palette in the source DC.
+void DrawBitmapStretched(HDC dc, int x, int y, int width, int height, HBITMAP bitmap);
+
+// The background textures of DrawOnBackground, in the background folder.
+enum : int { kBackgroundSky = 0, kBackgroundPlain = 1, kBackgroundSea = 2 };
+// A piece of the texture of kind (0 "back130b.bmp" from its top-left, 1
+// "back001f.bmp" from its bottom-left, 2 "back070f.bmp" from its centre) as
+// large as the bitmap at (x, y), then the bitmap masked over it (black
+// transparent). A piece larger than the texture starts at its edge. A missing
+// texture, or a kind outside 0-2, draws the bitmap alone. 1, or 0 without DC
+// or bitmap.
+int DrawOnBackground(HDC dc, HBITMAP bitmap, int kind, int x, int y);
+// The text drawn with DrawText and the format into the client rectangle of
+// the control (id 0: the window itself), its top moved down by (client height
+// - size) / 2, in the bold gothic game font of that size, on a transparent
+// background, in the DC's text colour.
+void DrawCenteredText(HWND window, int controlId, int size, const char* text, UINT format);
+// A copy of the bitmap greyed out through the 16 x 16 mesh of bitmap
+// "AMIBMP": its pixels where the mesh is white, black (transparent when drawn
+// masked) where it is black. When the DCs cannot be had, code 121 goes to the
+// error box with the caption "GetMaskBitmap" and the result is null; null too
+// without the mesh or the bitmap. The caller deletes it.
+HBITMAP GetMaskBitmap(HBITMAP bitmap);
 // A Shift-JIS fixed-pitch font of that height in the game's gothic face
-// (string 22842, "ＭＳ ゴシック" until the program carries the string).
+// (string 22842: "ＭＳ ゴシック", in English "MS Gothic"; "ＭＳ ゴシック" when
+// the program lacks the string).
 HFONT CreateGothicFont(int height);
 // on: the hourglass, the replaced cursor remembered; off: that cursor back.
 void SetWaitCursor(int on);

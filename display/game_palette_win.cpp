@@ -58,34 +58,15 @@ bool WriteFileReplacing(const char* fileName, const std::vector<uint8_t>& bytes)
     return true;
 }
 
-// The index of the table entry nearest to a colour (the first of equals).
-uint8_t NearestIndex(const Rgbq* table, uint32_t rgb)
-{
-    const int red = static_cast<int>(rgb >> 16 & 0xFF);
-    const int green = static_cast<int>(rgb >> 8 & 0xFF);
-    const int blue = static_cast<int>(rgb & 0xFF);
-    int best = 0;
-    long bestDistance = -1;
-    for (int i = 0; i < 256; ++i) {
-        const long dr = table[i].red - red, dg = table[i].green - green, db = table[i].blue - blue;
-        const long distance = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
-            if (distance == 0)
-                break;
-        }
-    }
-    return static_cast<uint8_t>(best);
-}
+} // namespace
 
-// The pixels of a device bitmap as indexes of the table: read as 32-bit
-// colours, each matched to the nearest entry (the first of equal ones).
-// Matching here rather than in GetDIBits keeps the result the same on every
-// display and every Windows. Empty on failure.
-std::vector<uint8_t> ReadBitmapIndexes(HBITMAP bitmap, const Rgbq* table, int width, int height)
+std::vector<uint8_t> ReadBitmapIndexes(HBITMAP bitmap, const Rgbq* table, int count, int width,
+                                       int height)
 {
     std::vector<uint8_t> rows;
+    if (!bitmap || !table || width <= 0 || height <= 0 || width > kImage8MaxSide ||
+        height > kImage8MaxSide)
+        return rows;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -115,7 +96,7 @@ std::vector<uint8_t> ReadBitmapIndexes(HBITMAP bitmap, const Rgbq* table, int wi
     }
     // Most pictures use few colours: remember the last match.
     uint32_t lastColor = 0;
-    uint8_t lastIndex = NearestIndex(table, 0);
+    uint8_t lastIndex = static_cast<uint8_t>(NearestTableIndex(table, count, 0));
     for (int y = 0; y < height; ++y) {
         const uint32_t* from = colors.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         uint8_t* to = rows.data() + static_cast<size_t>(y) * static_cast<size_t>(RowBytes8(width));
@@ -123,15 +104,13 @@ std::vector<uint8_t> ReadBitmapIndexes(HBITMAP bitmap, const Rgbq* table, int wi
             const uint32_t c = from[x] & 0xFFFFFF;
             if (c != lastColor) {
                 lastColor = c;
-                lastIndex = NearestIndex(table, c);
+                lastIndex = static_cast<uint8_t>(NearestTableIndex(table, count, c));
             }
             to[x] = lastIndex;
         }
     }
     return rows;
 }
-
-} // namespace
 
 bool LoadGamePalette(HWND window)
 {
@@ -254,7 +233,8 @@ int SaveBitmapAsBmp(const char* fileName, HBITMAP bitmap, const RGBQUAD* colors)
         if (GetObjectA(bitmap, sizeof info, &info) != sizeof info || info.bmWidth <= 0 ||
             info.bmHeight <= 0 || info.bmWidth > kImage8MaxSide || info.bmHeight > kImage8MaxSide)
             return 0;
-        std::vector<uint8_t> rows = ReadBitmapIndexes(bitmap, table, info.bmWidth, info.bmHeight);
+        std::vector<uint8_t> rows =
+            ReadBitmapIndexes(bitmap, table, 256, info.bmWidth, info.bmHeight);
         if (rows.empty())
             return 0;
         file = WriteBmp8(PixelView{rows.data(), info.bmWidth, info.bmHeight}, table);

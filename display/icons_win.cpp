@@ -195,6 +195,37 @@ void DrawNumberMark(HDC dc, int x, int y, int n)
         DeleteBitmapAndPalette(bitmap, palette);
 }
 
+void DrawMaskedNationIcon(HDC dc, int x, int y, int kind, int owner, HBITMAP strip)
+{
+    const IconCell cell = GetNationStripCell(kind);
+    if (!dc || !strip || !IsIconCell(cell))
+        return;
+    HDC mono = CreateCompatibleDC(dc);
+    HDC colour = CreateCompatibleDC(dc);
+    HBITMAP coloured = CreateCompatibleBitmap(dc, kTerrainIconSize, kTerrainIconSize);
+    if (mono && colour && coloured) {
+        HGDIOBJ oldMono = SelectObject(mono, strip);
+        HGDIOBJ oldColour = SelectObject(colour, coloured);
+        RealizeGamePalette(colour);
+        // Monochrome into colour: white bits take the background colour (the
+        // owner's), black bits the text colour (black, transparent below).
+        SetBkColor(colour, GetPaletteColor(owner));
+        SetTextColor(colour, RGB(0, 0, 0));
+        BitBlt(colour, 0, 0, kTerrainIconSize, kTerrainIconSize, mono, cell.left, cell.top,
+               SRCCOPY);
+        SelectObject(colour, oldColour);
+        SelectObject(mono, oldMono);
+        RealizeGamePalette(dc);
+        DrawMaskedBitmap(dc, x, y, coloured, 0, 0, kTerrainIconSize, kTerrainIconSize);
+    }
+    if (coloured)
+        DeleteObject(coloured);
+    if (colour)
+        DeleteDC(colour);
+    if (mono)
+        DeleteDC(mono);
+}
+
 // ---- into a DibImage -----------------------------------------------------------------
 
 void DrawPartyIconToDib(DibImage* image, int x, int y, int weaponType, int nation)

@@ -61,6 +61,11 @@ void DrawTerrainStripIcon(HDC dc, int x, int y, int kind, int owner, HBITMAP she
 void DrawTerrainCell(HDC dc, int x, int y, int kind, int owner, int weapon, int nation);
 // Digit n (1-10) of bitmap 8020, 12 x 12 masked.
 void DrawNumberMark(HDC dc, int x, int y, int n);
+// The building kind's (10-14) cell ((kind - 10) x 32, 0) of a monochrome
+// strip, its white in the owner's colour (GetPaletteColor of owner) and its
+// black black, drawn masked 32 x 32 (black transparent). Nothing for another
+// kind.
+void DrawMaskedNationIcon(HDC dc, int x, int y, int kind, int owner, HBITMAP strip);
 
 // ---- into a DibImage -----------------------------------------------------------------
 

@@ -260,6 +260,11 @@ int BlitDibClipped(const PixelView& dst, int dstX, int dstY, int width, int heig
     return 1;
 }
 
+int BlitDibToDibKeyed(const PixelView& dst, int x, int y, const PixelView& src, uint8_t key)
+{
+    return BlitDibClipped(dst, x, y, src.width, src.AbsHeight(), src, 0, 0, key, 1);
+}
+
 int InvertDibByMask(const PixelView& dst, int dstX, int dstY, int width, int height,
                     const PixelView& src, int srcX, int srcY, uint8_t key)
 {

@@ -99,6 +99,10 @@ bool ClipDibCopy(int dstWidth, int dstHeight, int srcWidth, int srcHeight, int x
 // source pixels equal to key, any other mode copies all. 1 when copied.
 int BlitDibClipped(const PixelView& dst, int dstX, int dstY, int width, int height,
                    const PixelView& src, int srcX, int srcY, uint8_t key, int mode);
+// The whole source placed with its top-left pixel at (x, y) of the
+// destination, clipped, source pixels equal to key skipped: BlitDibClipped of
+// the source's full size in mode 1. 1 when something was copied.
+int BlitDibToDibKeyed(const PixelView& dst, int x, int y, const PixelView& src, uint8_t key);
 // Every destination pixel of the clipped rectangle whose source pixel differs
 // from key becomes its bitwise complement. 1 when something was inverted.
 int InvertDibByMask(const PixelView& dst, int dstX, int dstY, int width, int height,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "display/bmp_codec.h"
+#include "display/game_palette.h"
 
 UnitSpriteBlock gUnitSprites;
 
@@ -484,4 +485,31 @@ bool InvertHexInBuffer(const MapGraphics& g, int column, int row, BufferRect* re
     if (rect)
         *rect = BufferRect{at.x, at.y, s, s};
     return true;
+}
+
+// ---- building overlays ------------------------------------------------------------------
+
+bool GetBuildingOverlayCell(int kind, int hexSize, SheetCell* cell)
+{
+    if (kind < 10 || kind > 14 || !cell)
+        return false;
+    const int s = hexSize == 32 ? 32 : 16;
+    *cell = SheetCell{(kind - 10) * s, s == 32 ? 0 : 32};
+    return true;
+}
+
+void DrawBuildingOverlayOnBackground(const MapGraphics& g, int x, int y, int kind, int owner)
+{
+    const int s = HexSizeOf(g);
+    SheetCell from;
+    Image8* cell = CellOf(g);
+    if (owner < 1 || owner > 5 || !g.background || !cell ||
+        !GetBuildingOverlayCell(kind, s, &from) || !Holds(g.overlays, from.left, from.top, s, s))
+        return;
+    const uint8_t colour = OwnerColorIndexes[owner];
+    for (int py = 0; py < s; ++py)
+        for (int px = 0; px < s; ++px)
+            *cell->PixelAddress(px, py) =
+                g.overlays->Pixel(from.left + px, from.top + py) == 255 ? colour : 0;
+    JtDIBitBlt(g.background, x, y, s, s, cell, 0, 0, 0);
 }

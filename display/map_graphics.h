@@ -154,6 +154,7 @@ SheetCell GetMarkCell(MapMark mark, int hexSize);
 // resize: the bits move), the background from each map image load.
 struct MapGraphics {
     const Image8* markers = nullptr;   // bitmap 8011
+    const Image8* overlays = nullptr;  // bitmap 8010, building overlays
     const Image8* terrain32 = nullptr; // "terares.bmp", 576 x 192
     const Image8* terrain16 = nullptr; // "terare16.bmp", 288 x 96
     Image8* cell32 = nullptr;          // bitmap 8012, 32 x 32 scratch cell
@@ -223,3 +224,20 @@ struct BufferRect {
 // *rect (relative to the view origin; may be null), when something was
 // inverted.
 bool InvertHexInBuffer(const MapGraphics& g, int column, int row, BufferRect* rect);
+
+// ---- building overlays (bitmap 8010, 224 x 48) ----------------------------------------
+
+// The parts of each building that take its owner's colour, as 255 on the key
+// 0: kinds 10-14 at ((kind - 10) x 32, 0), 32 x 32, and at ((kind - 10) x 16,
+// 32), 16 x 16.
+enum : int { kOverlaySheetWidth = 224, kOverlaySheetHeight = 48 };
+// The overlay cell of a building kind (10-14) at hex size 32 or 16 (any other
+// size counts as 16); false for a kind that is no building.
+bool GetBuildingOverlayCell(int kind, int hexSize, SheetCell* cell);
+// The building's overlay painted into the background at its pixel (x, y) in
+// the owner's colour (OwnerColorIndexes of owner 1-5): the overlay cell of the
+// current hex size is built in the scratch cell, 255 as the owner's index and
+// everything else the key 0, then keyed into the background. The cell comes
+// from bitmap 8010 at both sizes. Nothing for an owner outside 1-5 or when
+// the overlay sheet, the scratch cell or the background is missing.
+void DrawBuildingOverlayOnBackground(const MapGraphics& g, int x, int y, int kind, int owner);

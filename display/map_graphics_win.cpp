@@ -30,7 +30,7 @@ enum : int {
 // What LoadMapGraphics holds until FreeMapGraphics.
 struct MapSheets {
     Image8 markers;   // 8011
-    Image8 overlays;  // 8010 (loaded for the start-up check; not drawn)
+    Image8 overlays;  // 8010, drawn only by DrawBuildingOverlayOnBackground
     Image8 cell32;    // 8012
     Image8 cell16;    // 8013
     Image8 terrain32; // "terares.bmp"
@@ -41,6 +41,7 @@ struct MapSheets {
 MapSheets gSheets;
 Image8 gBackground;
 HWND gShutdownWindow = nullptr;
+HWND gInvalidateWindow = nullptr;
 
 // A picture is copied out of its packed DIB or DIB section so that the pixel
 // core can work on it as an Image8 (same rows, bottom-up and padded).
@@ -64,6 +65,8 @@ bool PackedDibToImage8(BITMAPINFOHEADER* dib, Image8* out)
 bool LoadResourceSheet(int id, Image8* out)
 {
     BITMAPINFOHEADER* dib = LoadDib(MAKEINTRESOURCEA(static_cast<WORD>(id)), false);
+    if (dib && id == kBuildingOverlayId)
+        OnBitmapLoaded(dib);
     const bool ok = PackedDibToImage8(dib, out);
     FreeDib(dib);
     return ok;
@@ -75,6 +78,7 @@ bool LoadNamedSheet(const char* name, Image8* out)
     DibImage picture(name);
     if (picture.Empty())
         return false;
+    OnBitmapLoaded(&picture.header->bmiHeader);
     const int width = picture.DibGetWidth();
     const int height = picture.DibGetHeight();
     Image8 image(width, height, reinterpret_cast<const Rgbq*>(picture.header->bmiColors));
@@ -104,6 +108,7 @@ void PointRecordAtSheets()
 {
     MapGraphics& g = gMapGraphics;
     g.markers = gSheets.markers.Empty() ? nullptr : &gSheets.markers;
+    g.overlays = gSheets.overlays.Empty() ? nullptr : &gSheets.overlays;
     g.terrain32 = gSheets.terrain32.Empty() ? nullptr : &gSheets.terrain32;
     g.terrain16 = gSheets.terrain16.Empty() ? nullptr : &gSheets.terrain16;
     g.cell32 = gSheets.cell32.Empty() ? nullptr : &gSheets.cell32;
@@ -145,6 +150,16 @@ void SetMapShutdownWindow(HWND frame)
 HWND GetMapShutdownWindow()
 {
     return gShutdownWindow;
+}
+
+void SetMapWindowForInvalidate(HWND mapWindow)
+{
+    gInvalidateWindow = mapWindow;
+}
+
+HWND GetMapWindowForInvalidate()
+{
+    return gInvalidateWindow;
 }
 
 // ---- sheets -------------------------------------------------------------------
@@ -353,9 +368,20 @@ void InvertHexOnMap(HDC dc, int column, int row)
         return;
     GdiFlush();
     BufferRect r;
-    if (!InvertHexInBuffer(*GetMapGraphics(), column, row, &r) || !dc)
+    if (!InvertHexInBuffer(*GetMapGraphics(), column, row, &r))
         return;
-    BitBlt(dc, r.x, r.y, r.width, r.height, gMapBuffer.dc, r.x, r.y, SRCCOPY);
+    if (dc)
+        BitBlt(dc, r.x, r.y, r.width, r.height, gMapBuffer.dc, r.x, r.y, SRCCOPY);
+    if (gInvalidateWindow && IsWindow(gInvalidateWindow)) {
+        const RECT rect = {r.x, r.y, r.x + r.width, r.y + r.height};
+        InvalidateRect(gInvalidateWindow, &rect, FALSE);
+        UpdateWindow(gInvalidateWindow);
+    }
+}
+
+bool IsMapBufferReady()
+{
+    return gMapBuffer.dc && gMapBuffer.section && gMapBuffer.bits;
 }
 
 bool FileExists(const char* path)

@@ -49,12 +49,17 @@ MapGraphics* GetMapGraphics();
 // find by itself: whoever owns it registers it here (null: nothing posted).
 void SetMapShutdownWindow(HWND frame);
 HWND GetMapShutdownWindow();
+// The map window that InvertHexOnMap has repaint the inverted hex (the map
+// view registers it when it is made and null when it goes; null: none).
+void SetMapWindowForInvalidate(HWND mapWindow);
+HWND GetMapWindowForInvalidate();
 
 // Loads every sheet in this order: the unit sprites ("unitl.bmp",
 // "units.bmp" of the program folder), resources 8012 and 8013,
 // InitMapBufferColors, the program folder's "terares.bmp" and
 // "terare16.bmp", resources 8011 and 8010, the HQ map's colour strip
-// ("HQTERA.BMP") and bitmap 8020 as a device bitmap. 1 when all loaded; 0 at
+// ("HQTERA.BMP") and bitmap 8020 as a device bitmap. The two terrain sheets
+// and 8010 are passed to OnBitmapLoaded as they load. 1 when all loaded; 0 at
 // the first failure, with everything loaded before it freed again.
 int LoadMapGraphics();
 // Frees every sheet LoadMapGraphics loads (safe to call twice).
@@ -96,9 +101,12 @@ Image8* LoadMapBackground(int hexSize);
 int ReloadMapBackground(const MapHex* hexes);
 
 // The blink of a hex: inverts map hex (column, row) in the buffer through
-// the solid hex mask, then copies the hex's square from the buffer to the
-// DC at the same place.
+// the solid hex mask, copies the hex's square from the buffer to the DC (when
+// given) at the same place, and has the registered map window invalidate
+// and repaint that square.
 void InvertHexOnMap(HDC dc, int column, int row);
+// Whether the buffer exists (its DC, section and bits).
+bool IsMapBufferReady();
 
 // Whether the file opens for reading (others may read and write it too).
 bool FileExists(const char* path);

@@ -195,3 +195,71 @@ int StepRowReveal(RevealState* state)
     ++state->sweepPosition;
     return state->sweepPosition < state->rows;
 }
+
+namespace {
+
+// The sweep's first tile of a pass: down from tile 0 or 2, up from the last
+// tile one past a multiple of the stride (-1 when the pass has no tile).
+int SweepPassStart(int pass, int count)
+{
+    if (pass == 1) {
+        const int last = count - 1;
+        if (last < 1)
+            return -1;
+        return last - (last - 1) % kSweepStride;
+    }
+    return pass == 0 ? 0 : 2;
+}
+
+} // namespace
+
+int StepSweepReveal(RevealState* state)
+{
+    if (!state || !MeasureTiles(state) || state->sweepState >= 3)
+        return 0;
+    const bool down = state->columns == 1;
+    const int count = down ? state->rows : state->columns;
+    const int sourceWidth = state->source ? state->source->Width() : 0;
+    const int sourceHeight = state->source ? state->source->Height() : 0;
+    const int at = state->sweepPosition;
+    if (at >= 0 && at < count) {
+        if (down) {
+            const int y0 = at * state->tileHeight;
+            CopyArea(*state, 0, y0, sourceWidth,
+                     SpanEnd(at, count, state->tileHeight, sourceHeight) - y0);
+        } else {
+            const int x0 = at * state->tileWidth;
+            CopyArea(*state, x0, 0, SpanEnd(at, count, state->tileWidth, sourceWidth) - x0,
+                     sourceHeight);
+        }
+    }
+    state->sweepPosition += state->sweepDirection;
+    // Past an end: the next pass, skipping passes without a tile.
+    while (state->sweepPosition < 0 || state->sweepPosition >= count) {
+        if (++state->sweepState >= 3)
+            return 0;
+        state->sweepDirection = state->sweepState == 1 ? -kSweepStride : kSweepStride;
+        state->sweepPosition = SweepPassStart(state->sweepState, count);
+    }
+    return 1;
+}
+
+int StepEdgesReveal(RevealState* state)
+{
+    if (!state || !MeasureTiles(state))
+        return 0;
+    const int shorter = state->rows < state->columns ? state->rows : state->columns;
+    if (state->sweepPosition >= shorter)
+        return 0;
+    ++state->growColumns;
+    const int grown = state->sweepPosition + state->growColumns;
+    state->sweepPosition = grown < shorter ? grown : shorter;
+    const int thick = state->sweepPosition;
+    const int sourceWidth = state->source ? state->source->Width() : 0;
+    const int sourceHeight = state->source ? state->source->Height() : 0;
+    const int bandHeight = SpanEnd(thick - 1, state->rows, state->tileHeight, sourceHeight);
+    const int bandWidth = SpanEnd(thick - 1, state->columns, state->tileWidth, sourceWidth);
+    CopyArea(*state, 0, 0, sourceWidth, bandHeight);
+    CopyArea(*state, 0, 0, bandWidth, sourceHeight);
+    return thick < shorter;
+}

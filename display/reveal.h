@@ -85,3 +85,25 @@ int StepBlindsReveal(RevealState* state);
 // One step of the row reveal (kind 2): the row of tiles at the sweep position,
 // all columns, then the position moves down. Non-zero while rows remain.
 int StepRowReveal(RevealState* state);
+
+// The sweep's tiles a tick.
+enum : int { kSweepStride = 3 };
+// One step of the sweep reveal (kind 3). With one column the band is one
+// tile row of the picture's full width and moves over the rows; with more
+// columns it is one tile column of the full height and moves over the
+// columns. The band is copied at the sweep position, which then moves by the
+// sweep direction, kSweepStride tiles: down (right) from tile 0, back up
+// (left) from the far end over the tiles one past those, and down again from
+// tile 2, so the three passes copy every tile once between them. The sweep
+// state counts the passes ended. Returns non-zero until the band has passed
+// the far edge the second time (0 on the step that copies the last tile).
+// Starts from cleared progress (position 0, direction 3, state 0).
+int StepSweepReveal(RevealState* state);
+
+// One step of the edges reveal (kind 6): a band along the top edge (the full
+// width) and one along the left edge (the full height), both sweepPosition
+// tiles thick, grow outward by a step that is itself one tile longer each
+// time (growColumns: 1, 2, 3, ...). Returns non-zero until a band reaches the
+// far edge: the top band the bottom or the left band the right, which covers
+// the whole picture (0 on that step). Starts from cleared progress.
+int StepEdgesReveal(RevealState* state);

@@ -100,6 +100,14 @@ int StepBlinds(RevealState* state)
 {
     return StepBlindsReveal(state);
 }
+int StepSweep(RevealState* state)
+{
+    return StepSweepReveal(state);
+}
+int StepEdges(RevealState* state)
+{
+    return StepEdgesReveal(state);
+}
 
 // One tick of a timer effect.
 void Tick(HWND window, int (*step)(RevealState*))
@@ -178,12 +186,18 @@ UINT_PTR StartRevealEffect(HWND window, int kind, UINT interval)
     case kRevealRows:
         proc = RevealRowsTimerProc;
         break;
+    case kRevealSweep:
+        proc = RevealSweepTimerProc;
+        break;
     case kRevealGrid:
         proc = RevealGridTimerProc;
         break;
     case kRevealBlinds:
         StartBlindsReveal(&gReveal);
         proc = RevealBlindsTimerProc;
+        break;
+    case kRevealEdges:
+        proc = RevealEdgesTimerProc;
         break;
     default:
         return 0;
@@ -216,4 +230,14 @@ void CALLBACK RevealGridTimerProc(HWND window, UINT, UINT_PTR, DWORD)
 void CALLBACK RevealBlindsTimerProc(HWND window, UINT, UINT_PTR, DWORD)
 {
     Tick(window, StepBlinds);
+}
+
+void CALLBACK RevealSweepTimerProc(HWND window, UINT, UINT_PTR, DWORD)
+{
+    Tick(window, StepSweep);
+}
+
+void CALLBACK RevealEdgesTimerProc(HWND window, UINT, UINT_PTR, DWORD)
+{
+    Tick(window, StepEdges);
 }

@@ -57,8 +57,8 @@ int StepCentreReveal();
 
 // Clears the progress (sweep direction 3) and starts timer 2050 on the window
 // with the interval and the effect's procedure: 1 centre (both grow counters
-// 1), 2 rows, 4 grid, 5 blinds. Returns the timer's id, 0 when none was
-// started (kinds 3 sweep and 6 edges are not built, nor other kinds).
+// 1), 2 rows, 3 sweep, 4 grid, 5 blinds, 6 edges. Returns the timer's id, 0
+// when none was started (any other kind).
 UINT_PTR StartRevealEffect(HWND window, int kind, UINT interval);
 // Kills timer 2050; post 1 also posts 2038 with wParam 0.
 void StopRevealEffect(HWND window, int post);
@@ -70,3 +70,5 @@ void CALLBACK RevealFromCentreTimerProc(HWND window, UINT message, UINT_PTR id, 
 void CALLBACK RevealRowsTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 void CALLBACK RevealGridTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 void CALLBACK RevealBlindsTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+void CALLBACK RevealSweepTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+void CALLBACK RevealEdgesTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);

@@ -91,6 +91,23 @@ void TruncateText(char* text, int n)
     }
 }
 
+size_t CopyTextWithin(const char* text, size_t maxBytes, char* out, size_t outBytes)
+{
+    if (!out || outBytes == 0)
+        return 0;
+    const size_t limit = maxBytes < outBytes - 1 ? maxBytes : outBytes - 1;
+    size_t length = 0;
+    if (text) {
+        for (int bytes; (bytes = SjisCharBytes(text + length)) != 0; length += bytes) {
+            if (length + bytes > limit)
+                break;
+        }
+        std::memcpy(out, text, length);
+    }
+    out[length] = '\0';
+    return length;
+}
+
 size_t TrimSpacesInto(const char* text, size_t textBytes, char* out, size_t outBytes)
 {
     if (!out || outBytes == 0)

@@ -42,6 +42,13 @@ uint16_t FitTextLength(const char* text, int width, int size);
 // the text.
 void TruncateText(char* text, int n);
 
+// Copies the whole characters of text that fit into maxBytes bytes (and into
+// out with its NUL: at most outBytes - 1) and terminates out; a double-byte
+// character that would stand across the limit is left out whole. Returns the
+// bytes copied. Nothing is written when out is null or outBytes 0; a null
+// text copies nothing.
+size_t CopyTextWithin(const char* text, size_t maxBytes, char* out, size_t outBytes);
+
 // The strip buffer of TrimSpaces: 256 bytes, the result and its NUL.
 constexpr size_t kStripBufferBytes = 256;
 

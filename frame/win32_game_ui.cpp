@@ -1,10 +1,46 @@
-// The Win32 game UI port.
+// The Win32 game UI port: each request of the rules handed to the window or
+// box that answers it.
 #include "frame/win32_game_ui.h"
+
+#include <mmsystem.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "dialogs/charge_site_dialog.h"
+#include "dialogs/conditions_dialog.h"
+#include "display/dib_utils_win.h"
+#include "display/map_image_win.h"
+#include "frame/child_windows.h"
+#include "frame/main_frame.h"
+#include "frame/map_view.h"
+#include "frame/message_boxes.h"
+#include "frame/message_pump.h"
+#include "frame/modal_dialog.h"
+#include "frame/window_messages.h"
+#include "model/game_start.h"
+#include "model/phases.h"
+#include "model/settings.h"
 
 namespace {
 HWND gOwnerWindow = nullptr;
 MessageBoxHook gMessageBoxHook = nullptr;
 Win32GameUi gWin32GameUi;
+char gSelectedFilePath[MAX_PATH];
+char gFrameTitle[256];
+
+const UINT kTitleFlashTimer = 30583;
+const UINT kTitleFlashMs = 500;
+const DWORD kIdleWaitMs = 50;
+
+HWND OwnerOf(int owner)
+{
+    if (owner == kOwnerNone)
+        return nullptr;
+    if (owner == kOwnerMapViewFrame && GetChildWindow(kChildViewFrame))
+        return GetChildWindow(kChildViewFrame);
+    return gOwnerWindow;
+}
 } // namespace
 
 void SetGameUiOwnerWindow(HWND window)
@@ -34,7 +70,250 @@ Win32GameUi* GetWin32GameUi()
     return &gWin32GameUi;
 }
 
+void PlayChime(int n, int limit, int* count)
+{
+    if (*count >= limit)
+        return;
+    char name[16];
+    std::snprintf(name, sizeof name, "chime%02d.wav", n < 0 || n > 9 ? 0 : n);
+    char path[MAX_PATH + 16];
+    if (MakeDataFilePath(kDataPathChime, path, sizeof path, name))
+        sndPlaySoundA(path, SND_SYNC | SND_NODEFAULT);
+    ++*count;
+}
+
 int Win32GameUi::ShowMessageBox(const char* text, const char* caption, unsigned style, int owner)
 {
-    return ShowProgramMessageBox(owner ? gOwnerWindow : nullptr, text, caption, style);
+    return ShowProgramMessageBox(OwnerOf(owner), text, caption, style);
+}
+
+int Win32GameUi::ErrorMessageBox(int code, const char* tag)
+{
+    return ::ErrorMessageBox(tag ? tag : " ", code);
+}
+
+int Win32GameUi::WarningMessageBox(int stringId, const char* caption, const char* subject)
+{
+    return ::WarningMessageBox(gOwnerWindow, stringId, caption, subject ? subject : "");
+}
+
+int Win32GameUi::ConfirmMessageBox(int stringId, const char* caption)
+{
+    return ::ConfirmMessageBox(gOwnerWindow, stringId, caption);
+}
+
+void Win32GameUi::FormatSaveDescription(char* buffer, unsigned size)
+{
+    ::FormatSaveDescription(buffer, size);
+}
+
+void Win32GameUi::BroadcastPhaseChanged(int wParam, int lParam)
+{
+    ::BroadcastPhaseChanged(wParam, lParam);
+}
+
+void Win32GameUi::NotifyToolPhase()
+{
+    ::NotifyToolPhase();
+}
+
+void Win32GameUi::StartNextTurn()
+{
+    if (HWND frame = GetMainWindow())
+        SendMessageA(frame, UM_START_NEXT_TURN, 0, 0);
+}
+
+void Win32GameUi::NotifyGameOver()
+{
+    // Posted, not sent: the rules that found the game over are deep inside an
+    // action or a phase change and finish it before the game is closed.
+    if (HWND frame = GetMainWindow())
+        PostMessageA(frame, UM_GAME_OVER, 0, 0);
+}
+
+bool Win32GameUi::PumpPendingMessages()
+{
+    return ::PumpPendingMessages() && GetMainWindow() != nullptr;
+}
+
+bool Win32GameUi::IsAppActive()
+{
+    return ::IsAppActive();
+}
+
+void Win32GameUi::RestoreMainTitle()
+{
+    if (HWND frame = GetMainWindow())
+        FlashWindow(frame, FALSE);
+}
+
+void Win32GameUi::RunTurnStartWait()
+{
+    HWND frame = GetMainWindow();
+    const EnvSettings& env = gEnvSettings;
+    int played = 0;
+    if (frame && !::IsAppActive()) {
+        SetTimer(frame, kTitleFlashTimer, kTitleFlashMs, nullptr);
+        SetTurnStartWaiting(true);
+        // A test may make the program active here instead of a person.
+        OfferWindowToTestHook(frame, "TurnStartWait");
+        while (IsTurnStartWaiting()) {
+            const int pumped = PumpOneMessage();
+            if (pumped < 0 || !GetMainWindow())
+                break;
+            if (pumped > 0)
+                continue;
+            if (::IsAppActive()) {
+                SetTurnStartWaiting(false);
+                break;
+            }
+            if (env.chimeSw && played < env.chimeCnt)
+                PlayChime(env.chimeSelect, env.chimeCnt, &played);
+            else
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMs, QS_ALLINPUT);
+        }
+        SetTurnStartWaiting(false);
+        if (GetMainWindow()) {
+            KillTimer(frame, kTitleFlashTimer);
+            FlashWindow(frame, FALSE);
+        }
+    } else if (env.chimeSw) {
+        while (played < env.chimeCnt)
+            PlayChime(env.chimeSelect, env.chimeCnt, &played);
+    }
+}
+
+void Win32GameUi::ShowGameWindows(int show)
+{
+    ::ShowGameWindows(show);
+}
+
+void Win32GameUi::ResetViewingNation(int redraw)
+{
+    ::ResetViewingNation(redraw);
+}
+
+void Win32GameUi::RedrawMapView()
+{
+    ::RedrawMapView();
+}
+
+void Win32GameUi::ScrollToHex(int x, int y, int force)
+{
+    ::ScrollToHex(x, y, force);
+}
+
+void Win32GameUi::RequestFullRefresh()
+{
+    ::RequestFullRefresh();
+}
+
+void Win32GameUi::RefreshChildWindows()
+{
+    ::RefreshChildWindows();
+}
+
+void Win32GameUi::SetCursorHex(int x, int y, int refresh)
+{
+    ::SetCursorHex(x, y, refresh);
+}
+
+void Win32GameUi::SetWaitCursor(int on)
+{
+    ::SetWaitCursor(on);
+}
+
+int Win32GameUi::RunGameConditionsDialog(int resumed)
+{
+    return ::RunGameConditionsDialog(GetMainWindow(), resumed);
+}
+
+int Win32GameUi::ChooseChargeSite()
+{
+    return ::RunChargeSiteDialog(GetMainWindow());
+}
+
+int Win32GameUi::BuildMapImages(const char* path, int raw)
+{
+    return ::BuildMapImages(GetMainWindow(), path, raw);
+}
+
+void Win32GameUi::ZoomIn()
+{
+    ::SetZoom(1);
+}
+
+void Win32GameUi::SetUpMapGeometry(int mapSize, int hexSize)
+{
+    ::SetUpMapGeometry(mapSize, hexSize);
+}
+
+void Win32GameUi::BuildMainTitle(int gameKind)
+{
+    ::BuildMainTitle(gameKind, gFrameTitle, sizeof gFrameTitle, 0);
+}
+
+void Win32GameUi::SetViewFrameTitle()
+{
+    ::SetViewFrameTitle(gFrameTitle);
+}
+
+int Win32GameUi::OpenChildWindow(int index)
+{
+    return ::OpenChildWindow(index);
+}
+
+void Win32GameUi::OpenDefaultWindows()
+{
+    ::OpenDefaultWindows();
+}
+
+void Win32GameUi::CloseGame()
+{
+    ::CloseGame();
+}
+
+void Win32GameUi::SetSelectedFilePath(const char* path)
+{
+    std::snprintf(gSelectedFilePath, sizeof gSelectedFilePath, "%s", path ? path : "");
+}
+
+const char* Win32GameUi::GetSelectedFilePath()
+{
+    return gSelectedFilePath;
+}
+
+void Win32GameUi::ShowCommandWindow(int show)
+{
+    ::ShowCommandWindow(show);
+}
+
+void Win32GameUi::EnableUserControls(int enable)
+{
+    ::EnableUserControls(enable, 0);
+}
+
+void Win32GameUi::RedrawMapHex(int x, int y)
+{
+    ::RedrawHex(x, y);
+}
+
+void Win32GameUi::RefreshHqMap()
+{
+    SendToChildWindow(kChildHqMap, UM_REFRESH, 1, 0);
+}
+
+void Win32GameUi::SetMapMessage(const char* text, uint32_t colour)
+{
+    ::SetMapMessage(text, static_cast<COLORREF>(colour));
+}
+
+void Win32GameUi::RedrawBuildingTile(int x, int y)
+{
+    ::RedrawBuildingTile(x, y);
+}
+
+void Win32GameUi::DrawNeutralCityTile(int x, int y)
+{
+    ::DrawNeutralCityTile(x, y);
 }

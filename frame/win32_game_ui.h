@@ -10,6 +10,46 @@
 class Win32GameUi : public GameUiPort {
 public:
     int ShowMessageBox(const char* text, const char* caption, unsigned style, int owner) override;
+    int ErrorMessageBox(int code, const char* tag) override;
+    int WarningMessageBox(int stringId, const char* caption, const char* subject) override;
+    int ConfirmMessageBox(int stringId, const char* caption) override;
+    void FormatSaveDescription(char* buffer, unsigned size) override;
+
+    void BroadcastPhaseChanged(int wParam, int lParam) override;
+    void NotifyToolPhase() override;
+    void StartNextTurn() override;
+    void NotifyGameOver() override;
+    bool PumpPendingMessages() override;
+    bool IsAppActive() override;
+    void RestoreMainTitle() override;
+    void RunTurnStartWait() override;
+    void ShowGameWindows(int show) override;
+    void ResetViewingNation(int redraw) override;
+    void RedrawMapView() override;
+    void ScrollToHex(int x, int y, int force) override;
+    void RequestFullRefresh() override;
+    void RefreshChildWindows() override;
+    void SetCursorHex(int x, int y, int refresh) override;
+    void SetWaitCursor(int on) override;
+    int RunGameConditionsDialog(int resumed) override;
+    int ChooseChargeSite() override;
+    int BuildMapImages(const char* path, int raw) override;
+    void ZoomIn() override;
+    void SetUpMapGeometry(int mapSize, int hexSize) override;
+    void BuildMainTitle(int gameKind) override;
+    void SetViewFrameTitle() override;
+    int OpenChildWindow(int index) override;
+    void OpenDefaultWindows() override;
+    void CloseGame() override;
+    void SetSelectedFilePath(const char* path) override;
+    const char* GetSelectedFilePath() override;
+    void ShowCommandWindow(int show) override;
+    void EnableUserControls(int enable) override;
+    void RedrawMapHex(int x, int y) override;
+    void RefreshHqMap() override;
+    void SetMapMessage(const char* text, uint32_t colour) override;
+    void RedrawBuildingTile(int x, int y) override;
+    void DrawNeutralCityTile(int x, int y) override;
 };
 
 // The window that owns boxes with an owner (the main frame once it exists).
@@ -24,3 +64,7 @@ int ShowProgramMessageBox(HWND owner, const char* text, const char* caption, UIN
 
 // The program's one port object.
 Win32GameUi* GetWin32GameUi();
+
+// The chime of the turn start: "chime<nn>.wav" of the chime folder, played
+// to its end; counted in *count while it is below limit.
+void PlayChime(int n, int limit, int* count);

@@ -419,7 +419,7 @@ void RunTurnStep()
             if (!ui->PumpPendingMessages() || !gFrameRunning)
                 break;
             // The game-over handler closes the game; nothing is left to run.
-            if (GetGameOverFlag())
+            if (GetGameOverFlag() || GetPhaseState() != kPhaseStateGameRunning)
                 break;
             ui->NotifyToolPhase();
             if (RunCurrentTurnPhase() == 0)

@@ -1,11 +1,31 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds the Win32 program and starts it under Wine.
+# Sets up what is missing, builds the program, lays out dist/ and starts
+# korvan.exe from it under Wine.
+#
+#   bash tools/run.sh                    play on this display
+#   bash tools/run.sh --screenshot F.png start, wait for the main window and the
+#                                        game conditions dialog, save a picture
+#                                        of the screen, end the program
+#
+# With no display (no DISPLAY) the program runs on a virtual one and the
+# screenshot is taken anyway (to run-screenshot.png unless --screenshot says
+# where). On a kernel that runs 32-bit code the 32-bit program (dist/) runs;
+# otherwise the 64-bit build of the same sources (build/win64/dist/).
 set -euo pipefail
-# CI may start us without HOME; the Wine prefix and caches live under it.
 : "${HOME:=$(getent passwd "$(id -u)" | cut -d: -f6)}"
 export HOME
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
+
+shot=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --screenshot) shot=$2; shift 2 ;;
+    --screenshot=*) shot=${1#*=}; shift ;;
+    -h|--help) sed -n 2,14p "$0"; exit 0 ;;
+    *) echo "run: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
 
 bash tools/setup.sh
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/korvan
@@ -13,13 +33,59 @@ set -a
 # shellcheck disable=SC1091
 . "$cache/wine.env"
 set +a
+jobs=$(nproc)
 
 cmake -S . -B build/win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/win32 -j "$(nproc)"
+cmake --build build/win32 -j "$jobs"
+tree=dist
+probe=build/win32/bin/korvan_probe.exe
+if [ "$KORVAN_WINE_ARCH" = win64 ]; then
+  cmake -S . -B build/win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build/win64 -j "$jobs" --target korvan korvan_probe korvan_dist
+  tree=build/win64/dist
+  probe=build/win64/bin/korvan_probe.exe
+fi
+exe=$tree/korvan/korvan.exe
+[ -f "$exe" ] || { echo "run: $exe was not built" >&2; exit 1; }
 
-if [ ! -f build/win32/bin/korvan.exe ]; then
-  echo "run: the program entry (korvan.exe) is not built yet; the resource library and the"
-  echo "run: program's core are built in build/win32/bin. Run tools/test.sh to test them."
-  exit 0
+export WINEPREFIX=$KORVAN_WINEPREFIX WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+
+if [ -n "${DISPLAY:-}" ] && [ -z "$shot" ]; then
+  echo "run: starting $exe on $DISPLAY"
+  cd "$tree/korvan"
+  exec "$KORVAN_WINE" korvan.exe
+fi
+
+# No display, or a screenshot asked for: start, wait, take the picture, end.
+[ -n "$shot" ] || shot=run-screenshot.png
+case "$shot" in /*) ;; *) shot=$here/$shot ;; esac
+run_and_shoot() {
+  set -e
+  "$KORVAN_WINESERVER" -k 2>/dev/null || true
+  (cd "$tree/korvan" && "$KORVAN_WINE" korvan.exe) &
+  local program=$!
+  if ! "$KORVAN_WINE" "$probe" wait-ready 60000; then
+    echo "run: the main window and the conditions dialog did not come up" >&2
+    "$KORVAN_WINESERVER" -k 2>/dev/null || true
+    return 1
+  fi
+  sleep 1
+  /usr/bin/python3 -c 'import sys; from PIL import ImageGrab; ImageGrab.grab(xdisplay=sys.argv[1]).save(sys.argv[2])' \
+    "$DISPLAY" "$shot"
+  echo "run: screenshot saved to $shot"
+  "$KORVAN_WINE" "$probe" quit 30000
+  wait "$program"
+  echo "run: the program ended with exit code $?"
+  "$KORVAN_WINESERVER" -w 2>/dev/null || true
+}
+export -f run_and_shoot
+export tree probe shot
+if [ -n "${DISPLAY:-}" ]; then
+  run_and_shoot
+else
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c run_and_shoot
 fi

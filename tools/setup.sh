@@ -24,7 +24,7 @@ fi
 for p in wine wine32:i386 wine64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools xvfb xauth \
          fonts-ipafont-gothic fonts-ipafont-mincho locales googletest cmake ninja-build \
          clang libclang-rt-14-dev clang-format g++ imagemagick x11-utils python3 \
-         python3-cairo python3-pil python3-numpy; do
+         python3-cairo python3-pil python3-numpy fonts-wine; do
   have "$p" || need_pkgs+=("$p")
 done
 
@@ -93,6 +93,16 @@ PY2
     "$wineserver_bin" -w || true
   )
   touch "$prefix/.korvan-ready"
+fi
+# Wine draws the windows' captions and frames itself (no window manager runs
+# on a virtual display, and a desktop's own manager is not needed either).
+if [ ! -f "$prefix/.korvan-unmanaged" ]; then
+  (
+    export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    "$wine_bin" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    "$wineserver_bin" -w || true
+  )
+  touch "$prefix/.korvan-unmanaged"
 fi
 cat > "$cache/wine-$arch.env" <<ENV
 KORVAN_WINE_ARCH=$arch

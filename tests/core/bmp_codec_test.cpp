@@ -180,6 +180,153 @@ TEST(BmpCodecTest, HeaderHelpersCountTheImpliedColours)
     EXPECT_EQ(DibRowBytes(0, 8), 0u);
 }
 
+// A 40-byte info header of an 8-bit picture, field by field.
+Bytes InfoHeader(uint32_t size, uint32_t width, uint32_t height, uint32_t sizeImage,
+                 uint32_t clrUsed)
+{
+    Bytes info;
+    for (uint32_t v : {size, width, height})
+        Put32(info, v);
+    Put16(info, 1);
+    Put16(info, 8);
+    for (uint32_t v : {0u, sizeImage, 0u, 0u, clrUsed, 0u})
+        Put32(info, v);
+    return info;
+}
+
+TEST(BmpCodecTest, HeaderCopyFillsImageSizeAndColours)
+{
+    // A 40-byte header: zero fields filled, stored ones kept.
+    const Bytes info = InfoHeader(40, 30, 7, 0, 0);
+    DibInfoHeader h;
+    ASSERT_TRUE(ReadDibHeaderCopy(info.data(), info.size(), &h));
+    EXPECT_EQ(h.size, 40u);
+    EXPECT_EQ(h.width, 30);
+    EXPECT_EQ(h.sizeImage, 32u * 7u);
+    EXPECT_EQ(h.clrUsed, 256u);
+    const Bytes stored = InfoHeader(40, 30, static_cast<uint32_t>(-7), 1234, 20);
+    ASSERT_TRUE(ReadDibHeaderCopy(stored.data(), stored.size(), &h));
+    EXPECT_EQ(h.sizeImage, 1234u);
+    EXPECT_EQ(h.clrUsed, 20u);
+    // A top-down picture counts its rows alike.
+    const Bytes topDown = InfoHeader(40, 30, static_cast<uint32_t>(-7), 0, 20);
+    ASSERT_TRUE(ReadDibHeaderCopy(topDown.data(), topDown.size(), &h));
+    EXPECT_EQ(h.sizeImage, 32u * 7u);
+
+    // A core header widened: 9 x 3 at 4 bits.
+    Bytes core;
+    Put32(core, 12);
+    for (uint32_t v : {9u, 3u, 1u, 4u})
+        Put16(core, v);
+    ASSERT_TRUE(ReadDibHeaderCopy(core.data(), core.size(), &h));
+    EXPECT_EQ(h.size, 40u);
+    EXPECT_EQ(h.width, 9);
+    EXPECT_EQ(h.height, 3);
+    EXPECT_EQ(h.bitCount, 4);
+    EXPECT_EQ(h.sizeImage, 8u * 3u);
+    EXPECT_EQ(h.clrUsed, 16u);
+
+    // Refused: short, unknown size, null, an image past 32 bits.
+    const DibInfoHeader before = h;
+    EXPECT_FALSE(ReadDibHeaderCopy(core.data(), 11, &h));
+    EXPECT_FALSE(ReadDibHeaderCopy(info.data(), 39, &h));
+    EXPECT_FALSE(ReadDibHeaderCopy(nullptr, 40, &h));
+    const Bytes odd = InfoHeader(64, 30, 7, 0, 0);
+    EXPECT_FALSE(ReadDibHeaderCopy(odd.data(), odd.size(), &h));
+    const Bytes huge = InfoHeader(40, 0x7fffffff, 0x7fffffff, 0, 0);
+    EXPECT_FALSE(ReadDibHeaderCopy(huge.data(), huge.size(), &h));
+    EXPECT_EQ(h.width, before.width);
+}
+
+TEST(BmpCodecTest, BlankPackedDibsCarryTheVgaColours)
+{
+    for (int bits : {4, 8}) {
+        const Bytes dib = MakeBlankPackedDib(13, 5, bits);
+        const int colors = bits == 8 ? 256 : 16;
+        const size_t rowBytes = DibRowBytes(13, bits);
+        ASSERT_EQ(dib.size(), 40 + 4u * colors + rowBytes * 5) << bits;
+        DibRecord record;
+        ASSERT_EQ(ParseDib(dib.data(), dib.size(), &record), kDibOk) << bits;
+        EXPECT_EQ(record.header.sizeImage, rowBytes * 5);
+        EXPECT_EQ(record.colorCount, colors);
+        EXPECT_EQ(Get32(dib, 32), static_cast<uint32_t>(colors)); // colours-used stored
+        for (int i = 0; i < colors; ++i)
+            EXPECT_EQ(std::memcmp(&record.colors[i], &kVgaColors[i % 16], 4), 0) << i;
+        for (size_t i = 0; i < record.imageBytes; ++i)
+            ASSERT_EQ(record.pixels[i], 0);
+    }
+    EXPECT_EQ(kVgaColors[9].red, 255);
+    EXPECT_EQ(kVgaColors[9].blue, 0);
+    EXPECT_EQ(kVgaColors[4].blue, 128);
+    EXPECT_TRUE(MakeBlankPackedDib(13, 5, 1).empty());
+    EXPECT_TRUE(MakeBlankPackedDib(13, 5, 24).empty());
+    EXPECT_TRUE(MakeBlankPackedDib(0, 5, 8).empty());
+    EXPECT_TRUE(MakeBlankPackedDib(13, kImage8MaxSide + 1, 8).empty());
+}
+
+TEST(BmpCodecTest, NearestTableIndexTakesTheFirstOfEqualColours)
+{
+    Rgbq table[4] = {{0, 0, 0, 0}, {0, 0, 250, 0}, {10, 200, 10, 0}, {0, 0, 250, 0}};
+    EXPECT_EQ(NearestTableIndex(table, 4, 0xFF0000), 1); // red: entry 1 before its twin 3
+    EXPECT_EQ(NearestTableIndex(table, 4, 0x10C010), 2);
+    EXPECT_EQ(NearestTableIndex(table, 4, 0x000000), 0);
+    EXPECT_EQ(NearestTableIndex(table, 1, 0xFF0000), 0); // only the first entry counts
+    EXPECT_EQ(NearestTableIndex(table, 0, 0xFF0000), 0);
+    EXPECT_EQ(NearestTableIndex(nullptr, 4, 0xFF0000), 0);
+}
+
+TEST(BmpCodecTest, IndexRowsPackHighBitsFirst)
+{
+    // Two rows of 10 indexes (row bytes 12).
+    Bytes rows(24, 0);
+    for (int x = 0; x < 10; ++x) {
+        rows[x] = static_cast<uint8_t>(x);
+        rows[12 + x] = static_cast<uint8_t>(x % 2);
+    }
+    const Bytes eight = PackIndexRows(rows.data(), 10, 2, 8);
+    ASSERT_EQ(eight.size(), 24u);
+    EXPECT_EQ(eight[9], 9);
+    EXPECT_EQ(eight[10], 0);
+    const Bytes four = PackIndexRows(rows.data(), 10, 2, 4);
+    ASSERT_EQ(four.size(), 16u); // 5 bytes a row, padded to 8
+    EXPECT_EQ(four[0], 0x01);
+    EXPECT_EQ(four[4], 0x89);
+    EXPECT_EQ(four[5], 0);
+    EXPECT_EQ(four[8], 0x01);
+    const Bytes one = PackIndexRows(rows.data(), 10, 2, 1);
+    ASSERT_EQ(one.size(), 8u);
+    EXPECT_EQ(one[0], 0x55); // 0 1 0 1 0 1 0 1 (even indexes end in 0)
+    EXPECT_EQ(one[1], 0x40); // 8 9: 0 1, then padding
+    EXPECT_EQ(one[4], 0x55);
+    EXPECT_TRUE(PackIndexRows(rows.data(), 10, 2, 24).empty());
+    EXPECT_TRUE(PackIndexRows(rows.data(), 0, 2, 8).empty());
+    EXPECT_TRUE(PackIndexRows(nullptr, 10, 2, 8).empty());
+}
+
+TEST(BmpCodecTest, PackedDibsWrapIntoFilesThatReadBack)
+{
+    for (int bits : {4, 8}) {
+        Bytes dib = MakeBlankPackedDib(7, 3, bits);
+        dib.back() = 0x11; // a pixel byte, to see the rows carried over
+        const Bytes file = WrapPackedDibAsBmp(dib.data(), dib.size());
+        ASSERT_EQ(file.size(), 14 + dib.size()) << bits;
+        EXPECT_EQ(file[0], 'B');
+        EXPECT_EQ(file[1], 'M');
+        EXPECT_EQ(Get32(file, 2), file.size());
+        EXPECT_EQ(Get32(file, 10), 14u + 40u + (bits == 8 ? 1024u : 64u));
+        DibRecord a, b;
+        ASSERT_EQ(ParseDib(file.data(), file.size(), &a), kDibOk);
+        ASSERT_EQ(ParseDib(dib.data(), dib.size(), &b), kDibOk);
+        EXPECT_EQ(std::memcmp(a.pixels, b.pixels, a.imageBytes), 0);
+        EXPECT_EQ(a.pixels[a.imageBytes - 1], 0x11);
+    }
+    Bytes dib = MakeBlankPackedDib(7, 3, 8);
+    EXPECT_TRUE(WrapPackedDibAsBmp(dib.data(), dib.size() - 1).empty()); // pixels cut short
+    Set32(dib, 16, 1);                                                   // compressed
+    EXPECT_TRUE(WrapPackedDibAsBmp(dib.data(), dib.size()).empty());
+    EXPECT_TRUE(WrapPackedDibAsBmp(nullptr, 100).empty());
+}
+
 TEST(BmpCodecTest, WholeMapImageFilesHaveTheirExactSizesAndHeader)
 {
     EXPECT_EQ(Bmp8FileBytes(1552, 1160), 1801398u);

@@ -1,6 +1,7 @@
 // 8-bit pictures in memory and the copies between them: layout, clipping
 // (with the source cut at its own edges), keyed and plain copies, copies into
-// bottom-up and top-down buffers, inversion through a mask.
+// bottom-up and top-down buffers, the whole-source keyed copy, inversion
+// through a mask.
 #include "display/image8.h"
 
 #include <gtest/gtest.h>
@@ -347,6 +348,27 @@ TEST_F(DibBufferBlitTest, InvertDibByMaskComplementsWhereTheMaskIsNotTheKey)
             EXPECT_EQ(*BottomUp().PixelAddress(x, y), flips ? uint8_t(~was) : was);
         }
     EXPECT_EQ(InvertDibByMask(BottomUp(), 50, 0, 30, 20, source.View(), 0, 0, 0), 0);
+}
+
+TEST_F(DibBufferBlitTest, BlitDibToDibKeyedPlacesTheWholeSource)
+{
+    // (x, y, pixels copied) for places inside, across each edge and outside.
+    const struct {
+        int x, y;
+        bool copies;
+    } places[] = {{5, 6, true}, {-25, -15, true}, {40, 30, true}, {50, 0, false}, {0, -20, false}};
+    for (const auto& p : places) {
+        std::fill(topDownBits.begin(), topDownBits.end(), 0xEE);
+        EXPECT_EQ(BlitDibToDibKeyed(TopDown(), p.x, p.y, source.View(), 0), p.copies ? 1 : 0);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 50; ++x) {
+                const int sx = x - p.x, sy = y - p.y;
+                const bool inside = sx >= 0 && sx < 30 && sy >= 0 && sy < 20;
+                const uint8_t from = inside ? Pattern(sx, sy) : 0;
+                ASSERT_EQ(*TopDown().PixelAddress(x, y), inside && from != 0 ? from : 0xEE)
+                    << p.x << "," << p.y << ": " << x << "," << y;
+            }
+    }
 }
 
 TEST(DibRowCopyTest, RowCopiersFollowTheirSignedStepsAndSkipEmptyWork)

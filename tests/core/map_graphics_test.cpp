@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/bmp_codec.h"
+#include "display/game_palette.h"
 #include "display/map_graphics.h"
 #include "display/map_image.h"
 
@@ -462,6 +463,7 @@ struct Buffer {
 // The committed art of the drawing.
 struct Art {
     Image8 markers = ArtImage("resources/8011_marks.bmp");
+    Image8 overlays = ArtImage("resources/8010_building_overlays.bmp");
     Image8 terrain32 = ArtImage("program/terares.bmp");
     Image8 terrain16 = ArtImage("program/terare16.bmp");
     Image8 cell32 = ArtImage("resources/8012_cell32.bmp");
@@ -486,6 +488,7 @@ struct Art {
     {
         MapGraphics g;
         g.markers = &markers;
+        g.overlays = &overlays;
         g.terrain32 = &terrain32;
         g.terrain16 = &terrain16;
         g.cell32 = &cell32;
@@ -861,6 +864,68 @@ TEST(MapGraphicsTest, SiteTilesOnlyForBuildingKinds)
     g = art.Graphics(nullptr, 32);
     DrawSiteAtHex(g, 64, 48, 10, 1);
     EXPECT_NE(std::memcmp(before.Bits(), art.background.Bits(), before.ImageBytes()), 0);
+}
+
+TEST(MapGraphicsTest, BuildingOverlaysTakeTheOwnersColour)
+{
+    Art art;
+    ASSERT_EQ(art.overlays.Width(), kOverlaySheetWidth);
+    ASSERT_EQ(art.overlays.Height(), kOverlaySheetHeight);
+    SheetCell cell;
+    EXPECT_TRUE(GetBuildingOverlayCell(12, 32, &cell));
+    EXPECT_EQ(cell.left, 64);
+    EXPECT_EQ(cell.top, 0);
+    EXPECT_TRUE(GetBuildingOverlayCell(14, 16, &cell));
+    EXPECT_EQ(cell.left, 64);
+    EXPECT_EQ(cell.top, 32);
+    for (int kind : {0, 9, 15, 255})
+        EXPECT_FALSE(GetBuildingOverlayCell(kind, 32, &cell)) << kind;
+
+    // Each owner 1-5: the overlay's 255 pixels in the owner's colour, the rest
+    // of the background (a small patterned one) kept.
+    Image8 small(90, 70);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 90; ++x)
+            *small.PixelAddress(x, y) = static_cast<uint8_t>(1 + (x * 3 + y * 5) % 200);
+    for (int s : {32, 16})
+        for (int owner = 1; owner <= 5; ++owner)
+            for (int kind = 10; kind <= 14; ++kind) {
+                art.background = small;
+                const Image8& before = small;
+                MapGraphics g = art.Graphics(nullptr, s);
+                DrawBuildingOverlayOnBackground(g, 40, 30, kind, owner);
+                ASSERT_TRUE(GetBuildingOverlayCell(kind, s, &cell));
+                Image8 expected = before;
+                int painted = 0;
+                for (int y = 0; y < s; ++y)
+                    for (int x = 0; x < s; ++x)
+                        if (art.overlays.Pixel(cell.left + x, cell.top + y) == 255) {
+                            *expected.PixelAddress(40 + x, 30 + y) = OwnerColorIndexes[owner];
+                            ++painted;
+                        }
+                ASSERT_EQ(
+                    std::memcmp(expected.Bits(), art.background.Bits(), expected.ImageBytes()), 0)
+                    << s << " owner " << owner << " kind " << kind;
+                EXPECT_GT(painted, 0) << s << " kind " << kind;
+            }
+
+    // Nothing for owners outside 1-5, a kind that is no building, or a
+    // missing sheet, scratch cell or background.
+    art.background = PatternBackground(32);
+    const Image8 before = art.background;
+    MapGraphics g = art.Graphics(nullptr, 32);
+    for (int owner : {0, 6, 255})
+        DrawBuildingOverlayOnBackground(g, 40, 30, 10, owner);
+    DrawBuildingOverlayOnBackground(g, 40, 30, 9, 1);
+    g.overlays = nullptr;
+    DrawBuildingOverlayOnBackground(g, 40, 30, 10, 1);
+    g = art.Graphics(nullptr, 32);
+    g.cell32 = nullptr;
+    DrawBuildingOverlayOnBackground(g, 40, 30, 10, 1);
+    EXPECT_EQ(std::memcmp(before.Bits(), art.background.Bits(), before.ImageBytes()), 0);
+    g = art.Graphics(nullptr, 32);
+    g.background = nullptr;
+    DrawBuildingOverlayOnBackground(g, 40, 30, 10, 1);
 }
 
 TEST(MapGraphicsTest, InvertHexComplementsTheHexShapeOnly)

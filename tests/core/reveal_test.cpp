@@ -1,7 +1,7 @@
 // Reveal effects: the opening's interleaved reveal (first and last step, the
 // pixels of each step, 8 steps a page), the key colour, grids that do not
-// divide the picture, the centre, blinds and row reveals, and degenerate
-// parameters.
+// divide the picture, the centre, blinds, row, sweep and edges reveals, and
+// degenerate parameters.
 #include <gtest/gtest.h>
 
 #include "display/reveal.h"
@@ -263,6 +263,77 @@ TEST(RevealTest, RowReveal)
     EXPECT_EQ(StepRowReveal(&state), 0);
     EXPECT_EQ(CountCopied(dst), 12 * 10 - 1);
     EXPECT_EQ(StepRowReveal(&state), 0);
+}
+
+TEST(RevealTest, SweepRevealThreePasses)
+{
+    // One column: a full-width band of one tile row (2 pixels) over 7 rows:
+    // down over rows 0, 3, 6; up over 4, 1; down over 2, 5.
+    const Image8 source = MakeSource(10, 14);
+    Image8 dst(10, 14);
+    RevealState state;
+    SetRevealParams(&state, &dst, &source, 1, 7, 1, 1);
+    const int order[] = {0, 3, 6, 4, 1, 2, 5};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(StepSweepReveal(&state), i < 6 ? 1 : 0) << i;
+        EXPECT_EQ(CountCopied(dst), 10 * 2 * (i + 1)) << i;
+        const int y = order[i] * 2;
+        EXPECT_EQ(dst.Pixel(0, y), source.Pixel(0, y)) << i;
+        EXPECT_EQ(dst.Pixel(9, y + 1), source.Pixel(9, y + 1)) << i;
+    }
+    EXPECT_EQ(state.sweepState, 3);
+    EXPECT_EQ(StepSweepReveal(&state), 0);
+
+    // More columns: a full-height band moving across; the last column
+    // reaches the picture's edge when the grid does not divide it.
+    const Image8 wide = MakeSource(11, 4);
+    Image8 across(11, 4);
+    SetRevealParams(&state, &across, &wide, 5, 2, 1, 1); // tiles 2 x 2
+    EXPECT_EQ(StepSweepReveal(&state), 1);               // column 0
+    EXPECT_EQ(CountCopied(across), 2 * 4);
+    EXPECT_EQ(state.sweepDirection, kSweepStride);
+    EXPECT_EQ(StepSweepReveal(&state), 1); // column 3, then up from column 4
+    EXPECT_EQ(state.sweepDirection, -kSweepStride);
+    EXPECT_EQ(state.sweepPosition, 4);
+    int steps = 2;
+    while (StepSweepReveal(&state))
+        ++steps;
+    EXPECT_EQ(steps, 4); // five columns, one a step
+    EXPECT_EQ(CountCopied(across), 11 * 4);
+
+    // A single tile ends on the first step; a grid of none at once.
+    Image8 one(4, 4);
+    SetRevealParams(&state, &one, &wide, 1, 1, 1, 1);
+    EXPECT_EQ(StepSweepReveal(&state), 0);
+    EXPECT_EQ(CountCopied(one), 4 * 4);
+    SetRevealParams(&state, &one, &wide, 0, 1, 1, 1);
+    EXPECT_EQ(StepSweepReveal(&state), 0);
+}
+
+TEST(RevealTest, EdgesRevealGrowsFromTheTopLeft)
+{
+    // 10 x 6 tiles of 2 x 2: bands 1, 3, 6 tiles thick.
+    const Image8 source = MakeSource(20, 12);
+    Image8 dst(20, 12);
+    RevealState state;
+    SetRevealParams(&state, &dst, &source, 10, 6, 1, 1);
+    EXPECT_EQ(StepEdgesReveal(&state), 1);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 20; ++x)
+            EXPECT_EQ(dst.Pixel(x, y) != 0, x < 2 || y < 2) << x << ", " << y;
+    EXPECT_EQ(StepEdgesReveal(&state), 1);
+    EXPECT_EQ(CountCopied(dst), 20 * 6 + 6 * 6);
+    EXPECT_EQ(state.sweepPosition, 3);
+    EXPECT_EQ(StepEdgesReveal(&state), 0); // the top band reaches the bottom
+    EXPECT_EQ(CountCopied(dst), 20 * 12);
+    EXPECT_EQ(StepEdgesReveal(&state), 0);
+
+    // Without pictures the steps still end.
+    SetRevealParams(&state, nullptr, nullptr, 4, 4, 1, 1);
+    int steps = 1;
+    while (StepEdgesReveal(&state) && steps < 100)
+        ++steps;
+    EXPECT_EQ(steps, 3); // 1, 3, then 4 of 4
 }
 
 } // namespace

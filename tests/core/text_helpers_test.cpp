@@ -1,5 +1,5 @@
-// Shift-JIS measuring, cutting and space stripping, dialog scale and the hex
-// mask picture.
+// Shift-JIS measuring, cutting, copying within a byte limit and space
+// stripping, dialog scale and the hex mask picture.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -122,6 +122,41 @@ struct TrimCase {
     std::string text;
     std::string expected;
 };
+
+TEST(TextHelpersTest, CopyTextWithin)
+{
+    // text, byte limit, buffer bytes, what is copied
+    struct Case {
+        std::string text;
+        size_t maxBytes;
+        size_t outBytes;
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {S(kSensha, kHohei), 8, 9, S(kSensha, kHohei)},      // exactly 8 bytes
+        {S(kSensha, kHohei, "A"), 8, 9, S(kSensha, kHohei)}, // one byte over
+        {S("A", kSensha, kHohei), 4, 9, "A\x90\xed"},        // 車 would stand across
+        {S(kKanaAI, kSensha), 3, 9, kKanaAI},                // half-width kana: 1 byte each
+        {S(kSensha, kHohei), 16, 5, kSensha},                // the buffer is smaller
+        {S(kSensha, kHohei), 16, 4, "\x90\xed"},
+        {S(kSensha), 1, 9, ""}, // not even the first character
+        {"\x90", 8, 9, "\x90"}, // a lone lead byte is one byte
+        {"", 8, 9, ""},
+    };
+    for (const Case& c : cases) {
+        char out[32];
+        std::memset(out, 'x', sizeof out);
+        EXPECT_EQ(CopyTextWithin(c.text.c_str(), c.maxBytes, out, c.outBytes), c.want.size())
+            << c.text;
+        EXPECT_EQ(std::string(out), c.want) << c.text;
+    }
+    char out[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(CopyTextWithin(nullptr, 8, out, sizeof out), 0u);
+    EXPECT_EQ(out[0], '\0');
+    EXPECT_EQ(CopyTextWithin("AB", 8, out, 0), 0u);
+    EXPECT_EQ(out[1], 'x');
+    EXPECT_EQ(CopyTextWithin("AB", 8, nullptr, 4), 0u);
+}
 
 TEST(TextHelpersTest, TrimSpaces)
 {

@@ -1,5 +1,5 @@
-// The art built into the program: every bitmap the windows load by number is
-// there in its size, and the icons and the drag cursor load.
+// The art built into the program: every bitmap the windows load by number or
+// by name is there in its size, and the icons and the drag cursor load.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -29,6 +29,26 @@ TEST(ArtResources, BitmapsHaveTheirSizes)
         EXPECT_EQ(section.dsBm.bmWidth, c.width) << c.id;
         EXPECT_EQ(section.dsBm.bmHeight, c.height) << c.id;
         EXPECT_EQ(section.dsBmih.biBitCount, 8) << c.id;
+        DeleteObject(bitmap);
+    }
+}
+
+TEST(ArtResources, NamedBitmapsHaveTheirSizes)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"AMIBMP", 16, 16}, {"BMP16", 160, 96}, {"HQTERA.BMP", 72, 3}, {"campMark.bmp", 75, 15}};
+    for (const Case& c : cases) {
+        HBITMAP bitmap = static_cast<HBITMAP>(
+            LoadImageA(GetModuleHandleA(nullptr), c.name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        ASSERT_NE(bitmap, nullptr) << c.name;
+        BITMAP info = {};
+        ASSERT_EQ(GetObjectA(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+        EXPECT_EQ(info.bmWidth, c.width) << c.name;
+        EXPECT_EQ(info.bmHeight, c.height) << c.name;
         DeleteObject(bitmap);
     }
 }

@@ -1,8 +1,8 @@
 // Icons and pictures under Wine: party icons from their sheets masked into a
 // DC and keyed into a DibImage, weapon sprites, terrain, building and label
-// icons, number marks, flags, weapon photographs from the settings' folder,
-// and a window showing them all beside a shadowed Japanese text and a map
-// preview.
+// icons, nation icons of a monochrome strip, number marks, flags, weapon
+// photographs from the settings' folder, and a window showing them all beside
+// a shadowed Japanese text and a map preview.
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/game_palette.h"
@@ -241,6 +241,47 @@ TEST_F(IconsTest, StripIconsCountOtherOwnersAsNeutral)
     EXPECT_EQ(WrongPixels(canvas, 0, 0, *gTerrainIconSheet, GetTerrainIconCell(12, 5), 32), 0);
     DrawTerrainStripIcon(canvas.Dc(), 32, 0, 12, 1, nullptr);
     EXPECT_EQ(ChangedPixels(canvas, 32, 0, 32, 32), 0);
+}
+
+TEST_F(IconsTest, NationIconsColourAMonochromeStrip)
+{
+    // A 160 x 32 monochrome strip: in the cell of kind 11 (x 32..63) a white
+    // 10 x 8 block at (4, 6) and one white pixel at (31, 31); black elsewhere.
+    std::vector<uint8_t> bits(20 * 32, 0); // 20 bytes a row, top row first
+    for (int y = 6; y < 14; ++y)
+        for (int x = 36; x < 46; ++x)
+            bits[y * 20 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    bits[31 * 20 + 63 / 8] |= 0x80 >> (63 % 8);
+    HBITMAP strip = CreateBitmap(160, 32, 1, 1, bits.data());
+    ASSERT_NE(strip, nullptr);
+    // owner: the colour its white takes (palette indexes 252, 249, 31, 35, 248)
+    const struct {
+        int owner;
+        COLORREF colour;
+    } owners[] = {{1, RGB(0, 0, 255)}, {2, RGB(255, 0, 0)}, {5, RGB(128, 128, 128)}};
+    for (const auto& o : owners) {
+        Canvas canvas(40, 40, kGround);
+        DrawMaskedNationIcon(canvas.Dc(), 4, 2, 11, o.owner, strip);
+        EXPECT_EQ(canvas.Count(o.colour, 0, 0, 40, 40), 10 * 8 + 1) << o.owner;
+        EXPECT_EQ(canvas.At(4 + 4, 2 + 6), o.colour) << o.owner;
+        EXPECT_EQ(canvas.At(4 + 31, 2 + 31), o.colour) << o.owner;
+        EXPECT_EQ(canvas.Count(kGround, 0, 0, 40, 40), 40 * 40 - 81) << o.owner;
+    }
+    // Nations 3 and 4 take their own palette colours (31 and 35).
+    Canvas green(40, 40, kGround), yellow(40, 40, kGround);
+    DrawMaskedNationIcon(green.Dc(), 0, 0, 11, 3, strip);
+    DrawMaskedNationIcon(yellow.Dc(), 0, 0, 11, 4, strip);
+    EXPECT_NE(green.At(4, 6), kGround);
+    EXPECT_NE(yellow.At(4, 6), kGround);
+    EXPECT_NE(green.At(4, 6), yellow.At(4, 6));
+    // Other kinds, no strip: nothing.
+    Canvas canvas(40, 40, kGround);
+    for (int kind : {0, 9, 15})
+        DrawMaskedNationIcon(canvas.Dc(), 0, 0, kind, 1, strip);
+    DrawMaskedNationIcon(canvas.Dc(), 0, 0, 11, 1, nullptr);
+    DrawMaskedNationIcon(nullptr, 0, 0, 11, 1, strip);
+    EXPECT_EQ(ChangedPixels(canvas, 0, 0, 40, 40), 0);
+    DeleteObject(strip);
 }
 
 TEST_F(IconsTest, NumberMarksAndFlags)

@@ -113,6 +113,7 @@ void ExpectNothingLoaded()
 {
     const MapGraphics& g = gMapGraphics;
     EXPECT_EQ(g.markers, nullptr);
+    EXPECT_EQ(g.overlays, nullptr);
     EXPECT_EQ(g.terrain32, nullptr);
     EXPECT_EQ(g.terrain16, nullptr);
     EXPECT_EQ(g.cell32, nullptr);
@@ -132,6 +133,9 @@ TEST_F(MapGraphicsTest, LoadsEverySheetFromTheReadyToRunTree)
     ASSERT_NE(g.markers, nullptr);
     EXPECT_EQ(g.markers->Width(), 136);
     EXPECT_EQ(g.markers->Height(), 76);
+    ASSERT_NE(g.overlays, nullptr);
+    EXPECT_EQ(g.overlays->Width(), kOverlaySheetWidth);
+    EXPECT_EQ(g.overlays->Height(), kOverlaySheetHeight);
     ASSERT_NE(g.terrain32, nullptr);
     EXPECT_EQ(g.terrain32->Width(), 576);
     ASSERT_NE(g.terrain16, nullptr);
@@ -202,8 +206,10 @@ TEST_F(MapGraphicsTest, BufferIsMadeBlackAndResized)
 {
     SetProgramFolder(DistProgramFolder().c_str());
     ASSERT_EQ(LoadMapGraphics(), 1);
+    EXPECT_FALSE(IsMapBufferReady());
     HDC dc = CreateMapBuffer(200, 100);
     ASSERT_NE(dc, nullptr);
+    EXPECT_TRUE(IsMapBufferReady());
     EXPECT_EQ(gMapBuffer.width, 200);
     EXPECT_EQ(gMapBuffer.info.header.biHeight, 100); // bottom-up
     ASSERT_NE(gMapBuffer.bits, nullptr);
@@ -235,6 +241,7 @@ TEST_F(MapGraphicsTest, BufferIsMadeBlackAndResized)
     DestroyMapBuffer();
     EXPECT_EQ(gMapBuffer.dc, nullptr);
     EXPECT_EQ(gMapGraphics.buffer.bits, nullptr);
+    EXPECT_FALSE(IsMapBufferReady());
     DestroyMapBuffer();
 }
 
@@ -248,11 +255,15 @@ TEST_F(MapGraphicsTest, FileExistsOnlyForAReadableFile)
 
 // ---- a composed view in a window ---------------------------------------------------
 
+// The rectangle of the view window's last paint.
+RECT gLastPaint = {};
+
 LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_PAINT) {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
+        gLastPaint = paint.rcPaint;
         BitBlt(dc, 0, 0, gMapBuffer.width, gMapBuffer.height, gMapBuffer.dc, 0, 0, SRCCOPY);
         EndPaint(window, &paint);
         return 0;
@@ -352,17 +363,26 @@ TEST_F(MapGraphicsTest, ComposedViewShowsInAWindow)
     EXPECT_EQ(wrong, 0);
 
     // The blink: the hex inverted in the buffer and copied to the window,
-    // the pixels outside its shape untouched; twice puts it back.
+    // the pixels outside its shape untouched, and the map window repainted
+    // over the hex's square; twice puts it back.
     const HexPoint blink = ViewHexToPixel(32, 12 - 4, 6);
     const uint8_t centre = *gMapGraphics.buffer.PixelAddress(blink.x + 16, blink.y + 16);
     const uint8_t corner = *gMapGraphics.buffer.PixelAddress(blink.x, blink.y);
+    SetMapWindowForInvalidate(window);
+    gLastPaint = RECT{};
     InvertHexOnMap(dc, 12, 6);
+    EXPECT_EQ(gLastPaint.left, blink.x);
+    EXPECT_EQ(gLastPaint.top, blink.y);
+    EXPECT_EQ(gLastPaint.right, blink.x + 32);
+    EXPECT_EQ(gLastPaint.bottom, blink.y + 32);
     EXPECT_EQ(*gMapGraphics.buffer.PixelAddress(blink.x + 16, blink.y + 16),
               static_cast<uint8_t>(~centre));
     EXPECT_EQ(*gMapGraphics.buffer.PixelAddress(blink.x, blink.y), corner);
     EXPECT_EQ(GetPixel(dc, blink.x + 16, blink.y + 16), BufferColor(blink.x + 16, blink.y + 16));
-    InvertHexOnMap(dc, 12, 6);
+    InvertHexOnMap(nullptr, 12, 6); // the repaint alone shows it
     EXPECT_EQ(*gMapGraphics.buffer.PixelAddress(blink.x + 16, blink.y + 16), centre);
+    EXPECT_EQ(GetPixel(dc, blink.x + 16, blink.y + 16), BufferColor(blink.x + 16, blink.y + 16));
+    SetMapWindowForInvalidate(nullptr);
     ReleaseDC(window, dc);
 
     // KORVAN_MAP_WINDOW_HOLD_MS keeps the window up (for a screenshot).

@@ -1,6 +1,7 @@
 // Reveal effects under Wine: the interleaved reveal of DibImages stepped by
-// hand and by a timer whose ticks the test fires itself, the key colour
-// skipped, the completion message, and stopping an effect.
+// hand and by a timer whose ticks the test fires itself, every timer effect
+// run to its end, the key colour skipped, the completion message, and
+// stopping an effect.
 #include "display/reveal_win.h"
 
 #include <windows.h>
@@ -126,13 +127,22 @@ TEST_F(RevealWinTest, TimerDrivesTheGridRevealAndPostsDone)
     EXPECT_EQ(TakeDoneMessage(), 1);
 }
 
-TEST_F(RevealWinTest, CentreRowsAndBlindsComplete)
+TEST_F(RevealWinTest, EveryTimerEffectCompletes)
 {
-    for (int kind : {kRevealFromCentre, kRevealRows, kRevealBlinds}) {
+    const TIMERPROC procs[] = {nullptr,
+                               RevealFromCentreTimerProc,
+                               RevealRowsTimerProc,
+                               RevealSweepTimerProc,
+                               RevealGridTimerProc,
+                               RevealBlindsTimerProc,
+                               RevealEdgesTimerProc};
+    for (int kind :
+         {kRevealFromCentre, kRevealRows, kRevealSweep, kRevealGrid, kRevealBlinds, kRevealEdges}) {
         std::memset(destination_->DibGetBits(), 1,
                     static_cast<size_t>(destination_->DibGetRowBytes()) * 12);
         SetRevealParams(window_, destination_.get(), source_.get(), 0, 0, 8, 6, 8, 6);
         ASSERT_NE(StartRevealEffect(window_, kind, 10), 0u) << kind;
+        EXPECT_EQ(FakeTimers::started.proc, procs[kind]) << kind;
         const int ticks = RunTimer(100);
         EXPECT_GT(ticks, 1) << kind;
         EXPECT_LT(ticks, 100) << kind;
@@ -152,7 +162,7 @@ TEST_F(RevealWinTest, KeyColourCanBeChanged)
     SetRevealTransparentColor(kRevealKeyIndex);
 }
 
-TEST_F(RevealWinTest, StoppingAndUnbuiltKinds)
+TEST_F(RevealWinTest, StoppingAndUnknownKinds)
 {
     SetRevealParams(window_, destination_.get(), source_.get(), 0, 0, 16, 12, 2, 4);
     ASSERT_NE(StartRevealEffect(window_, kRevealGrid, 10), 0u);
@@ -161,7 +171,7 @@ TEST_F(RevealWinTest, StoppingAndUnbuiltKinds)
     EXPECT_EQ(TakeDoneMessage(), 0);
     StopRevealEffect(window_, 0);
     EXPECT_EQ(TakeDoneMessage(), -1);
-    EXPECT_EQ(StartRevealEffect(window_, kRevealSweep, 10), 0u);
+    EXPECT_EQ(StartRevealEffect(window_, 0, 10), 0u);
     EXPECT_EQ(StartRevealEffect(window_, 7, 10), 0u);
     EXPECT_FALSE(FakeTimers::running);
 }

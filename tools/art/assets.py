@@ -5,11 +5,13 @@ import os
 
 import numpy as np
 
+import backdrops
 import bmp
 import chrome
 import flags
 import icons
 import marks
+import owner_marks
 import sheets
 from hexgeom import hex_mask
 from palette import MASTER, PAL
@@ -26,8 +28,11 @@ WEAPONS_CSV = os.path.join(REPO, "resources", "tables", "weapons.csv")
 #   resources/  pictures that become bitmap resources of korvan.exe; numeric
 #               resources are named "<id>_<what>.bmp", named resources keep
 #               the exact resource name.
+#   realbg/     files of the background folder (the settings' BackgroundPath,
+#               realbg/ beside the program folder).
 PROGRAM = "program"
 RESOURCE = "resources"
+BACKGROUND = "realbg"
 
 NEUTRAL_SHADES = (PAL.grey[7], PAL.grey[5], PAL.grey[2])   # light, mid, dark
 
@@ -379,6 +384,20 @@ def assets():
         Asset(RESOURCE, "8013_cell16.bmp", 16, 16, 8, lambda: np.zeros((16, 16), np.uint8),
               "bitmap 8013: 16-px scratch cell", (only((0,), "8013"),)),
         Asset(RESOURCE, "8020_number_marks.bmp", 120, 12, 8, marks.number_marks, "bitmap 8020: digits 1-10"),
+        Asset(RESOURCE, "AMIBMP.bmp", 16, 16, 8, backdrops.mesh,
+              "bitmap AMIBMP: the mesh that greys a picture out (white kept, 0 cleared)",
+              (only((0, PAL.WHITE), "AMIBMP"),)),
+        Asset(RESOURCE, "BMP16.bmp", 160, 96, 8, backdrops.bmp16,
+              "bitmap BMP16: the 16 standard colours (dialog BMP16TODIALOGBOX)"),
+        Asset(RESOURCE, "campMark.bmp", 75, 15, 8, owner_marks.camp_marks,
+              "bitmap campMark.bmp: owner marks B R G Y N, 15 x 15 each, mark i at x = 15 i (opaque)",
+              (owner_marks.checks,)),
+        Asset(BACKGROUND, "back130b.bmp", backdrops.W, backdrops.H, 8, backdrops.back130b,
+              "background texture 0: sky with clouds (drawn from its top-left)", (opaque,)),
+        Asset(BACKGROUND, "back001f.bmp", backdrops.W, backdrops.H, 8, backdrops.back001f,
+              "background texture 1: grass plain (drawn from its bottom-left)", (opaque,)),
+        Asset(BACKGROUND, "back070f.bmp", backdrops.W, backdrops.H, 8, backdrops.back070f,
+              "background texture 2: open sea (drawn from its centre)", (opaque,)),
     ] + interface_assets()
 
 

@@ -178,6 +178,19 @@ def write(path, pics):
            [(rgb(np.where(pics[n] == 0, PAL.WINDOW_BG, pics[n]).astype(np.uint8), 4), n + " on the window colour")
             for n in ("unit_s.bmp", "unit_rf.bmp")])
     interface_blocks(sh, pics)
+    sh.add("Background folder textures (1x), the mesh AMIBMP (8x) and the 16-colour picture "
+           "BMP16 (1x, 2x)",
+           [(rgb(pics["back130b.bmp"]), "back130b.bmp: sky (piece from the top-left)"),
+            (rgb(pics["back001f.bmp"]), "back001f.bmp: plain (piece from the bottom-left)"),
+            (rgb(pics["back070f.bmp"]), "back070f.bmp: sea (piece from the centre)"),
+            (rgb(np.where(pics["AMIBMP.bmp"] == 0, PAL.grey[2], pics["AMIBMP.bmp"]).astype(np.uint8), 8),
+             "AMIBMP (0 in dark grey)"),
+            (rgb(pics["BMP16.bmp"]), "BMP16"), (rgb(pics["BMP16.bmp"], 2), "BMP16 2x")])
+    bc = building_count_mock(pics)
+    sh.add("Owner marks campMark.bmp (1x, 8x) and the set-up preview's building table that shows "
+           "them (mock, 1x and 3x)",
+           [(rgb(pics["campMark.bmp"]), "1x"), (rgb(pics["campMark.bmp"], 8), "8x: B R G Y N"),
+            (rgb(bc), "table 1x"), (rgb(bc, 3), "table 3x")])
     img = sh.render()
     img.save(path, optimize=False, compress_level=9)
 
@@ -246,6 +259,29 @@ def unit_panel_mock(pics):
         chrome.put_text(a, text, x, y, 12, chrome.INK)
     for i in range(3):
         a[42:54, 68 + 8 * i:76 + 8 * i] = PAL.RANK_FILL
+    return a
+
+
+def building_count_mock(pics):
+    """The set-up map preview's building-count table (144 x 144 on white) with
+    the owner marks where the program copies them and sample counts."""
+    import chrome
+    a = np.full((144, 144), PAL.WHITE, dtype=np.uint8)
+    a[0, :] = a[-1, :] = a[:, 0] = a[:, -1] = chrome.INK
+    for i in range(6):
+        a[23 + 20 * i, :] = chrome.INK
+        a[23:, 43 + 20 * i] = chrome.INK
+    chrome.centred_text(a, "建 物 数", 0, 4, 144, 19, 12, chrome.INK)
+    marks = pics["campMark.bmp"]
+    w = marks.shape[1] // 5
+    for i in range(5):
+        a[26:26 + marks.shape[0], 46 + 20 * i:46 + 20 * i + w] = marks[:, w * i:w * i + w]
+    counts = ((1, 1, 1, 1, 0), (6, 5, 4, 7, 12), (2, 1, 2, 1, 3), (3, 3, 2, 2, 5), (1, 2, 0, 1, 2))
+    for j, label in enumerate(("首　都", "都　市", "空　軍", "陸　軍", "海　軍")):
+        chrome.centred_text(a, label, 1, 44 + 20 * j, 42, 19, 12, chrome.INK)
+        for i in range(5):
+            text = "%d" % counts[j][i]
+            chrome.put_text(a, text, 62 + 20 * i - 6 * len(text), 47 + 20 * j, 12, chrome.INK)
     return a
 
 

@@ -99,6 +99,7 @@ def readme():
              "- `resources/`: pictures that become bitmap resources of `korvan.exe`. Numeric",
              "  resources are named `<id>_<what>.bmp` (resource id first); named resources",
              "  keep their exact resource name (`Beach_32.bmp`, `HQTERA.BMP`, ...).",
+             "- `realbg/`: files of the background folder (`realbg/` beside the program folder).",
              "- `palette.txt`: the master palette, index, red, green, blue and role.", "",
              "Every 8-bit picture is bottom-up with a 40-byte header and the full 256-entry",
              "master palette (pixel offset 1078); the two sprite sheets are 4-bit with a",

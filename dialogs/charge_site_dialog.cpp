@@ -1,0 +1,51 @@
+// The nation-in-charge dialog.
+#include "dialogs/charge_site_dialog.h"
+
+#include "frame/modal_dialog.h"
+#include "frame/window_place.h"
+#include "model/game_ui_port.h"
+
+const char kChargeSiteTemplate[] = "ChargeSiteDialogBox";
+
+namespace {
+
+INT_PTR OnChargeSiteInit(HWND dialog)
+{
+    CenterWindowOnScreen(dialog);
+    ShowWindow(dialog, SW_SHOW);
+    return TRUE;
+}
+
+// The chosen nation is not kept: every button ends the dialog with 0.
+void OnChargeSiteCommand(HWND dialog, int id)
+{
+    if (id == kIdChargeOk || id == kIdChargeCancel || id == IDCANCEL)
+        EndDialog(dialog, 0);
+}
+
+} // namespace
+
+int RunChargeSiteDialog(HWND owner)
+{
+    GameUiPort* ui = GetGameUi();
+    ui->EnableUserControls(0);
+    const INT_PTR result = RunModalDialog(kChargeSiteTemplate, owner, ChargeSiteDlgProc, 0);
+    ui->EnableUserControls(1);
+    return result > 0 ? static_cast<int>(result) : 0;
+}
+
+INT_PTR CALLBACK ChargeSiteDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnChargeSiteInit(dialog);
+    case WM_COMMAND:
+        OnChargeSiteCommand(dialog, LOWORD(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        EndDialog(dialog, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,29 @@
+// The 16-colour picture dialog ("BMP16TODIALOGBOX"): shows the bitmap
+// "BMP16" at its top-left corner, with an OK button below. The program shows
+// it from nowhere; it stays as a check of the picture loading and drawing.
+//
+// The display does not run modal dialogs itself: the program registers the
+// runner every modal dialog goes through (so that tests can answer them);
+// without one the dialog runs by DialogBoxParamA.
+#pragma once
+
+#include <windows.h>
+
+using DisplayDialogRunner = INT_PTR (*)(const char* templateName, HWND owner, DLGPROC proc,
+                                        LPARAM param);
+// Null puts DialogBoxParamA of the program's module back.
+void SetDisplayDialogRunner(DisplayDialogRunner runner);
+
+enum : int {
+    kBmp16OkButton = 20003,
+    kBmp16CloseCommand = 20002,
+};
+
+// Runs the dialog owned by owner; bitmapName (null: "BMP16") is the bitmap
+// resource it shows. A bitmap that cannot be loaded shows the warning box of
+// string 22011 and closes the dialog; on WM_PAINT a memory DC that cannot be
+// had shows 22012, a drawing that fails 22013. The dialog closes on OK
+// (20003), 20002 or Cancel (Esc, the close box). Returns the runner's result.
+INT_PTR ShowBmp16Dialog(HWND owner, const char* bitmapName = nullptr);
+// The dialog's procedure (lParam of WM_INITDIALOG: the bitmap name or null).
+INT_PTR CALLBACK Bmp16DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,644 @@
+// The child window manager: the table of the 13 windows around the map, their
+// remembered states, the broadcasts in their fixed orders, and the freezing
+// of the player's controls.
+//
+// Safety changes, on purpose:
+// - an index without a creator (or whose creator fails) opens nothing:
+//   OpenChildWindow returns 0 and leaves the open flag clear, and a toggle
+//   then remembers nothing;
+// - a window that destroys itself clears its slot (ForgetChildWindow), so a
+//   stale handle never stands for an open window;
+// - EnableUserControls (1) restores exactly what its matching (0) froze: each
+//   (0) call pushes a record of what it froze, each (1) call pops one and
+//   releases it, even when the turn, the acting flag or the delegation
+//   changed in between. The tool buttons and the command window are held by
+//   counts, so nested freezes (a notice inside a dialog, the frozen tool
+//   window of a network turn) thaw only when the last holder lets go; the
+//   end of a game (CloseAllChildWindows) forgets every freeze, so the next
+//   game's controls start unfrozen and freeze again properly;
+// - ShowGameWindows freezes the tool window of a network game once and thaws
+//   it once, however often the windows are hidden or shown in between.
+#include "frame/child_windows.h"
+
+#include <vector>
+
+#include "frame/window_messages.h"
+#include "model/game_data.h"
+#include "model/game_ui_port.h"
+#include "model/nation_status.h"
+#include "model/phases.h"
+
+namespace {
+
+// How a window of the table is closed.
+enum ChildKind : int {
+    kKindPopup,      // destroyed
+    kKindMdiChild,   // destroyed through the MDI client
+    kKindToolWindow, // the tool shown flag cleared, then destroyed
+    kKindChatDialog, // asked to close itself
+};
+
+const char* const kChildClassNames[] = {
+    "ZrHQWinClass",      "ZrPartyWinClass",     "ZrProgressWinClass",  "ZrToolWinClass",
+    "ZrCommandWinClass", "ZrViewFrameWinClass", "ZrPartyInfoWinClass", "ZrTerrainInfoWinClass",
+    "ZrNationWinClass",  "ZrWeaponWinClass",    "ZrTerrainWinClass",   "ZrLabelWinClass",
+};
+static_assert(sizeof kChildClassNames / sizeof kChildClassNames[0] == kChildChat,
+              "class names of indexes 0-11");
+
+const ChildKind kChildKinds[kChildWindowCount] = {
+    kKindPopup,    kKindMdiChild, kKindMdiChild,   kKindToolWindow, kKindPopup,
+    kKindMdiChild, kKindPopup,    kKindPopup,      kKindMdiChild,   kKindMdiChild,
+    kKindMdiChild, kKindMdiChild, kKindChatDialog,
+};
+
+// The fixed orders of the broadcasts and of the game start and end.
+const int kBroadcastOrder[] = {5, 6, 7, 1, 0, 3, 2, 8, 10, 9};
+const int kRefreshOrder[] = {5, 6, 7, 2, 1, 0, 8, 9, 10, 11};
+const int kPhaseChangedOrder[] = {6, 5, 1, 0, 3, 2, 8, 10, 9};
+const int kDefaultWindowOrder[] = {0, 6, 7, 1, 8, 2, 11};
+const int kCloseAllOrder[] = {0, 3, 4, 6, 7, 1, 2, 8, 11, 12};
+const int kGameWindowOrder[] = {1, 0, 3, 6, 7, 11, 8, 2};
+
+// What one EnableUserControls (0) froze.
+struct ControlFreeze {
+    bool toolButtons;
+    bool commandWindow;
+};
+
+struct ChildWindowState {
+    HWND windows[kChildWindowCount + 1]; // the 14th slot: the main frame
+    bool openFlags[kChildWindowCount];   // also the shown flags of ShowGameWindows
+    ChildWindowCreator creators[kChildWindowCount];
+    HWND mdiClient;
+    bool toolShown;
+    WPARAM refreshArgument;
+    int commandShownState;
+    bool appActive = true;
+    bool resultDialogUp;
+    bool productionDialogOpen;
+    bool weaponDetailsDialogOpen;
+    ToolButtonsEnabler toolButtonsEnabler;
+    // Holders of the frozen controls.
+    std::vector<ControlFreeze> freezes;
+    int toolButtonHolds;
+    int commandWindowHolds;
+    bool commandRestore;      // show the command window again at the last thaw
+    bool commandHoldsTool;    // ShowCommandWindow (1) holds the tool buttons
+    bool gameWindowsHoldTool; // ShowGameWindows froze the network tool window
+};
+
+ChildWindowState gChild;
+
+bool IsIndex(int index)
+{
+    return index >= 0 && index < kChildWindowCount;
+}
+
+HWND Slot(int index)
+{
+    return IsIndex(index) ? gChild.windows[index] : nullptr;
+}
+
+bool IsNetworkGame()
+{
+    const GameModeBlock* mode = GetGameModeBlock();
+    return mode && mode->localGame == 0;
+}
+
+unsigned CurrentNation()
+{
+    const GameHeader* header = GetGameHeader();
+    return header ? header->currentNation : 0;
+}
+
+bool IsCurrentNationPlayedHere()
+{
+    return GetGameHeader() && IsNationPlayedHere(CurrentNation());
+}
+
+bool IsComputerActingNow()
+{
+    return GetGameModeBlock() && GetGameHeader() && IsComputerActing();
+}
+
+bool IsToolWindowVisible()
+{
+    HWND tool = Slot(kChildTool);
+    return IsWindow(tool) && IsWindowVisible(tool);
+}
+
+BOOL CALLBACK EnableOneChild(HWND child, LPARAM on)
+{
+    EnableWindow(child, on != 0);
+    return TRUE;
+}
+
+// The tool window's buttons on or off, whatever its shown flag.
+void SetToolButtonsState(int on)
+{
+    HWND tool = Slot(kChildTool);
+    if (!IsWindow(tool))
+        return;
+    if (gChild.toolButtonsEnabler)
+        gChild.toolButtonsEnabler(on);
+    else
+        EnumChildWindows(tool, EnableOneChild, on);
+}
+
+void HoldToolButtons()
+{
+    if (gChild.toolButtonHolds++ == 0)
+        SetToolButtonsState(0);
+}
+
+void ReleaseToolButtons()
+{
+    if (gChild.toolButtonHolds > 0 && --gChild.toolButtonHolds == 0)
+        SetToolButtonsState(1);
+}
+
+// Hides the command window for one more holder; false when there is nothing
+// to hide (no command window, or one that is hidden and not by a holder).
+bool HoldCommandWindow()
+{
+    HWND command = Slot(kChildCommand);
+    if (!IsWindow(command))
+        return false;
+    if (gChild.commandWindowHolds == 0) {
+        if (!IsWindowVisible(command))
+            return false;
+        gChild.commandRestore = true;
+        ShowWindow(command, SW_HIDE);
+    }
+    ++gChild.commandWindowHolds;
+    return true;
+}
+
+void ReleaseCommandWindow()
+{
+    if (gChild.commandWindowHolds <= 0 || --gChild.commandWindowHolds > 0)
+        return;
+    HWND command = Slot(kChildCommand);
+    if (gChild.commandRestore && IsWindow(command))
+        ShowWindow(command, SW_SHOWNA);
+    gChild.commandRestore = false;
+}
+
+void FreezeUserControls(bool skipped)
+{
+    ControlFreeze freeze = {};
+    if (!skipped) {
+        if (IsToolWindowVisible()) {
+            freeze.toolButtons = true;
+            HoldToolButtons();
+        }
+        freeze.commandWindow = HoldCommandWindow();
+    }
+    gChild.freezes.push_back(freeze);
+}
+
+void ThawUserControls()
+{
+    if (gChild.freezes.empty())
+        return;
+    ControlFreeze freeze = gChild.freezes.back();
+    gChild.freezes.pop_back();
+    if (freeze.toolButtons)
+        ReleaseToolButtons();
+    if (freeze.commandWindow)
+        ReleaseCommandWindow();
+}
+
+// The end of a game: the windows that were frozen are gone, and a dialog
+// still open then thaws nothing of the next game.
+void ForgetControlFreezes()
+{
+    gChild.freezes.clear();
+    gChild.toolButtonHolds = 0;
+    gChild.commandWindowHolds = 0;
+    gChild.commandRestore = false;
+    gChild.commandHoldsTool = false;
+    gChild.gameWindowsHoldTool = false;
+    gChild.commandShownState = 0;
+}
+
+void ReleaseCommandToolHold()
+{
+    if (!gChild.commandHoldsTool)
+        return;
+    gChild.commandHoldsTool = false;
+    ReleaseToolButtons();
+}
+
+void DestroyChild(int index, HWND window)
+{
+    switch (kChildKinds[index]) {
+    case kKindMdiChild:
+        if (IsWindow(gChild.mdiClient))
+            SendMessageA(gChild.mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+        else
+            DestroyWindow(window);
+        break;
+    case kKindToolWindow:
+        gChild.toolShown = false;
+        DestroyWindow(window);
+        break;
+    case kKindChatDialog:
+        SendMessageA(window, UM_CHAT_CLOSE, 0, 0);
+        break;
+    case kKindPopup:
+        DestroyWindow(window);
+        break;
+    }
+}
+
+// Makes window index with its creator; null when there is none or it fails.
+HWND CreateChild(int index)
+{
+    ChildWindowCreator creator = gChild.creators[index];
+    if (!creator)
+        return nullptr;
+    HWND window = creator();
+    if (!IsWindow(window))
+        return nullptr;
+    gChild.windows[index] = window;
+    gChild.openFlags[index] = true;
+    return window;
+}
+
+void SendInOrder(const int* order, size_t count, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    for (size_t i = 0; i < count; ++i)
+        SendToChildWindow(order[i], message, wParam, lParam);
+}
+
+// One game window hidden or shown as ShowGameWindows asks, its flag kept.
+void ShowGameWindow(int index, int show)
+{
+    HWND window = Slot(index);
+    if (!IsWindow(window) || gChild.openFlags[index] == (show != 0))
+        return;
+    ShowWindow(window, show ? SW_SHOWNA : SW_HIDE);
+    gChild.openFlags[index] = show != 0;
+}
+
+// The network game's tool window stays on screen with its controls frozen
+// while a turn that is not played here runs.
+void FreezeNetworkToolWindow(int show)
+{
+    if (!show && !gChild.gameWindowsHoldTool) {
+        gChild.gameWindowsHoldTool = true;
+        EnableUserControls(0, 0);
+    } else if (show && gChild.gameWindowsHoldTool && IsCurrentNationPlayedHere()) {
+        gChild.gameWindowsHoldTool = false;
+        EnableUserControls(1, 0);
+    }
+}
+
+} // namespace
+
+void SetChildWindowCreator(int index, ChildWindowCreator creator)
+{
+    if (IsIndex(index))
+        gChild.creators[index] = creator;
+}
+
+const char* GetChildClassName(int index)
+{
+    return (index >= 0 && index < kChildChat) ? kChildClassNames[index] : nullptr;
+}
+
+HWND GetChildWindow(int index)
+{
+    return (index >= 0 && index <= kChildMainFrame) ? gChild.windows[index] : nullptr;
+}
+
+void SetChildWindowHandle(int index, HWND window)
+{
+    if (IsIndex(index))
+        gChild.windows[index] = window;
+}
+
+void ForgetChildWindow(HWND window)
+{
+    if (!window)
+        return;
+    for (int i = 0; i < kChildWindowCount; ++i) {
+        if (gChild.windows[i] != window)
+            continue;
+        gChild.windows[i] = nullptr;
+        gChild.openFlags[i] = false;
+        if (i == kChildTool)
+            gChild.toolShown = false;
+    }
+}
+
+int OpenChildWindow(int index)
+{
+    if (!IsIndex(index))
+        return 0;
+    if (IsWindow(gChild.windows[index]))
+        return 1;
+    HWND window = CreateChild(index);
+    if (!window)
+        return 0;
+    switch (index) {
+    case kChildViewFrame:
+        // The command window belongs to the map view frame.
+        if (!IsWindow(gChild.windows[kChildCommand]))
+            CreateChild(kChildCommand);
+        break;
+    case kChildTool:
+        gChild.toolShown = true;
+        break;
+    case kChildUnitList:
+        if (IsWindow(gChild.mdiClient))
+            SendMessageA(gChild.mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+void CloseChildWindow(int index)
+{
+    if (!IsIndex(index))
+        return;
+    HWND window = gChild.windows[index];
+    if (!IsWindow(window)) {
+        gChild.windows[index] = nullptr;
+        gChild.openFlags[index] = false;
+        return;
+    }
+    DestroyChild(index, window);
+    gChild.windows[index] = nullptr;
+    gChild.openFlags[index] = false;
+}
+
+void ToggleChildWindow(int index)
+{
+    if (!IsIndex(index))
+        return;
+    if (index == kChildTool) {
+        // The tool window is only hidden and shown; it lives until the game
+        // closes.
+        if (gChild.toolShown) {
+            HWND tool = gChild.windows[kChildTool];
+            if (IsWindow(tool))
+                ShowWindow(tool, SW_HIDE);
+            gChild.toolShown = false;
+        } else {
+            gChild.toolShown = true;
+            ShowToolWindow(1);
+        }
+        return;
+    }
+    if (IsChildWindowOpen(index)) {
+        CloseChildWindow(index);
+        SetChildWindowState(index, kChildClosed);
+    } else if (OpenChildWindow(index)) {
+        SetChildWindowState(index, kChildOpen);
+    }
+}
+
+bool IsChildWindowOpen(int index)
+{
+    return IsWindow(Slot(index)) != FALSE;
+}
+
+void SetChildWindowState(int index, int state)
+{
+    Settings* settings = GetSettings();
+    if (settings && index >= 0 && index <= kChildMainFrame)
+        settings->points[index].state = static_cast<uint32_t>(state);
+}
+
+int GetChildWindowState(int index)
+{
+    const Settings* settings = GetSettings();
+    if (!settings || index < 0 || index > kChildMainFrame)
+        return kChildClosed;
+    return static_cast<int>(settings->points[index].state);
+}
+
+bool GetChildWindowOpenFlag(int index)
+{
+    return IsIndex(index) && gChild.openFlags[index];
+}
+
+LRESULT SendToChildWindow(int index, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND window = Slot(index);
+    return IsWindow(window) ? SendMessageA(window, message, wParam, lParam) : 0;
+}
+
+void BroadcastToChildWindows(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    SendInOrder(kBroadcastOrder, sizeof kBroadcastOrder / sizeof kBroadcastOrder[0], message,
+                wParam, lParam);
+}
+
+void RefreshChildWindow(int index)
+{
+    SendToChildWindow(index, UM_REFRESH, gChild.refreshArgument, 0);
+}
+
+void RefreshChildWindows()
+{
+    SendInOrder(kRefreshOrder, sizeof kRefreshOrder / sizeof kRefreshOrder[0], UM_REFRESH,
+                gChild.refreshArgument, 0);
+    gChild.refreshArgument = 0;
+}
+
+void RequestFullRefresh()
+{
+    gChild.refreshArgument = 1;
+}
+
+void BroadcastPhaseChanged(WPARAM arg, LPARAM lParam)
+{
+    SendInOrder(kPhaseChangedOrder, sizeof kPhaseChangedOrder / sizeof kPhaseChangedOrder[0],
+                UM_PHASE_CHANGED, arg, lParam);
+}
+
+void NotifyToolPhase()
+{
+    SendToChildWindow(kChildTool, UM_PHASE_CHANGED, CurrentNation(), 0);
+}
+
+void OpenDefaultWindows()
+{
+    OpenChildWindow(kChildTool);
+    ReopenInfoWindows();
+    for (int index : kDefaultWindowOrder)
+        if (GetChildWindowState(index) != kChildClosed)
+            OpenChildWindow(index);
+}
+
+void CloseAllChildWindows()
+{
+    for (int index : kCloseAllOrder)
+        CloseChildWindow(index);
+    ForgetControlFreezes();
+}
+
+void CloseInfoWindows()
+{
+    CloseChildWindow(kChildWeapons);
+    CloseChildWindow(kChildTerrain);
+}
+
+void ReopenInfoWindows()
+{
+    if (GetChildWindowState(kChildWeapons) != kChildClosed)
+        OpenChildWindow(kChildWeapons);
+    if (GetChildWindowState(kChildTerrain) != kChildClosed)
+        OpenChildWindow(kChildTerrain);
+}
+
+bool IsToolWindowShown()
+{
+    return gChild.toolShown;
+}
+
+void ShowToolWindow(int show)
+{
+    HWND tool = gChild.windows[kChildTool];
+    if (!gChild.toolShown || !IsWindow(tool))
+        return;
+    if ((IsWindowVisible(tool) != FALSE) != (show != 0))
+        ShowWindow(tool, show ? SW_SHOWNA : SW_HIDE);
+}
+
+void EnableToolButtons(int on)
+{
+    if (gChild.toolShown)
+        SetToolButtonsState(on);
+}
+
+void SetToolButtonsEnabler(ToolButtonsEnabler enabler)
+{
+    gChild.toolButtonsEnabler = enabler;
+}
+
+void EnableUserControls(int on, int onlyForSidePlayedHere)
+{
+    if (on) {
+        ThawUserControls();
+        return;
+    }
+    // While the computer acts in a local game nothing is frozen; the matching
+    // (1) then finds an empty record.
+    FreezeUserControls(!IsNetworkGame() && IsComputerActingNow());
+}
+
+void ShowCommandWindow(int on)
+{
+    if (on == gChild.commandShownState)
+        return;
+    gChild.commandShownState = on;
+    HWND command = gChild.windows[kChildCommand];
+    if (IsWindow(command)) {
+        if (gChild.commandWindowHolds > 0)
+            gChild.commandRestore = on != 0; // shown or not at the last thaw
+        else
+            ShowWindow(command, on ? SW_SHOWNA : SW_HIDE);
+    }
+    if (!on) {
+        ReleaseCommandToolHold();
+        return;
+    }
+    // Production and weapon-details dialogs have frozen the tool buttons
+    // themselves.
+    if (gChild.productionDialogOpen || gChild.weaponDetailsDialogOpen)
+        return;
+    if (!gChild.commandHoldsTool && IsToolWindowVisible()) {
+        gChild.commandHoldsTool = true;
+        HoldToolButtons();
+    }
+}
+
+void SetProductionDialogOpen(bool open)
+{
+    gChild.productionDialogOpen = open;
+}
+
+void SetWeaponDetailsDialogOpen(bool open)
+{
+    gChild.weaponDetailsDialogOpen = open;
+}
+
+void ShowGameWindows(int show)
+{
+    const bool network = IsNetworkGame();
+    for (int index : kGameWindowOrder) {
+        if (index == kChildHqMap && network)
+            continue;
+        if (index == kChildTool) {
+            if (network)
+                FreezeNetworkToolWindow(show);
+            else if (gChild.toolShown)
+                ShowGameWindow(index, show);
+            continue;
+        }
+        ShowGameWindow(index, show);
+    }
+}
+
+bool IsActiveWindowOurs()
+{
+    HWND main = gChild.windows[kChildMainFrame];
+    if (!IsWindow(main) || IsIconic(main))
+        return false;
+    HWND active = GetActiveWindow();
+    return active && GetAncestor(active, GA_ROOTOWNER) == main;
+}
+
+bool IsMainIconic()
+{
+    HWND main = gChild.windows[kChildMainFrame];
+    return IsWindow(main) && IsIconic(main);
+}
+
+void RestoreMainWindow()
+{
+    HWND main = gChild.windows[kChildMainFrame];
+    if (IsWindow(main) && IsIconic(main))
+        ShowWindow(main, SW_RESTORE);
+}
+
+bool IsAppActive()
+{
+    return gChild.appActive;
+}
+
+void OnActivateApp(bool active)
+{
+    if (gChild.resultDialogUp || active == gChild.appActive)
+        return;
+    gChild.appActive = active;
+    if (!active) {
+        GetGameUi()->StopMusic();
+    } else {
+        GetGameUi()->PlayNationMusic();
+        GetGameUi()->ResumeMusic();
+    }
+}
+
+void SetResultDialogUp(bool up)
+{
+    gChild.resultDialogUp = up;
+}
+
+void SetChildWindowFrame(HWND mainFrame, HWND mdiClient)
+{
+    gChild.windows[kChildMainFrame] = mainFrame;
+    gChild.mdiClient = mdiClient;
+}
+
+void ResetChildWindowManager()
+{
+    gChild = ChildWindowState();
+}

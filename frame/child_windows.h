@@ -1,0 +1,108 @@
+// The child window manager: the 13 windows around the map kept in one table,
+// opened, closed and toggled by index, their remembered states, the refresh
+// and phase broadcasts in their fixed orders, and the freezing of the
+// player's controls around modal dialogs and long actions.
+#pragma once
+
+#include <windows.h>
+
+// Indexes of the child window table; 13 stands for the main frame in the
+// remembered states and rectangles.
+enum ChildWindowIndex : int {
+    kChildHqMap = 0,
+    kChildUnitList = 1,
+    kChildStatusTable = 2,
+    kChildTool = 3,
+    kChildCommand = 4,
+    kChildViewFrame = 5,
+    kChildSelectedUnit = 6,
+    kChildSelectedTerrain = 7,
+    kChildNation = 8,
+    kChildWeapons = 9,
+    kChildTerrain = 10,
+    kChildLabels = 11,
+    kChildChat = 12,
+    kChildMainFrame = 13,
+    kChildWindowCount = 13,
+};
+
+// Remembered states of a window (settings point entry i).
+enum : int { kChildClosed = 0, kChildOpen = 1, kChildIconic = 2, kChildZoomed = 3 };
+
+// The creator of a child window: makes the window (pop-ups owned by the main
+// frame, MDI children in the MDI client) and returns it, or null. The main
+// frame installs the creators of the windows the program has when it
+// registers the child classes; an index without a creator opens nothing.
+using ChildWindowCreator = HWND (*)();
+void SetChildWindowCreator(int index, ChildWindowCreator creator);
+
+// Class names of indexes 0-11 ("ZrHQWinClass" ... "ZrLabelWinClass"); null
+// outside.
+const char* GetChildClassName(int index);
+
+// The table itself. A creator stores its window with SetChildWindowHandle as
+// soon as the window exists (its WM_CREATE may already need it); a window
+// that destroys itself clears its slot with ForgetChildWindow.
+HWND GetChildWindow(int index);
+void SetChildWindowHandle(int index, HWND window);
+void ForgetChildWindow(HWND window);
+
+int OpenChildWindow(int index);
+void CloseChildWindow(int index);
+void ToggleChildWindow(int index);
+bool IsChildWindowOpen(int index);
+void SetChildWindowState(int index, int state);
+int GetChildWindowState(int index);
+bool GetChildWindowOpenFlag(int index);
+
+LRESULT SendToChildWindow(int index, UINT message, WPARAM wParam, LPARAM lParam);
+void BroadcastToChildWindows(UINT message, WPARAM wParam, LPARAM lParam);
+void RefreshChildWindow(int index);
+void RefreshChildWindows();
+void RequestFullRefresh();
+void BroadcastPhaseChanged(WPARAM arg, LPARAM lParam);
+void NotifyToolPhase();
+
+void OpenDefaultWindows();
+void CloseAllChildWindows();
+void CloseInfoWindows();
+void ReopenInfoWindows();
+
+// The tool window's shown flag (wanted on screen), set when it opens and
+// flipped by its toggle.
+bool IsToolWindowShown();
+void ShowToolWindow(int show);
+void EnableToolButtons(int on);
+// How the tool window's buttons are switched on and off: the tool window
+// installs its own routine; without one, every child control of the tool
+// window is enabled or disabled.
+using ToolButtonsEnabler = void (*)(int on);
+void SetToolButtonsEnabler(ToolButtonsEnabler enabler);
+// Modal dialogs and long actions call (0, 1) before and (1, 1) after: the
+// tool buttons disabled and the command window hidden meanwhile. Each (1)
+// restores exactly what its matching (0) froze; controls frozen by several
+// holders come back when the last one lets go. Nothing is frozen while the
+// computer acts in a local game.
+void EnableUserControls(int on, int onlyForSidePlayedHere);
+void ShowCommandWindow(int on);
+// The production-order and weapon-details dialogs freeze the tool buttons
+// themselves; ShowCommandWindow leaves them alone while one is open.
+void SetProductionDialogOpen(bool open);
+void SetWeaponDetailsDialogOpen(bool open);
+void ShowGameWindows(int show);
+
+bool IsActiveWindowOurs();
+bool IsMainIconic();
+void RestoreMainWindow();
+bool IsAppActive();
+void OnActivateApp(bool active);
+// While the game result dialog is up, activation changes leave the music
+// alone.
+void SetResultDialogUp(bool up);
+
+// The main frame and its MDI client, as the manager reaches them (set by the
+// main frame when it is created; null before and after).
+void SetChildWindowFrame(HWND mainFrame, HWND mdiClient);
+
+// Back to a new process's state (tests): every slot and flag cleared.
+void ResetChildWindowManager();

@@ -1,0 +1,708 @@
+// The main frame window: class, creation and destruction, the commands of
+// menu 1000 and accelerator table 300, the menu's states, and the private
+// messages that run the game (turn step, game over, settings changed, the
+// start-up map).
+#include "frame/main_frame.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "common/program_folder.h"
+#include "display/dib_utils_win.h"
+#include "display/draw_helpers_win.h"
+#include "display/icons_win.h"
+#include "display/map_graphics_win.h"
+#include "display/map_image_win.h"
+#include "frame/child_windows.h"
+#include "frame/hq_map.h"
+#include "frame/map_view.h"
+#include "frame/message_boxes.h"
+#include "frame/win32_game_ui.h"
+#include "frame/window_messages.h"
+#include "frame/window_place.h"
+#include "model/fog.h"
+#include "model/game_data.h"
+#include "model/game_start.h"
+#include "model/game_ui_port.h"
+#include "model/nation_status.h"
+#include "model/phases.h"
+#include "model/settings.h"
+#include "think/game_rules.h"
+
+namespace {
+
+const char kMainFrameClass[] = "ZrMainFrameWinClass";
+const int kTitleFlashTimer = 30583;
+const char kHomePage[] = "https://korvan.example.org/";
+const char kQuitQuestion[] = "Korvan II を終了しますか？";
+
+HWND gMainWnd = nullptr;
+HWND gMdiClient = nullptr;
+HFONT gMainFont = nullptr;
+char gTitle[256];
+// Set by the quit without asking: the frame's destruction then writes no
+// settings and leaves the frame's remembered state alone.
+bool gQuitWithoutAsking = false;
+
+bool IsGameRunning()
+{
+    return GetPhaseState() == kPhaseStateGameRunning;
+}
+
+// A game runs, it was started, and the computer is not acting.
+bool IsEnabledForPlay()
+{
+    return IsGameRunning() && GetGameFlag() && !IsComputerActing();
+}
+
+void EnableItem(HMENU menu, UINT id, bool enabled)
+{
+    EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+// Checked only while enabled.
+void EnableCheckItem(HMENU menu, UINT id, bool enabled, bool checked)
+{
+    EnableItem(menu, id, enabled);
+    CheckMenuItem(menu, id, MF_BYCOMMAND | (enabled && checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void SetItemText(HMENU menu, UINT id, const char* text)
+{
+    if (GetMenuState(menu, id, MF_BYCOMMAND) == static_cast<UINT>(-1))
+        return;
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = const_cast<char*>(text);
+    SetMenuItemInfoA(menu, id, FALSE, &info);
+}
+
+// The popup of the first menu that holds the network items, found by its
+// content: an English menu has none, and its position 8 is another item.
+HMENU FindNetworkPopup(HMENU fileMenu, int* position)
+{
+    const int count = GetMenuItemCount(fileMenu);
+    for (int i = 0; i < count; ++i) {
+        HMENU sub = GetSubMenu(fileMenu, i);
+        if (sub && GetMenuState(sub, kCmdHostNetworkGame, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
+            *position = i;
+            return sub;
+        }
+    }
+    return nullptr;
+}
+
+bool IsLocalGame()
+{
+    return IsLocalGameMode();
+}
+
+bool IsCurrentNationPlayedHere()
+{
+    const GameHeader* h = GetGameHeader();
+    return h && IsNationPlayedHere(h->currentNation);
+}
+
+void PlaceMainFrame(HWND frame)
+{
+    RestoreChildWindowRect(frame, kChildMainFrame);
+}
+
+void StoreMainFrameState(HWND frame)
+{
+    int state = kChildOpen;
+    if (IsIconic(frame))
+        state = kChildIconic;
+    else if (IsZoomed(frame))
+        state = kChildZoomed;
+    SetChildWindowState(kChildMainFrame, state);
+    if (state == kChildOpen)
+        SaveChildWindowRect(kChildMainFrame);
+}
+
+// What the frame's creation and its quit without asking share at the end.
+void ReleaseFrameResources(HWND frame, bool storeState)
+{
+    SetFrameRunning(false);
+    if (gMainFont) {
+        DeleteObject(gMainFont);
+        gMainFont = nullptr;
+    }
+    CloseGame();
+    FreePartyIcons();
+    FreePartyIconsRf();
+    DeleteGamePalette();
+    DeleteTempMapFile();
+    DeleteMapImageFiles();
+    CloseInfoWindows();
+    if (storeState) {
+        StoreMainFrameState(frame);
+        WriteSettings();
+    }
+    SetChildWindowFrame(nullptr, nullptr);
+    SetGameUiOwnerWindow(nullptr);
+    gMainWnd = nullptr;
+    gMdiClient = nullptr;
+    PostQuitMessage(0);
+}
+
+LRESULT OnCreate(HWND frame)
+{
+    gMainWnd = frame;
+    gQuitWithoutAsking = false;
+    SetGameUiOwnerWindow(frame);
+    if (!ReadSettings())
+        return -1;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    CLIENTCREATESTRUCT client{};
+    client.hWindowMenu = nullptr;
+    client.idFirstChild = kFirstMdiChildId;
+    gMdiClient = CreateWindowExA(0, "MDICLIENT", nullptr,
+                                 WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES |
+                                     WS_VSCROLL | WS_HSCROLL,
+                                 0, 0, 0, 0, frame, nullptr, GetModuleHandleA(nullptr), &client);
+    if (!gMdiClient)
+        return -1;
+    SetChildWindowFrame(frame, gMdiClient);
+    SetMapShutdownWindow(frame);
+    ResetPhaseFlags();
+    DragAcceptFiles(frame, TRUE);
+    UpdateHexFrameMenuItem(frame);
+    LoadPartyIcons();
+    LoadPartyIconsRf();
+    gMainFont = CreateGameFont(12, true, true);
+    SetFrameRunning(true);
+    return 0;
+}
+
+void OnClose(HWND frame)
+{
+    GameUiPort* ui = GetGameUi();
+    if (IsGameRunning() && ui->SaveGameCommand(kCmdCloseGame) == 0)
+        return;
+    char caption[64];
+    LoadStringInto(22936, caption, sizeof caption);
+    if (ShowProgramMessageBox(frame, kQuitQuestion, caption, MB_YESNO | MB_ICONQUESTION) == IDNO)
+        return;
+    CloseChildWindow(kChildViewFrame);
+    CloseGame();
+    DestroyWindow(frame);
+}
+
+// Everything that ends a game that was running, after the save question.
+void EndRunningGame()
+{
+    CloseChildWindow(kChildViewFrame);
+    SetGameKind(kGameKindNone);
+    SetPhaseState(kPhaseStateNoGame);
+    SetComputerActingFlag(false);
+    GetGameUi()->UpdateThinkProgress(-1);
+    CloseGame();
+}
+
+void OnGameOver(HWND frame)
+{
+    GameUiPort* ui = GetGameUi();
+    ui->UpdateThinkProgress(-1);
+    RestoreMainWindow();
+    FinishGame();
+    ui->SaveGameCommand(kCmdCloseGame);
+    EndRunningGame();
+}
+
+void OnEnvSettingsChanged(WPARAM changed)
+{
+    if (!changed)
+        return;
+    GameUiPort* ui = GetGameUi();
+    ui->StopMusic();
+    ui->PlayNationMusic();
+    ui->ResumeMusic();
+    RedrawMapView();
+}
+
+void OnOpenBuiltinMap()
+{
+    char path[MAX_PATH + 16];
+    if (!MakeProgramFilePath(path, sizeof path, "map002.ktm"))
+        return;
+    OpenGameFile(kFileKindMap, path);
+}
+
+void OnEndPhaseCommand()
+{
+    if (!IsEnabledForPlay())
+        return;
+    const GameHeader* h = GetGameHeader();
+    if (!IsLocalGame() && !IsCurrentNationPlayedHere())
+        return;
+    if (h->phase == kPhaseAction)
+        EndActionPhase();
+    else if (h->phase == kPhaseProduction)
+        EndTurnPhase();
+}
+
+void OnSaveCommand(HWND frame, int command)
+{
+    if (!IsGameRunning() || !IsLocalGame() || IsComputerActing())
+        return;
+    // A game started from a map always saves under a new name.
+    const int asked = IsGameFromMap() ? kCmdSaveGameAs : command;
+    if (!GetGameUi()->SaveGameCommand(asked))
+        return;
+    SetGameKind(kGameKindFromFile);
+    BuildMainTitle(kGameKindFromFile, gTitle, sizeof gTitle, asked == kCmdSaveGameAs);
+    SetViewFrameTitle(gTitle);
+    HWND view = GetChildWindow(kChildViewFrame);
+    if (view)
+        SetWindowTextA(view, gTitle);
+}
+
+void OnCloseGameCommand(LPARAM lParam)
+{
+    if (!IsGameRunning() || !GetGameFlag())
+        return;
+    if (lParam == 0 && GetGameUi()->SaveGameCommand(kCmdCloseGame) == 0)
+        return;
+    EndRunningGame();
+}
+
+void FlipSwitchAndRedraw(int index)
+{
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&gEnvSettings);
+    bytes[index] = bytes[index] ? 0 : 1;
+    RedrawMapView();
+}
+
+} // namespace
+
+HWND GetMainWindow()
+{
+    return gMainWnd;
+}
+
+HWND GetMdiClient()
+{
+    return gMdiClient;
+}
+
+int RegisterMainFrameClass(HINSTANCE instance)
+{
+    WNDCLASSA wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = MainFrameWndProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kMainIconId));
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+    wc.lpszMenuName = MAKEINTRESOURCEA(kMainMenuId);
+    wc.lpszClassName = kMainFrameClass;
+    return RegisterClassA(&wc) ? 1 : 0;
+}
+
+int CreateMainFrame(HINSTANCE instance)
+{
+    char title[64];
+    LoadStringInto(22936, title, sizeof title);
+    HWND frame = CreateWindowExA(0, kMainFrameClass, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 nullptr, nullptr, instance, nullptr);
+    if (!frame || !gMdiClient)
+        return 0;
+    PlaceMainFrame(frame);
+    UpdateWindow(frame);
+    return 1;
+}
+
+namespace {
+
+HWND CreateHqChild()
+{
+    return CreateHqWindow(gMainWnd);
+}
+
+HWND CreateViewFrameChild()
+{
+    return CreateViewFrameWindow(gMdiClient);
+}
+
+bool RegisterChildClass(HINSTANCE instance, int index, UINT style, int icon, WNDPROC proc,
+                        int extra, HBRUSH background)
+{
+    WNDCLASSA wc{};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = extra;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(icon));
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = GetChildClassName(index);
+    return RegisterClassA(&wc) != 0;
+}
+
+} // namespace
+
+int RegisterChildClasses(HINSTANCE instance)
+{
+    if (!RegisterChildClass(instance, kChildHqMap, CS_CLASSDC, kHqIconId, HqWndProc, 0, nullptr))
+        return 0;
+    if (!RegisterChildClass(instance, kChildViewFrame, CS_HREDRAW | CS_VREDRAW, kViewFrameIconId,
+                            ViewFrameWndProc, 4, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)))
+        return 0;
+    if (!RegisterViewMapClass(instance))
+        return 0;
+    SetChildWindowCreator(kChildHqMap, CreateHqChild);
+    SetChildWindowCreator(kChildViewFrame, CreateViewFrameChild);
+    return 1;
+}
+
+void OnInitMainMenu(HMENU menu)
+{
+    const bool network = !IsLocalGame();
+    const bool running = IsGameRunning() && GetGameFlag();
+    const bool play = IsEnabledForPlay();
+    const bool fileCommands = !network && !IsComputerActing();
+    EnableCheckItem(menu, kCmdChatWindow, network, network && IsChildWindowOpen(kChildChat));
+    EnableItem(menu, kCmdNewGame, fileCommands);
+    EnableItem(menu, kCmdOpenGame, fileCommands);
+    EnableItem(menu, kCmdSaveGame, fileCommands && IsGameRunning());
+    EnableItem(menu, kCmdSaveGameAs, fileCommands && IsGameRunning());
+    EnableItem(menu, kCmdCloseGame, running);
+    EnableItem(menu, kCmdHostNetworkGame, !running);
+    EnableItem(menu, kCmdJoinNetworkGame, !running);
+    EnableItem(menu, kCmdProductionEditor, !running);
+    HMENU file = GetSubMenu(menu, 0);
+    int position = 0;
+    if (file && FindNetworkPopup(file, &position))
+        EnableMenuItem(file, position, MF_BYPOSITION | (IsGameRunning() ? MF_GRAYED : MF_ENABLED));
+    for (UINT id : {kCmdNextParty, kCmdNextBuilding, kCmdConditions, kCmdCascade, kCmdTile,
+                    kCmdArrangeIcons})
+        EnableItem(menu, id, play);
+    HWND view = GetChildWindow(kChildViewFrame);
+    const bool zoomable = play && !(view && IsIconic(view));
+    SetItemText(menu, kCmdZoom, IsMapZoomedIn() ? "広域表示(&Z)" : "拡大表示(&Z)");
+    EnableItem(menu, kCmdZoom, zoomable);
+    EnableCheckItem(menu, kCmdHexFrame, zoomable, gEnvSettings.hexFrame != 0);
+    const GameHeader* h = GetGameHeader();
+    const bool production = h && h->phase == kPhaseProduction;
+    SetItemText(menu, kCmdEndPhase,
+                production ? "ﾀｰﾝﾌｪｨｽﾞ終了(&E)\tCtrl+F1" : "行動ﾌｪｲｽﾞ終了(&E)\tCtrl+F1");
+    EnableItem(menu, kCmdEndPhase, play);
+    EnableCheckItem(menu, kCmdWeaponWindow, true, IsChildWindowOpen(kChildWeapons));
+    EnableCheckItem(menu, kCmdTerrainWindow, true, IsChildWindowOpen(kChildTerrain));
+    EnableCheckItem(menu, kCmdLabelWindow, play, IsChildWindowOpen(kChildLabels));
+    EnableCheckItem(menu, kCmdToolWindow, play || network, IsToolWindowShown());
+    EnableCheckItem(menu, kCmdHqWindow, play || network, IsChildWindowOpen(kChildHqMap));
+    EnableCheckItem(menu, kCmdUnitListWindow, play, IsChildWindowOpen(kChildUnitList));
+    const bool ownTurn = !network || IsCurrentNationPlayedHere();
+    EnableCheckItem(menu, kCmdNationWindow, play && ownTurn, IsChildWindowOpen(kChildNation));
+    EnableCheckItem(menu, kCmdStatusWindow, play && ownTurn, IsChildWindowOpen(kChildStatusTable));
+    EnableCheckItem(menu, kCmdSelectedUnitWindow, play, IsChildWindowOpen(kChildSelectedUnit));
+    EnableCheckItem(menu, kCmdSelectedTerrainWindow, play,
+                    IsChildWindowOpen(kChildSelectedTerrain));
+}
+
+void OnMainCommand(HWND frame, int command, LPARAM lParam)
+{
+    switch (command) {
+    case kCmdNewGame:
+    case kCmdOpenGame:
+        // Accelerators reach here whatever the menu says: check again.
+        if (IsLocalGame() && !IsComputerActing())
+            OpenGameFile(command == kCmdNewGame ? kFileKindMap : kFileKindSavedGame, nullptr);
+        break;
+    case kCmdSaveGame:
+    case kCmdSaveGameAs:
+        OnSaveCommand(frame, command);
+        break;
+    case kCmdQuit:
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        break;
+    case kCmdCloseGame:
+        OnCloseGameCommand(lParam);
+        break;
+    case kCmdNextParty:
+        if (IsEnabledForPlay())
+            FindNextParty();
+        break;
+    case kCmdNextBuilding:
+        if (IsEnabledForPlay())
+            FindNextBuilding();
+        break;
+    case kCmdZoom:
+        if (IsEnabledForPlay())
+            ToggleMapZoom();
+        break;
+    case kCmdConditions:
+        if (IsEnabledForPlay() && GetGameUi()->RunGameConditionsDialog(1))
+            RecomputeFog();
+        break;
+    case kCmdEndPhase:
+        OnEndPhaseCommand();
+        break;
+    case kCmdWeaponWindow:
+        ToggleChildWindow(kChildWeapons);
+        break;
+    case kCmdTerrainWindow:
+        ToggleChildWindow(kChildTerrain);
+        break;
+    case kCmdNationWindow:
+        if (IsEnabledForPlay())
+            ToggleChildWindow(kChildNation);
+        break;
+    case kCmdToolWindow:
+    case kCmdHqWindow:
+    case kCmdUnitListWindow:
+    case kCmdStatusWindow:
+    case kCmdSelectedUnitWindow:
+    case kCmdSelectedTerrainWindow: {
+        static const int kIndexes[] = {kChildTool,        kChildHqMap,        kChildUnitList,
+                                       kChildStatusTable, kChildSelectedUnit, kChildSelectedTerrain};
+        if (IsEnabledForPlay() || (!IsLocalGame() && command <= kCmdHqWindow))
+            ToggleChildWindow(kIndexes[command - kCmdToolWindow]);
+        break;
+    }
+    case kCmdCascade:
+        SendMessageA(gMdiClient, WM_MDICASCADE, 0, 0);
+        break;
+    case kCmdTile:
+        SendMessageA(gMdiClient, WM_MDITILE, MDITILE_VERTICAL, 0);
+        break;
+    case kCmdArrangeIcons:
+        SendMessageA(gMdiClient, WM_MDIICONARRANGE, 0, 0);
+        break;
+    case kCmdHelpIndex:
+    case kCmdHelpSearch:
+    case kCmdHelpOnHelp:
+        ShowHelpIndex(frame);
+        break;
+    case kCmdPostGameOver:
+        PostMessageA(frame, UM_GAME_OVER, 0, 0);
+        break;
+    case kCmdLabelWindow:
+        if (IsEnabledForPlay())
+            ToggleChildWindow(kChildLabels);
+        break;
+    case kCmdChatWindow:
+        // The chat belongs to network games only, whatever key reached here.
+        if (!IsLocalGame())
+            ToggleChildWindow(kChildChat);
+        break;
+    case kCmdHexFrame:
+        if (IsEnabledForPlay())
+            ToggleHexFrame(frame);
+        break;
+    case kCmdHomePage:
+        ShowHomePage(frame);
+        break;
+    case kCmdDelegate:
+        if (IsGameRunning())
+            ToggleDelegateFlag();
+        break;
+    case kCmdFlipPartySw:
+        FlipSwitchAndRedraw(offsetof(EnvSettings, partySw));
+        break;
+    case kCmdFlipBuildSw:
+        FlipSwitchAndRedraw(offsetof(EnvSettings, buildSw));
+        break;
+    case kCmdFlipWinSw:
+        FlipSwitchAndRedraw(offsetof(EnvSettings, winSw));
+        break;
+    default:
+        DefFrameProcA(frame, gMdiClient, WM_COMMAND, command, lParam);
+        break;
+    }
+}
+
+LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        return OnCreate(frame);
+    case WM_DESTROY:
+        ReleaseFrameResources(frame, !gQuitWithoutAsking);
+        return 0;
+    case WM_CLOSE:
+        OnClose(frame);
+        return 0;
+    case WM_QUERYENDSESSION:
+        if (IsGameRunning() && GetGameUi()->SaveGameCommand(kCmdCloseGame) == 0)
+            return FALSE;
+        break;
+    case WM_ACTIVATEAPP:
+        OnActivateApp(wParam != 0);
+        return 0;
+    case WM_SIZE:
+        OnActivateApp(wParam != SIZE_MINIMIZED);
+        break;
+    case WM_TIMER:
+        if (wParam == kTitleFlashTimer)
+            FlashWindow(frame, TRUE);
+        return 0;
+    case WM_INITMENU:
+        OnInitMainMenu(reinterpret_cast<HMENU>(wParam));
+        return 0;
+    case WM_COMMAND:
+        OnMainCommand(frame, LOWORD(wParam), lParam);
+        return 1;
+    case WM_DROPFILES:
+        // Files dropped on the frame are not opened; the drop is released.
+        DragFinish(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case UM_START_NEXT_TURN:
+        if (IsLocalGame())
+            RunTurnStep();
+        else
+            SetTurnStepPending(true);
+        return 0;
+    case UM_GAME_OVER:
+        OnGameOver(frame);
+        return 0;
+    case UM_ENV_SETTINGS_CHANGED:
+        OnEnvSettingsChanged(wParam);
+        return 0;
+    case UM_NET_GAME_STARTED:
+        return 1;
+    case UM_START_NET_GAME:
+        StartNetworkGame();
+        return 1;
+    case UM_CLOSE_GAME:
+        CloseGame();
+        return 1;
+    case UM_QUIT_WITHOUT_ASKING:
+        // Destroyed for real, with nothing written: the caller that asked
+        // finds the frame gone and stops.
+        gQuitWithoutAsking = true;
+        DestroyWindow(frame);
+        return 0;
+    case UM_OPEN_BUILTIN_MAP:
+        OnOpenBuiltinMap();
+        return 0;
+    }
+    return DefFrameProcA(frame, gMdiClient, message, wParam, lParam);
+}
+
+void CloseGame()
+{
+    GameUiPort* ui = GetGameUi();
+    ui->StopMusic();
+    CloseChildWindow(kChildViewFrame);
+    SetGameKind(kGameKindNone);
+    ResetPhaseFlags();
+    ResetGameRuleState();
+    SetComputerActingFlag(false);
+    ui->UpdateThinkProgress(-1);
+}
+
+bool IsGameFromMap()
+{
+    return GetGameKind() == kGameKindFromMap;
+}
+
+char* BuildMainTitle(int kind, char* buffer, size_t size, int savedUnderNewName)
+{
+    if (!buffer || size == 0)
+        return buffer;
+    buffer[0] = '\0';
+    const GameHeader* h = GetGameHeader();
+    char mapTitle[sizeof h->mapTitle + 1] = {};
+    if (h)
+        std::memcpy(mapTitle, h->mapTitle, sizeof h->mapTitle);
+    size_t n = std::strlen(mapTitle);
+    while (n > 0 && mapTitle[n - 1] == ' ')
+        mapTitle[--n] = '\0';
+    char kindText[MAX_PATH];
+    if (kind == kGameKindFromMap)
+        LoadStringInto(3, kindText, sizeof kindText);
+    else
+        std::snprintf(kindText, sizeof kindText, "%s", GetCurrentFileName(true));
+    (void)savedUnderNewName;
+    std::snprintf(buffer, size, "%s - %s", mapTitle, kindText);
+    return buffer;
+}
+
+void UpdateHexFrameMenuItem(HWND frame)
+{
+    HMENU menu = GetMenu(frame);
+    if (menu)
+        CheckMenuItem(menu, kCmdHexFrame,
+                      MF_BYCOMMAND | (gEnvSettings.hexFrame ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void ToggleHexFrame(HWND frame)
+{
+    gEnvSettings.hexFrame = gEnvSettings.hexFrame ? 0 : 1;
+    UpdateHexFrameMenuItem(frame);
+    ::SetWaitCursor(1);
+    DeleteMapImageFiles();
+    GetGameUi()->BuildMapImages(GetCurrentFilePath(), IsLocalGame() ? 0 : 1);
+    ReloadMapBackground(GetMapHexTable());
+    ::SetWaitCursor(0);
+    RedrawMapView();
+}
+
+void QuitWithoutAsking()
+{
+    if (gMainWnd)
+        SendMessageA(gMainWnd, UM_QUIT_WITHOUT_ASKING, 0, 0);
+}
+
+namespace {
+void DeleteProgramFile(const char* name)
+{
+    char path[MAX_PATH + 16];
+    if (MakeProgramFilePath(path, sizeof path, name) &&
+        GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+        DeleteFileA(path);
+}
+} // namespace
+
+void DeleteMapImageFiles()
+{
+    DeleteProgramFile("temp.bml");
+    DeleteProgramFile("temp.bms");
+}
+
+void DeleteTempMapFile()
+{
+    DeleteProgramFile("temp.qem");
+}
+
+void ApplyMainFont(HWND window)
+{
+    if (gMainFont)
+        SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(gMainFont), TRUE);
+}
+
+HFONT GetMainFont()
+{
+    return gMainFont;
+}
+
+void ShowHelpIndex(HWND frame)
+{
+    char path[MAX_PATH + 32];
+    if (MakeProgramFilePath(path, sizeof path, "help\\index.htm"))
+        ShellExecuteA(frame, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void ShowHomePage(HWND frame)
+{
+    ShellExecuteA(frame, "open", kHomePage, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void GetMainClientSize(SIZE* size)
+{
+    RECT r{};
+    if (gMainWnd)
+        GetClientRect(gMainWnd, &r);
+    size->cx = r.right - r.left;
+    size->cy = r.bottom - r.top;
+}

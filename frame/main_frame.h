@@ -1,0 +1,37 @@
+// The main frame: the program's one top-level window, an MDI frame with menu
+// 1000 and accelerator table 300. It owns the life of a game (open, close,
+// game over), turns menu and accelerator commands into the operations of
+// the other windows, keeps the menu's states current and receives the
+// program's private messages.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+HWND GetMainWindow();
+HWND GetMdiClient();
+
+int RegisterMainFrameClass(HINSTANCE instance);
+int CreateMainFrame(HINSTANCE instance);
+int RegisterChildClasses(HINSTANCE instance);
+
+LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void OnMainCommand(HWND frame, int command, LPARAM lParam);
+void OnInitMainMenu(HMENU menu);
+
+void CloseGame();
+bool IsGameFromMap();
+// "<map title without trailing blanks> - <kind's text>" into buffer.
+char* BuildMainTitle(int kind, char* buffer, size_t size, int savedUnderNewName);
+void UpdateHexFrameMenuItem(HWND frame);
+void ToggleHexFrame(HWND frame);
+void QuitWithoutAsking();
+void DeleteMapImageFiles();
+void DeleteTempMapFile();
+// The main font (size 12, gothic, bold), made with the frame.
+void ApplyMainFont(HWND window);
+HFONT GetMainFont();
+void ShowHelpIndex(HWND frame);
+void ShowHomePage(HWND frame);
+void GetMainClientSize(SIZE* size);

@@ -1,0 +1,58 @@
+// Small shared services of the windows: the error box of a numeric failure
+// code, the warning, information and confirmation boxes, loading the
+// program's strings, button and edit controls, text drawn across or down,
+// list-item data, and the saved game's description line and files.
+//
+// Every box goes through ShowProgramMessageBox (frame/win32_game_ui.h), so
+// tests answer them through its hook.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+// String 21900 + code (codes 100-121 are strings 22000-22021) in a plain OK
+// box owned by the main frame, captioned with the failing routine's tag.
+int ErrorMessageBox(const char* caption, int code);
+// subject followed directly by string stringId; OK with the exclamation icon.
+// A null caption is the system's.
+int WarningMessageBox(HWND owner, int stringId, const char* caption, const char* subject);
+int InfoMessageBox(HWND owner, int stringId, const char* caption);
+// OK/Cancel with the question icon; returns IDOK or IDCANCEL.
+int ConfirmMessageBox(HWND owner, int stringId, const char* caption);
+
+// The program's string stringId into the caller's buffer (always
+// terminated, cut at a character boundary; empty when there is no such
+// string). Returns buffer.
+char* LoadStringInto(int stringId, char* buffer, size_t size);
+// The same into one static buffer of 80 or 512 bytes: the next call of the
+// same routine overwrites it. Prefer LoadStringInto.
+const char* LoadStringStatic(int stringId);
+const char* LoadResText(int stringId);
+
+HWND CreateButtonControl(HWND parent, int id, int x, int y, int width, int height, DWORD style);
+HWND CreateCaptionButton(HWND parent, int id, int x, int y, int width, int height, DWORD style,
+                         const char* caption, HFONT font);
+HWND CreateEditControl(HWND parent, int id, int x, int y, int width, int height, DWORD style);
+
+// Text on a transparent background with the display font of that size,
+// across, or down one character per row. A font that cannot be made shows
+// error 119 once per run and draws nothing.
+void DispText(HDC dc, int x, int y, const char* text, int size, int vertical, int bold);
+// The display font of DispText and of the lists' rows; the caller deletes it.
+HFONT CreateDispFont(int size, int bold);
+// Replaces the display font's maker (tests: a maker that fails); null
+// restores the game font. Installing a maker forgets an earlier failure.
+using DispFontMaker = HFONT (*)(int size, int bold);
+void SetDispFontMaker(DispFontMaker maker);
+
+// The 10-byte list-item record of the owner-drawn lists.
+struct ListItemData;
+void GetListItemData(int* value, unsigned char flags[2], const ListItemData* item);
+
+// The saved game's description line of the current game at this moment.
+void FormatSaveDescription(char* buffer, size_t size);
+void CopyCurrentFileName(int full, char* buffer, size_t size);
+int CheckSaveFiles(const char* path);
+int WriteGameSave(const char* path);
+int WriteCampaignSave(const char* path);

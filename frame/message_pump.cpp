@@ -1,0 +1,121 @@
+// Passing messages on, and the Shift polling of the loops.
+#include "frame/message_pump.h"
+
+#include "frame/main_frame.h"
+#include "frame/map_view.h"
+#include "frame/shift_state.h"
+#include "model/nation_status.h"
+#include "model/phases.h"
+#include "think/think_driver.h"
+
+namespace {
+// When nothing is due the loop sleeps until a message comes, or this long,
+// so that the Shift polling still runs.
+const DWORD kIdleWaitMs = 50;
+HACCEL gAccelerators = nullptr;
+KeyStateSource gKeyStateSource = nullptr;
+
+SHORT KeyState(int key)
+{
+    return gKeyStateSource ? gKeyStateSource(key) : GetAsyncKeyState(key);
+}
+} // namespace
+
+void SetProgramAccelerators(HACCEL table)
+{
+    gAccelerators = table;
+}
+
+HACCEL GetProgramAccelerators()
+{
+    return gAccelerators;
+}
+
+void DispatchProgramMessage(MSG* msg)
+{
+    HWND client = GetMdiClient();
+    if (client && TranslateMDISysAccel(client, msg))
+        return;
+    HWND frame = GetMainWindow();
+    if (frame && gAccelerators && TranslateAcceleratorA(frame, gAccelerators, msg))
+        return;
+    TranslateMessage(msg);
+    DispatchMessageA(msg);
+}
+
+int PumpOneMessage()
+{
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        return 0;
+    if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return -1;
+    }
+    DispatchProgramMessage(&msg);
+    return 1;
+}
+
+bool PumpPendingMessages()
+{
+    for (;;) {
+        const int result = PumpOneMessage();
+        if (result < 0)
+            return false;
+        if (result == 0)
+            return true;
+    }
+}
+
+int PollModifierKeys()
+{
+    int bits = 0;
+    if (KeyState(VK_SHIFT) & 0x8000)
+        bits |= 1;
+    if (KeyState('A') & 0x8000)
+        bits |= 2;
+    if (KeyState('S') & 0x8000)
+        bits |= 4;
+    if (KeyState('D') & 0x8000)
+        bits |= 8;
+    if (KeyState(VK_CONTROL) & 0x8000)
+        bits |= 16;
+    return bits;
+}
+
+void UpdateShiftState()
+{
+    const bool down = (KeyState(VK_SHIFT) & 0x8000) != 0;
+    if (down == IsShiftHeld())
+        return;
+    SetShiftHeld(down);
+    RedrawMapView();
+}
+
+void SetKeyStateSource(KeyStateSource source)
+{
+    gKeyStateSource = source;
+}
+
+bool RunIdleStep()
+{
+    if (!IsLocalGameMode() || !IsComputerActing())
+        return false;
+    ThinkIdleStep();
+    return true;
+}
+
+int RunProgramMainLoop()
+{
+    for (;;) {
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                return static_cast<int>(msg.wParam);
+            DispatchProgramMessage(&msg);
+        } else if (!RunIdleStep()) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMs, QS_ALLINPUT);
+        }
+        UpdateShiftState();
+    }
+}

@@ -1,0 +1,147 @@
+// The program's start-up in a fixed order (each failing step ends the
+// program through the clean-up it needs) and the release of everything in
+// reverse.
+#include "frame/program_startup.h"
+
+#include <cstdio>
+
+#include "common/lib_context.h"
+#include "common/program_folder.h"
+#include "display/bmp16_dialog_win.h"
+#include "display/map_graphics_win.h"
+#include "frame/main_frame.h"
+#include "frame/message_boxes.h"
+#include "frame/message_pump.h"
+#include "frame/modal_dialog.h"
+#include "frame/shift_state.h"
+#include "frame/win32_game_ui.h"
+#include "frame/window_messages.h"
+#include "model/builtin_tables.h"
+#include "model/game_data.h"
+#include "think/area_analysis.h"
+#include "think/game_rules.h"
+
+namespace {
+
+const char kInstanceMutexName[] = "ZrMainFrameWinClass";
+const int kStartupTextCount = 5;
+const int kStartupTextBytes = 97;
+
+HINSTANCE gInstance = nullptr;
+const char* gCommandLine = nullptr;
+char gStartupTexts[kStartupTextCount][kStartupTextBytes];
+LibAppObject* gAppObject = nullptr;
+HANDLE gMutex = nullptr;
+
+// The mutex is created, not opened first: of two programs started at the
+// same moment exactly one sees ERROR_ALREADY_EXISTS.
+HANDLE CreateSingleInstanceMutex()
+{
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, kInstanceMutexName);
+    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return nullptr;
+    }
+    return mutex;
+}
+
+bool IsScreenTooSmall()
+{
+    return GetSystemMetrics(SM_CXSCREEN) < 640 || GetSystemMetrics(SM_CYSCREEN) < 480;
+}
+
+// 0 when the person declines to go on with a small screen. The question is
+// the box's text and the short statement its caption, so the question can be
+// read whole.
+int CheckScreenSize()
+{
+    for (int i = 0; i < kStartupTextCount; ++i)
+        LoadStringInto(7 + i, gStartupTexts[i], kStartupTextBytes);
+    if (!IsScreenTooSmall())
+        return 1;
+    return ShowProgramMessageBox(nullptr, gStartupTexts[4], gStartupTexts[0],
+                                 MB_YESNO | MB_ICONQUESTION) != IDNO;
+}
+
+void InitProgramDir(HINSTANCE instance)
+{
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(instance, path, sizeof path);
+    if (n == 0 || n >= sizeof path)
+        return;
+    char drive[_MAX_DRIVE], folder[_MAX_DIR];
+    _splitpath(path, drive, folder, nullptr, nullptr);
+    char programFolder[_MAX_DRIVE + _MAX_DIR];
+    std::snprintf(programFolder, sizeof programFolder, "%s%s", drive, folder);
+    SetProgramFolder(programFolder);
+}
+
+void FreeStartup()
+{
+    FreeMapGraphics();
+    FreeAreaAnalysis();
+    FreeGameData();
+}
+
+} // namespace
+
+HINSTANCE GetProgramInstance()
+{
+    return gInstance;
+}
+
+int StartProgram(HINSTANCE instance, const char* commandLine, const char* programFolder)
+{
+    gInstance = instance;
+    gMutex = CreateSingleInstanceMutex();
+    if (!gMutex)
+        return 0;
+    SetGameUi(GetWin32GameUi());
+    SetDisplayDialogRunner(RunModalDialog);
+    InstallGameRules();
+    if (!RegisterMainFrameClass(instance) || !CheckScreenSize()) {
+        CloseHandle(gMutex);
+        gMutex = nullptr;
+        return 0;
+    }
+    gCommandLine = commandLine;
+    if (programFolder)
+        SetProgramFolder(programFolder);
+    else
+        InitProgramDir(instance);
+    bool started = AllocGameData() && AllocAreaAnalysis();
+    started = started && CreateMainFrame(instance) && RegisterChildClasses(instance);
+    started = started && LoadWeaponAndThinkTables() && LoadMapGraphics();
+    if (!started) {
+        if (HWND frame = GetMainWindow()) {
+            // A start-up step failed after the frame was made: end it
+            // without writing the settings the failed start never used.
+            SendMessageA(frame, UM_QUIT_WITHOUT_ASKING, 0, 0);
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                if (msg.message != WM_QUIT)
+                    DispatchMessageA(&msg);
+        }
+        FreeStartup();
+        CloseHandle(gMutex);
+        gMutex = nullptr;
+        return 0;
+    }
+    CreateLibContext(instance, GetMainWindow());
+    gAppObject = new LibAppObject();
+    PostMessageA(GetMainWindow(), UM_OPEN_BUILTIN_MAP, 0, 0);
+    SetShiftHeld(false);
+    SetProgramAccelerators(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(kAcceleratorTableId)));
+    return 1;
+}
+
+void EndProgram()
+{
+    delete gAppObject;
+    gAppObject = nullptr;
+    DestroyLibContext();
+    FreeStartup();
+    if (gMutex)
+        CloseHandle(gMutex);
+    gMutex = nullptr;
+}

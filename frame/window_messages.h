@@ -1,0 +1,91 @@
+// The program's private window messages (WM_USER + n) and the main frame's
+// command ids. One list, so that every window that sends or receives one of
+// them names it the same way.
+#pragma once
+
+#include <windows.h>
+
+// ---- private messages ----
+enum : UINT {
+    UM_BOMBER_PATTERN = WM_USER + 1029,       // map window: run the bombing animation
+    UM_REFRESH = WM_USER + 1124,              // child windows: redraw; wParam 1 = full refresh
+    UM_HQ_VIEW_MOVED = WM_USER + 1125,        // HQ window: the map view's origin or size changed
+    UM_SET_MAP_ORIGIN = WM_USER + 1126,       // map view frame: lParam = column | row << 16
+    UM_PHASE_CHANGED = WM_USER + 1134,        // child windows: phase, nation or turn changed
+    UM_START_NEXT_TURN = WM_USER + 1135,      // main frame: run the turn step
+    UM_GAME_OVER = WM_USER + 1136,            // main frame: the game is over
+    UM_THINK_PROGRESS = WM_USER + 1137,       // thinking window: progress in wParam, -1 closes
+    UM_ENV_SETTINGS_CHANGED = WM_USER + 1138, // main frame: wParam non-zero = changed
+    UM_NET_SESSION_LIST = WM_USER + 2025,     // open network dialog: session-search status
+    UM_NET_NOTIFY = WM_USER + 2026,           // main frame: a network notification
+    UM_NET_REARM_NOTIFY = WM_USER + 2027,     // main frame: set the notification target again
+    UM_CHAT_CLOSE = WM_USER + 2029,           // chat dialog: close it
+    UM_NET_SETUP_ARRIVED = WM_USER + 2030,    // network conditions dialog: a guest's set-up
+    UM_NET_SETUP_STATE = WM_USER + 2031,      // network conditions dialog: the set-up state
+    UM_NET_GAME_STARTED = WM_USER + 2032,     // main frame: answered with 1
+    UM_START_NET_GAME = WM_USER + 2033,       // main frame: start the network game
+    UM_NET_DIALOG_REFRESH = WM_USER + 2034,   // network dialog: refresh it
+    UM_QUIT_WITHOUT_ASKING = WM_USER + 2035,  // main frame: end without questions or settings
+    UM_CLOSE_GAME = WM_USER + 2036,           // main frame: close the game
+    UM_SEND_WAIT_START = WM_USER + 2037,      // data-send wait dialog: start the transfer wait
+    UM_REVEAL_DONE = WM_USER + 2038,          // target window: a reveal effect has finished
+    UM_OPEN_BUILTIN_MAP = WM_USER + 2039,     // main frame: open the built-in map as a new game
+};
+
+// ---- resource ids of the frame ----
+enum : int {
+    kMainMenuId = 1000,
+    kAcceleratorTableId = 300,
+    kMainIconId = 9000,
+    kViewFrameIconId = 9001,
+    kHqIconId = 9002,
+    kSmallWindowIconId = 9008,
+    kFirstMdiChildId = 2950,
+};
+
+// ---- main frame commands (menu 1000, accelerator table 300) ----
+enum : int {
+    kCmdNewGame = 2002,
+    kCmdOpenGame = 2003,
+    kCmdSaveGame = 2004,
+    kCmdSaveGameAs = 2005,
+    kCmdProductionEditorOld = 2006,
+    kCmdEnvironment = 2007,
+    kCmdQuit = 2008,
+    kCmdCloseGame = 2009,
+    kCmdNextParty = 2010,
+    kCmdNextBuilding = 2011,
+    kCmdZoom = 2012,
+    kCmdConditions = 2013,
+    kCmdEndPhase = 2014,
+    kCmdWeaponWindow = 2020,
+    kCmdTerrainWindow = 2021,
+    kCmdNationWindow = 2022,
+    kCmdToolWindow = 2030,
+    kCmdHqWindow = 2031,
+    kCmdUnitListWindow = 2032,
+    kCmdStatusWindow = 2033,
+    kCmdSelectedUnitWindow = 2034,
+    kCmdSelectedTerrainWindow = 2035,
+    kCmdCascade = 2036,
+    kCmdTile = 2037,
+    kCmdArrangeIcons = 2038,
+    kCmdHelpIndex = 2040,
+    kCmdHelpSearch = 2041,
+    kCmdHelpOnHelp = 2042,
+    kCmdAbout = 2043,
+    kCmdPostGameOver = 2901,
+    kCmdGuestSetup = 40001,
+    kCmdProductionEditor = 40004,
+    kCmdLabelWindow = 40006,
+    kCmdChatWindow = 40007,
+    kCmdHexFrame = 40008,
+    kCmdHomePage = 40009,
+    kCmdHostNetworkGame = 40010,
+    kCmdJoinNetworkGame = 40011,
+    kCmdDelegate = 40012,
+    kCmdBattleSceneTest = 40013,
+    kCmdFlipPartySw = 40014,
+    kCmdFlipBuildSw = 40015,
+    kCmdFlipWinSw = 40016,
+};

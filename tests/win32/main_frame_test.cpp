@@ -1,0 +1,433 @@
+// The main frame in this process: its resources in both languages, the menu
+// states it keeps, its commands and private messages, the start-up map and
+// the end of the program, driven by the messages a person's input sends.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/program_folder.h"
+#include "display/map_graphics_win.h"
+#include "frame/child_windows.h"
+#include "frame/main_frame.h"
+#include "frame/message_pump.h"
+#include "frame/modal_dialog.h"
+#include "frame/shift_state.h"
+#include "frame/win32_game_ui.h"
+#include "frame/window_messages.h"
+#include "model/builtin_tables.h"
+#include "model/game_data.h"
+#include "model/game_start.h"
+#include "model/phases.h"
+#include "model/settings.h"
+#include "think/area_analysis.h"
+#include "think/game_rules.h"
+
+namespace {
+
+const WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+const WORD kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+
+HMENU LoadMenuOfLanguage(WORD language)
+{
+    HMODULE module = GetModuleHandleA(nullptr);
+    HRSRC found = FindResourceExA(module, RT_MENU, MAKEINTRESOURCEA(kMainMenuId), language);
+    if (!found)
+        return nullptr;
+    return LoadMenuIndirectA(LockResource(LoadResource(module, found)));
+}
+
+// A string of the program's table in one language, as UTF-16.
+std::wstring StringOfLanguage(int id, WORD language)
+{
+    HMODULE module = GetModuleHandleA(nullptr);
+    HRSRC found = FindResourceExW(module, reinterpret_cast<LPCWSTR>(RT_STRING),
+                                  MAKEINTRESOURCEW(id / 16 + 1), language);
+    if (!found)
+        return L"";
+    auto* p = static_cast<const WCHAR*>(LockResource(LoadResource(module, found)));
+    for (int i = 0; i < id % 16; ++i)
+        p += *p + 1;
+    return std::wstring(p + 1, *p);
+}
+
+std::string ItemText(HMENU menu, UINT item, UINT flags)
+{
+    char text[128] = {};
+    GetMenuStringA(menu, item, text, sizeof text, flags);
+    return text;
+}
+
+// The items of a popup as "id" or "-" for a separator or ">" for a popup.
+std::vector<std::string> ItemIds(HMENU popup)
+{
+    std::vector<std::string> ids;
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+        if (GetSubMenu(popup, i))
+            ids.push_back(">");
+        else if (GetMenuItemID(popup, i) == 0)
+            ids.push_back("-");
+        else
+            ids.push_back(std::to_string(GetMenuItemID(popup, i)));
+    }
+    return ids;
+}
+
+TEST(ProgramResourcesTest, AcceleratorTableHoldsItsRows)
+{
+    HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(300));
+    ASSERT_NE(table, nullptr);
+    ACCEL rows[32];
+    const int n = CopyAcceleratorTableA(table, rows, 32);
+    struct Row {
+        BYTE flags;
+        WORD key;
+        WORD cmd;
+    };
+    const BYTE v = FVIRTKEY | FNOINVERT;
+    const Row expected[] = {
+        {v | FCONTROL, 'N', 2002},        {v | FCONTROL, 'O', 2003},
+        {v | FCONTROL, 'S', 2004},        {v | FSHIFT | FCONTROL, 'S', 2005},
+        {v | FCONTROL, VK_F12, 2008},     {0, 6, 2010},
+        {0, 2, 2011},                     {v | FCONTROL, VK_F1, 2014},
+        {0, 5, 2014},                     {v | FCONTROL, 'T', 2030},
+        {v | FCONTROL, 'H', 2031},        {v | FCONTROL, 'U', 2032},
+        {v | FSHIFT, VK_F5, 2036},        {v | FSHIFT, VK_F4, 2037},
+        {v, VK_F1, 2040},                 {v | FCONTROL, 'L', 40006},
+        {v | FSHIFT | FCONTROL, 'C', 40007}, {v | FCONTROL, VK_F3, 40012},
+        {v, VK_F5, 40014},                {v, VK_F6, 40015},
+        {v, VK_F7, 40016},
+    };
+    ASSERT_EQ(n, static_cast<int>(sizeof expected / sizeof expected[0]));
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].fVirt & ~0x80, expected[i].flags);
+        EXPECT_EQ(rows[i].key, expected[i].key);
+        EXPECT_EQ(rows[i].cmd, expected[i].cmd);
+    }
+    DestroyAcceleratorTable(table);
+}
+
+TEST(ProgramResourcesTest, JapaneseMenuHasEveryItemInItsPlace)
+{
+    HMENU menu = LoadMenuOfLanguage(kJapanese);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(GetMenuItemCount(menu), 7);
+    const std::vector<std::vector<std::string>> popups = {
+        {"2002", "2003", "-", "2004", "2005", "-", "2007", "-", ">", "-", "40004", "-", "2008"},
+        {"2032", "2020", "2021", "2022", "2033", "40006"},
+        {"2010", "2011"},
+        {"2030", "2031", "2034", "2035", "-", "40007"},
+        {"2012", "40008"},
+        {"2014"},
+        {"2040", "-", "2043", "40009"},
+    };
+    for (size_t i = 0; i < popups.size(); ++i)
+        EXPECT_EQ(ItemIds(GetSubMenu(menu, static_cast<int>(i))), popups[i]) << i;
+    EXPECT_EQ(ItemText(menu, 0, MF_BYPOSITION), "ファイル(&F)");
+    EXPECT_EQ(ItemText(menu, 2005, MF_BYCOMMAND), "名前を付けてゲーム保存(&A)...\tShft+Ctrl+S");
+    EXPECT_EQ(ItemText(menu, 2014, MF_BYCOMMAND), "ゲームフェイズﾞ終了(&X) Ctrl+F1");
+    EXPECT_EQ(ItemText(menu, 2043, MF_BYCOMMAND), "Korvan Ⅱについて(&A)...");
+    HMENU network = GetSubMenu(GetSubMenu(menu, 0), 8);
+    EXPECT_EQ(ItemIds(network), (std::vector<std::string>{"40010", "40011"}));
+    DestroyMenu(menu);
+}
+
+TEST(ProgramResourcesTest, EnglishMenuHasItsItemsAndTexts)
+{
+    HMENU menu = LoadMenuOfLanguage(kEnglish);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(GetMenuItemCount(menu), 5);
+    const std::vector<std::vector<std::string>> popups = {
+        {"2002", "2003", "2009", "2004", "2005", "2007", "2008"},
+        {"2010", "2011", "2012", "2013", "2014"},
+        {"2020", "2021", "2022"},
+        {"2030", "2031", "2034", "2035", "2032", "2033", "2036", "2037", "2038"},
+        {"2040", "2041", "2042", "2043"},
+    };
+    for (size_t i = 0; i < popups.size(); ++i)
+        EXPECT_EQ(ItemIds(GetSubMenu(menu, static_cast<int>(i))), popups[i]) << i;
+    EXPECT_EQ(ItemText(menu, 2035, MF_BYCOMMAND), "Terrain Selecttion (&T)");
+    EXPECT_EQ(ItemText(menu, 2010, MF_BYCOMMAND), "Next unit search(F)\tCtrl+F");
+    DestroyMenu(menu);
+}
+
+TEST(ProgramResourcesTest, StringsByLanguage)
+{
+    EXPECT_EQ(StringOfLanguage(22006, kJapanese), L"オープンするファイルが断定できません。");
+    EXPECT_EQ(StringOfLanguage(22001, kEnglish), L"Unable to open the file");
+    EXPECT_FALSE(StringOfLanguage(22006, kEnglish).empty());
+    EXPECT_EQ(StringOfLanguage(22936, kJapanese), L"Korvan II");
+    EXPECT_EQ(StringOfLanguage(3, kJapanese), L"新規ゲーム");
+    EXPECT_EQ(StringOfLanguage(4, kEnglish), L"HQ map");
+    // Every error code's string exists in both languages.
+    for (int code = 100; code <= 121; ++code) {
+        EXPECT_FALSE(StringOfLanguage(21900 + code, kJapanese).empty()) << code;
+        EXPECT_FALSE(StringOfLanguage(21900 + code, kEnglish).empty()) << code;
+    }
+}
+
+// ---- the frame itself ----
+
+std::string DistProgramFolder()
+{
+    char module[MAX_PATH];
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string path(module);
+    path.erase(path.find_last_of("\\/") + 1);
+    return path + "..\\dist\\korvan\\";
+}
+
+// A program folder of its own: the files the start-up reads, copied from
+// the ready-to-run tree, and whatever the frame writes there.
+class ScratchProgram {
+public:
+    ScratchProgram()
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        path_ = std::string(temp) + "korvan-frame-" + std::to_string(GetCurrentProcessId()) + "\\";
+        CreateDirectoryA(path_.c_str(), nullptr);
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((DistProgramFolder() + "*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                CopyFileA((DistProgramFolder() + found.cFileName).c_str(),
+                          (path_ + found.cFileName).c_str(), FALSE);
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    ~ScratchProgram()
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((path_ + "*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileA((path_ + found.cFileName).c_str());
+            } while (FindNextFileA(find, &found));
+            FindClose(find);
+        }
+        RemoveDirectoryA(path_.c_str());
+    }
+    const std::string& Path() const { return path_; }
+    bool Has(const char* name) const
+    {
+        return GetFileAttributesA((path_ + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+private:
+    std::string path_;
+};
+
+struct BoxAnswer {
+    int answer = IDYES;
+    std::vector<std::string> texts;
+};
+BoxAnswer gBoxes;
+
+int AnswerBox(HWND, const char* text, const char*, UINT)
+{
+    gBoxes.texts.push_back(text ? text : "");
+    return gBoxes.answer;
+}
+
+// The game conditions dialog answered with OK, any other dialog cancelled.
+std::vector<std::string> gDialogs;
+void AnswerDialog(HWND dialog, const char* name)
+{
+    gDialogs.push_back(name);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        HINSTANCE instance = GetModuleHandleA(nullptr);
+        RegisterMainFrameClass(instance);
+    }
+
+    void SetUp() override
+    {
+        gBoxes = BoxAnswer();
+        gDialogs.clear();
+        SetMessageBoxHook(AnswerBox);
+        SetModalDialogHook(AnswerDialog);
+        SetGameUi(GetWin32GameUi());
+        InstallGameRules();
+        std::strcpy(savedFolder_, GetProgramFolder());
+        SetProgramFolder(program_.Path().c_str());
+        ASSERT_EQ(AllocGameData(), 1);
+        ASSERT_EQ(AllocAreaAnalysis(), 1);
+        HINSTANCE instance = GetModuleHandleA(nullptr);
+        ASSERT_EQ(CreateMainFrame(instance), 1);
+        frame_ = GetMainWindow();
+        static bool registered = false;
+        if (!registered)
+            registered = RegisterChildClasses(instance) == 1;
+        ASSERT_TRUE(registered);
+        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
+        ASSERT_EQ(LoadMapGraphics(), 1);
+        SetProgramAccelerators(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(300)));
+    }
+
+    void TearDown() override
+    {
+        if (IsWindow(frame_))
+            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
+        DrainQuit();
+        FreeMapGraphics();
+        FreeAreaAnalysis();
+        FreeGameData();
+        SetProgramFolder(savedFolder_);
+        SetModalDialogHook(nullptr);
+        SetMessageBoxHook(nullptr);
+        SetGameUi(nullptr);
+        ResetGameRuleState();
+    }
+
+    // Every pending message, the WM_QUIT of the frame's end taken out.
+    static bool DrainQuit()
+    {
+        bool quit = false;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                quit = true;
+            else
+                DispatchProgramMessage(&msg);
+        }
+        return quit;
+    }
+
+    UINT MenuState(UINT id)
+    {
+        SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(frame_)), 0);
+        return GetMenuState(GetMenu(frame_), id, MF_BYCOMMAND);
+    }
+
+    void StartBuiltinGame()
+    {
+        SendMessageA(frame_, UM_OPEN_BUILTIN_MAP, 0, 0);
+        ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
+    }
+
+    ScratchProgram program_;
+    char savedFolder_[MAX_PATH + 2] = {};
+    HWND frame_ = nullptr;
+};
+
+TEST_F(MainFrameTest, OpensWithMenuAndTitleAndNoGame)
+{
+    EXPECT_NE(GetMdiClient(), nullptr);
+    char title[64];
+    GetWindowTextA(frame_, title, sizeof title);
+    EXPECT_STREQ(title, "Korvan II");
+    EXPECT_EQ(MenuState(kCmdNewGame) & MF_GRAYED, 0u);
+    EXPECT_EQ(MenuState(kCmdOpenGame) & MF_GRAYED, 0u);
+    EXPECT_NE(MenuState(kCmdSaveGame) & MF_GRAYED, 0u);
+    EXPECT_NE(MenuState(kCmdNextParty) & MF_GRAYED, 0u);
+    EXPECT_NE(MenuState(kCmdEndPhase) & MF_GRAYED, 0u);
+    EXPECT_EQ(MenuState(kCmdWeaponWindow) & MF_GRAYED, 0u);
+    EXPECT_EQ(MenuState(kCmdHostNetworkGame) & MF_GRAYED, 0u);
+    EXPECT_NE(MenuState(kCmdChatWindow) & MF_GRAYED, 0u);
+    EXPECT_EQ(ItemText(GetMenu(frame_), kCmdEndPhase, MF_BYCOMMAND),
+              "行動ﾌｪｲｽﾞ終了(&E)\tCtrl+F1");
+}
+
+TEST_F(MainFrameTest, FunctionKeysFlipTheMapSwitchesWithOrWithoutAGame)
+{
+    const EnvSettings before = gEnvSettings;
+    for (int key : {VK_F5, VK_F6, VK_F7}) {
+        MSG msg{frame_, WM_KEYDOWN, static_cast<WPARAM>(key), 0, 0, {}};
+        DispatchProgramMessage(&msg);
+    }
+    DrainQuit();
+    EXPECT_EQ(gEnvSettings.partySw, before.partySw ? 0 : 1);
+    EXPECT_EQ(gEnvSettings.buildSw, before.buildSw ? 0 : 1);
+    EXPECT_EQ(gEnvSettings.winSw, before.winSw ? 0 : 1);
+}
+
+TEST_F(MainFrameTest, BuiltinMapOpensAsANewGameAfterTheConditionsDialog)
+{
+    StartBuiltinGame();
+    ASSERT_FALSE(gDialogs.empty());
+    EXPECT_TRUE(GetGameFlag());
+    EXPECT_EQ(GetGameKind(), kGameKindFromMap);
+    HWND view = GetChildWindow(kChildViewFrame);
+    ASSERT_NE(view, nullptr);
+    char title[128];
+    GetWindowTextA(view, title, sizeof title);
+    EXPECT_NE(std::string(title).find(" - 新規ゲーム"), std::string::npos) << title;
+    EXPECT_EQ(MenuState(kCmdSaveGame) & MF_GRAYED, 0u);
+    EXPECT_EQ(ItemText(GetMenu(frame_), kCmdZoom, MF_BYCOMMAND), "広域表示(&Z)");
+}
+
+TEST_F(MainFrameTest, ClosingTheGameClosesTheMapViewAndClearsThePhaseWord)
+{
+    StartBuiltinGame();
+    SendMessageA(frame_, WM_COMMAND, kCmdCloseGame, 1);
+    EXPECT_EQ(GetPhaseState(), kPhaseStateNoGame);
+    EXPECT_EQ(GetChildWindow(kChildViewFrame), nullptr);
+    EXPECT_EQ(GetGameKind(), kGameKindNone);
+}
+
+TEST_F(MainFrameTest, QuitWithoutAskingWritesNoSettings)
+{
+    SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
+    EXPECT_FALSE(IsWindow(frame_));
+    EXPECT_TRUE(DrainQuit());
+    EXPECT_FALSE(program_.Has("kvwin.ini"));
+}
+
+TEST_F(MainFrameTest, CloseAsksAndEndsOnlyOnYes)
+{
+    gBoxes.answer = IDNO;
+    SendMessageA(frame_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(frame_));
+    ASSERT_EQ(gBoxes.texts.size(), 1u);
+    gBoxes.answer = IDYES;
+    SendMessageA(frame_, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(frame_));
+    EXPECT_TRUE(DrainQuit());
+    EXPECT_TRUE(program_.Has("kvwin.ini"));
+}
+
+TEST_F(MainFrameTest, TitleOfAMapGameDropsTrailingBlanks)
+{
+    GameHeader* h = GetGameHeader();
+    std::memset(h->mapTitle, ' ', sizeof h->mapTitle);
+    std::memcpy(h->mapTitle, "Strait", 6);
+    char title[128];
+    EXPECT_STREQ(BuildMainTitle(kGameKindFromMap, title, sizeof title, 0), "Strait - 新規ゲーム");
+}
+
+SHORT gShiftKey = 0;
+SHORT FakeKeyState(int key)
+{
+    return key == VK_SHIFT ? gShiftKey : 0;
+}
+
+TEST(ShiftStateTest, ChangesOncePerPressAndRelease)
+{
+    SetKeyStateSource(FakeKeyState);
+    SetShiftHeld(false);
+    gShiftKey = static_cast<SHORT>(0x8000);
+    UpdateShiftState();
+    EXPECT_TRUE(IsShiftHeld());
+    UpdateShiftState();
+    EXPECT_TRUE(IsShiftHeld());
+    EXPECT_EQ(PollModifierKeys(), 1);
+    gShiftKey = 0;
+    UpdateShiftState();
+    EXPECT_FALSE(IsShiftHeld());
+    SetKeyStateSource(nullptr);
+}
+
+} // namespace
