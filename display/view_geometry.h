@@ -36,9 +36,10 @@ extern int gDrawRows;         // likewise by the origin row
 extern int gViewPixelSize[2]; // gDrawCols x gHexWidth, gDrawRows x gHexRowPitch
 
 // Map size (1-48; anything else counts as 48) and hex size (32; anything else
-// is 16): the pitches, the map's pixel size, the HQ scale (3, 3) and the
-// origin back to (0, 0). The visible counts stay; the draw area is not
-// recomputed (UpdateDrawArea does that).
+// is 16): the pitches, the map's pixel size, the HQ scale (3, 3), the largest
+// origins for the visible counts as they stand, and the origin back to
+// (0, 0). The draw area is not recomputed (UpdateDrawArea does that): a zoom
+// keeps the pixel size of the old one until the frame is sized again.
 void SetUpMapGeometry(int mapSize, int hexSize);
 // gDrawOrigin from the origin, gDrawCols / gDrawRows by the +3 / +1 rule and
 // gViewPixelSize.

@@ -21,6 +21,17 @@ uint8_t gMapLabelAt[kMapSize][kMapSize];
 namespace {
 
 constexpr uint8_t kFree = 255;
+
+// Until a game builds it, no hex has a map label (a grid of zeros would put
+// record 0 on every hex).
+struct EmptyLabelGrids {
+    EmptyLabelGrids()
+    {
+        std::memset(gMapLabelAt, kFree, sizeof gMapLabelAt);
+        std::memset(gLabelStart, kFree, sizeof gLabelStart);
+    }
+};
+const EmptyLabelGrids gEmptyLabelGrids;
 // "☆" in Shift-JIS.
 const char kStar[] = "\x81\x99";
 

@@ -382,8 +382,8 @@ void OnInitMainMenu(HMENU menu)
     int position = 0;
     if (file && FindNetworkPopup(file, &position))
         EnableMenuItem(file, position, MF_BYPOSITION | (IsGameRunning() ? MF_GRAYED : MF_ENABLED));
-    for (UINT id : {kCmdNextParty, kCmdNextBuilding, kCmdConditions, kCmdCascade, kCmdTile,
-                    kCmdArrangeIcons})
+    for (UINT id :
+         {kCmdNextParty, kCmdNextBuilding, kCmdConditions, kCmdCascade, kCmdTile, kCmdArrangeIcons})
         EnableItem(menu, id, play);
     HWND view = GetChildWindow(kChildViewFrame);
     const bool zoomable = play && !(view && IsIconic(view));
@@ -463,8 +463,9 @@ void OnMainCommand(HWND frame, int command, LPARAM lParam)
     case kCmdStatusWindow:
     case kCmdSelectedUnitWindow:
     case kCmdSelectedTerrainWindow: {
-        static const int kIndexes[] = {kChildTool,        kChildHqMap,        kChildUnitList,
-                                       kChildStatusTable, kChildSelectedUnit, kChildSelectedTerrain};
+        static const int kIndexes[] = {kChildTool,         kChildHqMap,
+                                       kChildUnitList,     kChildStatusTable,
+                                       kChildSelectedUnit, kChildSelectedTerrain};
         if (IsEnabledForPlay() || (!IsLocalGame() && command <= kCmdHqWindow))
             ToggleChildWindow(kIndexes[command - kCmdToolWindow]);
         break;

@@ -191,6 +191,15 @@ void RedrawHex(int column, int row)
     RedrawHexInBuffer(*g, column, row, gMarkTargets != 0);
 }
 
+void RedrawMapHex(int column, int row)
+{
+    RedrawHex(column, row);
+    if (!gMapWnd || !IsHexOnMap(column, row))
+        return;
+    const RECT r = HexBlockRect(column, row, 1, 1);
+    RedrawMapViewRect(&r);
+}
+
 // Composition leaves gMapDirty alone: a redraw request sets it, and the paint
 // that follows composes once and clears it.
 void ComposeMapImage()

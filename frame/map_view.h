@@ -51,15 +51,14 @@ bool GetHexUnderMouse(int* column, int* row);
 // Brings the hex into view (a hex already in view only with force), tells
 // the HQ map.
 void ScrollToHex(int column, int row, int force);
-// 1: 32-pixel hexes; anything else 16. Reloads the background of the new
-// size, keeps the frame's pixel size within the map and the MDI client, and
-// goes to the map's top-left corner.
+// 1: 32-pixel hexes; anything else 16. The geometry of the new hex size
+// with the origin at the map's top-left corner; while the frame is up, the
+// background of the new size too, and the frame keeps its pixel size within
+// the map and the MDI client. A game being opened zooms in with SetZoom(1)
+// before its frame opens.
 void SetZoom(int zoom);
 void ToggleMapZoom();
 int IsMapZoomedIn();
-// Zoomed in for a game being opened: the zoom flag only while the frame is
-// closed (it loads its background when it opens), SetZoom(1) while it is up.
-void ZoomInForNewGame();
 
 // ---- redraws ----
 // gMapDirty set, the whole draw area invalidated without erasing and painted
@@ -74,6 +73,9 @@ void RedrawHexRect(int column, int row, int width, int height);
 void RedrawHexRectNoErase(int column, int row, int width, int height);
 // One hex of the buffer drawn again from the tables (no window update).
 void RedrawHex(int column, int row);
+// RedrawHex, then that hex's square shown in the window as the buffer has it
+// (no composition): a party stepping along its route.
+void RedrawMapHex(int column, int row);
 // The buffer composed: background, parties, marks, fog, labels.
 void ComposeMapImage();
 // The building of a map hex drawn into the whole-map background in its

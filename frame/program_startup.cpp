@@ -4,6 +4,7 @@
 #include "frame/program_startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/lib_context.h"
 #include "common/program_folder.h"

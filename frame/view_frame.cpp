@@ -78,11 +78,11 @@ HWND MdiClientOf(HWND frame)
 HWND CreateStatusLine(HWND parent, const ChildPlace& at)
 {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA c;
-    if (GetClassInfoA(instance, kStatusBarClassName, &c))
-        return CreateWindowA(kStatusBarClassName, "",
-                             WS_CHILD | WS_VISIBLE | WS_BORDER | kStatusBarSunken, at.x, at.y,
-                             at.width, at.height, parent, nullptr, instance, nullptr);
+    HWND line =
+        CreateWindowA(kStatusBarClassName, "", WS_CHILD | WS_VISIBLE | WS_BORDER | kStatusBarSunken,
+                      at.x, at.y, at.width, at.height, parent, nullptr, instance, nullptr);
+    if (line)
+        return line;
     return CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_LEFT, at.x, at.y,
                          at.width, at.height, parent, nullptr, instance, nullptr);
 }
@@ -177,15 +177,20 @@ SIZE NonClientSize(HWND window)
 void SnapFrameSize(HWND window, int width, int height)
 {
     const int v = GetSystemMetrics(SM_CXVSCROLL), hs = GetSystemMetrics(SM_CYHSCROLL);
-    const ViewPixelSize snapped = SnapViewSize(width - v, height - hs);
-    SyncedMapGraphics();
+    ViewPixelSize snapped = SnapViewSize(width - v, height - hs);
     if (!gFrame.snapping && (snapped.width + v != width || snapped.height + hs != height)) {
         const SIZE border = NonClientSize(window);
         gFrame.snapping = true;
         SetWindowPos(window, nullptr, 0, 0, snapped.width + v + border.cx,
                      snapped.height + hs + border.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         gFrame.snapping = false;
+        // The tracking limits may have held the frame at another size: the
+        // view takes the size it got.
+        RECT client;
+        GetClientRect(window, &client);
+        snapped = SnapViewSize(client.right - v, client.bottom - hs);
     }
+    SyncedMapGraphics();
     LayoutViewFrameChildren(window, snapped.width + v, snapped.height + hs);
     NotifyHqViewMoved();
 }
@@ -449,21 +454,30 @@ void SetZoom(int zoom)
     gMapZoom = zoom;
     SetUpMapGeometry(gMapSize, zoom == 1 ? 32 : 16);
     SyncedMapGraphics();
-    FreeMapBackground();
-    ReloadMapBackground(GetMapHexTable());
     if (gViewPixelSize[0] > gMapPixelSize[0])
         gViewPixelSize[0] = gMapPixelSize[0];
     if (gViewPixelSize[1] > gMapPixelSize[1])
         gViewPixelSize[1] = gMapPixelSize[1];
     if (gMapViewHooks.SwapZoomButtons)
         gMapViewHooks.SwapZoomButtons(gMapZoom);
-    if (gFrame.frame) {
+    HWND frame = gFrame.frame;
+    if (!frame)
+        return; // a game being opened: the frame loads its background when it opens
+    FreeMapBackground();
+    ReloadMapBackground(GetMapHexTable());
+    if (!IsIconic(frame)) {
         RECT area = {0, 0, 0, 0};
-        if (HWND client = MdiClientOf(gFrame.frame))
+        if (HWND client = MdiClientOf(frame))
             GetClientRect(client, &area);
         const ViewPixelSize size = ZoomFrameSize(SystemFrameMetrics(), area.right, area.bottom);
-        SetWindowPos(gFrame.frame, nullptr, 0, 0, size.width, size.height,
+        SetWindowPos(frame, nullptr, 0, 0, size.width, size.height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The hexes shown follow the new hex size even when the frame kept
+        // its size (no size message then).
+        RECT client;
+        GetClientRect(frame, &client);
+        if (!IsZoomed(frame))
+            SnapFrameSize(frame, client.right, client.bottom);
     }
     SetViewOrigin(gViewOrigin[0], gViewOrigin[1]);
     NotifyHqViewMoved();
@@ -477,14 +491,6 @@ void ToggleMapZoom()
 int IsMapZoomedIn()
 {
     return gMapZoom;
-}
-
-void ZoomInForNewGame()
-{
-    if (gFrame.frame)
-        SetZoom(1);
-    else
-        gMapZoom = 1;
 }
 
 LRESULT CALLBACK ViewFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

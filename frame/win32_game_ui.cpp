@@ -290,7 +290,7 @@ void Win32GameUi::ShowCommandWindow(int show)
 
 void Win32GameUi::EnableUserControls(int enable)
 {
-    ::EnableUserControls(enable, 0);
+    ::EnableUserControls(enable, 1);
 }
 
 void Win32GameUi::RedrawMapHex(int x, int y)
@@ -316,4 +316,9 @@ void Win32GameUi::RedrawBuildingTile(int x, int y)
 void Win32GameUi::DrawNeutralCityTile(int x, int y)
 {
     ::DrawNeutralCityTile(x, y);
+}
+
+void Win32GameUi::RefreshLabelWindow()
+{
+    RefreshChildWindow(kChildLabels);
 }

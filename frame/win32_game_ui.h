@@ -50,6 +50,7 @@ public:
     void SetMapMessage(const char* text, uint32_t colour) override;
     void RedrawBuildingTile(int x, int y) override;
     void DrawNeutralCityTile(int x, int y) override;
+    void RefreshLabelWindow() override;
 };
 
 // The window that owns boxes with an owner (the main frame once it exists).

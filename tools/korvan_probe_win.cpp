@@ -7,6 +7,8 @@
 //   korvan_probe quit [ms]         cancels an open dialog, closes the frame,
 //                                  answers the quit question with Yes and
 //                                  waits until the program has ended
+//   korvan_probe ok                presses OK on the open dialog (for the game
+//                                  conditions dialog: starts the game)
 //   korvan_probe count             prints how many main frames exist
 //
 // Exit code 0 on success, 1 on time-out, 2 on a usage error.
@@ -117,7 +119,7 @@ bool Quit(DWORD ms)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: korvan_probe wait-ready|quit|count [ms]\n");
+        std::fprintf(stderr, "usage: korvan_probe wait-ready|ok|quit|count [ms]\n");
         return 2;
     }
     const DWORD ms = argc > 2 ? static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)) : 20000;
@@ -125,6 +127,14 @@ int main(int argc, char** argv)
         return WaitReady(ms) ? 0 : 1;
     if (std::strcmp(argv[1], "quit") == 0)
         return Quit(ms) ? 0 : 1;
+    if (std::strcmp(argv[1], "ok") == 0) {
+        HWND frame = FindWindowA(kFrameClass, nullptr);
+        HWND dialog = frame ? FindDialogOf(frame) : nullptr;
+        if (!dialog)
+            return 1;
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return 0;
+    }
     if (std::strcmp(argv[1], "count") == 0) {
         std::printf("%d\n", CountFrames());
         return 0;

@@ -1,10 +1,24 @@
 // The art built into the program: every bitmap the windows load by number or
-// by name is there in its size, and the icons and the drag cursor load.
+// by name is there in its size, the icons and the drag cursor load, and the
+// pictures of the laid-out program folder have the sizes and depths their
+// loaders expect.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <string>
+
 namespace {
+
+// The program folder of the ready-to-run tree beside the build's bin folder.
+std::string DistProgramFolder()
+{
+    char module[MAX_PATH];
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string path(module);
+    path.erase(path.find_last_of("\\/") + 1);
+    return path + "..\\dist\\korvan\\";
+}
 
 TEST(ArtResources, BitmapsHaveTheirSizes)
 {
@@ -49,6 +63,33 @@ TEST(ArtResources, NamedBitmapsHaveTheirSizes)
         ASSERT_EQ(GetObjectA(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
         EXPECT_EQ(info.bmWidth, c.width) << c.name;
         EXPECT_EQ(info.bmHeight, c.height) << c.name;
+        DeleteObject(bitmap);
+    }
+}
+
+TEST(ArtResources, ProgramFolderPicturesHaveTheirSizes)
+{
+    struct Case {
+        const char* name;
+        int width, height, bits;
+    };
+    const Case cases[] = {
+        {"terares.bmp", 576, 192, 8}, {"terare16.bmp", 288, 96, 8}, {"Road_32.bmp", 2048, 64, 8},
+        {"Road_16.bmp", 1024, 32, 8}, {"unitl.bmp", 512, 416, 4},   {"units.bmp", 304, 16, 4},
+        {"unit_s.bmp", 304, 80, 8},   {"unit_rf.bmp", 304, 80, 8},  {"labelIn.bmp", 32, 32, 8},
+        {"logo_s.bmp", 312, 128, 8},
+    };
+    for (const Case& c : cases) {
+        const std::string path = DistProgramFolder() + c.name;
+        HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
+                                                         LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        ASSERT_NE(bitmap, nullptr) << path;
+        DIBSECTION section = {};
+        ASSERT_EQ(GetObjectA(bitmap, sizeof section, &section), static_cast<int>(sizeof section))
+            << c.name;
+        EXPECT_EQ(section.dsBm.bmWidth, c.width) << c.name;
+        EXPECT_EQ(section.dsBm.bmHeight, c.height) << c.name;
+        EXPECT_EQ(section.dsBmih.biBitCount, c.bits) << c.name;
         DeleteObject(bitmap);
     }
 }

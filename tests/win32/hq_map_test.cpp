@@ -85,17 +85,18 @@ LRESULT CALLBACK StandInMainFrameProc(HWND window, UINT message, WPARAM wParam, 
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void RegisterClassOnce(const char* name, WNDPROC proc, UINT style)
+// True when this call registered the class (false when it was there).
+bool RegisterClassOnce(const char* name, WNDPROC proc, UINT style)
 {
     WNDCLASSA wc = {};
     if (GetClassInfoA(GetModuleHandleA(nullptr), name, &wc))
-        return;
+        return false;
     wc.style = style;
     wc.lpfnWndProc = proc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = name;
-    RegisterClassA(&wc);
+    return RegisterClassA(&wc) != 0;
 }
 
 void Pump()
@@ -133,7 +134,10 @@ protected:
         gOriginMessages.clear();
         gFrameCommands.clear();
 
-        RegisterClassOnce("ZrHQWinClass", HqWndProc, CS_CLASSDC);
+        // The program's class, as the main frame registers it; taken away
+        // again afterwards so that the main frame's own registration works
+        // in later tests of this process.
+        registeredHqClass_ = RegisterClassOnce("ZrHQWinClass", HqWndProc, CS_CLASSDC);
         RegisterClassOnce("H3StandInViewFrame", StandInViewFrameProc, 0);
         RegisterClassOnce("H3StandInMainFrame", StandInMainFrameProc, 0);
         frame_ = CreateWindowA("H3StandInMainFrame", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
@@ -150,6 +154,8 @@ protected:
             DestroyWindow(hq);
         DestroyWindow(view_);
         DestroyWindow(frame_);
+        if (registeredHqClass_)
+            UnregisterClassA("ZrHQWinClass", GetModuleHandleA(nullptr));
         ResetChildWindowManager();
         SetHqViewSource(nullptr);
         SetHqListNationSource(nullptr);
@@ -183,6 +189,7 @@ protected:
     HWND view_ = nullptr;
 
 private:
+    bool registeredHqClass_ = false;
     GameUiPort* old_ = nullptr;
     char savedFolder_[MAX_PATH] = "";
     EnvSettings savedSwitches_ = {};

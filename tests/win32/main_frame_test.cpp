@@ -89,16 +89,26 @@ TEST(ProgramResourcesTest, AcceleratorTableHoldsItsRows)
     };
     const BYTE v = FVIRTKEY | FNOINVERT;
     const Row expected[] = {
-        {v | FCONTROL, 'N', 2002},        {v | FCONTROL, 'O', 2003},
-        {v | FCONTROL, 'S', 2004},        {v | FSHIFT | FCONTROL, 'S', 2005},
-        {v | FCONTROL, VK_F12, 2008},     {0, 6, 2010},
-        {0, 2, 2011},                     {v | FCONTROL, VK_F1, 2014},
-        {0, 5, 2014},                     {v | FCONTROL, 'T', 2030},
-        {v | FCONTROL, 'H', 2031},        {v | FCONTROL, 'U', 2032},
-        {v | FSHIFT, VK_F5, 2036},        {v | FSHIFT, VK_F4, 2037},
-        {v, VK_F1, 2040},                 {v | FCONTROL, 'L', 40006},
-        {v | FSHIFT | FCONTROL, 'C', 40007}, {v | FCONTROL, VK_F3, 40012},
-        {v, VK_F5, 40014},                {v, VK_F6, 40015},
+        {v | FCONTROL, 'N', 2002},
+        {v | FCONTROL, 'O', 2003},
+        {v | FCONTROL, 'S', 2004},
+        {v | FSHIFT | FCONTROL, 'S', 2005},
+        {v | FCONTROL, VK_F12, 2008},
+        {0, 6, 2010},
+        {0, 2, 2011},
+        {v | FCONTROL, VK_F1, 2014},
+        {0, 5, 2014},
+        {v | FCONTROL, 'T', 2030},
+        {v | FCONTROL, 'H', 2031},
+        {v | FCONTROL, 'U', 2032},
+        {v | FSHIFT, VK_F5, 2036},
+        {v | FSHIFT, VK_F4, 2037},
+        {v, VK_F1, 2040},
+        {v | FCONTROL, 'L', 40006},
+        {v | FSHIFT | FCONTROL, 'C', 40007},
+        {v | FCONTROL, VK_F3, 40012},
+        {v, VK_F5, 40014},
+        {v, VK_F6, 40015},
         {v, VK_F7, 40016},
     };
     ASSERT_EQ(n, static_cast<int>(sizeof expected / sizeof expected[0]));
@@ -196,7 +206,9 @@ public:
         if (find == INVALID_HANDLE_VALUE)
             return;
         do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            // Settings a person's run left in the tree are not this test's.
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                lstrcmpiA(found.cFileName, "kvwin.ini") != 0)
                 CopyFileA((DistProgramFolder() + found.cFileName).c_str(),
                           (path_ + found.cFileName).c_str(), FALSE);
         } while (FindNextFileA(find, &found));
@@ -268,10 +280,12 @@ protected:
         HINSTANCE instance = GetModuleHandleA(nullptr);
         ASSERT_EQ(CreateMainFrame(instance), 1);
         frame_ = GetMainWindow();
-        static bool registered = false;
-        if (!registered)
-            registered = RegisterChildClasses(instance) == 1;
-        ASSERT_TRUE(registered);
+        // Other tests of this process may have registered stand-ins under
+        // the child classes' names: the program's own classes replace them.
+        for (int i = 0; i < 12; ++i)
+            UnregisterClassA(GetChildClassName(i), instance);
+        UnregisterClassA("ZrViewMapClass", instance);
+        ASSERT_EQ(RegisterChildClasses(instance), 1);
         ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
         ASSERT_EQ(LoadMapGraphics(), 1);
         SetProgramAccelerators(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(300)));
@@ -337,8 +351,7 @@ TEST_F(MainFrameTest, OpensWithMenuAndTitleAndNoGame)
     EXPECT_EQ(MenuState(kCmdWeaponWindow) & MF_GRAYED, 0u);
     EXPECT_EQ(MenuState(kCmdHostNetworkGame) & MF_GRAYED, 0u);
     EXPECT_NE(MenuState(kCmdChatWindow) & MF_GRAYED, 0u);
-    EXPECT_EQ(ItemText(GetMenu(frame_), kCmdEndPhase, MF_BYCOMMAND),
-              "行動ﾌｪｲｽﾞ終了(&E)\tCtrl+F1");
+    EXPECT_EQ(ItemText(GetMenu(frame_), kCmdEndPhase, MF_BYCOMMAND), "行動ﾌｪｲｽﾞ終了(&E)\tCtrl+F1");
 }
 
 TEST_F(MainFrameTest, FunctionKeysFlipTheMapSwitchesWithOrWithoutAGame)

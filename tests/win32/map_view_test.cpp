@@ -33,9 +33,11 @@
 #include "frame/shift_state.h"
 #include "frame/window_messages.h"
 #include "model/builtin_tables.h"
+#include "model/fog.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/move_selection.h"
+#include "model/movement.h"
 #include "model/phases.h"
 #include "model/settings.h"
 #include "think/game_rules.h"
@@ -202,11 +204,12 @@ HWND CreateTestViewFrame()
     return CreateViewFrameWindow(gTestMdiClient);
 }
 
-void RegisterTestClass(const char* name, WNDPROC proc, int extra = 0, HICON icon = nullptr)
+// Registers a class unless the process has it; true when it registered it.
+bool RegisterTestClass(const char* name, WNDPROC proc, int extra = 0, HICON icon = nullptr)
 {
     WNDCLASSA c = {};
     if (GetClassInfoA(GetModuleHandleA(nullptr), name, &c))
-        return;
+        return false;
     c.lpfnWndProc = proc;
     c.hInstance = GetModuleHandleA(nullptr);
     c.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
@@ -214,7 +217,7 @@ void RegisterTestClass(const char* name, WNDPROC proc, int extra = 0, HICON icon
     c.cbWndExtra = extra;
     c.hIcon = icon;
     c.lpszClassName = name;
-    RegisterClassA(&c);
+    return RegisterClassA(&c) != 0;
 }
 
 // The windows' side of the game start, as the program's port forwards it.
@@ -241,7 +244,7 @@ public:
         return built;
     }
     static std::string builtFor;
-    void ZoomIn() override { ZoomInForNewGame(); }
+    void ZoomIn() override { SetZoom(1); }
     void SetUpMapGeometry(int mapSize, int hexSize) override
     {
         ::SetUpMapGeometry(mapSize, hexSize);
@@ -279,6 +282,13 @@ protected:
         gTestMdiClient = nullptr;
         Pump();
         RemoveProgramFolder();
+        // The program's main frame registers these classes itself.
+        const HINSTANCE instance = GetModuleHandleA(nullptr);
+        if (registeredFrameClass_)
+            UnregisterClassA("ZrViewFrameWinClass", instance);
+        if (registeredMapClass_)
+            UnregisterClassA("ZrViewMapClass", instance);
+        registeredFrameClass_ = registeredMapClass_ = false;
     }
 
     void SetUp() override
@@ -436,6 +446,37 @@ protected:
         return -1;
     }
 
+    // Every party of the scenario that is not on a hex of its own taken out
+    // onto a free land hex next to where it is, as after a few turns.
+    static void ScatterParties()
+    {
+        for (unsigned id = 0; id < kPartyCount; ++id) {
+            Party& p = GetPartyTable()[id];
+            if (p.weapon == kNoWeapon || (p.flags & kPartyAboard) ||
+                GetMapHex(p.x, p.y)->party == id)
+                continue;
+            for (int d = 0; d < kDirectionCount; ++d) {
+                int x = p.x, y = p.y;
+                if (!StepToNeighbour(&x, &y, d, kNeighbourOrderRoute))
+                    continue;
+                MapHex* hex = GetMapHex(x, y);
+                const bool water = hex->terrain == 8 || hex->terrain == 9;
+                const bool ship = GetWeaponTable()[p.weapon].domain == kDomainSea;
+                if (hex->party != kNoParty || hex->building != kNoBuilding || water != ship)
+                    continue;
+                for (int b = 0; b < kBuildingCount; ++b)
+                    for (uint8_t& slot : GetBuildingTable()[b].parties)
+                        if (slot == id)
+                            slot = kNoParty;
+                p.x = static_cast<uint8_t>(x);
+                p.y = static_cast<uint8_t>(y);
+                p.flags = static_cast<uint16_t>(p.flags & ~(kPartyStowed | kPartyStowedHousing2));
+                hex->party = static_cast<uint8_t>(id);
+                break;
+            }
+        }
+    }
+
     // Pixels of the buffer around map hex (column, row) whose colour is white.
     static int WhitePixelsNear(int column, int row)
     {
@@ -490,10 +531,13 @@ private:
     {
         const HINSTANCE instance = GetModuleHandleA(nullptr);
         RegisterTestClass("KorvanMapViewTestMain", TestMainProc);
-        RegisterTestClass("ZrViewFrameWinClass", ViewFrameWndProc, 4,
-                          LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION)));
+        registeredFrameClass_ =
+            RegisterTestClass("ZrViewFrameWinClass", ViewFrameWndProc, 4,
+                              LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION)));
         RegisterTestClass("KorvanMapViewTestHq", TestHqProc);
         RegisterTestClass("KorvanMapViewTestCommand", TestCommandProc);
+        WNDCLASSA existing;
+        registeredMapClass_ = !GetClassInfoA(instance, "ZrViewMapClass", &existing);
         RegisterViewMapClass(instance);
         main_ = CreateWindowA("KorvanMapViewTestMain", "Korvan II",
                               WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 1240, 960,
@@ -523,6 +567,8 @@ private:
     }
 
     static std::string folder_;
+    static bool registeredFrameClass_;
+    static bool registeredMapClass_;
     char savedFolder_[MAX_PATH] = "";
     GameUiPort* oldUi_ = nullptr;
     EnvSettings savedSwitches_ = {};
@@ -530,6 +576,8 @@ private:
 };
 std::string MapViewWinTest::folder_;
 HWND MapViewWinTest::main_ = nullptr;
+bool MapViewWinTest::registeredFrameClass_ = false;
+bool MapViewWinTest::registeredMapClass_ = false;
 
 TEST_F(MapViewWinTest, FrameShowsEvenWholeHexesAtAnySize)
 {
@@ -634,8 +682,11 @@ TEST_F(MapViewWinTest, RightDragScrollsFrom32Pixels)
 TEST_F(MapViewWinTest, ZoomKeepsThePixelSizeAndGoesToTheCorner)
 {
     OpenScenario("resources/maps/continent.qeg");
+    ScatterParties();
+    GetGameHeader()->fogOfWar = 0;
+    RecomputeFog();
     SizeFrameClient(700 + GetSystemMetrics(SM_CXVSCROLL), 500 + GetSystemMetrics(SM_CYHSCROLL));
-    SendMessageA(frame_, UM_SET_MAP_ORIGIN, 0, MAKELPARAM(8, 8));
+    SendMessageA(frame_, UM_SET_MAP_ORIGIN, 0, MAKELPARAM(0, 0));
     SaveWindowShot(main_, "map_view_zoom32.bmp");
     const RECT before = MapClient();
     gHqMessages.clear();
@@ -945,14 +996,10 @@ TEST_F(MapViewWinTest, ViewingNationAndCursorHelpers)
     EXPECT_EQ(CountHqMoves(), 1);
 }
 
-TEST_F(MapViewWinTest, ComposedViewShowsPartiesAndFog)
+// Pixels of Blue's sprite shades (24-26, moved 39-41) in the buffer square
+// of map hex (column, row).
+int BluePixelsAt(int column, int row)
 {
-    OpenScenario("resources/maps/map002.qeg");
-    int column = -1, row = -1;
-    const int party = PutPartyInTheOpen(1, &column, &row);
-    ASSERT_GE(party, 0);
-    ComposeMapImage();
-    // Blue's sprite shades (24-26, moved 39-41) in the party's hex.
     int x, y;
     MapHexToClient(column, row, &x, &y);
     GdiFlush();
@@ -962,20 +1009,23 @@ TEST_F(MapViewWinTest, ComposedViewShowsPartiesAndFog)
             const uint8_t* p = gMapGraphics.buffer.PixelAddress(x + dx, y + dy);
             blue += p && ((*p >= 24 && *p <= 26) || (*p >= 39 && *p <= 41));
         }
-    EXPECT_GT(blue, 30);
+    return blue;
+}
+
+TEST_F(MapViewWinTest, ComposedViewShowsPartiesAndFog)
+{
+    OpenScenario("resources/maps/map002.qeg");
+    int column = -1, row = -1;
+    const int party = PutPartyInTheOpen(1, &column, &row);
+    ASSERT_GE(party, 0);
+    ComposeMapImage();
+    EXPECT_GT(BluePixelsAt(column, row), 30);
 
     // Hidden from the viewer: the party is not drawn.
     GetGameHeader()->fogOfWar = 1;
     GetMapHex(column, row)->visibility = 0x02;
     ComposeMapImage();
-    GdiFlush();
-    int blueHidden = 0;
-    for (int dy = 0; dy < 32; ++dy)
-        for (int dx = 0; dx < 32; ++dx) {
-            const uint8_t* p = gMapGraphics.buffer.PixelAddress(x + dx, y + dy);
-            blueHidden += p && ((*p >= 24 && *p <= 26) || (*p >= 39 && *p <= 41));
-        }
-    EXPECT_EQ(blueHidden, 0);
+    EXPECT_EQ(BluePixelsAt(column, row), 0);
 
     // What the window shows is the buffer.
     GetMapHex(column, row)->visibility = 0x0F;
@@ -990,6 +1040,34 @@ TEST_F(MapViewWinTest, ComposedViewShowsPartiesAndFog)
         }
     ReleaseDC(GetMapWindow(), dc);
     EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(MapViewWinTest, APartySteppingAlongIsRedrawnHexByHex)
+{
+    OpenScenario("resources/maps/map002.qeg");
+    int column = -1, row = -1;
+    const int party = PutPartyInTheOpen(1, &column, &row);
+    ASSERT_GE(party, 0);
+    RedrawMapView();
+    Pump();
+    ASSERT_GT(BluePixelsAt(column, row), 30);
+    ASSERT_EQ(GetMapHex(column - 1, row)->party, kNoParty);
+    GetMapHex(column, row)->party = kNoParty;
+    GetMapHex(column - 1, row)->party = static_cast<uint8_t>(party);
+    GetPartyTable()[party].x = static_cast<uint8_t>(column - 1);
+    RedrawMapHex(column, row);
+    RedrawMapHex(column - 1, row);
+    EXPECT_EQ(gMapDirty, 0); // no composition of the whole view
+    // The hex is restored through its shape: a sprite pixel in a corner of
+    // the square, outside the hex, may stay.
+    EXPECT_LE(BluePixelsAt(column, row), 2);
+    EXPECT_GT(BluePixelsAt(column - 1, row), 30);
+    int x, y;
+    MapHexToClient(column - 1, row, &x, &y);
+    HDC dc = GetDC(GetMapWindow());
+    const RGBQUAD& c = gMapBuffer.info.colors[*gMapGraphics.buffer.PixelAddress(x + 16, y + 16)];
+    EXPECT_EQ(GetPixel(dc, x + 16, y + 16), RGB(c.rgbRed, c.rgbGreen, c.rgbBlue));
+    ReleaseDC(GetMapWindow(), dc);
 }
 
 } // namespace

@@ -89,8 +89,7 @@ HWND FindDialog(DWORD processId)
     return s.found;
 }
 
-template <typename Pred>
-bool WaitFor(Pred pred, DWORD ms)
+template <typename Pred> bool WaitFor(Pred pred, DWORD ms)
 {
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < ms) {
@@ -107,11 +106,14 @@ protected:
     {
         char temp[MAX_PATH];
         GetTempPathA(sizeof temp, temp);
-        root_ = std::string(temp) + "korvan-process-" + std::to_string(GetCurrentProcessId()) + "\\";
+        root_ =
+            std::string(temp) + "korvan-process-" + std::to_string(GetCurrentProcessId()) + "\\";
         RemoveTree(root_);
         CreateDirectoryA(root_.c_str(), nullptr);
         folder_ = root_ + "korvan\\";
         CopyTree(TestTreeProgram(), folder_);
+        // Each test writes the settings it starts with.
+        DeleteFileA((folder_ + "kvwin.ini").c_str());
         ASSERT_NE(GetFileAttributesA((folder_ + "korvan.exe").c_str()), INVALID_FILE_ATTRIBUTES)
             << "the test tree has no program: build korvan and korvan_dist";
     }
@@ -192,8 +194,8 @@ TEST_F(ProgramProcessTest, ComputerGamePlaysToItsTurnLimitAndTheProgramEndsClean
     SendMessageA(turns, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("3"));
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     HWND client = FindWindowExA(frame, nullptr, "MDICLIENT", nullptr);
-    ASSERT_TRUE(WaitFor([&] { return FindWindowExA(client, nullptr, kViewFrameClass, nullptr); },
-                        30000))
+    ASSERT_TRUE(
+        WaitFor([&] { return FindWindowExA(client, nullptr, kViewFrameClass, nullptr); }, 30000))
         << "the game did not start";
 
     // The computer nations play while the frame still answers.

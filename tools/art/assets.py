@@ -10,6 +10,7 @@ import bmp
 import chrome
 import flags
 import icons
+import logo
 import marks
 import owner_marks
 import sheets
@@ -365,6 +366,9 @@ def assets():
         Asset(PROGRAM, "unit_rf.bmp", 304, 80, 8, lambda: icon_sheet(mirror=True),
               "the party icons facing left", (icon_checks,)),
         Asset(PROGRAM, "labelIn.bmp", 32, 32, 8, marks.label_in, "frame over a label's icon"),
+        Asset(PROGRAM, "logo_s.bmp", logo.W, logo.H, 8, logo.logo,
+              "title logo of the game conditions dialog, drawn masked (0 transparent) at (446, 10)",
+              (logo.checks,)),
         Asset(RESOURCE, "Beach_32.bmp", 192, 64, 8, lambda: sheets.beach_sheet(32),
               "coast pieces by land neighbour bit W0 SW1 SE2 E3 NE4 NW5; row 1 framed",
               (hexcells(32, False),)),

@@ -177,6 +177,7 @@ def write(path, pics):
     sh.add("unit_s.bmp and unit_rf.bmp (4x): column = weapon type, row = nation 1-5",
            [(rgb(np.where(pics[n] == 0, PAL.WINDOW_BG, pics[n]).astype(np.uint8), 4), n + " on the window colour")
             for n in ("unit_s.bmp", "unit_rf.bmp")])
+    logo_block(sh, pics)
     interface_blocks(sh, pics)
     sh.add("Background folder textures (1x), the mesh AMIBMP (8x) and the 16-colour picture "
            "BMP16 (1x, 2x)",
@@ -344,3 +345,25 @@ def interface_blocks(sh, pics):
            [(rgb(_grid(ic32, 9)), "32 px 1x"), (rgb(_grid(ic16, 9)), "16 px 1x"),
             (rgb(_grid(ic32, 9), 4), "32 px 4x"), (rgb(_grid(ic16, 9), 4), "16 px 4x"),
             (cur_rgb.repeat(4, 0).repeat(4, 1), "115 4x")])
+
+
+# The button faces the logo may sit on: this Wine's, the classic schemes',
+# the 16-colour grey.
+LOGO_FACES = (((245, 245, 245), "face 245"), ((212, 208, 200), "face 212 208 200"),
+              ((192, 192, 192), "face 192"))
+
+
+def on_face(a, face):
+    """An index picture in RGB with its key showing the face colour."""
+    out = rgb(a)
+    out[a == 0] = face
+    return out
+
+
+def logo_block(sh, pics):
+    a = pics["logo_s.bmp"]
+    items = [(on_face(a, face), note) for face, note in LOGO_FACES]
+    big = on_face(a, LOGO_FACES[0][0]).repeat(2, axis=0).repeat(2, axis=1)
+    items.append((big, "2x on face 245"))
+    sh.add("logo_s.bmp (program folder): the conditions dialog's title logo, drawn masked on the "
+           "dialog's face (1x on three faces, 2x)", items)

@@ -60,7 +60,7 @@ public:
     {
         return ::BuildMapImages(nullptr, path, raw);
     }
-    void ZoomIn() override { ZoomInForNewGame(); }
+    void ZoomIn() override { SetZoom(1); }
     void SetUpMapGeometry(int mapSize, int hexSize) override
     {
         ::SetUpMapGeometry(mapSize, hexSize);

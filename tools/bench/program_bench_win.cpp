@@ -74,8 +74,8 @@ void MeasureStartUp()
         PROCESS_INFORMATION pi{};
         std::string command = "\"" + gTree + "korvan.exe\"";
         const double start = Now();
-        if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, gTree.c_str(),
-                            &si, &pi)) {
+        if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                            gTree.c_str(), &si, &pi)) {
             std::printf("start-up: cannot start %skorvan.exe\n", gTree.c_str());
             return;
         }
@@ -233,14 +233,15 @@ void MeasureInProcess()
     gMeasuring = false;
     std::sort(gLatencies.begin(), gLatencies.end());
     auto at = [](double q) {
-        return gLatencies.empty() ? 0.0 : gLatencies[static_cast<size_t>(q * (gLatencies.size() - 1))];
+        return gLatencies.empty() ? 0.0
+                                  : gLatencies[static_cast<size_t>(q * (gLatencies.size() - 1))];
     };
     std::printf("while the computer nations play (%.1f s, %d games, %d computer steps, first game "
                 "from turn %u):\n",
                 elapsed / 1000.0, games, computerPasses, startTurn);
     if (const GameHeader* h = GetGameHeader())
-        std::printf("  game running %d, nation %u, phase %u, computer acting %d\n",
-                    GetPhaseState(), h->currentNation, h->phase, IsComputerActing() ? 1 : 0);
+        std::printf("  game running %d, nation %u, phase %u, computer acting %d\n", GetPhaseState(),
+                    h->currentNation, h->phase, IsComputerActing() ? 1 : 0);
     std::printf("  map view repaints: %.0f per second\n", gRepaints * 1000.0 / elapsed);
     std::printf("  queued message answered after: p50 %.1f ms, p95 %.1f ms, max %.1f ms (%zu)\n",
                 at(0.5), at(0.95), at(1.0), gLatencies.size());
