@@ -71,9 +71,11 @@ void EnableCheckItem(HMENU menu, UINT id, bool enabled, bool checked)
     CheckMenuItem(menu, id, MF_BYCOMMAND | (enabled && checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
+// The run-time texts are Japanese: on a system of another code page they
+// would garble, and the menu keeps its own (English) text.
 void SetItemText(HMENU menu, UINT id, const char* text)
 {
-    if (GetMenuState(menu, id, MF_BYCOMMAND) == static_cast<UINT>(-1))
+    if (GetACP() != 932 || GetMenuState(menu, id, MF_BYCOMMAND) == static_cast<UINT>(-1))
         return;
     MENUITEMINFOA info{};
     info.cbSize = sizeof info;

@@ -262,6 +262,8 @@ LRESULT CALLBACK ViewMapWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_CREATE:
         OnMapCreate(window);
+        // A hex the map graphics invert shows at once in this window.
+        SetMapWindowForInvalidate(window);
         return 0;
     case WM_SIZE:
         OnMapSize(LOWORD(lParam), HIWORD(lParam));
@@ -308,6 +310,7 @@ LRESULT CALLBACK ViewMapWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
             gMapViewHooks.PutBomberPattern();
         return 0;
     case WM_DESTROY:
+        SetMapWindowForInvalidate(nullptr);
         OnMapDestroy();
         return 0;
     default:

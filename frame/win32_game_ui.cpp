@@ -11,6 +11,7 @@
 #include "dialogs/conditions_dialog.h"
 #include "display/dib_utils_win.h"
 #include "display/map_image_win.h"
+#include "display/view_cursor.h"
 #include "frame/child_windows.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
@@ -295,7 +296,27 @@ void Win32GameUi::EnableUserControls(int enable)
 
 void Win32GameUi::RedrawMapHex(int x, int y)
 {
-    ::RedrawHex(x, y);
+    ::RedrawMapHex(x, y);
+}
+
+void Win32GameUi::BuildLabelGrid()
+{
+    BuildMapLabelGrid();
+}
+
+void Win32GameUi::SetCursorParty(unsigned party)
+{
+    ::SetCursorParty(party);
+}
+
+void Win32GameUi::ResetMapCursor()
+{
+    ClearMapCursor();
+}
+
+int Win32GameUi::GetMapCursorHex(int* x, int* y)
+{
+    return ::GetMapCursorHex(x, y);
 }
 
 void Win32GameUi::RefreshHqMap()

@@ -46,6 +46,10 @@ public:
     void ShowCommandWindow(int show) override;
     void EnableUserControls(int enable) override;
     void RedrawMapHex(int x, int y) override;
+    void BuildLabelGrid() override;
+    void SetCursorParty(unsigned party) override;
+    void ResetMapCursor() override;
+    int GetMapCursorHex(int* x, int* y) override;
     void RefreshHqMap() override;
     void SetMapMessage(const char* text, uint32_t colour) override;
     void RedrawBuildingTile(int x, int y) override;

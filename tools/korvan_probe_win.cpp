@@ -9,6 +9,7 @@
 //                                  waits until the program has ended
 //   korvan_probe ok                presses OK on the open dialog (for the game
 //                                  conditions dialog: starts the game)
+//   korvan_probe command ID        sends the main frame menu command ID
 //   korvan_probe count             prints how many main frames exist
 //
 // Exit code 0 on success, 1 on time-out, 2 on a usage error.
@@ -119,7 +120,7 @@ bool Quit(DWORD ms)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: korvan_probe wait-ready|ok|quit|count [ms]\n");
+        std::fprintf(stderr, "usage: korvan_probe wait-ready|ok|quit|count [ms] | command ID\n");
         return 2;
     }
     const DWORD ms = argc > 2 ? static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)) : 20000;
@@ -133,6 +134,13 @@ int main(int argc, char** argv)
         if (!dialog)
             return 1;
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "command") == 0 && argc > 2) {
+        HWND frame = FindWindowA(kFrameClass, nullptr);
+        if (!frame)
+            return 1;
+        PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(std::strtoul(argv[2], nullptr, 10)), 0);
         return 0;
     }
     if (std::strcmp(argv[1], "count") == 0) {

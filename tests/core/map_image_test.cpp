@@ -439,11 +439,13 @@ TEST(MapImageTest, RenderMakesBothPicturesWithTheColourTable)
         EXPECT_EQ(picture->Colors()[255].green, 0);
         EXPECT_EQ(picture->Colors()[255].blue, 0);
     }
-    // White outside the hexes (right of row 0's last hex, above row 0's
-    // slants) and in the hex of kind 0; ground everywhere else.
-    EXPECT_EQ(images.large.Pixel(1540, 12), kWhiteIndex);
+    // The notches outside the hexes take the ground of the nearest hex
+    // (right of row 0's last hex); white in the hex of kind 0 and in the
+    // notch above it; ground everywhere else.
+    EXPECT_EQ(images.large.Pixel(1540, 12), images.large.Pixel(1520, 16));
+    EXPECT_NE(images.large.Pixel(1540, 12), kWhiteIndex);
+    EXPECT_EQ(images.small.Pixel(770, 6), images.small.Pixel(760, 8));
     EXPECT_EQ(images.large.Pixel(0, 0), kWhiteIndex);
-    EXPECT_EQ(images.small.Pixel(770, 6), kWhiteIndex);
     EXPECT_EQ(images.large.Pixel(8, 16), kWhiteIndex);
     EXPECT_EQ(images.large.Pixel(40, 16), TerrainValue(0, 0));
     EXPECT_EQ(images.small.Pixel(20, 8), TerrainValue(0, 0));
@@ -456,7 +458,7 @@ TEST(MapImageTest, RenderMakesBothPicturesWithTheColourTable)
     ASSERT_EQ(RenderMapImages(sources, &images), 1); // the pictures are reused
     EXPECT_EQ(images.large.Colors()[255].blue, 1);
     EXPECT_EQ(images.small.Colors()[255].red, 3);
-    EXPECT_EQ(images.large.Pixel(1540, 12), 200);
+    EXPECT_EQ(images.large.Pixel(0, 0), 200);
 
     EXPECT_EQ(RenderMapImages(MapImageSources{}, &images), 0);
     EXPECT_EQ(RenderMapImages(sources, nullptr), 0);

@@ -412,6 +412,37 @@ TEST_F(MainFrameTest, CloseAsksAndEndsOnlyOnYes)
     EXPECT_TRUE(program_.Has("kvwin.ini"));
 }
 
+// The save flow answers as its question would: cancelled, the frame and the
+// game stay and nothing more is asked; answered, the quit question follows.
+class SaveAnswerUi : public Win32GameUi {
+public:
+    int SaveGameCommand(int command) override
+    {
+        commands.push_back(command);
+        return answer;
+    }
+    int answer = 0;
+    std::vector<int> commands;
+};
+
+TEST_F(MainFrameTest, ClosingDuringAGameRunsTheSaveFlowFirst)
+{
+    StartBuiltinGame();
+    SaveAnswerUi ui;
+    SetGameUi(&ui);
+    gBoxes.answer = IDNO;
+    SendMessageA(frame_, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ui.commands, std::vector<int>{kCmdCloseGame});
+    EXPECT_TRUE(gBoxes.texts.empty());
+    EXPECT_TRUE(IsWindow(frame_));
+    EXPECT_EQ(GetPhaseState(), kPhaseStateGameRunning);
+    ui.answer = 1;
+    SendMessageA(frame_, WM_CLOSE, 0, 0);
+    EXPECT_EQ(gBoxes.texts.size(), 1u);
+    EXPECT_TRUE(IsWindow(frame_));
+    SetGameUi(GetWin32GameUi());
+}
+
 TEST_F(MainFrameTest, TitleOfAMapGameDropsTrailingBlanks)
 {
     GameHeader* h = GetGameHeader();
@@ -419,6 +450,28 @@ TEST_F(MainFrameTest, TitleOfAMapGameDropsTrailingBlanks)
     std::memcpy(h->mapTitle, "Strait", 6);
     char title[128];
     EXPECT_STREQ(BuildMainTitle(kGameKindFromMap, title, sizeof title, 0), "Strait - 新規ゲーム");
+}
+
+// The turn-start wait of a nation played here while another program is
+// active: the title flashes until this program is made active again.
+void ActivateOnWait(HWND window, const char* name)
+{
+    if (std::strcmp(name, "TurnStartWait") == 0)
+        PostMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
+}
+
+TEST_F(MainFrameTest, TurnStartWaitEndsWhenTheProgramIsActiveAgain)
+{
+    gEnvSettings.chimeSw = 0;
+    SendMessageA(frame_, WM_ACTIVATEAPP, FALSE, 0);
+    ASSERT_FALSE(IsAppActive());
+    SetModalDialogHook(ActivateOnWait);
+    GetWin32GameUi()->RunTurnStartWait();
+    SetModalDialogHook(AnswerDialog);
+    EXPECT_TRUE(IsAppActive());
+    EXPECT_FALSE(IsTurnStartWaiting());
+    // The flashing timer is gone: killing it again fails.
+    EXPECT_FALSE(KillTimer(frame_, 30583));
 }
 
 SHORT gShiftKey = 0;

@@ -1,8 +1,9 @@
 // The real program, started from the ready-to-run tree as a person starts
 // it, and driven from this process by the messages a person's clicks send:
 // one instance only, the game conditions dialog answered, a game between
-// computer nations played through the program's own main loop to its turn
-// limit, and a clean end with the settings written.
+// computer nations played through the program's own main loop to its end
+// (its first annexation or its turn limit of three), and a clean end with the
+// settings written.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -167,7 +168,7 @@ protected:
     std::vector<PROCESS_INFORMATION> started_;
 };
 
-TEST_F(ProgramProcessTest, ComputerGamePlaysToItsTurnLimitAndTheProgramEndsCleanly)
+TEST_F(ProgramProcessTest, ComputerGamePlaysToItsEndAndTheProgramEndsCleanly)
 {
     WriteSettings("Blue=2\r\nRed=2\r\nGreen=2\r\nYellow=2\r\nScoutFlag=2\r\nRealFightSw=0\r\n"
                   "OthercountriesRealFightSw=0\r\nMusicSw=0\r\nSoundEffectSw=0\r\nChimeSw=0\r\n"
@@ -202,7 +203,7 @@ TEST_F(ProgramProcessTest, ComputerGamePlaysToItsTurnLimitAndTheProgramEndsClean
     DWORD_PTR answer = 0;
     EXPECT_NE(SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
 
-    // At the turn limit the game ends and its map view closes; the boxes of
+    // At its end the game closes its map view; the boxes of
     // the game's end are answered as a person would.
     const bool ended = WaitFor(
         [&] {
@@ -211,7 +212,7 @@ TEST_F(ProgramProcessTest, ComputerGamePlaysToItsTurnLimitAndTheProgramEndsClean
             return FindWindowExA(client, nullptr, kViewFrameClass, nullptr) == nullptr;
         },
         240000);
-    EXPECT_TRUE(ended) << "the game did not reach its turn limit";
+    EXPECT_TRUE(ended) << "the game did not end";
 
     // Closing asks, Yes ends the program with exit code 0 and the settings
     // written.
