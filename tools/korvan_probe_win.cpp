@@ -67,8 +67,11 @@ bool WaitReady(DWORD ms)
         HWND frame = FindWindowA(kFrameClass, nullptr);
         if (frame && IsWindowVisible(frame)) {
             if (HWND dialog = FindDialogOf(frame)) {
-                char title[256] = {};
-                GetWindowTextA(dialog, title, sizeof title);
+                // The title printed as UTF-8, whatever the console's code page.
+                WCHAR wide[256] = {};
+                GetWindowTextW(dialog, wide, 256);
+                char title[768] = {};
+                WideCharToMultiByte(CP_UTF8, 0, wide, -1, title, sizeof title, nullptr, nullptr);
                 std::printf("ready: %s\n", title);
                 return true;
             }

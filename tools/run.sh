@@ -18,9 +18,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 
 shot=""
+inner=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --screenshot) shot=$2; shift 2 ;;
+    --inner-shoot) inner=1; shift ;;
     --screenshot=*) shot=${1#*=}; shift ;;
     -h|--help) sed -n 2,14p "$0"; exit 0 ;;
     *) echo "run: unknown argument $1" >&2; exit 2 ;;
@@ -64,7 +66,6 @@ fi
 [ -n "$shot" ] || shot=run-screenshot.png
 case "$shot" in /*) ;; *) shot=$here/$shot ;; esac
 run_and_shoot() {
-  set -e
   "$KORVAN_WINESERVER" -k 2>/dev/null || true
   (cd "$tree/korvan" && "$KORVAN_WINE" korvan.exe) &
   local program=$!
@@ -78,14 +79,16 @@ run_and_shoot() {
     "$DISPLAY" "$shot"
   echo "run: screenshot saved to $shot"
   "$KORVAN_WINE" "$probe" quit 30000
-  wait "$program"
-  echo "run: the program ended with exit code $?"
+  local code=0
+  wait "$program" || code=$?
+  echo "run: the program ended with exit code $code"
   "$KORVAN_WINESERVER" -w 2>/dev/null || true
+  return "$code"
 }
-export -f run_and_shoot
-export tree probe shot
-if [ -n "${DISPLAY:-}" ]; then
+if [ -n "${DISPLAY:-}" ] || [ "$inner" = 1 ]; then
   run_and_shoot
 else
-  xvfb-run -a -s "-screen 0 1024x768x24" bash -c run_and_shoot
+  # The virtual display runs this script again inside it (the setup and
+  # build above are quick the second time).
+  xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inner-shoot --screenshot "$shot"
 fi
