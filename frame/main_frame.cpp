@@ -18,6 +18,7 @@
 #include "display/map_graphics_win.h"
 #include "display/map_image_win.h"
 #include "frame/child_windows.h"
+#include "frame/command_window.h"
 #include "frame/hq_map.h"
 #include "frame/map_view.h"
 #include "frame/message_boxes.h"
@@ -358,10 +359,11 @@ int RegisterChildClasses(HINSTANCE instance)
     if (!RegisterChildClass(instance, kChildViewFrame, CS_HREDRAW | CS_VREDRAW, kViewFrameIconId,
                             ViewFrameWndProc, 4, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)))
         return 0;
-    if (!RegisterViewMapClass(instance))
+    if (!RegisterViewMapClass(instance) || !RegisterCommandWindowClass(instance))
         return 0;
     SetChildWindowCreator(kChildHqMap, CreateHqChild);
     SetChildWindowCreator(kChildViewFrame, CreateViewFrameChild);
+    SetChildWindowCreator(kChildCommand, CreateCommandWindow);
     return 1;
 }
 

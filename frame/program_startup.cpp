@@ -10,6 +10,7 @@
 #include "common/program_folder.h"
 #include "display/bmp16_dialog_win.h"
 #include "display/map_graphics_win.h"
+#include "frame/command_window.h"
 #include "frame/main_frame.h"
 #include "frame/message_boxes.h"
 #include "frame/message_pump.h"
@@ -19,6 +20,7 @@
 #include "frame/window_messages.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
+#include "think/action_executor.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 
@@ -100,6 +102,10 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
     SetGameUi(GetWin32GameUi());
     SetDisplayDialogRunner(RunModalDialog);
     InstallGameRules();
+    // The computer player presses the command window's buttons as a person
+    // does (without the window the command logic runs directly).
+    gThinkExecutorHooks.PressCommandButton = PressCommandWindowButton;
+    gThinkExecutorHooks.PressCancelButton = PressCommandWindowCancel;
     if (!RegisterMainFrameClass(instance) || !CheckScreenSize()) {
         CloseHandle(gMutex);
         gMutex = nullptr;

@@ -13,6 +13,7 @@
 #include "display/map_image_win.h"
 #include "display/view_cursor.h"
 #include "frame/child_windows.h"
+#include "frame/command_window.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
 #include "frame/message_boxes.h"
@@ -287,6 +288,11 @@ const char* Win32GameUi::GetSelectedFilePath()
 void Win32GameUi::ShowCommandWindow(int show)
 {
     ::ShowCommandWindow(show);
+}
+
+void Win32GameUi::RepaintCommandWindow()
+{
+    ::RepaintCommandWindow();
 }
 
 void Win32GameUi::EnableUserControls(int enable)

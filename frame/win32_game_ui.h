@@ -44,6 +44,7 @@ public:
     void SetSelectedFilePath(const char* path) override;
     const char* GetSelectedFilePath() override;
     void ShowCommandWindow(int show) override;
+    void RepaintCommandWindow() override;
     void EnableUserControls(int enable) override;
     void RedrawMapHex(int x, int y) override;
     void BuildLabelGrid() override;
