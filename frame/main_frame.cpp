@@ -22,6 +22,8 @@
 #include "frame/hq_map.h"
 #include "frame/map_view.h"
 #include "frame/message_boxes.h"
+#include "frame/party_panels.h"
+#include "frame/tool_window.h"
 #include "frame/win32_game_ui.h"
 #include "frame/window_messages.h"
 #include "frame/window_place.h"
@@ -139,6 +141,7 @@ void ReleaseFrameResources(HWND frame, bool storeState)
     CloseGame();
     FreePartyIcons();
     FreePartyIconsRf();
+    FreeTerrainIconSheet();
     DeleteGamePalette();
     DeleteTempMapFile();
     DeleteMapImageFiles();
@@ -243,7 +246,9 @@ void OnEndPhaseCommand()
     if (!IsEnabledForPlay())
         return;
     const GameHeader* h = GetGameHeader();
-    if (!IsLocalGame() && !IsCurrentNationPlayedHere())
+    // In a network game only the machine that plays the nation ends its
+    // phase, and not while the tool window's end-phase request waits.
+    if (!IsLocalGame() && (!IsCurrentNationPlayedHere() || IsEndPhaseBusy()))
         return;
     if (h->phase == kPhaseAction)
         EndActionPhase();
@@ -335,6 +340,16 @@ HWND CreateViewFrameChild()
     return CreateViewFrameWindow(gMdiClient);
 }
 
+HWND CreatePartyInfoChild()
+{
+    return CreatePartyInfoWindow(gMainWnd);
+}
+
+HWND CreateTerrainInfoChild()
+{
+    return CreateTerrainInfoWindow(gMainWnd);
+}
+
 bool RegisterChildClass(HINSTANCE instance, int index, UINT style, int icon, WNDPROC proc,
                         int extra, HBRUSH background)
 {
@@ -359,11 +374,20 @@ int RegisterChildClasses(HINSTANCE instance)
     if (!RegisterChildClass(instance, kChildViewFrame, CS_HREDRAW | CS_VREDRAW, kViewFrameIconId,
                             ViewFrameWndProc, 4, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)))
         return 0;
-    if (!RegisterViewMapClass(instance) || !RegisterCommandWindowClass(instance))
+    if (!RegisterViewMapClass(instance) || !RegisterCommandWindowClass(instance) ||
+        !RegisterPartyInfoClass(instance) || !RegisterTerrainInfoClass(instance) ||
+        !RegisterToolWindowClass(instance))
         return 0;
+    SetChildWindowCreator(kChildTool, CreateToolWindow);
+    SetToolButtonsEnabler(SetToolButtonsEnabled);
+    gMapViewHooks.IsEndPhaseBusy = IsEndPhaseBusy;
+    gMapViewHooks.SwapZoomButtons = SwapZoomButtons;
+    gMapViewHooks.EnableFindButtons = EnableFindButtons;
     SetChildWindowCreator(kChildHqMap, CreateHqChild);
     SetChildWindowCreator(kChildViewFrame, CreateViewFrameChild);
     SetChildWindowCreator(kChildCommand, CreateCommandWindow);
+    SetChildWindowCreator(kChildSelectedUnit, CreatePartyInfoChild);
+    SetChildWindowCreator(kChildSelectedTerrain, CreateTerrainInfoChild);
     return 1;
 }
 

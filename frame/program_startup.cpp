@@ -16,6 +16,7 @@
 #include "frame/message_pump.h"
 #include "frame/modal_dialog.h"
 #include "frame/shift_state.h"
+#include "frame/status_bar.h"
 #include "frame/win32_game_ui.h"
 #include "frame/window_messages.h"
 #include "model/builtin_tables.h"
@@ -117,7 +118,8 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
     else
         InitProgramDir(instance);
     bool started = AllocGameData() && AllocAreaAnalysis();
-    started = started && CreateMainFrame(instance) && RegisterChildClasses(instance);
+    started = started && CreateMainFrame(instance) && RegisterStatusBarClass(instance) &&
+              RegisterChildClasses(instance);
     started = started && LoadWeaponAndThinkTables() && LoadMapGraphics();
     if (!started) {
         if (HWND frame = GetMainWindow()) {

@@ -19,6 +19,7 @@
 #include "frame/message_boxes.h"
 #include "frame/message_pump.h"
 #include "frame/modal_dialog.h"
+#include "frame/thinking_window.h"
 #include "frame/window_messages.h"
 #include "model/game_start.h"
 #include "model/phases.h"
@@ -183,6 +184,16 @@ void Win32GameUi::RunTurnStartWait()
         while (played < env.chimeCnt)
             PlayChime(env.chimeSelect, env.chimeCnt, &played);
     }
+}
+
+void Win32GameUi::OpenThinkingWindow()
+{
+    OpenThinkWindow();
+}
+
+void Win32GameUi::UpdateThinkProgress(int percent)
+{
+    UpdateThinkWindow(percent);
 }
 
 void Win32GameUi::ShowGameWindows(int show)

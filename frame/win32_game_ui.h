@@ -23,6 +23,8 @@ public:
     bool IsAppActive() override;
     void RestoreMainTitle() override;
     void RunTurnStartWait() override;
+    void OpenThinkingWindow() override;
+    void UpdateThinkProgress(int percent) override;
     void ShowGameWindows(int show) override;
     void ResetViewingNation(int redraw) override;
     void RedrawMapView() override;

@@ -1,0 +1,257 @@
+// The thinking window ("ThinkMemoryDialogBox").
+#include "frame/thinking_window.h"
+
+#include <cstdio>
+
+#include "display/dib_utils_win.h"
+#include "display/game_palette.h"
+#include "frame/child_windows.h"
+#include "frame/main_frame.h"
+#include "frame/message_boxes.h"
+#include "frame/window_messages.h"
+#include "model/game_data.h"
+#include "model/nation_status.h"
+#include "model/settings.h"
+
+const char kThinkPictureName[] = "unerk.bmp";
+
+namespace {
+
+const char kThinkTemplate[] = "ThinkMemoryDialogBox";
+const int kClosingProgress = -1;
+
+struct ThinkState {
+    HWND window = nullptr;
+    HBITMAP picture = nullptr;
+    HPALETTE palette = nullptr;
+    int frame = 0;
+    int progress = 0;
+    int paintedProgress = -1;
+    bool hasPosition = false;
+    POINT position{};
+};
+ThinkState gThink;
+
+int ActingNation()
+{
+    const GameHeader* header = GetGameHeader();
+    return header ? header->currentNation : 0;
+}
+
+bool IsViewFrameOnScreen()
+{
+    HWND view = GetChildWindow(kChildViewFrame);
+    return view && IsWindow(view) && IsWindowVisible(view);
+}
+
+void LoadPicture()
+{
+    char path[MAX_PATH + 16];
+    if (!MakeDataFilePath(kDataPathZr, path, sizeof path, kThinkPictureName))
+        return;
+    // A missing picture leaves the square empty; the bar and texts still show.
+    gThink.picture = LoadBitmapFile(path, &gThink.palette);
+}
+
+// The template's size in dialog units depends on the font; the drawing is
+// in pixels, so the client area is grown to hold it whatever the font.
+void FitClientArea(HWND dialog)
+{
+    RECT client;
+    GetClientRect(dialog, &client);
+    if (client.right >= kThinkClientWidth && client.bottom >= kThinkClientHeight)
+        return;
+    const int width = client.right > kThinkClientWidth ? static_cast<int>(client.right)
+                                                       : static_cast<int>(kThinkClientWidth);
+    const int height = client.bottom > kThinkClientHeight ? static_cast<int>(client.bottom)
+                                                          : static_cast<int>(kThinkClientHeight);
+    RECT outer = {0, 0, width, height};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
+    SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---- messages ---------------------------------------------------------------------
+
+void OnInitDialog(HWND dialog)
+{
+    gThink.window = dialog;
+    LoadPicture();
+    SetTimer(dialog, kThinkTimerId, kThinkTimerMs, nullptr);
+    gThink.frame = 0;
+    gThink.progress = 0;
+    FitClientArea(dialog);
+    if (gThink.hasPosition)
+        SetWindowPos(dialog, nullptr, gThink.position.x, gThink.position.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void OnTimer(HWND dialog)
+{
+    gThink.frame = (gThink.frame + 1) % kThinkFrames;
+    InvalidateRect(dialog, nullptr, FALSE);
+}
+
+// A progress while the map view is on screen shows (a repeated value draws
+// nothing); -1, or any progress once the map view is gone, shows 100 and
+// closes the window. Safety change: a progress outside 0-100 is held to it,
+// so that the bar never runs past its box.
+void OnProgress(HWND dialog, int percent)
+{
+    if (percent != kClosingProgress && IsViewFrameOnScreen()) {
+        if (percent < 0)
+            percent = 0;
+        if (percent > 100)
+            percent = 100;
+        if (percent == gThink.progress)
+            return;
+        gThink.progress = percent;
+        InvalidateRect(dialog, nullptr, FALSE);
+        return;
+    }
+    gThink.progress = 100;
+    InvalidateRect(dialog, nullptr, FALSE);
+    UpdateWindow(dialog);
+    DestroyWindow(dialog);
+}
+
+void OnPaint(HWND dialog)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(dialog, &ps);
+    if (!dc)
+        return;
+    DrawThinkWindow(dc, gThink.picture, gThink.frame, gThink.progress, ActingNation());
+    gThink.paintedProgress = gThink.progress;
+    EndPaint(dialog, &ps);
+}
+
+void OnDestroy(HWND dialog)
+{
+    KillTimer(dialog, kThinkTimerId);
+    RECT r;
+    if (GetWindowRect(dialog, &r)) {
+        gThink.position = POINT{r.left, r.top};
+        gThink.hasPosition = true;
+    }
+    DeleteBitmapAndPalette(gThink.picture, gThink.palette);
+    gThink.picture = nullptr;
+    gThink.palette = nullptr;
+    gThink.progress = 0;
+    gThink.frame = 0;
+    if (gThink.window == dialog)
+        gThink.window = nullptr;
+}
+
+} // namespace
+
+void DrawThinkWindow(HDC dc, HBITMAP picture, int frame, int progress, int nation)
+{
+    if (!dc)
+        return;
+    if (progress < 0)
+        progress = 0;
+    if (progress > 100)
+        progress = 100;
+    const int saved = SaveDC(dc);
+    SelectGamePalette(dc);
+    FillRectColor(dc, 10, 0, 34, 34, RGB(192, 192, 192));
+    if (picture)
+        DrawMaskedBitmap(dc, 10, 0, picture, (frame % kThinkFrames) * kThinkFrameSize, 0,
+                         kThinkFrameSize, kThinkFrameSize);
+    const int barEnd = 41 + 2 * progress;
+    HBRUSH nationBrush = CreateSolidBrush(static_cast<COLORREF>(GetPaletteColor(nation)));
+    const RECT filled = {40, 35, barEnd, 55};
+    FillRect(dc, &filled, nationBrush);
+    DeleteObject(nationBrush);
+    const RECT empty = {barEnd, 35, 241, 55};
+    if (empty.left < empty.right)
+        FillRect(dc, &empty, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    char caption[64];
+    LoadStringInto(kThinkCaptionString, caption, sizeof caption);
+    DispText(dc, 74, 10, caption, 12, 0, 0);
+    char percent[8];
+    std::snprintf(percent, sizeof percent, "%3d%c", progress, '%');
+    DispText(dc, 120, 37, percent, 16, 0, 0);
+    RestoreDC(dc, saved);
+}
+
+INT_PTR CALLBACK ThinkMemoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        // FALSE: no focus set, so that opening never takes the activation
+        // from the window the player works in.
+        OnInitDialog(dialog);
+        return FALSE;
+    case WM_TIMER:
+        if (wParam == kThinkTimerId)
+            OnTimer(dialog);
+        return TRUE;
+    case UM_THINK_PROGRESS:
+        OnProgress(dialog, static_cast<int>(static_cast<INT_PTR>(wParam)));
+        return TRUE;
+    case WM_PAINT:
+        OnPaint(dialog);
+        return TRUE;
+    case WM_DESTROY:
+        OnDestroy(dialog);
+        return TRUE;
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+HWND OpenThinkWindow()
+{
+    if (gThink.window && IsWindow(gThink.window))
+        return gThink.window;
+    HWND frame = GetMainWindow();
+    if (!IsLocalGameMode() || !frame || IsIconic(frame))
+        return nullptr;
+    HWND dialog =
+        CreateDialogParamA(GetModuleHandleA(nullptr), kThinkTemplate, frame, ThinkMemoryDlgProc, 0);
+    if (dialog)
+        ShowWindow(dialog, SW_SHOWNOACTIVATE);
+    return dialog;
+}
+
+// Progress goes to the window only in a local game; the closing -1 always
+// reaches it, so that a window never outlives the game that opened it.
+int UpdateThinkWindow(int percent)
+{
+    if (!gThink.window || !IsWindow(gThink.window))
+        return 1;
+    if (percent == kClosingProgress || IsLocalGameMode())
+        SendMessageA(gThink.window, UM_THINK_PROGRESS, static_cast<WPARAM>(percent), 0);
+    return 1;
+}
+
+HWND GetThinkWindow()
+{
+    return gThink.window;
+}
+
+int GetThinkProgress()
+{
+    return gThink.progress;
+}
+
+int GetThinkFrame()
+{
+    return gThink.frame;
+}
+
+int GetThinkPaintedProgress()
+{
+    return gThink.paintedProgress;
+}
+
+void ResetThinkWindowState()
+{
+    if (gThink.window && IsWindow(gThink.window))
+        DestroyWindow(gThink.window);
+    gThink = ThinkState();
+}

@@ -1,0 +1,439 @@
+// The thinking window over a running game of the built-in map: opening
+// without activation, its progress message, closing on -1 or when the map
+// view frame is hidden, its kept position, and what it draws.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/program_folder.h"
+#include "display/dib_utils_win.h"
+#include "display/game_palette.h"
+#include "display/map_graphics_win.h"
+#include "frame/child_windows.h"
+#include "frame/main_frame.h"
+#include "frame/map_view.h"
+#include "frame/message_pump.h"
+#include "frame/modal_dialog.h"
+#include "frame/thinking_window.h"
+#include "frame/win32_game_ui.h"
+#include "frame/window_messages.h"
+#include "model/builtin_tables.h"
+#include "model/game_data.h"
+#include "model/game_start.h"
+#include "model/nation_status.h"
+#include "model/phases.h"
+#include "model/settings.h"
+#include "think/area_analysis.h"
+#include "think/game_rules.h"
+
+namespace {
+
+std::string DistProgramFolder()
+{
+    char module[MAX_PATH];
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string path(module);
+    path.erase(path.find_last_of("\\/") + 1);
+    return path + "..\\dist\\korvan\\";
+}
+
+// A program folder of its own, with the files the start-up reads.
+class ThinkScratchProgram {
+public:
+    ThinkScratchProgram()
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        path_ = std::string(temp) + "korvan-think-" + std::to_string(GetCurrentProcessId()) + "\\";
+        CreateDirectoryA(path_.c_str(), nullptr);
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((DistProgramFolder() + "*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                lstrcmpiA(found.cFileName, "kvwin.ini") != 0)
+                CopyFileA((DistProgramFolder() + found.cFileName).c_str(),
+                          (path_ + found.cFileName).c_str(), FALSE);
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    ~ThinkScratchProgram()
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((path_ + "*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileA((path_ + found.cFileName).c_str());
+            } while (FindNextFileA(find, &found));
+            FindClose(find);
+        }
+        RemoveDirectoryA(path_.c_str());
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::vector<std::string> gThinkBoxes;
+int CountThinkBox(HWND, const char* text, const char* caption, UINT)
+{
+    gThinkBoxes.push_back(std::string(text ? text : "") + "|" + (caption ? caption : ""));
+    return IDOK;
+}
+
+void AnswerThinkDialog(HWND dialog, const char*)
+{
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// A white 32-bit canvas in a memory DC to draw into.
+class Canvas {
+public:
+    Canvas(int width, int height) : width_(width), height_(height)
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_),
+                                   nullptr, 0);
+        old_ = SelectObject(dc_, bitmap_);
+        const RECT all = {0, 0, width, height};
+        FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    ~Canvas()
+    {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    HDC Dc() const { return dc_; }
+    COLORREF At(int x, int y) const
+    {
+        GdiFlush();
+        const uint32_t p = bits_[y * width_ + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    // Pixels of the rectangle that differ from the other canvas.
+    int Differences(const Canvas& other, int left, int top, int right, int bottom) const
+    {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += At(x, y) != other.At(x, y) ? 1 : 0;
+        return n;
+    }
+
+private:
+    int width_, height_;
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    uint32_t* bits_ = nullptr;
+};
+
+// The window as the screen shows it (caption included) into a BMP file of
+// the folder KORVAN_SHOT_DIR names; nothing without it.
+void SaveWindowShot(HWND window, const char* name)
+{
+    const char* folder = std::getenv("KORVAN_SHOT_DIR");
+    if (!folder || !IsWindow(window))
+        return;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    RECT r;
+    GetWindowRect(window, &r);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
+    SelectObject(dc, old);
+    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+class ThinkingWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gThinkBoxes.clear();
+        SetMessageBoxHook(CountThinkBox);
+        SetModalDialogHook(AnswerThinkDialog);
+        SetGameUi(GetWin32GameUi());
+        InstallGameRules();
+        ResetThinkWindowState();
+        std::strcpy(savedFolder_, GetProgramFolder());
+        SetProgramFolder(program_.Path().c_str());
+        ASSERT_EQ(AllocGameData(), 1);
+        ASSERT_EQ(AllocAreaAnalysis(), 1);
+        HINSTANCE instance = GetModuleHandleA(nullptr);
+        RegisterMainFrameClass(instance);
+        ASSERT_EQ(CreateMainFrame(instance), 1);
+        frame_ = GetMainWindow();
+        for (int i = 0; i < 12; ++i)
+            UnregisterClassA(GetChildClassName(i), instance);
+        UnregisterClassA("ZrViewMapClass", instance);
+        ASSERT_EQ(RegisterChildClasses(instance), 1);
+        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
+        ASSERT_EQ(LoadMapGraphics(), 1);
+        SendMessageA(frame_, UM_OPEN_BUILTIN_MAP, 0, 0);
+        ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
+        Drain();
+        ASSERT_TRUE(IsWindowVisible(GetChildWindow(kChildViewFrame)));
+    }
+
+    void TearDown() override
+    {
+        ResetThinkWindowState();
+        if (IsWindow(frame_))
+            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
+        Drain();
+        FreeMapGraphics();
+        FreeAreaAnalysis();
+        FreeGameData();
+        SetProgramFolder(savedFolder_);
+        SetModalDialogHook(nullptr);
+        SetMessageBoxHook(nullptr);
+        SetGameUi(nullptr);
+        ResetGameRuleState();
+    }
+
+    static void Drain()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message != WM_QUIT)
+                DispatchProgramMessage(&msg);
+        }
+    }
+
+    static bool HasUpdate(HWND window)
+    {
+        RECT r;
+        return GetUpdateRect(window, &r, FALSE) != FALSE;
+    }
+
+    ThinkScratchProgram program_;
+    char savedFolder_[MAX_PATH + 2] = {};
+    HWND frame_ = nullptr;
+};
+
+TEST_F(ThinkingWindowTest, OpensOwnedByTheFrameWithoutTakingActivation)
+{
+    SetActiveWindow(frame_);
+    HWND think = OpenThinkWindow();
+    ASSERT_NE(think, nullptr);
+    EXPECT_EQ(GetThinkWindow(), think);
+    EXPECT_TRUE(IsWindowVisible(think));
+    EXPECT_EQ(GetWindow(think, GW_OWNER), frame_);
+    EXPECT_NE(GetActiveWindow(), think);
+    EXPECT_EQ(GetThinkProgress(), 0);
+    RECT client;
+    GetClientRect(think, &client);
+    EXPECT_GE(client.right, kThinkClientWidth);
+    EXPECT_GE(client.bottom, kThinkClientHeight);
+    // A second opening keeps the one window.
+    EXPECT_EQ(OpenThinkWindow(), think);
+}
+
+TEST_F(ThinkingWindowTest, NoWindowInANetworkGameOrUnderAMinimisedFrame)
+{
+    GetGameModeBlock()->localGame = 0;
+    EXPECT_EQ(OpenThinkWindow(), nullptr);
+    GetGameModeBlock()->localGame = 1;
+    ShowWindow(frame_, SW_MINIMIZE);
+    EXPECT_EQ(OpenThinkWindow(), nullptr);
+    ShowWindow(frame_, SW_RESTORE);
+    EXPECT_NE(OpenThinkWindow(), nullptr);
+    // Progress with no window goes nowhere.
+    ResetThinkWindowState();
+    EXPECT_EQ(UpdateThinkWindow(50), 1);
+    EXPECT_EQ(GetThinkWindow(), nullptr);
+}
+
+TEST_F(ThinkingWindowTest, ProgressRepaintsOnlyWhenItChanges)
+{
+    HWND think = OpenThinkWindow();
+    ASSERT_NE(think, nullptr);
+    UpdateWindow(think);
+    struct Step {
+        int percent;
+        int shown;
+        bool repaint;
+    } steps[] = {{25, 25, true}, {25, 25, false},  {26, 26, true}, {0, 0, true},
+                 {0, 0, false},  {150, 100, true}, {-7, 0, true}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.percent);
+        ValidateRect(think, nullptr);
+        EXPECT_EQ(UpdateThinkWindow(s.percent), 1);
+        EXPECT_EQ(GetThinkProgress(), s.shown);
+        EXPECT_EQ(HasUpdate(think), s.repaint);
+        UpdateWindow(think);
+        EXPECT_EQ(GetThinkPaintedProgress(), s.shown);
+    }
+}
+
+TEST_F(ThinkingWindowTest, TheTimerStepsThroughFiveFrames)
+{
+    HWND think = OpenThinkWindow();
+    ASSERT_NE(think, nullptr);
+    const int expected[] = {1, 2, 3, 4, 0, 1};
+    for (int frame : expected) {
+        ValidateRect(think, nullptr);
+        SendMessageA(think, WM_TIMER, kThinkTimerId, 0);
+        EXPECT_EQ(GetThinkFrame(), frame);
+        EXPECT_TRUE(HasUpdate(think));
+    }
+}
+
+TEST_F(ThinkingWindowTest, MinusOneOrAHiddenMapViewClosesTheWindowAfterDrawingAHundred)
+{
+    struct Case {
+        bool hideView;
+        int percent;
+    } cases[] = {{false, -1}, {true, 40}, {true, -1}};
+    HWND view = GetChildWindow(kChildViewFrame);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hideView * 1000 + c.percent);
+        ShowWindow(view, SW_SHOWNOACTIVATE);
+        HWND think = OpenThinkWindow();
+        ASSERT_NE(think, nullptr);
+        UpdateThinkWindow(30);
+        UpdateWindow(think);
+        if (c.hideView)
+            ShowWindow(view, SW_HIDE);
+        EXPECT_EQ(UpdateThinkWindow(c.percent), 1);
+        EXPECT_FALSE(IsWindow(think));
+        EXPECT_EQ(GetThinkWindow(), nullptr);
+        EXPECT_EQ(GetThinkPaintedProgress(), 100);
+        EXPECT_EQ(GetThinkProgress(), 0);
+        EXPECT_EQ(GetThinkFrame(), 0);
+    }
+    ShowWindow(view, SW_SHOWNOACTIVATE);
+}
+
+TEST_F(ThinkingWindowTest, MinusOneClosesEvenWhenTheGameIsNoLongerLocal)
+{
+    HWND think = OpenThinkWindow();
+    ASSERT_NE(think, nullptr);
+    GetGameModeBlock()->localGame = 0;
+    UpdateThinkWindow(60);
+    EXPECT_EQ(GetThinkProgress(), 0);
+    UpdateThinkWindow(-1);
+    EXPECT_FALSE(IsWindow(think));
+    GetGameModeBlock()->localGame = 1;
+}
+
+TEST_F(ThinkingWindowTest, ReopensWhereItWasLastClosed)
+{
+    HWND think = OpenThinkWindow();
+    ASSERT_NE(think, nullptr);
+    SetWindowPos(think, nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateThinkWindow(-1);
+    think = OpenThinkWindow();
+    ASSERT_NE(think, nullptr);
+    RECT r;
+    GetWindowRect(think, &r);
+    EXPECT_EQ(r.left, 123);
+    EXPECT_EQ(r.top, 77);
+}
+
+COLORREF GameColorOf(int owner)
+{
+    const Rgbq& c = gGameColorTable[OwnerColorIndexes[owner]];
+    return RGB(c.red, c.green, c.blue);
+}
+
+// A picture strip of five 32 x 32 frames, frame i filled with colours[i]
+// and a black (transparent) corner of 4 x 4 pixels.
+HBITMAP MakeStrip(const COLORREF colours[kThinkFrames])
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP strip = CreateCompatibleBitmap(screen, kThinkFrames * kThinkFrameSize, kThinkFrameSize);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, strip);
+    for (int i = 0; i < kThinkFrames; ++i) {
+        RECT cell = {i * kThinkFrameSize, 0, (i + 1) * kThinkFrameSize, kThinkFrameSize};
+        HBRUSH brush = CreateSolidBrush(colours[i]);
+        FillRect(dc, &cell, brush);
+        DeleteObject(brush);
+        RECT corner = {i * kThinkFrameSize, 0, i * kThinkFrameSize + 4, 4};
+        FillRect(dc, &corner, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return strip;
+}
+
+TEST_F(ThinkingWindowTest, DrawsTheFrameTheBarInTheNationsColourAndTheTexts)
+{
+    const COLORREF colours[kThinkFrames] = {RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200),
+                                            RGB(200, 200, 0), RGB(0, 200, 200)};
+    HBITMAP strip = MakeStrip(colours);
+    struct Case {
+        int frame, progress, nation;
+    } cases[] = {{0, 0, 1}, {2, 50, 2}, {4, 100, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        Canvas canvas(kThinkClientWidth, kThinkClientHeight);
+        Canvas blank(kThinkClientWidth, kThinkClientHeight);
+        DrawThinkWindow(canvas.Dc(), strip, c.frame, c.progress, c.nation);
+        EXPECT_EQ(canvas.At(26, 20), colours[c.frame]);
+        EXPECT_EQ(canvas.At(11, 1), RGB(192, 192, 192)) << "the picture's black is transparent";
+        const COLORREF nation = canvas.At(40, 52);
+        EXPECT_EQ(nation, GameColorOf(c.nation));
+        const int barEnd = 41 + 2 * c.progress;
+        if (c.progress > 0) {
+            EXPECT_EQ(canvas.At(barEnd - 1, 52), nation);
+        }
+        if (c.progress < 100) {
+            EXPECT_EQ(canvas.At(barEnd, 52), RGB(255, 255, 255));
+        }
+        EXPECT_EQ(canvas.At(241, 52), RGB(255, 255, 255)) << "nothing past the bar";
+        EXPECT_GT(canvas.Differences(blank, 74, 10, 240, 24), 30) << "caption";
+        EXPECT_GT(canvas.Differences(blank, 120, 37, 160, 53), 10) << "percent";
+    }
+    // Without a picture the square stays grey.
+    Canvas plain(kThinkClientWidth, kThinkClientHeight);
+    DrawThinkWindow(plain.Dc(), nullptr, 1, 10, 1);
+    EXPECT_EQ(plain.At(26, 20), RGB(192, 192, 192));
+    DeleteObject(strip);
+}
+
+TEST_F(ThinkingWindowTest, CaptionStringInBothLanguages)
+{
+    char text[64];
+    EXPECT_GT(LoadStringA(GetModuleHandleA(nullptr), kThinkCaptionString, text, sizeof text), 0);
+    const WORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    HRSRC found = FindResourceExA(GetModuleHandleA(nullptr), RT_STRING,
+                                  MAKEINTRESOURCEA(kThinkCaptionString / 16 + 1), english);
+    EXPECT_NE(found, nullptr);
+}
+
+// Not a check: the window mid-progress as the screen shows it.
+TEST_F(ThinkingWindowTest, ScreenShot)
+{
+    HWND think = OpenThinkWindow();
+    ASSERT_NE(think, nullptr);
+    SetWindowPos(think, HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    UpdateThinkWindow(60);
+    SendMessageA(think, WM_TIMER, kThinkTimerId, 0);
+    Drain();
+    SaveWindowShot(think, "thinking_window_60.bmp");
+}
+
+} // namespace

@@ -1,0 +1,813 @@
+// The tool window in this process with a real main frame: its window and
+// buttons, the pictures each button shows by phase and state, the command
+// each button sends, the turn and phase painted over the background, the
+// end-phase button and flag in local and network games, the zoom and find
+// buttons; and the status bar class's text, frame and dialog code.
+#include "frame/tool_window.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/program_folder.h"
+#include "display/dib_utils_win.h"
+#include "display/map_graphics_win.h"
+#include "display/tool_rules.h"
+#include "display_test_support.h"
+#include "frame/child_windows.h"
+#include "frame/main_frame.h"
+#include "frame/map_view.h"
+#include "frame/message_pump.h"
+#include "frame/modal_dialog.h"
+#include "frame/status_bar.h"
+#include "frame/win32_game_ui.h"
+#include "frame/window_messages.h"
+#include "model/builtin_tables.h"
+#include "model/game_data.h"
+#include "model/game_start.h"
+#include "model/nation_status.h"
+#include "model/phases.h"
+#include "model/settings.h"
+#include "think/area_analysis.h"
+#include "think/game_rules.h"
+
+namespace {
+
+using display_test::Canvas;
+
+std::string DistProgramFolder()
+{
+    char module[MAX_PATH];
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string path(module);
+    path.erase(path.find_last_of("\\/") + 1);
+    return path + "..\\dist\\korvan\\";
+}
+
+// A program folder of its own, with the files the start-up reads.
+class ToolScratchProgram {
+public:
+    ToolScratchProgram()
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        path_ = std::string(temp) + "korvan-tool-" + std::to_string(GetCurrentProcessId()) + "\\";
+        CreateDirectoryA(path_.c_str(), nullptr);
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((DistProgramFolder() + "*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                lstrcmpiA(found.cFileName, "kvwin.ini") != 0)
+                CopyFileA((DistProgramFolder() + found.cFileName).c_str(),
+                          (path_ + found.cFileName).c_str(), FALSE);
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    ~ToolScratchProgram()
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((path_ + "*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileA((path_ + found.cFileName).c_str());
+            } while (FindNextFileA(find, &found));
+            FindClose(find);
+        }
+        RemoveDirectoryA(path_.c_str());
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+int AnswerBoxOk(HWND, const char*, const char*, UINT)
+{
+    return IDOK;
+}
+
+void AnswerDialogOk(HWND dialog, const char*)
+{
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// The main frame's commands, recorded; passed on only when asked.
+std::vector<WPARAM> gCommands;
+bool gPassCommands = false;
+WNDPROC gFrameProc = nullptr;
+LRESULT CALLBACK RecordingFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND) {
+        gCommands.push_back(wParam);
+        if (!gPassCommands)
+            return 0;
+    }
+    return CallWindowProcA(gFrameProc, window, message, wParam, lParam);
+}
+
+// What the tool window showed when the phase changed.
+struct PhaseChangeSeen {
+    int busy = -1;
+    int endButtonEnabled = -1;
+};
+class PhaseWatchUi : public Win32GameUi {
+public:
+    void BroadcastPhaseChanged(int wParam, int lParam) override
+    {
+        HWND tool = GetChildWindow(kChildTool);
+        seen.push_back(
+            {IsEndPhaseBusy(), IsWindowEnabled(GetDlgItem(tool, kToolEndPhase)) ? 1 : 0});
+        Win32GameUi::BroadcastPhaseChanged(wParam, lParam);
+    }
+    void StartNextTurn() override { ++turnSteps; }
+    std::vector<PhaseChangeSeen> seen;
+    int turnSteps = 0;
+};
+
+// Network play as a machine in slot 0 sees it.
+int gNetWaiting = 0;
+uint32_t OwnSlotZero()
+{
+    return 0;
+}
+int IsSessionHostNo()
+{
+    return 0;
+}
+int NetWaiting()
+{
+    return gNetWaiting;
+}
+std::vector<int> gRequests;
+void RecordRequest(uint8_t nationByte, uint8_t phase)
+{
+    gRequests.push_back(nationByte * 256 + phase);
+}
+
+class ToolWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gCommands.clear();
+        gPassCommands = false;
+        SetMessageBoxHook(AnswerBoxOk);
+        SetModalDialogHook(AnswerDialogOk);
+        SetGameUi(&ui_);
+        InstallGameRules();
+        savedNet_ = gNetPlayHooks;
+        std::strcpy(savedFolder_, GetProgramFolder());
+        SetProgramFolder(program_.Path().c_str());
+        ASSERT_EQ(AllocGameData(), 1);
+        ASSERT_EQ(AllocAreaAnalysis(), 1);
+        HINSTANCE instance = GetModuleHandleA(nullptr);
+        RegisterMainFrameClass(instance);
+        ASSERT_EQ(CreateMainFrame(instance), 1);
+        frame_ = GetMainWindow();
+        for (int i = 0; i < 12; ++i)
+            UnregisterClassA(GetChildClassName(i), instance);
+        UnregisterClassA("ZrViewMapClass", instance);
+        ASSERT_EQ(RegisterChildClasses(instance), 1);
+        UnregisterClassA("ZrToolWinClass", instance);
+        ASSERT_EQ(RegisterToolWindowClass(instance), 1);
+        SetChildWindowCreator(kChildTool, CreateToolWindow);
+        SetToolButtonsEnabler(SetToolButtonsEnabled);
+        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
+        ASSERT_EQ(LoadMapGraphics(), 1);
+        SetProgramAccelerators(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(300)));
+        gFrameProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+            frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingFrameProc)));
+    }
+
+    void TearDown() override
+    {
+        gNetPlayHooks = savedNet_;
+        if (IsWindow(frame_))
+            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
+        Drain();
+        SetToolButtonsEnabler(nullptr);
+        SetChildWindowCreator(kChildTool, nullptr);
+        FreeMapGraphics();
+        FreeAreaAnalysis();
+        FreeGameData();
+        SetProgramFolder(savedFolder_);
+        SetModalDialogHook(nullptr);
+        SetMessageBoxHook(nullptr);
+        SetGameUi(nullptr);
+        ResetGameRuleState();
+    }
+
+    static void Drain()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (msg.message != WM_QUIT)
+                DispatchProgramMessage(&msg);
+    }
+
+    // A local game at phase, turn and nation, nation 1 played here and
+    // nation 2 by the computer; the tool window told of it.
+    void SetGame(int phase, int nation, int turn)
+    {
+        GameHeader* h = GetGameHeader();
+        h->phase = static_cast<uint8_t>(phase);
+        h->currentNation = static_cast<uint8_t>(nation);
+        h->turn = static_cast<uint8_t>(turn);
+        h->turnLimit = 50;
+        Nation* nations = GetNationTable();
+        nations[0].controller = kControllerHuman;
+        nations[1].controller = kControllerComputer;
+        if (tool_)
+            SendMessageA(tool_, UM_PHASE_CHANGED, 0, 0);
+    }
+
+    void OpenTool()
+    {
+        ASSERT_EQ(OpenChildWindow(kChildTool), 1);
+        tool_ = GetChildWindow(kChildTool);
+        ASSERT_NE(tool_, nullptr);
+        SetWindowPos(tool_, HWND_TOP, 500, 200, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        Drain();
+    }
+
+    HWND ButtonOf(int id) { return GetDlgItem(tool_, id); }
+
+    // A click as the mouse makes it on a button.
+    void Click(int id)
+    {
+        HWND button = ButtonOf(id);
+        SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        SendMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+
+    // The window's client area (or a part) as the screen shows it.
+    static void Capture(HWND window, Canvas* canvas, int width, int height)
+    {
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        HDC dc = GetDC(window);
+        BitBlt(canvas->Dc(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
+        ReleaseDC(window, dc);
+    }
+
+    static void DrawResource(Canvas* canvas, int id, int srcX, int width, int height)
+    {
+        HBITMAP bitmap = LoadBitmapResource(id, nullptr);
+        ASSERT_NE(bitmap, nullptr) << id;
+        HDC memory = CreateCompatibleDC(canvas->Dc());
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(canvas->Dc(), 0, 0, width, height, memory, srcX, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        DeleteObject(bitmap);
+    }
+
+    static int Differences(const Canvas& a, const Canvas& b, int width, int height)
+    {
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                n += a.At(x, y) != b.At(x, y);
+        return n;
+    }
+
+    // Does button id show bitmap picture?
+    int ButtonDifferences(int id, int picture)
+    {
+        const ToolButtonPlace* p = FindToolButtonPlace(id);
+        Canvas shown(p->width, p->height, RGB(1, 2, 3));
+        Canvas wanted(p->width, p->height, RGB(4, 5, 6));
+        Capture(ButtonOf(id), &shown, p->width, p->height);
+        DrawResource(&wanted, picture, 0, p->width, p->height);
+        return Differences(shown, wanted, p->width, p->height);
+    }
+
+    void UseNetwork(int ownNationPlaysNow)
+    {
+        GetGameModeBlock()->localGame = 0;
+        gNetPlayHooks.GetOwnPlayerIndex = OwnSlotZero;
+        gNetPlayHooks.IsSessionHost = IsSessionHostNo;
+        gNetPlayHooks.IsNetWaiting = NetWaiting;
+        gNetPlayHooks.RequestNetPhaseChange = RecordRequest;
+        gNetWaiting = 0;
+        gRequests.clear();
+        Nation* nations = GetNationTable();
+        nations[0].controller = kControllerNetwork + 0;
+        nations[1].controller = kControllerNetwork + 1;
+        GetGameHeader()->currentNation = static_cast<uint8_t>(ownNationPlaysNow ? 1 : 2);
+    }
+
+    PhaseWatchUi ui_;
+    NetPlayHooks savedNet_{};
+    ToolScratchProgram program_;
+    char savedFolder_[MAX_PATH + 2] = {};
+    HWND frame_ = nullptr;
+    HWND tool_ = nullptr;
+};
+
+TEST_F(ToolWindowTest, OpensAsAnOwnedPopupWithItsFourteenButtons)
+{
+    SetGame(4, 1, 1);
+    OpenTool();
+    char name[64];
+    GetClassNameA(tool_, name, sizeof name);
+    EXPECT_STREQ(name, "ZrToolWinClass");
+    GetWindowTextA(tool_, name, sizeof name);
+    EXPECT_STREQ(name, "ツール");
+    EXPECT_EQ(GetWindow(tool_, GW_OWNER), frame_);
+    const LONG_PTR style = GetWindowLongPtrA(tool_, GWL_STYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    RECT client;
+    GetClientRect(tool_, &client);
+    EXPECT_EQ(client.right, 152);
+    EXPECT_EQ(client.bottom, 176);
+    EXPECT_TRUE(IsToolWindowShown());
+    for (int id = kToolFirstButton; id <= kToolLastButton; ++id) {
+        SCOPED_TRACE(id);
+        HWND button = ButtonOf(id);
+        ASSERT_NE(button, nullptr);
+        GetClassNameA(button, name, sizeof name);
+        EXPECT_EQ(lstrcmpiA(name, "button"), 0);
+        EXPECT_EQ(GetWindowLongPtrA(button, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
+        RECT r;
+        GetWindowRect(button, &r);
+        MapWindowPoints(nullptr, tool_, reinterpret_cast<POINT*>(&r), 2);
+        const ToolButtonPlace* p = FindToolButtonPlace(id);
+        EXPECT_EQ(r.left, p->x);
+        EXPECT_EQ(r.top, p->y);
+        EXPECT_EQ(r.right - r.left, p->width);
+        EXPECT_EQ(r.bottom - r.top, p->height);
+        EXPECT_EQ(IsWindowVisible(button) != FALSE, id != kToolZoomIn);
+    }
+    EXPECT_EQ(GetDlgItem(tool_, kToolEndTurn), nullptr);
+    // Closing only hides it.
+    SendMessageA(tool_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(tool_));
+    EXPECT_FALSE(IsWindowVisible(tool_));
+    EXPECT_FALSE(IsToolWindowShown());
+}
+
+TEST_F(ToolWindowTest, ButtonsSendTheMainFrameTheirCommands)
+{
+    SetGame(4, 1, 1);
+    OpenTool();
+    const struct {
+        int id;
+        WPARAM command;
+    } cases[] = {
+        {kToolUnitList, kCmdUnitListWindow},
+        {kToolLabelList, kCmdLabelWindow},
+        {kToolNations, kCmdNationWindow},
+        {kToolStatus, kCmdStatusWindow},
+        {kToolHqMap, kCmdHqWindow},
+        {kToolSelectedUnit, kCmdSelectedUnitWindow},
+        {kToolSelectedTerrain, kCmdSelectedTerrainWindow},
+        {kToolWeapons, kCmdWeaponWindow},
+        {kToolTerrain, kCmdTerrainWindow},
+        {kToolWideView, kCmdZoom},
+    };
+    for (const auto& c : cases) {
+        gCommands.clear();
+        Click(c.id);
+        EXPECT_EQ(gCommands, std::vector<WPARAM>{c.command}) << c.id;
+    }
+    // The find buttons and the end-phase button send no command.
+    gCommands.clear();
+    Click(kToolNextUnit);
+    Click(kToolNextBuilding);
+    EXPECT_TRUE(gCommands.empty());
+}
+
+TEST_F(ToolWindowTest, ZoomButtonsTakeEachOthersPlaceWithTheMapZoom)
+{
+    SetGame(4, 1, 1);
+    OpenTool();
+    // A zoom the main frame does not carry out leaves the buttons as the
+    // map's zoom says.
+    SetZoom(1);
+    Click(kToolWideView);
+    EXPECT_TRUE(IsWindowVisible(ButtonOf(kToolWideView)));
+    EXPECT_FALSE(IsWindowVisible(ButtonOf(kToolZoomIn)));
+    SwapZoomButtons(2);
+    EXPECT_TRUE(IsWindowVisible(ButtonOf(kToolZoomIn)));
+    EXPECT_FALSE(IsWindowVisible(ButtonOf(kToolWideView)));
+    SwapZoomButtons(1);
+    EXPECT_FALSE(IsWindowVisible(ButtonOf(kToolZoomIn)));
+    EXPECT_TRUE(IsWindowVisible(ButtonOf(kToolWideView)));
+    // Switched on again, the buttons follow the map's zoom.
+    SetZoom(2);
+    SetToolButtonsEnabled(0);
+    for (int id = kToolFirstButton; id <= kToolLastButton; ++id)
+        EXPECT_FALSE(IsWindowEnabled(ButtonOf(id))) << id;
+    SetToolButtonsEnabled(1);
+    for (int id = kToolFirstButton; id <= kToolLastButton; ++id)
+        EXPECT_TRUE(IsWindowEnabled(ButtonOf(id))) << id;
+    EXPECT_TRUE(IsWindowVisible(ButtonOf(kToolZoomIn)));
+    EXPECT_FALSE(IsWindowVisible(ButtonOf(kToolWideView)));
+    SetZoom(1);
+    // The find buttons alone.
+    EnableFindButtons(0);
+    EXPECT_FALSE(IsWindowEnabled(ButtonOf(kToolNextUnit)));
+    EXPECT_FALSE(IsWindowEnabled(ButtonOf(kToolNextBuilding)));
+    EXPECT_TRUE(IsWindowEnabled(ButtonOf(kToolUnitList)));
+    EnableFindButtons(1);
+    EXPECT_TRUE(IsWindowEnabled(ButtonOf(kToolNextUnit)));
+    // The child window manager's freeze reaches the buttons through the
+    // installed enabler.
+    EnableToolButtons(0);
+    EXPECT_FALSE(IsWindowEnabled(ButtonOf(kToolHqMap)));
+    EnableToolButtons(1);
+    EXPECT_TRUE(IsWindowEnabled(ButtonOf(kToolHqMap)));
+}
+
+TEST_F(ToolWindowTest, ButtonsShowTheirPicturesByPhaseAndState)
+{
+    SetGame(4, 1, 1);
+    OpenTool();
+    EXPECT_EQ(ButtonDifferences(kToolNextUnit, 8200), 0);
+    EXPECT_EQ(ButtonDifferences(kToolWideView, 8208), 0);
+    EXPECT_EQ(ButtonDifferences(kToolEndPhase, 8213), 0);
+    SetGame(5, 1, 1);
+    EXPECT_EQ(ButtonDifferences(kToolEndPhase, 8214), 0);
+    EnableWindow(ButtonOf(kToolEndPhase), FALSE);
+    EnableWindow(ButtonOf(kToolTerrain), FALSE);
+    EXPECT_EQ(ButtonDifferences(kToolEndPhase, 8244), 0);
+    EXPECT_EQ(ButtonDifferences(kToolTerrain, 8242), 0);
+    SetGame(3, 1, 1);
+    EXPECT_EQ(ButtonDifferences(kToolEndPhase, 8243), 0);
+    // Held down, a button shows its pressed face.
+    EnableWindow(ButtonOf(kToolTerrain), TRUE);
+    SendMessageA(ButtonOf(kToolTerrain), BM_SETSTATE, TRUE, 0);
+    EXPECT_EQ(ButtonDifferences(kToolTerrain, 8227), 0);
+    SendMessageA(ButtonOf(kToolTerrain), BM_SETSTATE, FALSE, 0);
+    EXPECT_EQ(ButtonDifferences(kToolTerrain, 8212), 0);
+}
+
+TEST_F(ToolWindowTest, PaintsTheTurnAndThePhaseCellOfTheActingNation)
+{
+    SetGame(4, 1, 7);
+    OpenTool();
+    const struct {
+        int phase, nation, cell;
+    } cases[] = {{0, 1, 0}, {2, 2, 2}, {3, 2, 2}, {4, 3, 3}, {5, 4, 4}, {1, 4, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phase * 10 + c.nation);
+        SetGame(c.phase, c.nation, 7);
+        Canvas shown(152, 176, RGB(1, 2, 3));
+        Capture(tool_, &shown, 152, 176);
+        Canvas cell(32, 16, RGB(4, 5, 6));
+        DrawResource(&cell, 136, (c.nation - 1) * 160 + 32 * c.cell, 32, 16);
+        int differences = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x)
+                differences += shown.At(116 + x, 4 + y) != cell.At(x, y);
+        EXPECT_EQ(differences, 0);
+    }
+    // The turn's digits in black in the white box; another turn, other
+    // pixels; the rest of the background as the picture has it.
+    Canvas background(152, 176, RGB(4, 5, 6));
+    DrawResource(&background, 8100, 0, 152, 176);
+    Canvas turn7(152, 176, RGB(1, 2, 3));
+    Capture(tool_, &turn7, 152, 176);
+    SetGame(1, 4, 123);
+    Canvas turn123(152, 176, RGB(1, 2, 3));
+    Capture(tool_, &turn123, 152, 176);
+    EXPECT_GT(turn7.Count(RGB(0, 0, 0), 38, 4, 64, 22), 10);
+    int changed = 0;
+    for (int y = 4; y < 22; ++y)
+        for (int x = 38; x < 64; ++x)
+            changed += turn7.At(x, y) != turn123.At(x, y);
+    EXPECT_GT(changed, 10);
+    int elsewhere = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 66; x < 116; ++x)
+            elsewhere += turn7.At(x, y) != background.At(x, y);
+    EXPECT_EQ(elsewhere, 0);
+}
+
+TEST_F(ToolWindowTest, EndPhaseButtonEndsTheActionPhaseThenTheTurn)
+{
+    SetGame(4, 1, 1);
+    OpenTool();
+    Click(kToolEndPhase);
+    // Disabled and busy while the phase changed; then ready for the next.
+    ASSERT_EQ(ui_.seen.size(), 1u);
+    EXPECT_EQ(ui_.seen[0].busy, 1);
+    EXPECT_EQ(ui_.seen[0].endButtonEnabled, 0);
+    EXPECT_EQ(GetGameHeader()->phase, kPhaseProduction);
+    EXPECT_EQ(IsEndPhaseBusy(), 0);
+    EXPECT_TRUE(IsWindowEnabled(ButtonOf(kToolEndPhase)));
+    EXPECT_EQ(ButtonDifferences(kToolEndPhase, 8214), 0);
+    // In phase 5 it ends the turn: the next nation's turn starts.
+    Click(kToolEndPhase);
+    EXPECT_EQ(ui_.seen.size(), 2u);
+    EXPECT_EQ(GetGameHeader()->phase, kPhaseTurnStart);
+    EXPECT_EQ(GetGameHeader()->currentNation, 2);
+    EXPECT_EQ(ui_.turnSteps, 1);
+    EXPECT_EQ(ButtonDifferences(kToolEndPhase, 8213), 0);
+}
+
+TEST_F(ToolWindowTest, EndPhaseButtonDoesNothingInAPhaseWithoutAnEnd)
+{
+    SetGame(2, 1, 1);
+    OpenTool();
+    Click(kToolEndPhase);
+    EXPECT_TRUE(ui_.seen.empty());
+    EXPECT_EQ(IsEndPhaseBusy(), 0);
+    EXPECT_TRUE(IsWindowEnabled(ButtonOf(kToolEndPhase)));
+    EXPECT_EQ(GetGameHeader()->phase, kPhaseReplenish);
+}
+
+TEST_F(ToolWindowTest, NetworkMachineNotPlayingTheActingNationKeepsOnlyHqWeaponsAndTerrain)
+{
+    SetGame(4, 1, 1);
+    OpenTool();
+    UseNetwork(0);
+    Click(kToolEndPhase);
+    EXPECT_TRUE(gRequests.empty());
+    EXPECT_EQ(IsEndPhaseBusy(), 0);
+    SendMessageA(tool_, UM_PHASE_CHANGED, 0, 0);
+    for (int id = kToolFirstButton; id <= kToolLastButton; ++id) {
+        const bool usable = id == kToolHqMap || id == kToolWeapons || id == kToolTerrain;
+        EXPECT_EQ(IsWindowEnabled(ButtonOf(id)) != FALSE, usable) << id;
+    }
+    // Its own nation's turn: every button back, the zoom buttons right.
+    GetGameHeader()->currentNation = 1;
+    SetZoom(2);
+    SendMessageA(tool_, UM_PHASE_CHANGED, 0, 0);
+    for (int id = kToolFirstButton; id <= kToolLastButton; ++id)
+        EXPECT_TRUE(IsWindowEnabled(ButtonOf(id))) << id;
+    EXPECT_TRUE(IsWindowVisible(ButtonOf(kToolZoomIn)));
+    EXPECT_FALSE(IsWindowVisible(ButtonOf(kToolWideView)));
+    SetZoom(1);
+    // While the network waits, nothing either.
+    gNetWaiting = 1;
+    Click(kToolEndPhase);
+    EXPECT_TRUE(gRequests.empty());
+    EXPECT_TRUE(IsWindowEnabled(ButtonOf(kToolEndPhase)));
+    // A guest ends its phase and asks the host for the change; the button
+    // was disabled and the flag set while the phase changed.
+    gNetWaiting = 0;
+    ui_.seen.clear();
+    Click(kToolEndPhase);
+    EXPECT_EQ(gRequests.size(), 1u);
+    ASSERT_EQ(ui_.seen.size(), 1u);
+    EXPECT_EQ(ui_.seen[0].busy, 1);
+    EXPECT_EQ(ui_.seen[0].endButtonEnabled, 0);
+    EXPECT_EQ(IsEndPhaseBusy(), 0);
+    EXPECT_EQ(GetGameHeader()->phase, kPhaseProduction);
+}
+
+TEST_F(ToolWindowTest, PlaceIsRememberedWhenTheWindowGoes)
+{
+    SetGame(4, 1, 1);
+    OpenTool();
+    SetWindowPos(tool_, nullptr, 321, 234, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    RECT before;
+    GetWindowRect(tool_, &before);
+    CloseChildWindow(kChildTool);
+    EXPECT_EQ(GetChildWindow(kChildTool), nullptr);
+    ASSERT_EQ(OpenChildWindow(kChildTool), 1);
+    tool_ = GetChildWindow(kChildTool);
+    RECT after;
+    GetWindowRect(tool_, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+}
+
+// ---- how it looks during a game (KORVAN_SHOTS_DIR names a folder) ----
+
+void SaveScreenShot(HWND window, const std::string& path)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const DWORD stride = (width * 3 + 3) & ~3u;
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + stride * height;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+    out.write(static_cast<const char*>(bits), stride * height);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+TEST_F(ToolWindowTest, LookDuringAGame)
+{
+    const char* dir = std::getenv("KORVAN_SHOTS_DIR");
+    if (!dir || !*dir)
+        GTEST_SKIP() << "KORVAN_SHOTS_DIR not set";
+    gPassCommands = true;
+    SetGameUi(GetWin32GameUi());
+    // The map view frame's status lines in their own class.
+    UnregisterClassA("JT_StatusBar", GetModuleHandleA(nullptr));
+    ASSERT_EQ(RegisterStatusBarClass(GetModuleHandleA(nullptr)), 1);
+    gEnvSettings.chimeSw = 0;
+    SendMessageA(frame_, UM_OPEN_BUILTIN_MAP, 0, 0);
+    ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
+    // The turn runs until the person's production phase (the start-up map
+    // has no parties, so the action phase passes at once).
+    for (int i = 0; i < 200 && GetGameHeader()->phase != kPhaseProduction; ++i) {
+        Drain();
+        Sleep(10);
+    }
+    ASSERT_EQ(GetGameHeader()->phase, kPhaseProduction);
+    tool_ = GetChildWindow(kChildTool);
+    ASSERT_NE(tool_, nullptr);
+    ShowWindow(frame_, SW_SHOWNORMAL);
+    MoveWindow(frame_, 0, 0, 1000, 700, TRUE);
+    SetWindowPos(tool_, HWND_TOP, 820, 60, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    auto shoot = [this, dir](const char* name) {
+        RedrawWindow(tool_, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Drain();
+        Sleep(100);
+        Drain();
+        SaveScreenShot(tool_, std::string(dir) + "\\" + name);
+    };
+    shoot("tool_window_phase5.bmp");
+    SaveScreenShot(frame_, std::string(dir) + "\\tool_window_frame_phase5.bmp");
+    // The same turn as the action phase shows it.
+    GetGameHeader()->phase = kPhaseAction;
+    SendMessageA(tool_, UM_PHASE_CHANGED, 0, 0);
+    shoot("tool_window_phase4.bmp");
+    GetGameHeader()->phase = kPhaseProduction;
+    SendMessageA(tool_, UM_PHASE_CHANGED, 0, 0);
+    EnableToolButtons(0);
+    shoot("tool_window_disabled.bmp");
+    EnableToolButtons(1);
+    SetGameUi(&ui_);
+}
+
+// ---- the status bar ----
+
+class StatusBarTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        UnregisterClassA("JT_StatusBar", GetModuleHandleA(nullptr));
+        ASSERT_EQ(RegisterStatusBarClass(GetModuleHandleA(nullptr)), 1);
+    }
+    void TearDown() override
+    {
+        if (IsWindow(parent_))
+            DestroyWindow(parent_);
+    }
+    HWND Make(DWORD style)
+    {
+        parent_ = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 300, 60,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        HWND bar = CreateWindowExA(0, "JT_StatusBar", "", WS_CHILD | WS_VISIBLE | style, 10, 10,
+                                   240, 24, parent_, nullptr, GetModuleHandleA(nullptr), nullptr);
+        UpdateWindow(parent_);
+        return bar;
+    }
+    // The bar's outer pixels as the screen shows them.
+    static void CaptureWindow(HWND bar, Canvas* canvas, int width, int height)
+    {
+        HDC dc = GetWindowDC(bar);
+        BitBlt(canvas->Dc(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
+        ReleaseDC(bar, dc);
+    }
+    HWND parent_ = nullptr;
+};
+
+// Records which of the bar's repaints erased the background.
+int gErases = 0;
+WNDPROC gBarProc = nullptr;
+LRESULT CALLBACK CountingBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND)
+        ++gErases;
+    return CallWindowProcA(gBarProc, window, message, wParam, lParam);
+}
+
+TEST_F(StatusBarTest, ClassAndDialogCode)
+{
+    WNDCLASSA wc{};
+    ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), "JT_StatusBar", &wc));
+    EXPECT_EQ(wc.style & (CS_HREDRAW | CS_VREDRAW), static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
+    EXPECT_EQ(wc.hbrBackground, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    EXPECT_EQ(wc.hIcon, nullptr);
+    EXPECT_EQ(wc.lpszMenuName, nullptr);
+    HWND bar = Make(0);
+    EXPECT_EQ(SendMessageA(bar, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+}
+
+TEST_F(StatusBarTest, NarrowerTextErasesAndWiderDoesNot)
+{
+    HWND bar = Make(WS_BORDER);
+    gBarProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingBarProc)));
+    gErases = 0;
+    SetWindowTextA(bar, "(12, 34) 平地");
+    EXPECT_EQ(gErases, 0);
+    SetWindowTextA(bar, "(12, 34) 平地 ABCDEFGH");
+    EXPECT_EQ(gErases, 0);
+    SetWindowTextA(bar, "(1, 2)");
+    EXPECT_EQ(gErases, 1);
+    char text[64];
+    GetWindowTextA(bar, text, sizeof text);
+    EXPECT_STREQ(text, "(1, 2)");
+    // What the longer text left is gone: right of the short text all grey.
+    RECT client;
+    GetClientRect(bar, &client);
+    Canvas shown(client.right, client.bottom, RGB(1, 2, 3));
+    HDC dc = GetDC(bar);
+    BitBlt(shown.Dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    ReleaseDC(bar, dc);
+    const int right = client.right;
+    EXPECT_EQ(shown.Count(RGB(192, 192, 192), 100, 0, right, client.bottom),
+              (right - 100) * client.bottom);
+    EXPECT_GT(shown.Count(RGB(0, 0, 0), 0, 0, 60, client.bottom), 5);
+}
+
+TEST_F(StatusBarTest, TextFollowsTheAlignmentBits)
+{
+    const struct {
+        DWORD style;
+        int firstInk; // which third holds the text
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        HWND bar = Make(c.style);
+        SetWindowTextA(bar, "III");
+        RECT client;
+        GetClientRect(bar, &client);
+        Canvas shown(client.right, client.bottom, RGB(1, 2, 3));
+        HDC dc = GetDC(bar);
+        BitBlt(shown.Dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+        ReleaseDC(bar, dc);
+        const int third = client.right / 3;
+        for (int part = 0; part < 3; ++part)
+            EXPECT_EQ(
+                shown.Count(RGB(0, 0, 0), part * third, 0, (part + 1) * third, client.bottom) > 0,
+                part == c.firstInk)
+                << part;
+        DestroyWindow(parent_);
+    }
+}
+
+TEST_F(StatusBarTest, SunkenFrameOnlyWithItsStyleBit)
+{
+    HWND sunken = Make(WS_BORDER | 0x8000);
+    SetWindowPos(sunken, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    RedrawWindow(sunken, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    Canvas shown(240, 24, RGB(1, 2, 3));
+    CaptureWindow(sunken, &shown, 240, 24);
+    EXPECT_EQ(shown.At(0, 12), RGB(128, 128, 128));
+    EXPECT_EQ(shown.At(120, 0), RGB(128, 128, 128));
+    EXPECT_EQ(shown.At(239, 12), RGB(255, 255, 255));
+    EXPECT_EQ(shown.At(120, 23), RGB(255, 255, 255));
+    DestroyWindow(parent_);
+    HWND plain = Make(WS_BORDER);
+    RedrawWindow(plain, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    Canvas border(240, 24, RGB(1, 2, 3));
+    CaptureWindow(plain, &border, 240, 24);
+    EXPECT_NE(border.At(239, 12), RGB(255, 255, 255));
+    EXPECT_NE(border.At(0, 12), RGB(128, 128, 128));
+}
+
+TEST(ToolSystemMenuTest, RemovesTheSizingItems)
+{
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 100,
+                                  100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    RemoveSystemMenuItems(window);
+    HMENU menu = GetSystemMenu(window, FALSE);
+    for (UINT item : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
+        EXPECT_EQ(GetMenuState(menu, item, MF_BYCOMMAND), static_cast<UINT>(-1)) << item;
+    EXPECT_NE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
+    DestroyWindow(window);
+}
+
+} // namespace
