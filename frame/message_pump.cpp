@@ -1,6 +1,7 @@
 // Passing messages on, and the Shift polling of the loops.
 #include "frame/message_pump.h"
 
+#include "common/time_source.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
 #include "frame/shift_state.h"
@@ -118,4 +119,34 @@ int RunProgramMainLoop()
         }
         UpdateShiftState();
     }
+}
+
+namespace {
+
+uint32_t ProgramNow()
+{
+    return GetTickCount();
+}
+
+void PaintingWait(uint32_t ms)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= ms)
+            return;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+            DispatchMessageA(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - spent, QS_PAINT);
+    }
+}
+
+const TimeSource kProgramTimeSource = {ProgramNow, PaintingWait};
+
+} // namespace
+
+void InstallProgramTimeSource()
+{
+    SetTimeSource(&kProgramTimeSource);
 }

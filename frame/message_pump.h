@@ -33,3 +33,8 @@ int PollModifierKeys();
 using KeyStateSource = SHORT (*)(int virtualKey);
 // Tests replace GetAsyncKeyState; null restores it.
 void SetKeyStateSource(KeyStateSource source);
+
+// The program's clock (GetTickCount) and waits that keep the windows
+// painting: during an animation's pause only paint messages are handled, so
+// nothing the person clicks runs in the middle of it. Installed at start-up.
+void InstallProgramTimeSource();

@@ -101,6 +101,7 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
     if (!gMutex)
         return 0;
     SetGameUi(GetWin32GameUi());
+    InstallProgramTimeSource();
     SetDisplayDialogRunner(RunModalDialog);
     InstallGameRules();
     // The computer player presses the command window's buttons as a person

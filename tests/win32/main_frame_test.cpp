@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/program_folder.h"
+#include "common/time_source.h"
 #include "display/map_graphics_win.h"
 #include "frame/child_windows.h"
 #include "frame/main_frame.h"
@@ -472,6 +473,47 @@ TEST_F(MainFrameTest, TurnStartWaitEndsWhenTheProgramIsActiveAgain)
     EXPECT_FALSE(IsTurnStartWaiting());
     // The flashing timer is gone: killing it again fails.
     EXPECT_FALSE(KillTimer(frame_, 30583));
+}
+
+// The program's waits go by the system's clock and paint the windows that
+// need it meanwhile; nothing else runs.
+int gPaints = 0;
+LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        ++gPaints;
+        PAINTSTRUCT ps;
+        BeginPaint(window, &ps);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(ProgramTimeSourceTest, WaitsPaintButTakeNoInput)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CountPaints;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "KorvanWaitPaintProbe";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40,
+                                  nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    InstallProgramTimeSource();
+    gPaints = 0;
+    InvalidateRect(window, nullptr, FALSE);
+    PostMessageA(window, WM_USER + 77, 0, 0);
+    const uint32_t start = GetTickMs();
+    WaitMilliseconds(60);
+    EXPECT_GE(GetTickMs() - start, 60u);
+    EXPECT_EQ(gPaints, 1);
+    EXPECT_TRUE(PeekMessageA(&msg, window, WM_USER + 77, WM_USER + 77, PM_REMOVE));
+    SetTimeSource(nullptr);
+    DestroyWindow(window);
 }
 
 SHORT gShiftKey = 0;
