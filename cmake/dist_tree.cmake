@@ -37,3 +37,8 @@ file(GLOB backgrounds ${SOURCE}/resources/art/realbg/*.bmp)
 if(backgrounds)
   file(COPY ${backgrounds} DESTINATION ${DIST}/realbg)
 endif()
+# Pictures of the run folder (the thinking window's radar).
+file(GLOB run_pictures ${SOURCE}/resources/art/run/*.bmp)
+if(run_pictures)
+  file(COPY ${run_pictures} DESTINATION ${DIST}/run)
+endif()

@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "common/program_folder.h"
+#include "dialogs/party_dialogs.h"
+#include "dialogs/production_dialog.h"
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/icons_win.h"
@@ -20,6 +22,7 @@
 #include "frame/child_windows.h"
 #include "frame/command_window.h"
 #include "frame/hq_map.h"
+#include "frame/map_animations.h"
 #include "frame/map_view.h"
 #include "frame/message_boxes.h"
 #include "frame/party_panels.h"
@@ -379,16 +382,24 @@ int RegisterChildClasses(HINSTANCE instance)
         !RegisterToolWindowClass(instance))
         return 0;
     SetChildWindowCreator(kChildTool, CreateToolWindow);
-    SetToolButtonsEnabler(SetToolButtonsEnabled);
-    gMapViewHooks.IsEndPhaseBusy = IsEndPhaseBusy;
-    gMapViewHooks.SwapZoomButtons = SwapZoomButtons;
-    gMapViewHooks.EnableFindButtons = EnableFindButtons;
     SetChildWindowCreator(kChildHqMap, CreateHqChild);
     SetChildWindowCreator(kChildViewFrame, CreateViewFrameChild);
     SetChildWindowCreator(kChildCommand, CreateCommandWindow);
     SetChildWindowCreator(kChildSelectedUnit, CreatePartyInfoChild);
     SetChildWindowCreator(kChildSelectedTerrain, CreateTerrainInfoChild);
     return 1;
+}
+
+void InstallWindowHooks()
+{
+    SetToolButtonsEnabler(SetToolButtonsEnabled);
+    gMapViewHooks.IsEndPhaseBusy = IsEndPhaseBusy;
+    gMapViewHooks.SwapZoomButtons = SwapZoomButtons;
+    gMapViewHooks.EnableFindButtons = EnableFindButtons;
+    gMapViewHooks.OpenSelProductionDialog = OpenSelProductionDialog;
+    gMapViewHooks.BlinkHex = BlinkHex;
+    gMapViewHooks.PutBomberPattern = PutBomberPatternMessage;
+    SetPartyDetailsOpener(ShowPartyDetails);
 }
 
 void OnInitMainMenu(HMENU menu)

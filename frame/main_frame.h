@@ -15,6 +15,10 @@ HWND GetMdiClient();
 int RegisterMainFrameClass(HINSTANCE instance);
 int CreateMainFrame(HINSTANCE instance);
 int RegisterChildClasses(HINSTANCE instance);
+// The windows' links to each other that the map view, the tool window and the
+// panels reach through hooks (the end-phase flag, the zoom and find buttons,
+// the production and party-details dialogs, the blink and bomb animations).
+void InstallWindowHooks();
 
 LRESULT CALLBACK MainFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void OnMainCommand(HWND frame, int command, LPARAM lParam);

@@ -121,6 +121,8 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
     bool started = AllocGameData() && AllocAreaAnalysis();
     started = started && CreateMainFrame(instance) && RegisterStatusBarClass(instance) &&
               RegisterChildClasses(instance);
+    if (started)
+        InstallWindowHooks();
     started = started && LoadWeaponAndThinkTables() && LoadMapGraphics();
     if (!started) {
         if (HWND frame = GetMainWindow()) {

@@ -7,14 +7,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogs/battle_dialogs.h"
 #include "dialogs/charge_site_dialog.h"
 #include "dialogs/conditions_dialog.h"
+#include "dialogs/notices.h"
+#include "dialogs/party_dialogs.h"
+#include "dialogs/surrender_dialogs.h"
 #include "display/dib_utils_win.h"
 #include "display/map_image_win.h"
 #include "display/view_cursor.h"
 #include "frame/child_windows.h"
 #include "frame/command_window.h"
 #include "frame/main_frame.h"
+#include "frame/map_animations.h"
 #include "frame/map_view.h"
 #include "frame/message_boxes.h"
 #include "frame/message_pump.h"
@@ -359,4 +364,61 @@ void Win32GameUi::DrawNeutralCityTile(int x, int y)
 void Win32GameUi::RefreshLabelWindow()
 {
     RefreshChildWindow(kChildLabels);
+}
+
+void Win32GameUi::ShowAndBlinkHex(int x, int y, int force)
+{
+    ::ShowAndBlinkHex(x, y, force);
+}
+
+void Win32GameUi::ShowDeviatedShot(int x, int y)
+{
+    ScrollMapToHex(x, y);
+}
+
+void Win32GameUi::PlayBattleAnimation(const BattleRecord* record)
+{
+    PlayBattleAnimationOfRecord(record);
+}
+
+void Win32GameUi::ShowCrashNotice(unsigned party)
+{
+    ::ShowCrashNotice(party);
+}
+
+void Win32GameUi::ShowRuinDialog(int owner, unsigned nation)
+{
+    ::ShowRuinDialog(OwnerOf(owner), nation);
+}
+
+int Win32GameUi::ShowOccupationDialog(int owner, const Building* building, unsigned buildingIndex)
+{
+    return ::ShowOccupationDialog(OwnerOf(owner), building, buildingIndex);
+}
+
+int Win32GameUi::ShowVictoryLabelBroken(int owner, unsigned labelSlot)
+{
+    return ::ShowVictoryLabelBroken(OwnerOf(owner), labelSlot);
+}
+
+int Win32GameUi::ShowReplenish(int owner, const ReplenishRequest* request)
+{
+    return ::ShowReplenish(OwnerOf(owner), request);
+}
+
+int Win32GameUi::ShowBattlePrediction(unsigned attacker, unsigned defender,
+                                      const BattleResult* attackerResult,
+                                      const BattleResult* defenderResult)
+{
+    return ::ShowTempBattle(GetMapWindow(), attacker, defender, attackerResult, defenderResult);
+}
+
+void Win32GameUi::ShowBattleResult(const BattleRecord* record)
+{
+    ::ShowBattleResult(GetMainWindow(), record);
+}
+
+int Win32GameUi::ShowSurrender(int owner, unsigned capturer, unsigned surrenderer)
+{
+    return ::ShowSurrender(OwnerOf(owner), capturer, surrenderer);
 }

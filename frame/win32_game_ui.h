@@ -58,6 +58,19 @@ public:
     void RedrawBuildingTile(int x, int y) override;
     void DrawNeutralCityTile(int x, int y) override;
     void RefreshLabelWindow() override;
+    void ShowAndBlinkHex(int x, int y, int force) override;
+    void ShowDeviatedShot(int x, int y) override;
+    void PlayBattleAnimation(const BattleRecord* record) override;
+    void ShowCrashNotice(unsigned party) override;
+    void ShowRuinDialog(int owner, unsigned nation) override;
+    int ShowOccupationDialog(int owner, const Building* building, unsigned buildingIndex) override;
+    int ShowVictoryLabelBroken(int owner, unsigned labelSlot) override;
+    int ShowReplenish(int owner, const ReplenishRequest* request) override;
+    int ShowBattlePrediction(unsigned attacker, unsigned defender,
+                             const BattleResult* attackerResult,
+                             const BattleResult* defenderResult) override;
+    void ShowBattleResult(const BattleRecord* record) override;
+    int ShowSurrender(int owner, unsigned capturer, unsigned surrenderer) override;
 };
 
 // The window that owns boxes with an owner (the main frame once it exists).

@@ -1,7 +1,7 @@
 // The art built into the program: every bitmap the windows load by number or
 // by name is there in its size, the icons and the drag cursor load, and the
-// pictures of the laid-out program folder have the sizes and depths their
-// loaders expect.
+// pictures of the laid-out program folder and of the first data folder beside
+// it have the sizes and depths their loaders expect.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -26,11 +26,12 @@ TEST(ArtResources, BitmapsHaveTheirSizes)
         int id, width, height;
     };
     const Case cases[] = {
-        {136, 640, 16},  {155, 32, 32},  {8002, 152, 88}, {8003, 152, 40}, {8010, 224, 48},
-        {8011, 136, 76}, {8012, 32, 32}, {8013, 16, 16},  {8020, 120, 12}, {8100, 152, 176},
-        {8200, 72, 20},  {8212, 72, 20}, {8213, 144, 20}, {8214, 144, 20}, {8215, 72, 20},
-        {8228, 144, 20}, {8230, 72, 20}, {8244, 144, 20}, {8245, 48, 20},  {8253, 48, 20},
-        {8600, 16, 16},  {8610, 16, 16}, {8976, 154, 66},
+        {136, 640, 16},  {155, 32, 32},    {8002, 152, 88}, {8003, 152, 40},  {8010, 224, 48},
+        {8011, 136, 76}, {8012, 32, 32},   {8013, 16, 16},  {8020, 120, 12},  {8100, 152, 176},
+        {8200, 72, 20},  {8212, 72, 20},   {8213, 144, 20}, {8214, 144, 20},  {8215, 72, 20},
+        {8228, 144, 20}, {8230, 72, 20},   {8244, 144, 20}, {8245, 48, 20},   {8253, 48, 20},
+        {8600, 16, 16},  {8610, 16, 16},   {8976, 154, 66}, {8793, 624, 224}, {8795, 128, 112},
+        {8797, 48, 32},  {8809, 480, 310},
     };
     HINSTANCE instance = GetModuleHandleA(nullptr);
     for (const Case& c : cases) {
@@ -53,8 +54,8 @@ TEST(ArtResources, NamedBitmapsHaveTheirSizes)
         const char* name;
         int width, height;
     };
-    const Case cases[] = {
-        {"AMIBMP", 16, 16}, {"BMP16", 160, 96}, {"HQTERA.BMP", 72, 3}, {"campMark.bmp", 75, 15}};
+    const Case cases[] = {{"AMIBMP", 16, 16},       {"BMP16", 160, 96}, {"HQTERA.BMP", 72, 3},
+                          {"campMark.bmp", 75, 15}, {"BATTEN", 16, 16}, {"BATTEN1", 16, 16}};
     for (const Case& c : cases) {
         HBITMAP bitmap = static_cast<HBITMAP>(
             LoadImageA(GetModuleHandleA(nullptr), c.name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
@@ -74,10 +75,19 @@ TEST(ArtResources, ProgramFolderPicturesHaveTheirSizes)
         int width, height, bits;
     };
     const Case cases[] = {
-        {"terares.bmp", 576, 192, 8}, {"terare16.bmp", 288, 96, 8}, {"Road_32.bmp", 2048, 64, 8},
-        {"Road_16.bmp", 1024, 32, 8}, {"unitl.bmp", 512, 416, 4},   {"units.bmp", 304, 16, 4},
-        {"unit_s.bmp", 304, 80, 8},   {"unit_rf.bmp", 304, 80, 8},  {"labelIn.bmp", 32, 32, 8},
+        {"terares.bmp", 576, 192, 8},
+        {"terare16.bmp", 288, 96, 8},
+        {"Road_32.bmp", 2048, 64, 8},
+        {"Road_16.bmp", 1024, 32, 8},
+        {"unitl.bmp", 512, 416, 4},
+        {"units.bmp", 304, 16, 4},
+        {"unit_s.bmp", 304, 80, 8},
+        {"unit_rf.bmp", 304, 80, 8},
+        {"labelIn.bmp", 32, 32, 8},
         {"logo_s.bmp", 312, 128, 8},
+        {"lavel.bmp", 384, 480, 8},
+        // The first data folder (run/ beside the program folder).
+        {"..\\run\\unerk.bmp", 160, 32, 8},
     };
     for (const Case& c : cases) {
         const std::string path = DistProgramFolder() + c.name;

@@ -11,7 +11,9 @@ import chrome
 import flags
 import icons
 import logo
+import map_fx
 import marks
+import notices
 import owner_marks
 import sheets
 from hexgeom import hex_mask
@@ -31,9 +33,12 @@ WEAPONS_CSV = os.path.join(REPO, "resources", "tables", "weapons.csv")
 #               the exact resource name.
 #   realbg/     files of the background folder (the settings' BackgroundPath,
 #               realbg/ beside the program folder).
+#   run/        files of the first data folder (the settings' ZrPath, run/
+#               beside the program folder).
 PROGRAM = "program"
 RESOURCE = "resources"
 BACKGROUND = "realbg"
+RUN = "run"
 
 NEUTRAL_SHADES = (PAL.grey[7], PAL.grey[5], PAL.grey[2])   # light, mid, dark
 
@@ -41,10 +46,18 @@ NEUTRAL_SHADES = (PAL.grey[7], PAL.grey[5], PAL.grey[2])   # light, mid, dark
 class Asset:
     kind = "bmp"
 
-    def __init__(self, folder, name, width, height, bits, make, note, checks=()):
+    def __init__(self, folder, name, width, height, bits, make, note, checks=(), own_palette=False):
         self.folder, self.name = folder, name
         self.width, self.height, self.bits = width, height, bits
         self.make, self.note, self.checks = make, note, checks
+        self.own_palette = own_palette
+
+    def encoded(self, pixels):
+        """(file pixels, colour table): the master palette, or for a picture
+        that carries its own palette, the colours it uses packed from 1."""
+        if self.own_palette:
+            return notices.own_palette(pixels)
+        return pixels, table_for(self.bits)
 
     @property
     def path(self):
@@ -402,8 +415,84 @@ def assets():
               "background texture 1: grass plain (drawn from its bottom-left)", (opaque,)),
         Asset(BACKGROUND, "back070f.bmp", backdrops.W, backdrops.H, 8, backdrops.back070f,
               "background texture 2: open sea (drawn from its centre)", (opaque,)),
-    ] + interface_assets()
+    ] + interface_assets() + notice_assets() + map_fx_assets()
+
+
+def notice_assets():
+    """The battle dialogs' loss marks, the notices' pictures, the party
+    dialogs' background and gauge, and the thinking window's strip."""
+    return [
+        Asset(RESOURCE, "BATTEN.bmp", 16, 16, 8, lambda: notices.loss_mark(False),
+              "bitmap BATTEN: the battle prediction's loss mark (keyed over a party icon)",
+              (has_ink(249, 0, 0, 16, 16, "red cross"),)),
+        Asset(RESOURCE, "BATTEN1.bmp", 16, 16, 8, lambda: notices.loss_mark(True),
+              "bitmap BATTEN1: the battle result's loss mark (keyed over a party icon)",
+              (has_ink(PAL.fire[2], 0, 0, 16, 16, "flame"),)),
+        Asset(RESOURCE, "8793_occupation.bmp", 624, 224, 8, notices.occupation_strip,
+              "bitmap 8793: occupation scenes 208 x 112, cell = air base 0, army base 1, naval base 2, "
+              "capital 3, city 4 (5 a field); own palette",
+              (opaque,), own_palette=True),
+        Asset(RESOURCE, "8795_surrender.bmp", 128, 112, 8, notices.surrender,
+              "bitmap 8795: surrender picture, a white flag over a broken wall; own palette",
+              (opaque,), own_palette=True),
+        Asset(RESOURCE, "8797_gauge.bmp", 48, 32, 8, notices.gauge,
+              "bitmap 8797: value gauge 16 x 16, row attack/defence, column weak/fair/strong",
+              (opaque,)),
+        Asset(RESOURCE, "8809_party_details.bmp", notices.DETAILS_W, notices.DETAILS_H, 8,
+              notices.party_details,
+              "bitmap 8809: party details background, labels and value wells where the dialog writes",
+              (opaque, has_ink(chrome.DARK2, 300, 8, 40, 18, "label 部隊名"),
+               has_ink(chrome.WELL, 216, 252, 60, 8, "range well"))),
+        Asset(PROGRAM, "lavel.bmp", 384, 480, 8, notices.label_sheet,
+              "label cards 192 x 80: column party / hex-building, rows nations 1-4, victory, broken (key 0 corners)",
+              (card_checks,)),
+        Asset(RUN, "unerk.bmp", 160, 32, 8, notices.think_strip,
+              "thinking window: radar sweep, 5 frames of 32 x 32, drawn keyed (0 transparent)",
+              (think_checks,)),
+    ]
+
+
+def card_checks(a):
+    """Each card: key 0 only in its rounded corners, and never pure white
+    (the label window's hit test takes white for the background)."""
+    errs = []
+    for row in range(6):
+        for col in range(2):
+            c = a[80 * row:80 * row + 80, 192 * col:192 * col + 192]
+            if c[0, 0] != 0 or c[40, 96] == 0 or (c[8:72, :] == 0).any():
+                errs.append("card (%d, %d): key outside its corners" % (col, row))
+            if ((c == PAL.WHITE) | (c == PAL.MASK_IN)).any():
+                errs.append("card (%d, %d) has pure white" % (col, row))
+    return errs
+
+
+def think_checks(a):
+    errs = []
+    for f in range(5):
+        c = a[:, 32 * f:32 * f + 32]
+        if c[0, 0] != 0 or c[16, 16] == 0:
+            errs.append("frame %d: not a keyed round scope" % f)
+        if f and np.array_equal(c, a[:, :32]):
+            errs.append("frame %d equals frame 0" % f)
+    return errs
 
 
 def table_for(bits):
     return MASTER if bits == 8 else SPRITE_TABLE16
+
+
+def map_fx_assets():
+    """The map's battle effects (tools/art/map_fx.py)."""
+    return [
+        Asset(RESOURCE, "147_map_fire.bmp", map_fx.FIRE_W, map_fx.FIRE_H, 8, map_fx.fire_strip,
+              "bitmap 147: firing frames y 0 (32 px) / y 64 x 0 (16 px), destruction y 32 / y 64 x 128",
+              (map_fx.fire_checks,)),
+        Asset(RESOURCE, "8800_bomb_land32.bmp", 288, 32, 8, lambda: map_fx.bomb_strip(32, False),
+              "bitmap 8800: bomb on land, 9 frames of 32 px", (map_fx.checks(9, 32),)),
+        Asset(RESOURCE, "8802_bomb_water32.bmp", 288, 32, 8, lambda: map_fx.bomb_strip(32, True),
+              "bitmap 8802: bomb on water, 9 frames of 32 px", (map_fx.checks(9, 32),)),
+        Asset(RESOURCE, "8994_bomb_land16.bmp", 144, 16, 8, lambda: map_fx.bomb_strip(16, False),
+              "bitmap 8994: bomb on land, 9 frames of 16 px", (map_fx.checks(9, 16),)),
+        Asset(RESOURCE, "8993_bomb_water16.bmp", 144, 16, 8, lambda: map_fx.bomb_strip(16, True),
+              "bitmap 8993: bomb on water, 9 frames of 16 px", (map_fx.checks(9, 16),)),
+    ]

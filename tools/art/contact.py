@@ -192,6 +192,7 @@ def write(path, pics):
            "them (mock, 1x and 3x)",
            [(rgb(pics["campMark.bmp"]), "1x"), (rgb(pics["campMark.bmp"], 8), "8x: B R G Y N"),
             (rgb(bc), "table 1x"), (rgb(bc, 3), "table 3x")])
+    notice_blocks(sh, pics)
     img = sh.render()
     img.save(path, optimize=False, compress_level=9)
 
@@ -367,3 +368,35 @@ def logo_block(sh, pics):
     items.append((big, "2x on face 245"))
     sh.add("logo_s.bmp (program folder): the conditions dialog's title logo, drawn masked on the "
            "dialog's face (1x on three faces, 2x)", items)
+
+
+def notice_blocks(sh, pics):
+    """The battle dialogs' loss marks, the notices' pictures, the party
+    details background and gauge, the label cards and the thinking window's
+    radar (keyed pictures on the grey they are drawn on)."""
+    def keyed(a, ground):
+        return np.where(a == 0, ground, a).astype(np.uint8)
+    icon = pics["unit_s.bmp"][0:16, 16 * 6:16 * 7]
+    marks = []
+    for name, ground in (("BATTEN.bmp", PAL.WHITE), ("BATTEN1.bmp", PAL.grey[4])):
+        under = keyed(icon, ground)
+        m = pics[name]
+        marks.append(np.where(m == 0, under, m).astype(np.uint8))
+    sh.add("Loss marks BATTEN (prediction, over an icon on white) and BATTEN1 (result, on grey) "
+           "at 1x and 6x; gauge 8797 (1x, 6x): row attack / defence, column weak / fair / strong",
+           [(rgb(marks[0]), "BATTEN"), (rgb(marks[1]), "BATTEN1"),
+            (rgb(np.hstack(marks), 6), "6x"), (rgb(pics["8797_gauge.bmp"]), "8797"),
+            (rgb(pics["8797_gauge.bmp"], 6), "8797 6x")])
+    strip = pics["8793_occupation.bmp"]
+    sh.add("Occupation scenes 8793 (own palette): air base 0, army base 1, naval base 2 / "
+           "capital 3, city 4, field 5 (1x, 2x); surrender 8795 (1x, 2x)",
+           [(rgb(strip), "8793 1x"), (rgb(strip, 2), "8793 2x"),
+            (rgb(pics["8795_surrender.bmp"]), "8795"), (rgb(pics["8795_surrender.bmp"], 2), "8795 2x")])
+    cards = keyed(pics["lavel.bmp"], PAL.WHITE)
+    sh.add("Label cards lavel.bmp on white (1x, 2x): column party / hex-building; rows Blue Red "
+           "Green Yellow, victory, victory broken; party details background 8809 (1x)",
+           [(rgb(cards), "lavel.bmp"), (rgb(cards, 2), "2x"),
+            (rgb(pics["8809_party_details.bmp"]), "8809")])
+    radar = keyed(pics["unerk.bmp"], PAL.grey[9])
+    sh.add("unerk.bmp: the thinking window's radar, frames 0-4 on light grey (1x, 4x)",
+           [(rgb(radar), "1x"), (rgb(radar, 4), "4x")])

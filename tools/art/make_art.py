@@ -74,7 +74,7 @@ def build(art_dir, contact_path, with_contact=True):
         if pixels.shape != (a.height, a.width):
             raise SystemExit("make_art: %s is %dx%d, wants %dx%d" % (
                 a.path, pixels.shape[1], pixels.shape[0], a.width, a.height))
-        data = bmp.encode(pixels, table_for(a.bits), a.bits)
+        data = bmp.encode(*a.encoded(pixels), bits=a.bits)
         out[a.path] = data
         pictures[a.name] = pixels
     out["palette.txt"] = PAL.table_text().encode("ascii")
@@ -100,10 +100,12 @@ def readme():
              "  resources are named `<id>_<what>.bmp` (resource id first); named resources",
              "  keep their exact resource name (`Beach_32.bmp`, `HQTERA.BMP`, ...).",
              "- `realbg/`: files of the background folder (`realbg/` beside the program folder).",
+             "- `run/`: files of the first data folder (`run/` beside the program folder).",
              "- `palette.txt`: the master palette, index, red, green, blue and role.", "",
              "Every 8-bit picture is bottom-up with a 40-byte header and the full 256-entry",
              "master palette (pixel offset 1078); the two sprite sheets are 4-bit with a",
-             "16-entry table. Index 0 (pure black) is the key everywhere.", "",
+             "16-entry table. Index 0 (pure black) is the key everywhere. Pictures noted",
+             "\"own palette\" carry the colours they use, packed from index 1, instead.", "",
              "Icons (`.ico`) hold a 32 x 32 and a 16 x 16 image, 8-bit with the master",
              "palette; their AND mask is set exactly where the picture has index 0. The",
              "drag cursor (`.cur`) is 32 x 32 monochrome with its hotspot at (16, 16).",
@@ -143,7 +145,10 @@ def verify(art_dir):
         for k, v in want.items():
             if info[k] != v:
                 errs.append("%s: %s is %s, wants %s" % (a.path, k, info[k], v))
-        if [tuple(t) for t in table] != [tuple(t) for t in table_for(a.bits)]:
+        if a.own_palette:
+            if [tuple(t) for t in table] != [tuple(t) for t in a.encoded(a.make())[1]]:
+                errs.append("%s: its own colour table differs from the picture's colours" % a.path)
+        elif [tuple(t) for t in table] != [tuple(t) for t in table_for(a.bits)]:
             errs.append("%s: colour table is not the %s" % (
                 a.path, "master palette" if a.bits == 8 else "sprite table"))
         for check in a.checks:

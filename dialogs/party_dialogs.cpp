@@ -1,0 +1,610 @@
+// The replenish question and the party details card.
+#include "dialogs/party_dialogs.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "display/dib_utils_win.h"
+#include "display/draw_helpers_win.h"
+#include "display/icons_win.h"
+#include "display/names_win.h"
+#include "display/view_geometry.h"
+#include "frame/child_windows.h"
+#include "frame/map_view.h"
+#include "frame/message_boxes.h"
+#include "frame/modal_dialog.h"
+#include "frame/window_place.h"
+#include "model/combat.h"
+#include "model/economy.h"
+#include "model/game_data.h"
+#include "model/move_selection.h"
+#include "model/phases.h"
+#include "model/settings.h"
+
+const char kReplenishTemplate[] = "ReplenshDialogBox";
+const char kPartyDetailsTemplate[] = "PartyDetailsDialogBox";
+
+namespace {
+
+const int kTextSize = 12;
+const COLORREF kTextColor = RGB(0, 0, 0);
+const int kMaxMachines = 10;
+const int kMaxMorale = 30;
+const int kWarningPaletteIndex = 241;
+const uint8_t kAbilityOccupy = 0x01;
+const uint8_t kAbilityCrossRiver = 0x80; // also: the move range shows in blue
+const uint8_t kSupplyPossible = 0x01;
+const uint8_t kSupplyNextToVehicle = 0x08;
+const int kGaugeCell = 16;
+
+// Value kinds of the colour rule: machines, morale and fuel of a party, the
+// move range of a weapon.
+enum : int { kValueMachines = 6, kValueMorale = 8, kValueFuel = 9, kValueMoveRange = 12 };
+
+// What the details card keeps while it is up.
+struct DetailsState {
+    unsigned party = 0;
+    HBITMAP background = nullptr;
+    HBITMAP gauge = nullptr;
+    SIZE card = {kPartyDetailsWidth, kPartyDetailsHeight};
+};
+
+int gDetailsBitmapId = kPartyDetailsBitmap;
+
+template <typename T> T* StateOf(HWND dialog)
+{
+    return reinterpret_cast<T*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
+void CopyName(char (&out)[17], const char* field)
+{
+    std::memcpy(out, field, 16);
+    out[16] = '\0';
+}
+
+// Appends string id to out (bounded, always terminated).
+void AppendString(char* out, size_t size, int id)
+{
+    const size_t used = std::strlen(out);
+    if (used + 1 >= size)
+        return;
+    LoadStringInto(id, out + used, size - used);
+}
+
+const Weapon* WeaponOf(const Party& party)
+{
+    return party.weapon == kNoWeapon ? nullptr : GetWeaponTable() + party.weapon;
+}
+
+// Red at a fifth of the maximum or less, the warning colour at three fifths
+// or less, else the text colour.
+COLORREF FillColor(unsigned value, unsigned maximum)
+{
+    if (value <= maximum * 2 / 10)
+        return RGB(255, 0, 0);
+    if (value <= maximum * 6 / 10)
+        return PALETTEINDEX(kWarningPaletteIndex);
+    return kTextColor;
+}
+
+COLORREF PartyValueColor(const Party& party, const Weapon& weapon, int kind)
+{
+    switch (kind) {
+    case kValueMachines:
+        return FillColor(party.machines, kMaxMachines);
+    case kValueMorale:
+        return FillColor(party.morale, kMaxMorale);
+    case kValueFuel:
+        return FillColor(party.fuel, weapon.fuel);
+    case kValueMoveRange:
+        return weapon.moveType != 0 && (weapon.abilityFlags & kAbilityCrossRiver) ? RGB(0, 0, 255)
+                                                                                  : kTextColor;
+    default:
+        return kTextColor;
+    }
+}
+
+void TextIn(HDC dc, int left, int top, int right, int bottom, const char* text, COLORREF color)
+{
+    DrawFontTextRect(dc, left, top, right, bottom, text, kTextSize, true, color, DT_CENTER);
+}
+
+void TextAt(HDC dc, int x, int y, const char* text, COLORREF color = kTextColor)
+{
+    DrawFontText(dc, x, y, text, kTextSize, true, color);
+}
+
+void NumberIn(HDC dc, int left, int top, int right, int bottom, const char* format, int value,
+              COLORREF color = kTextColor)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, format, value);
+    TextIn(dc, left, top, right, bottom, text, color);
+}
+
+// ---- replenishing ---------------------------------------------------------------------
+
+void PlaceBesideHex(HWND dialog, const Party& party)
+{
+    if (!IsHexOnMap(party.x, party.y))
+        return;
+    POINT hex;
+    HexToScreen(party.x, party.y, &hex);
+    RECT outer;
+    GetWindowRect(dialog, &outer);
+    const PopupPoint place = PlacePopupNearHex(
+        hex.x, hex.y, outer.right - outer.left, outer.bottom - outer.top, 1, gEnvSettings.posStatus,
+        gHexSize, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    SetWindowPos(dialog, nullptr, place.x, place.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+INT_PTR OnReplenishInit(HWND dialog, const ReplenishRequest* request)
+{
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(request));
+    const Party& party = GetPartyTable()[request->party];
+    char name[17];
+    CopyName(name, party.name);
+    SetDlgItemTextA(dialog, kIdReplenishPartyName, name);
+    if (const Weapon* weapon = WeaponOf(party)) {
+        CopyName(name, weapon->name);
+        SetDlgItemTextA(dialog, kIdReplenishWeaponName, name);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%6lu", static_cast<unsigned long>(request->cost));
+    SetDlgItemTextA(dialog, kIdReplenishCost, text);
+    std::snprintf(text, sizeof text, "%10lu", static_cast<unsigned long>(request->fundsAfter));
+    SetDlgItemTextA(dialog, kIdReplenishFunds, text);
+    std::snprintf(text, sizeof text, "%2u→%2u", static_cast<unsigned>(request->machines),
+                  static_cast<unsigned>(request->machines + request->added));
+    SetDlgItemTextA(dialog, kIdReplenishMachines, text);
+    PlaceBesideHex(dialog, party);
+    if (GetDelegateFlag())
+        SetTimer(dialog, kReplenishTimerId, kReplenishTimerMs, nullptr);
+    return TRUE;
+}
+
+// A black strip with one icon a machine: those the party has in its nation's
+// colours, those to be added in the neutral colours.
+void DrawReplenishIcons(HDC dc, const RECT& area, const ReplenishRequest& request)
+{
+    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    const Party& party = GetPartyTable()[request.party];
+    const Weapon* weapon = WeaponOf(party);
+    if (!weapon)
+        return;
+    const int nation = static_cast<int>(GetPartyNation(request.party));
+    const int total = request.machines + request.added;
+    for (int i = 0; i < total && i < kMaxMachines; ++i)
+        DrawPartyIcon(dc, 1 + kReplenishIconStep * i, 1, weapon->weaponType,
+                      i < request.machines ? nation : kReplenishNeutralNation);
+}
+
+void OnReplenishDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
+{
+    const ReplenishRequest* request = StateOf<ReplenishRequest>(dialog);
+    if (!request)
+        return;
+    if (item->CtlID == static_cast<UINT>(kIdReplenishIcons)) {
+        DrawReplenishIcons(item->hDC, item->rcItem, *request);
+    } else if (item->CtlID == static_cast<UINT>(kIdReplenishPicture)) {
+        const Party& party = GetPartyTable()[request->party];
+        if (party.weapon == kNoWeapon)
+            return;
+        DrawHexMask(item->hDC, 1, 1);
+        DrawWeaponIcon(item->hDC, 1, 1, party.weapon,
+                       static_cast<int>(GetPartyNation(request->party)));
+    }
+}
+
+void OnReplenishCommand(HWND dialog, int id)
+{
+    if (id == kIdPartyOk)
+        EndDialog(dialog, 1);
+    else if (id == kIdPartyCancel || id == IDCANCEL)
+        EndDialog(dialog, 0);
+}
+
+void BlinkPartyHex(const Party& party)
+{
+    if (!IsHexOnMap(party.x, party.y))
+        return;
+    ScrollToHex(party.x, party.y, 0);
+    HWND map = GetMapWindow();
+    if (!map || !gMapViewHooks.BlinkHex)
+        return;
+    HDC dc = GetDC(map);
+    gMapViewHooks.BlinkHex(dc, party.x, party.y, 1);
+    ReleaseDC(map, dc);
+}
+
+// ---- the details card --------------------------------------------------------------------
+
+void DrawWeaponPictureOnDomain(HDC dc, const Weapon& weapon)
+{
+    HBITMAP picture = LoadWeaponPicture(weapon.picture, true);
+    if (!picture)
+        return;
+    DrawOnBackground(dc, picture, weapon.domain, 30, 22);
+    DeleteObject(picture);
+}
+
+void PaintCargo(HDC dc, const Party& party, const Weapon& weapon)
+{
+    char text[160] = "";
+    if (party.cargoCount == 0) {
+        if (weapon.weaponType == 3 || weapon.weaponType == 13 || weapon.weaponType == 14 ||
+            weapon.weaponType == 16 || weapon.weaponType == 17)
+            FormatCarryText(weapon.weaponType, text, sizeof text, weapon.cargoCapacity);
+        else
+            FormatBoardingText(weapon.carrierKinds, text, sizeof text);
+        TextAt(dc, 60, 164, text);
+        return;
+    }
+    LoadStringInto(kStringCarrying, text, sizeof text);
+    TextAt(dc, 56, 165, text);
+    int shown = 0;
+    for (int i = 0; i < kCargoSlots && shown < 6; ++i) {
+        const unsigned id = party.cargo[i];
+        if (!IsPartyId(id) || GetPartyTable()[id].weapon == kNoWeapon)
+            continue;
+        char name[17];
+        CopyName(name, GetPartyTable()[id].name);
+        TextAt(dc, 60 + 140 * (shown % 3), shown < 3 ? 185 : 206, name);
+        ++shown;
+    }
+}
+
+void PaintAttackSlots(HDC dc, const Weapon& weapon, HBITMAP gauge)
+{
+    static const int kRowY[3] = {249, 268, 287};
+    char text[32];
+    for (int i = 0; i < 3; ++i) {
+        const AttackSlot& slot = weapon.attacks[i];
+        const int y = kRowY[i];
+        if (slot.range == kNone8)
+            std::strcpy(text, "-");
+        else
+            std::snprintf(text, sizeof text, "%d", slot.range);
+        TextIn(dc, 210, y, 284, y + 15, text, kTextColor);
+        DrawValueGauge(dc, 110, y - 1, slot.attack, 0, gauge);
+        DrawValueGauge(dc, 364, y - 1, slot.defence, 1, gauge);
+        LoadStringInto(slot.indirect ? kStringIndirectYes : kStringIndirectNo, text, sizeof text);
+        TextIn(dc, 286, y, 362, y + 15, text, kTextColor);
+    }
+}
+
+INT_PTR OnDetailsInit(HWND dialog, DetailsState* state)
+{
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+    state->background = LoadBitmapResource(gDetailsBitmapId, nullptr);
+    state->gauge = LoadBitmapResource(kValueGaugeBitmap, nullptr);
+    BITMAP info;
+    if (state->background && GetObjectA(state->background, sizeof info, &info)) {
+        state->card.cx = info.bmWidth;
+        state->card.cy = info.bmHeight;
+    }
+    // The card and a row for OK under it, whatever the dialog font makes of
+    // the template's units.
+    const int width = state->card.cx;
+    const int height = state->card.cy + kPartyDetailsButtonRow;
+    RECT outer = {0, 0, width, height};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
+    MoveWindowToCenter(dialog, outer.right - outer.left, outer.bottom - outer.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND ok = GetDlgItem(dialog, kIdPartyOk);
+    RECT r;
+    GetWindowRect(ok, &r);
+    const int okWidth = r.right - r.left;
+    const int okHeight = r.bottom - r.top;
+    MoveWindow(ok, width - okWidth - 8, state->card.cy + (kPartyDetailsButtonRow - okHeight) / 2,
+               okWidth, okHeight, FALSE);
+    return TRUE;
+}
+
+void OnDetailsPaint(HWND dialog)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(dialog, &ps);
+    const DetailsState* state = StateOf<DetailsState>(dialog);
+    if (dc && state) {
+        SelectGamePalette(dc);
+        if (state->background)
+            DrawBitmap(dc, 0, 0, state->background, RGB(255, 255, 255), RGB(0, 0, 0));
+        PaintPartyDetails(dc, state->party, state->gauge);
+    }
+    EndPaint(dialog, &ps);
+}
+
+void OnDetailsDestroy(HWND dialog)
+{
+    DetailsState* state = StateOf<DetailsState>(dialog);
+    if (!state)
+        return;
+    if (state->background)
+        DeleteObject(state->background);
+    if (state->gauge)
+        DeleteObject(state->gauge);
+    state->background = nullptr;
+    state->gauge = nullptr;
+}
+
+} // namespace
+
+// ---- replenishing ----------------------------------------------------------------------
+
+int ShowReplenish(HWND owner, const ReplenishRequest* request)
+{
+    if (!request || !IsPartyId(request->party))
+        return 0;
+    BlinkPartyHex(GetPartyTable()[request->party]);
+    EnableUserControls(0, 1);
+    const INT_PTR result = RunModalDialog(kReplenishTemplate, owner, ReplenshDlgProc,
+                                          reinterpret_cast<LPARAM>(request));
+    EnableUserControls(1, 1);
+    return result == 1 ? 1 : 0;
+}
+
+INT_PTR CALLBACK ReplenshDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnReplenishInit(dialog, reinterpret_cast<const ReplenishRequest*>(lParam));
+    case WM_DRAWITEM:
+        OnReplenishDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_TIMER:
+        if (wParam == static_cast<WPARAM>(kReplenishTimerId))
+            EndDialog(dialog, 1);
+        return TRUE;
+    case WM_COMMAND:
+        OnReplenishCommand(dialog, LOWORD(wParam));
+        return TRUE;
+    case WM_DESTROY:
+        KillTimer(dialog, kReplenishTimerId);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+// ---- the details card ----------------------------------------------------------------------
+
+void ShowPartyDetails(HWND owner, unsigned party)
+{
+    if (!IsPartyId(party) || GetPartyTable()[party].weapon == kNoWeapon)
+        return;
+    DetailsState state;
+    state.party = party;
+    EnableUserControls(0, 1);
+    RunModalDialog(kPartyDetailsTemplate, owner, PartyDetailsDlgProc,
+                   reinterpret_cast<LPARAM>(&state));
+    EnableUserControls(1, 1);
+}
+
+INT_PTR CALLBACK PartyDetailsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnDetailsInit(dialog, reinterpret_cast<DetailsState*>(lParam));
+    case WM_PAINT:
+        OnDetailsPaint(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kIdPartyOk || LOWORD(wParam) == IDCANCEL)
+            EndDialog(dialog, 1);
+        return TRUE;
+    case WM_DESTROY:
+        OnDetailsDestroy(dialog);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+void PaintPartyDetails(HDC dc, unsigned id, HBITMAP gauge)
+{
+    if (!IsPartyId(id))
+        return;
+    const Party& party = GetPartyTable()[id];
+    const Weapon* weapon = WeaponOf(party);
+    if (!weapon)
+        return;
+    const int nation = static_cast<int>(GetPartyNation(id));
+    char text[160];
+    char name[17];
+
+    CopyName(name, party.name);
+    DrawFontTextWeight(dc, 358, 11, name, kTextSize, true, kFontWeightBold, kTextColor);
+    NumberIn(dc, 358, 27, 388, 38, "%d", party.machines,
+             PartyValueColor(party, *weapon, kValueMachines));
+    NumberIn(dc, 442, 27, 471, 38, "%d", party.morale,
+             PartyValueColor(party, *weapon, kValueMorale));
+    NumberIn(dc, 365, 44, 397, 53, "%d", party.experience);
+    char rank[8] = "";
+    GetPartyRankLetter(id, rank);
+    TextIn(dc, 442, 44, 471, 53, rank, kTextColor);
+    NumberIn(dc, 386, 60, 416, 72, "%d", party.x);
+    NumberIn(dc, 442, 60, 471, 72, "%d", party.y);
+
+    DrawWeaponPictureOnDomain(dc, *weapon);
+    GetWeaponTypeName(weapon->weaponType, text, kWeaponTypeNameBuffer);
+    TextAt(dc, 140, 84, text);
+    SelectGamePalette(dc);
+    DrawPartyIcon(dc, 116, 82, weapon->weaponType, nation);
+    CopyName(name, weapon->name);
+    TextAt(dc, 258, 84, name);
+    std::snprintf(text, sizeof text, "%d", weapon->vision);
+    TextAt(dc, 450, 84, text);
+
+    GetMoveTypeName(weapon->moveType, text, kMoveTypeNameBuffer);
+    TextIn(dc, 114, 104, 198, 116, text, kTextColor);
+    FormatTerrainActionText(weapon->abilityFlags, text, sizeof text, party.weapon);
+    TextAt(dc, 116, 124, text);
+    FormatSupplyText(weapon->supplyFlags, text, sizeof text);
+    TextAt(dc, 116, 144, text);
+
+    std::snprintf(text, sizeof text, "%d/%d", party.ammunition, weapon->ammunition);
+    TextIn(dc, 258, 104, 294, 117, text, kTextColor);
+    const int moves = party.fuel < weapon->move ? party.fuel : weapon->move;
+    std::snprintf(text, sizeof text, "%d/%d", moves, weapon->move);
+    TextIn(dc, 338, 104, 378, 117, text, PartyValueColor(party, *weapon, kValueMoveRange));
+    std::snprintf(text, sizeof text, "%3d", party.fuel);
+    TextAt(dc, 426, 104, text, PartyValueColor(party, *weapon, kValueFuel));
+    std::snprintf(text, sizeof text, "/%3d", weapon->fuel);
+    TextAt(dc, 444, 104, text);
+
+    PaintCargo(dc, party, *weapon);
+    PaintAttackSlots(dc, *weapon, gauge);
+}
+
+void SetPartyDetailsBitmapId(int id)
+{
+    gDetailsBitmapId = id ? id : kPartyDetailsBitmap;
+}
+
+// ---- weapon texts ----------------------------------------------------------------------------
+
+char* FormatSupplyText(unsigned supplyFlags, char* out, size_t size)
+{
+    if (!out || size == 0)
+        return out;
+    out[0] = '\0';
+    if (!(supplyFlags & kSupplyPossible)) {
+        AppendString(out, size, kStringNoSupply);
+        return out;
+    }
+    AppendString(out, size, kStringSupplyInBase);
+    if (supplyFlags & kSupplyNextToVehicle)
+        AppendString(out, size, kStringSupplyVehicle);
+    AppendString(out, size, kStringSupplyPossible);
+    return out;
+}
+
+char* FormatTerrainActionText(unsigned abilityFlags, char* out, size_t size, unsigned weapon)
+{
+    if (!out || size == 0)
+        return out;
+    out[0] = '\0';
+    const bool occupy = (abilityFlags & kAbilityOccupy) != 0;
+    const bool cross = (abilityFlags & kAbilityCrossRiver) && weapon < kWeaponSlots &&
+                       GetWeaponTable()[weapon].moveType != 0;
+    if (occupy)
+        AppendString(out, size, kStringOccupy);
+    if (cross) {
+        if (occupy)
+            AppendString(out, size, kStringJoin);
+        AppendString(out, size, kStringCrossRiver);
+    }
+    if (occupy || cross)
+        AppendString(out, size, kStringAbilityTail);
+    return out;
+}
+
+char* FormatBoardingText(unsigned boardingMask, char* out, size_t size)
+{
+    static const struct {
+        unsigned bit;
+        int string;
+    } kCarriers[] = {{0x01, 22413}, {0x02, 22417}, {0x04, 22403}, {0x08, 22416}, {0x10, 22414}};
+    if (!out || size == 0)
+        return out;
+    out[0] = '\0';
+    bool any = false;
+    for (const auto& carrier : kCarriers) {
+        if (!(boardingMask & carrier.bit))
+            continue;
+        if (any)
+            AppendString(out, size, kStringJoin);
+        AppendString(out, size, carrier.string);
+        any = true;
+    }
+    if (any)
+        AppendString(out, size, kStringBoardingTail);
+    return out;
+}
+
+char* FormatCarryText(unsigned weaponType, char* out, size_t size, unsigned capacity)
+{
+    if (!out || size == 0)
+        return out;
+    out[0] = '\0';
+    unsigned bit = 0;
+    switch (weaponType) {
+    case 3:
+        bit = 0x04;
+        break;
+    case 13:
+        bit = 0x01;
+        break;
+    case 14:
+        bit = 0x10;
+        break;
+    case 16:
+        bit = 0x08;
+        break;
+    case 17:
+        bit = 0x02;
+        break;
+    default:
+        return out;
+    }
+    // The class of each weapon type: 0 helicopters, 1 VTOL, 2 aircraft, 3
+    // ground parties, 4 infantry; -1 counts toward none.
+    static const int kClassOfType[19] = {2, 2, 1, -1, 0,  0, 3,  -1, 3, 3,
+                                         3, 3, 3, -1, -1, 3, -1, -1, 4};
+    int counts[5] = {};
+    const Weapon* table = GetWeaponTable();
+    for (int id = 0; id < kWeaponSlots; ++id) {
+        if (!(table[id].carrierKinds & bit) || table[id].weaponType >= 19)
+            continue;
+        const int cls = kClassOfType[table[id].weaponType];
+        if (cls >= 0)
+            ++counts[cls];
+    }
+    bool any = false;
+    for (int cls = 0; cls < 5; ++cls) {
+        if (!counts[cls])
+            continue;
+        if (any)
+            AppendString(out, size, kStringJoin);
+        AppendString(out, size, kStringCarryClasses + cls);
+        any = true;
+    }
+    if (!any)
+        return out;
+    AppendString(out, size, kStringCarryJoin);
+    if (capacity != 0) {
+        const size_t used = std::strlen(out);
+        std::snprintf(out + used, size - used, "%u", capacity);
+    }
+    AppendString(out, size, kStringCarryTail);
+    return out;
+}
+
+int GetValueGaugeColumn(unsigned value)
+{
+    if (value < 20)
+        return 0;
+    if (value < 60)
+        return 1;
+    if (value < 100)
+        return 2;
+    return 0;
+}
+
+void DrawValueGauge(HDC dc, int x, int y, unsigned value, int row, HBITMAP gauge)
+{
+    if (gauge)
+        DrawBitmapPart(dc, x + 23, y, gauge, GetValueGaugeColumn(value) * kGaugeCell,
+                       row * kGaugeCell, kGaugeCell, kGaugeCell);
+    char number[8];
+    if (value == kNone8)
+        std::strcpy(number, "-");
+    else
+        std::snprintf(number, sizeof number, "%u", value);
+    char text[8];
+    std::snprintf(text, sizeof text, "%2s", number);
+    DrawFontText(dc, x + 55, y + 2, text, kTextSize, true, kTextColor);
+}

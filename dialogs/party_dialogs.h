@@ -1,0 +1,103 @@
+// The dialogs about one party: the replenish question ("ReplenshDialogBox")
+// that the replenish rule (model/economy.h, ReplenishParty) asks a person
+// playing here, and the painted details card ("PartyDetailsDialogBox") that
+// the selected-unit panel, the unit list and the production dialog open.
+// Both are modal, with the player's controls frozen around them.
+//
+// Also the weapon texts and the value gauge that the details card shares
+// with the weapon windows.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+struct ReplenishRequest;
+
+extern const char kReplenishTemplate[];    // "ReplenshDialogBox"
+extern const char kPartyDetailsTemplate[]; // "PartyDetailsDialogBox"
+
+enum : int {
+    kReplenishTimerId = 8590, // the delegated question accepts itself
+    kReplenishTimerMs = 500,
+    kIdPartyOk = 20001,
+    kIdPartyCancel = 20002,
+    kIdReplenishCost = 21006,     // "%6ld"
+    kIdReplenishMachines = 21052, // "%2d→%2d"
+    kIdReplenishFunds = 21057,    // "%10ld", the funds after the purchase
+    kIdReplenishIcons = 21071,    // one icon a machine
+    kIdReplenishPicture = 21072,  // the party's hex picture
+    kIdReplenishWeaponName = 21075,
+    kIdReplenishPartyName = 21076,
+    kReplenishIconStep = 18, // pixels from one machine icon to the next
+    kReplenishNeutralNation = 5,
+};
+
+// The details card's background (about 480 x 310) and the attack and
+// defence gauge (48 x 32: row 0 attack, row 1 defence; columns by value).
+enum : int {
+    kPartyDetailsBitmap = 8809,
+    kValueGaugeBitmap = 8797,
+    kPartyDetailsWidth = 480, // the card's size when its background is missing
+    kPartyDetailsHeight = 310,
+    kPartyDetailsButtonRow = 34, // the OK button's row under the card
+};
+
+// Strings of the weapon texts and the details card.
+enum : int {
+    kStringCarrying = 22884,       // "以下の部隊を乗せています。"
+    kStringSupplyInBase = 22886,   // "収納中の時"
+    kStringSupplyVehicle = 22887,  // "か、補給車の回りで"
+    kStringSupplyPossible = 22888, // "、補給可能です。"
+    kStringNoSupply = 22889,       // "補給できません。"
+    kStringOccupy = 22890,         // "占領"
+    kStringCrossRiver = 22891,     // "渡河"
+    kStringAbilityTail = 22892,    // "が、可能です。"
+    kStringJoin = 22893,           // "・"
+    kStringBoardingTail = 22894,   // "に、搭乗可能です。"
+    kStringCarryClasses = 22895,   // 22895-22899: helicopters ... infantry
+    kStringCarryJoin = 22900,      // "が、"
+    kStringCarryTail = 22901,      // "部隊搭載可能です。"
+    kStringIndirectYes = 22902,    // "可能"
+    kStringIndirectNo = 22903,     // "不可能"
+};
+
+// ---- replenishing --------------------------------------------------------------
+// The question of a replenish request: the map view scrolled to the party's
+// hex and the hex blinked once, then the dialog beside the hex. 1 accept, 0
+// refuse. A delegated nation's question accepts itself after 500 ms.
+int ShowReplenish(HWND owner, const ReplenishRequest* request);
+INT_PTR CALLBACK ReplenshDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- the details card ------------------------------------------------------------
+// The details of a party (an empty slot opens nothing). Its signature is the
+// selected-unit panel's opener's.
+void ShowPartyDetails(HWND owner, unsigned party);
+INT_PTR CALLBACK PartyDetailsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The card's values over its background: texts 12 points, the gauges from
+// the gauge bitmap (null draws the numbers alone).
+void PaintPartyDetails(HDC dc, unsigned party, HBITMAP gauge);
+
+// ---- weapon texts -----------------------------------------------------------------
+// Each writes a terminated text of at most size bytes (empty when nothing
+// applies) and returns out.
+// Supply from the weapon's supply flags (byte 20).
+char* FormatSupplyText(unsigned supplyFlags, char* out, size_t size);
+// Occupying and crossing rivers from the ability flags (byte 21); crossing
+// counts only for a weapon that does not fly.
+char* FormatTerrainActionText(unsigned abilityFlags, char* out, size_t size, unsigned weapon);
+// The carriers a weapon may board, from its boarding mask (byte 23).
+char* FormatBoardingText(unsigned boardingMask, char* out, size_t size);
+// What a carrier of weapon type 3, 13, 14, 16 or 17 takes on board: the
+// classes of the weapons that may board it, and the capacity when not 0.
+char* FormatCarryText(unsigned weaponType, char* out, size_t size, unsigned capacity);
+// The gauge cell of value (column 0 below 20, 1 below 60, 2 below 100, 0
+// from 100 on) and row at (x + 23, y), then the value ("-" for 255) at
+// (x + 55, y + 2) in the 12-pixel gothic font.
+void DrawValueGauge(HDC dc, int x, int y, unsigned value, int row, HBITMAP gauge);
+int GetValueGaugeColumn(unsigned value);
+
+// Tests: the background bitmap id the card loads (a missing id gives the
+// card without background); 0 restores 8809.
+void SetPartyDetailsBitmapId(int id);

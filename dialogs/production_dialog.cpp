@@ -1,0 +1,752 @@
+// The production dialog and the owner-drawn lists it shares with the
+// production-type editor.
+#include "dialogs/production_dialog.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "display/icons_win.h"
+#include "frame/child_windows.h"
+#include "frame/map_view.h"
+#include "frame/message_boxes.h"
+#include "frame/modal_dialog.h"
+#include "frame/win32_game_ui.h"
+#include "frame/window_place.h"
+#include "model/game_data.h"
+#include "model/game_start.h"
+#include "model/nation_status.h"
+
+const char kSelProductionTemplate[] = "SelProductionDialogBox";
+
+namespace {
+
+constexpr int kErrorNoMemory = 121;
+constexpr int kTextSize = 13;
+constexpr COLORREF kSelectedBack = RGB(150, 224, 255);
+constexpr COLORREF kDisabledText = RGB(255, 0, 0);
+constexpr char kCannotProduceText[] = "この建物では生産できません。";
+constexpr char kStoredPartyText[] = "待機中";
+constexpr char kNewOrderText[] = "生産中";
+
+enum LastClicked : int { kClickedNone = 0, kClickedOrders = 1, kClickedCandidates = 2 };
+
+// Everything the dialog keeps while it is open. The order list has a pair per
+// place of the building record (16), whatever its capacity says, so a
+// building of more than six places cannot write past it.
+struct ProductionDialogState {
+    unsigned building = kNoBuilding;
+    int places = 0;     // the building's capacity, at most 16
+    unsigned owner = 0; // nation 1-4
+    uint32_t keptFunds = 0;
+    uint8_t keptRate = 100;
+    int domain = kProductionListAir;
+    ProductionOrder* candidates = nullptr; // kProductionCandidateCapacity pairs
+    ProductionOrder orders[kBuildingPartySlots] = {};
+    int orderCount = 0; // used places: stored parties and new orders
+    int partyCount = 0; // the nation's parties outside this list
+    int lastClicked = kClickedNone;
+};
+
+ProductionDialogState gProduction;
+OwnerDrawMode gOwnerDrawMode = kOwnerDrawProduction;
+WeaponDetailsOpener gWeaponDetails = nullptr;
+ProductionPartyDetailsOpener gPartyDetails = nullptr;
+
+// ---- small helpers ----
+
+Nation& OwnerNation()
+{
+    return GetNationTable()[gProduction.owner - 1];
+}
+
+// The nation whose parties the lists show: none (5) while no game runs, the
+// acting nation in a local game, this machine's nation in a network game.
+unsigned ListNation()
+{
+    if (GetPhaseState() == kPhaseStateNoGame)
+        return kNeutralNation;
+    if (IsLocalGameMode())
+        return GetGameHeader()->currentNation;
+    return GetOwnNetworkNation() + 1;
+}
+
+bool IsCombo(int control)
+{
+    return control == kIdCountryCombo;
+}
+
+// A 16-byte record name made a C string.
+void CopyName16(char out[17], const char* name)
+{
+    std::memcpy(out, name, 16);
+    out[16] = '\0';
+}
+
+void EnableControl(HWND dialog, int id, bool on)
+{
+    EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE);
+}
+
+int SelectedRow(HWND dialog, int control)
+{
+    return static_cast<int>(SendDlgItemMessageA(dialog, control, LB_GETCURSEL, 0, 0));
+}
+
+int RowCount(HWND dialog, int control)
+{
+    const UINT message = IsCombo(control) ? CB_GETCOUNT : LB_GETCOUNT;
+    const LRESULT count = SendDlgItemMessageA(dialog, control, message, 0, 0);
+    return count < 0 ? 0 : static_cast<int>(count);
+}
+
+void SetNumberText(HWND dialog, int id, const char* format, long value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    SetDlgItemTextA(dialog, id, text);
+}
+
+// The place of the order list that row `row` of list 24004 shows (rows are the
+// used places in place order); -1 when there is none.
+int PlaceOfRow(int row)
+{
+    for (int i = 0; i < gProduction.places; ++i) {
+        if (gProduction.orders[i].id == kNoParty)
+            continue;
+        if (row-- == 0)
+            return i;
+    }
+    return -1;
+}
+
+int32_t CostOfWeapon(unsigned weapon)
+{
+    if (weapon >= static_cast<unsigned>(kWeaponSlots))
+        return 0;
+    return GetProductionCost(GetWeaponTable()[weapon].price, gProduction.keptRate);
+}
+
+// ---- the dialog's state shown ----
+
+void ShowProductionCounters(HWND dialog)
+{
+    SetNumberText(dialog, kIdProductionParties, "%2d",
+                  gProduction.partyCount + gProduction.orderCount);
+    SetNumberText(dialog, kIdProductionPartyLimit, "%2d", GetGameHeader()->partyLimit);
+    SetNumberText(dialog, kIdProductionCapacity, "%1d", gProduction.places);
+    SetNumberText(dialog, kIdProductionFunds, "%ld", static_cast<long>(OwnerNation().funds));
+    char rate[16];
+    std::snprintf(rate, sizeof rate, "%d%c", static_cast<int>(gProduction.keptRate), '%');
+    SetDlgItemTextA(dialog, kIdProductionRate, rate);
+}
+
+void RefillProductionLists(HWND dialog)
+{
+    FillProductionOrderList(dialog, gProduction.places, gProduction.orders, gProduction.owner);
+    FillProductionCandidateList(dialog, gProduction.keptRate, gProduction.candidates,
+                                static_cast<long>(OwnerNation().funds));
+}
+
+void ShowDomainCandidates(HWND dialog, int domain)
+{
+    gProduction.domain = domain;
+    ListProducibleWeapons(domain, gProduction.candidates, static_cast<int>(gProduction.owner) - 1);
+    FillProductionCandidateList(dialog, gProduction.keptRate, gProduction.candidates,
+                                static_cast<long>(OwnerNation().funds));
+    EnableControl(dialog, kIdProductionAdd, false);
+    if (gProduction.lastClicked == kClickedCandidates)
+        EnableControl(dialog, kIdProductionDetails, false);
+}
+
+// ---- opening and closing ----
+
+void CloseWithFailure(HWND dialog)
+{
+    EndDialog(dialog, 0);
+}
+
+INT_PTR OnProductionInit(HWND dialog)
+{
+    SetOwnerDrawMode(kOwnerDrawProduction);
+    gProduction = ProductionDialogState{};
+    gProduction.building = GetProductionBuilding();
+    if (IsBuildingIndex(gProduction.building)) {
+        const Building& site = GetBuildingTable()[gProduction.building];
+        gProduction.places =
+            site.capacity > kBuildingPartySlots ? int{kBuildingPartySlots} : int{site.capacity};
+        gProduction.owner = site.owner;
+    }
+    char stock[64];
+    SetDlgItemTextA(dialog, kIdProductionStockLabel,
+                    LoadStringInto(kStrWeaponStock, stock, sizeof stock));
+
+    const int domain = InitProductionBuildingControls(dialog);
+    if (domain < 0) {
+        ShowProgramMessageBox(dialog, kCannotProduceText, " ", MB_OK);
+        CloseWithFailure(dialog);
+        return TRUE;
+    }
+    gProduction.keptFunds = OwnerNation().funds;
+    gProduction.keptRate = OwnerNation().marketRate;
+    gProduction.candidates = static_cast<ProductionOrder*>(
+        std::malloc(sizeof(ProductionOrder) * kProductionCandidateCapacity));
+    if (!gProduction.candidates) {
+        ErrorMessageBox("SelProduction", kErrorNoMemory);
+        CloseWithFailure(dialog);
+        return TRUE;
+    }
+    gProduction.domain = domain;
+    std::memset(gProduction.orders, 0xFF, sizeof gProduction.orders);
+    std::memset(gProduction.candidates, 0xFF,
+                sizeof(ProductionOrder) * kProductionCandidateCapacity);
+    const int nationIndex = static_cast<int>(gProduction.owner) - 1;
+    PrepareProductionLists(domain, gProduction.candidates, gProduction.orders, nationIndex);
+    RefillProductionLists(dialog);
+
+    gProduction.orderCount = RowCount(dialog, kIdProductionOrders);
+    gProduction.partyCount = CountNationParties(nationIndex) - gProduction.orderCount;
+    ShowProductionCounters(dialog);
+
+    EnableControl(dialog, kIdProductionAdd, false);
+    EnableControl(dialog, kIdProductionRemove, false);
+    EnableControl(dialog, kIdProductionDetails, false);
+    CenterWindowOnScreen(dialog);
+    return TRUE;
+}
+
+void OnProductionDestroy(HWND dialog)
+{
+    ClearListItems(dialog, kIdProductionCandidates, 0);
+    ClearListItems(dialog, kIdProductionOrders, 0);
+    std::free(gProduction.candidates);
+    gProduction.candidates = nullptr;
+}
+
+// Cancel, Esc and the close box: the funds and rate the nation had when the
+// dialog opened come back.
+void OnProductionCancel(HWND dialog)
+{
+    if (gProduction.owner >= 1 && gProduction.owner <= static_cast<unsigned>(kNationCount)) {
+        OwnerNation().funds = gProduction.keptFunds;
+        OwnerNation().marketRate = gProduction.keptRate;
+    }
+    EndDialog(dialog, 0);
+}
+
+void OnProductionOk(HWND dialog)
+{
+    ProduceParties(gProduction.orders, gProduction.owner, gProduction.places);
+    EndDialog(dialog, 1);
+}
+
+// ---- list clicks ----
+
+void OnCandidateSelect(HWND dialog, bool doubleClick)
+{
+    const int row = SelectedRow(dialog, kIdProductionCandidates);
+    const ListItemData* item = GetListItem(dialog, kIdProductionCandidates, row);
+    const bool enabled = item && item->enabled == 1;
+    gProduction.lastClicked = kClickedCandidates;
+    SendDlgItemMessageA(dialog, kIdProductionOrders, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    EnableControl(dialog, kIdProductionAdd, enabled);
+    EnableControl(dialog, kIdProductionRemove, false);
+    EnableControl(dialog, kIdProductionDetails, row >= 0);
+    if (doubleClick && enabled)
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdProductionAdd, BN_CLICKED), 0);
+}
+
+void OnOrderSelect(HWND dialog, bool doubleClick)
+{
+    const int row = SelectedRow(dialog, kIdProductionOrders);
+    const ListItemData* item = GetListItem(dialog, kIdProductionOrders, row);
+    const bool isNew = item && item->enabled == 1;
+    gProduction.lastClicked = kClickedOrders;
+    SendDlgItemMessageA(dialog, kIdProductionCandidates, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    EnableControl(dialog, kIdProductionRemove, isNew);
+    EnableControl(dialog, kIdProductionAdd, false);
+    EnableControl(dialog, kIdProductionDetails, row >= 0);
+    if (doubleClick && isNew)
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdProductionRemove, BN_CLICKED), 0);
+}
+
+// ---- add, remove, details ----
+
+bool HasRoomForOrder()
+{
+    const int total = gProduction.partyCount + gProduction.orderCount;
+    return total < GetGameHeader()->partyLimit && total < kPartiesPerNation &&
+           gProduction.orderCount < gProduction.places;
+}
+
+// Besides the limits of the rules, the order must be affordable and its row
+// enabled: the button is off otherwise, but a command sent to the dialog
+// must not take the funds below zero either.
+void OnProductionAdd(HWND dialog)
+{
+    if (!HasRoomForOrder())
+        return;
+    const int row = SelectedRow(dialog, kIdProductionCandidates);
+    const ListItemData* item = GetListItem(dialog, kIdProductionCandidates, row);
+    if (!item || item->enabled != 1)
+        return;
+    const int32_t cost = CostOfWeapon(item->id);
+    Nation& nation = OwnerNation();
+    if (cost < 0 || static_cast<uint32_t>(cost) > nation.funds)
+        return;
+    if (!AddProductionOrder(gProduction.orders, gProduction.candidates, row, gProduction.places))
+        return;
+    nation.funds -= static_cast<uint32_t>(cost);
+    RefillProductionLists(dialog);
+    ++gProduction.orderCount;
+    ShowProductionCounters(dialog);
+    RepaintWindowNow(dialog);
+
+    const ListItemData* again = GetListItem(dialog, kIdProductionCandidates, row);
+    if (again && again->enabled == 1) {
+        SendDlgItemMessageA(dialog, kIdProductionCandidates, LB_SETCURSEL, static_cast<WPARAM>(row),
+                            0);
+    } else {
+        EnableControl(dialog, kIdProductionAdd, false);
+        EnableControl(dialog, kIdProductionDetails, false);
+    }
+}
+
+// Only a new order leaves the list: a party stored in the building stays
+// where it is (its row never enables the button).
+void OnProductionRemove(HWND dialog)
+{
+    if (gProduction.orderCount == 0)
+        return;
+    const int row = SelectedRow(dialog, kIdProductionOrders);
+    const int place = PlaceOfRow(row);
+    if (place < 0 || gProduction.orders[place].isNew != 1)
+        return;
+    OwnerNation().funds += static_cast<uint32_t>(CostOfWeapon(gProduction.orders[place].id));
+    RemoveProductionOrder(gProduction.orders, place, gProduction.places);
+    RefillProductionLists(dialog);
+    --gProduction.orderCount;
+    ShowProductionCounters(dialog);
+    RepaintWindowNow(dialog);
+
+    const int count = RowCount(dialog, kIdProductionOrders);
+    int next = row < count ? row : row - 1;
+    const ListItemData* item = GetListItem(dialog, kIdProductionOrders, next);
+    if (row >= count && !(item && item->enabled == 1))
+        next = -1;
+    SendDlgItemMessageA(dialog, kIdProductionOrders, LB_SETCURSEL, static_cast<WPARAM>(next), 0);
+    item = GetListItem(dialog, kIdProductionOrders, next);
+    EnableControl(dialog, kIdProductionRemove, item && item->enabled == 1);
+    if (next < 0)
+        EnableControl(dialog, kIdProductionDetails, false);
+}
+
+void OnProductionDetails(HWND dialog)
+{
+    if (gProduction.lastClicked == kClickedCandidates) {
+        const ListItemData* item = GetListItem(dialog, kIdProductionCandidates,
+                                               SelectedRow(dialog, kIdProductionCandidates));
+        if (item && gWeaponDetails)
+            gWeaponDetails(dialog, item->id);
+    } else if (gProduction.lastClicked == kClickedOrders) {
+        const ListItemData* item =
+            GetListItem(dialog, kIdProductionOrders, SelectedRow(dialog, kIdProductionOrders));
+        if (!item)
+            return;
+        if (item->enabled == 1 && gWeaponDetails)
+            gWeaponDetails(dialog, item->id);
+        else if (item->enabled != 1 && gPartyDetails)
+            gPartyDetails(dialog, item->id);
+    }
+}
+
+void OnProductionCommand(HWND dialog, int id, int notify)
+{
+    switch (id) {
+    case kIdProductionAir:
+        ShowDomainCandidates(dialog, kProductionListAir);
+        break;
+    case kIdProductionGround:
+        ShowDomainCandidates(dialog, kProductionListGround);
+        break;
+    case kIdProductionSea:
+        ShowDomainCandidates(dialog, kProductionListSea);
+        break;
+    case kIdProductionCandidates:
+        if (notify == LBN_SELCHANGE || notify == LBN_DBLCLK)
+            OnCandidateSelect(dialog, notify == LBN_DBLCLK);
+        break;
+    case kIdProductionOrders:
+        if (notify == LBN_SELCHANGE || notify == LBN_DBLCLK)
+            OnOrderSelect(dialog, notify == LBN_DBLCLK);
+        break;
+    case kIdProductionAdd:
+        OnProductionAdd(dialog);
+        break;
+    case kIdProductionRemove:
+        OnProductionRemove(dialog);
+        break;
+    case kIdProductionDetails:
+        OnProductionDetails(dialog);
+        break;
+    case kIdProductionOk:
+    case IDOK:
+        OnProductionOk(dialog);
+        break;
+    case kIdProductionCancel:
+    case IDCANCEL:
+        OnProductionCancel(dialog);
+        break;
+    default:
+        break;
+    }
+}
+
+// The building's icon in its owner-drawn static.
+void DrawBuildingIcon(const DRAWITEMSTRUCT* item)
+{
+    FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    if (!IsBuildingIndex(gProduction.building))
+        return;
+    const Building& site = GetBuildingTable()[gProduction.building];
+    DrawTerrainIcon(item->hDC, item->rcItem.left, item->rcItem.top, site.kind, site.owner);
+}
+
+INT_PTR OnProductionDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
+{
+    if (item->CtlID == static_cast<UINT>(kIdProductionBuildingIcon))
+        DrawBuildingIcon(item);
+    else
+        DrawOwnerListItem(dialog, item);
+    return TRUE;
+}
+
+// ---- drawing the rows ----
+
+// Text of row `index` of the list or combo, cut to the buffer.
+void RowText(HWND control, bool combo, int index, char* text, size_t size)
+{
+    text[0] = '\0';
+    const LRESULT length = SendMessageA(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, index, 0);
+    if (length < 0 || static_cast<size_t>(length) >= size)
+        return;
+    SendMessageA(control, combo ? CB_GETLBTEXT : LB_GETTEXT, index, reinterpret_cast<LPARAM>(text));
+}
+
+// The first column of a row's text up to the first tab, the second up to the
+// next one.
+void SplitColumns(char* text, const char** second)
+{
+    *second = "";
+    char* tab = std::strchr(text, '\t');
+    if (!tab)
+        return;
+    *tab = '\0';
+    char* rest = tab + 1;
+    char* end = std::strchr(rest, '\t');
+    if (end)
+        *end = '\0';
+    *second = rest;
+}
+
+const ListItemData* ItemDataOf(const DRAWITEMSTRUCT* item)
+{
+    const ULONG_PTR data = item->itemData;
+    if (data == 0 || static_cast<LONG_PTR>(data) == -1)
+        return nullptr;
+    return reinterpret_cast<const ListItemData*>(data);
+}
+
+// The weapon of an order-list row: the stored party's or the new order's.
+unsigned OrderRowWeapon(const ListItemData& data)
+{
+    if (data.enabled == 1)
+        return data.id;
+    return IsPartyId(data.id) ? GetPartyTable()[data.id].weapon : kNoWeapon;
+}
+
+void DrawOrderRowFrame(HDC dc, const RECT& r, const ListItemData& data)
+{
+    const unsigned weapon = OrderRowWeapon(data);
+    if (weapon != kNoWeapon)
+        DrawWeaponIcon(dc, r.left + 2, r.top + 2, static_cast<int>(weapon), data.nation);
+    DispText(dc, r.left + 38, r.top + 18, data.enabled == 1 ? kNewOrderText : kStoredPartyText,
+             kTextSize, 0, 0);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, r.left, r.top, nullptr);
+    LineTo(dc, r.right, r.top);
+    MoveToEx(dc, r.left, r.bottom - 1, nullptr);
+    LineTo(dc, r.right, r.bottom - 1);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+} // namespace
+
+// ---- the dialog ----
+
+void OpenSelProductionDialog(HWND owner)
+{
+    EnableUserControls(0, 1);
+    SetProductionDialogOpen(true);
+    SetOwnerDrawMode(kOwnerDrawProduction);
+    const INT_PTR result = RunModalDialog(kSelProductionTemplate, owner, SelProductionDlgProc, 0);
+    if (result != -1) {
+        RedrawMapView();
+        RefreshChildWindows();
+    }
+    EnableUserControls(1, 1);
+    SetProductionDialogOpen(false);
+}
+
+INT_PTR CALLBACK SelProductionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnProductionInit(dialog);
+    case WM_MEASUREITEM:
+        MeasureOwnerListItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_DRAWITEM:
+        return OnProductionDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    case WM_COMMAND:
+        OnProductionCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        OnProductionCancel(dialog);
+        return TRUE;
+    case WM_DESTROY:
+        OnProductionDestroy(dialog);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+int InitProductionBuildingControls(HWND dialog)
+{
+    const unsigned building = GetProductionBuilding();
+    if (!IsBuildingIndex(building))
+        return -1;
+    const Building& site = GetBuildingTable()[building];
+    // A building of nobody (or of the neutral side) has no nation whose
+    // lists and funds the dialog could use.
+    if (!IsNationNumber(site.owner) || site.owner != ListNation())
+        return -1;
+    LoadTerrainIconSheet();
+    InvalidateRect(GetDlgItem(dialog, kIdProductionBuildingIcon), nullptr, TRUE);
+    char name[17] = {};
+    if (site.kind < kTerrainKinds)
+        CopyName16(name, GetTerrainTypeTable()[site.kind].name);
+    SetDlgItemTextA(dialog, kIdProductionBuildingName, name);
+
+    static const int kRadios[3] = {kIdProductionAir, kIdProductionGround, kIdProductionSea};
+    int first = -1;
+    for (int list = 0; list < 3; ++list) {
+        const bool allowed = (site.productionMask & (1u << list)) != 0;
+        EnableControl(dialog, kRadios[list], allowed);
+        if (allowed && first < 0)
+            first = list;
+    }
+    if (first >= 0)
+        CheckRadioButton(dialog, kIdProductionGround, kIdProductionAir, kRadios[first]);
+    return first;
+}
+
+void FillProductionCandidateList(HWND dialog, uint8_t rate, const ProductionOrder* candidates,
+                                 long funds)
+{
+    HWND list = GetDlgItem(dialog, kIdProductionCandidates);
+    const LRESULT top = SendMessageA(list, LB_GETTOPINDEX, 0, 0);
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    ClearListItems(dialog, kIdProductionCandidates, 0);
+    const Weapon* weapons = GetWeaponTable();
+    for (int i = 0; i < kProductionCandidateCapacity && candidates[i].id != kNoWeapon; ++i) {
+        const Weapon& weapon = weapons[candidates[i].id];
+        const long cost = GetProductionCost(weapon.price, rate);
+        char name[17];
+        CopyName16(name, weapon.name);
+        char text[64];
+        std::snprintf(text, sizeof text, "%-16s\t%6ld\t", name, cost);
+        AddListItemWithData(dialog, kIdProductionCandidates, text, weapon.weaponType,
+                            cost <= funds ? 1 : 0, static_cast<int>(gProduction.owner),
+                            candidates[i].id);
+    }
+    if (top > 0)
+        SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+void FillProductionOrderList(HWND dialog, int places, const ProductionOrder* orders, int nation)
+{
+    ClearListItems(dialog, kIdProductionOrders, 0);
+    if (places > kBuildingPartySlots)
+        places = kBuildingPartySlots;
+    for (int i = 0; i < places; ++i) {
+        const ProductionOrder& order = orders[i];
+        if (order.id == kNoParty)
+            continue;
+        char name[17] = {};
+        int type = 255;
+        int colour = nation;
+        if (order.isNew == 1) {
+            const Weapon& weapon = GetWeaponTable()[order.id];
+            CopyName16(name, weapon.name);
+            type = weapon.weaponType;
+        } else if (IsPartyId(order.id)) {
+            const Party& party = GetPartyTable()[order.id];
+            CopyName16(name, party.name);
+            if (party.weapon != kNoWeapon)
+                type = GetWeaponTable()[party.weapon].weaponType;
+            colour = static_cast<int>(GetPartyNation(order.id));
+        }
+        char text[64];
+        std::snprintf(text, sizeof text, "%-16s\t \t", name);
+        AddListItemWithData(dialog, kIdProductionOrders, text, type, order.isNew == 1 ? 1 : 0,
+                            colour, order.id);
+    }
+}
+
+void RepaintWindowNow(HWND window)
+{
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+}
+
+void SetProductionDetailsOpeners(WeaponDetailsOpener weapon, ProductionPartyDetailsOpener party)
+{
+    gWeaponDetails = weapon;
+    gPartyDetails = party;
+}
+
+// ---- the owner-drawn lists ----
+
+void SetOwnerDrawMode(OwnerDrawMode mode)
+{
+    gOwnerDrawMode = mode;
+}
+
+int AddListItemWithData(HWND dialog, int control, const char* text, int icon, int enabled,
+                        int nation, int id)
+{
+    const bool combo = IsCombo(control);
+    HWND window = GetDlgItem(dialog, control);
+    auto* data = new (std::nothrow) ListItemData{};
+    if (!window || !data) {
+        delete data;
+        return -1;
+    }
+    data->value = 0;
+    data->icon = static_cast<uint16_t>(icon);
+    data->nation = static_cast<uint8_t>(nation);
+    data->enabled = static_cast<uint8_t>(enabled);
+    data->id = static_cast<uint16_t>(id);
+    const LRESULT index = SendMessageA(window, combo ? CB_ADDSTRING : LB_ADDSTRING, 0,
+                                       reinterpret_cast<LPARAM>(text));
+    if (index < 0) {
+        delete data;
+        return -1;
+    }
+    SendMessageA(window, combo ? CB_SETITEMDATA : LB_SETITEMDATA, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(data));
+    return static_cast<int>(index);
+}
+
+const ListItemData* GetListItem(HWND dialog, int control, int index)
+{
+    if (index < 0 || index >= RowCount(dialog, control))
+        return nullptr;
+    const LRESULT data =
+        SendDlgItemMessageA(dialog, control, IsCombo(control) ? CB_GETITEMDATA : LB_GETITEMDATA,
+                            static_cast<WPARAM>(index), 0);
+    if (data == 0 || data == -1)
+        return nullptr;
+    return reinterpret_cast<const ListItemData*>(data);
+}
+
+void FreeListOrComboItemData(HWND dialog, int control, int index)
+{
+    const ListItemData* data = GetListItem(dialog, control, index);
+    if (!data)
+        return;
+    SendDlgItemMessageA(dialog, control, IsCombo(control) ? CB_SETITEMDATA : LB_SETITEMDATA,
+                        static_cast<WPARAM>(index), 0);
+    delete data;
+}
+
+void ClearListItems(HWND dialog, int control, int first)
+{
+    const UINT remove = IsCombo(control) ? CB_DELETESTRING : LB_DELETESTRING;
+    for (int index = RowCount(dialog, control) - 1; index >= first && index >= 0; --index) {
+        FreeListOrComboItemData(dialog, control, index);
+        SendDlgItemMessageA(dialog, control, remove, static_cast<WPARAM>(index), 0);
+    }
+}
+
+void ShowOrderCount(HWND dialog)
+{
+    SetNumberText(dialog, kIdProductionParties, "%2d", RowCount(dialog, kIdProductionOrders));
+}
+
+void MeasureOwnerListItem(MEASUREITEMSTRUCT* item)
+{
+    const int id = static_cast<int>(item->CtlID);
+    item->itemHeight = (id == kIdProductionOrders && gOwnerDrawMode == kOwnerDrawProduction)
+                           ? kOrderRowHeight
+                           : kCandidateRowHeight;
+    item->itemWidth = id == kIdCountryCombo ? kCountryComboWidth : kOwnerListWidth;
+}
+
+void DrawOwnerListItem(HWND dialog, const DRAWITEMSTRUCT* item)
+{
+    const int id = static_cast<int>(item->CtlID);
+    if (id != kIdProductionOrders && id != kIdProductionCandidates && id != kIdCountryCombo)
+        return;
+    if (item->itemID == static_cast<UINT>(-1))
+        return;
+    if (item->itemAction == ODA_FOCUS) {
+        DrawFocusRect(item->hDC, &item->rcItem);
+        return;
+    }
+    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    HBRUSH back = CreateSolidBrush(selected ? kSelectedBack : RGB(255, 255, 255));
+    FillRect(item->hDC, &item->rcItem, back);
+    DeleteObject(back);
+    const ListItemData* data = ItemDataOf(item);
+    const COLORREF oldColour =
+        SetTextColor(item->hDC, data && data->enabled == 1 ? RGB(0, 0, 0) : kDisabledText);
+    DrawProductionItem(dialog, item);
+    SetTextColor(item->hDC, oldColour);
+    if (item->itemState & ODS_FOCUS)
+        DrawFocusRect(item->hDC, &item->rcItem);
+}
+
+void DrawProductionItem(HWND dialog, const DRAWITEMSTRUCT* item)
+{
+    const int id = static_cast<int>(item->CtlID);
+    const bool combo = IsCombo(id);
+    char text[256];
+    RowText(GetDlgItem(dialog, id), combo, static_cast<int>(item->itemID), text, sizeof text);
+    const RECT& r = item->rcItem;
+    HDC dc = item->hDC;
+    if (combo) {
+        DispText(dc, r.left, r.top + 2, text, kTextSize, 0, 0);
+        return;
+    }
+    const ListItemData* data = ItemDataOf(item);
+    const bool orderList = id == kIdProductionOrders && gOwnerDrawMode == kOwnerDrawProduction;
+    if (orderList) {
+        if (data)
+            DrawOrderRowFrame(dc, r, *data);
+    } else if (data && data->icon != 255) {
+        DrawPartyIcon(dc, r.left + 2, r.top + 1, data->icon, data->nation);
+    }
+    const char* second = "";
+    SplitColumns(text, &second);
+    const int width = r.right - r.left;
+    DispText(dc, r.left + (orderList ? 38 : 20), r.top + 2, text, kTextSize, 0, 0);
+    DispText(dc, r.left + 20 + (width - 20) / 3 * 2, r.top + 2, second, kTextSize, 0, 0);
+}

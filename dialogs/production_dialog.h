@@ -1,0 +1,107 @@
+// The production dialog "SelProductionDialogBox" ("生　産"): a person orders
+// new parties in one of the nation's buildings during the production phase.
+// The left list offers the weapons of the nation's production list for one
+// domain with their cost at the market rate kept when the dialog opened; the
+// right list shows what the building holds and what is on order. The
+// nation's funds go down and up live as orders are added and removed; OK
+// makes the ordered parties, Cancel (Esc, the close box) gives the money
+// back.
+//
+// Also the owner-drawn list machinery the production-type editor shares: every
+// item of lists 24004/24005 and of combo 25001 carries a ListItemData
+// (frame/list_item.h) allocated with the item and freed with it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "frame/list_item.h"
+#include "model/production.h"
+
+extern const char kSelProductionTemplate[];
+
+enum : int {
+    kIdProductionOk = 20001,
+    kIdProductionCancel = 20002,
+    kIdProductionAdd = 20011,
+    kIdProductionRemove = 20012,
+    kIdProductionDetails = 20013,
+    kIdProductionCandidates = 24005,
+    kIdProductionOrders = 24004,
+    kIdCountryCombo = 25001, // the production-type editor's owner-drawn combo
+    kIdProductionAir = 26006,
+    kIdProductionGround = 26004,
+    kIdProductionSea = 26005,
+    kIdProductionBuildingIcon = 21071,
+    kIdProductionBuildingName = 21072,
+    kIdProductionParties = 21006,
+    kIdProductionPartyLimit = 21007,
+    kIdProductionCapacity = 21114,
+    kIdProductionFunds = 21057,
+    kIdProductionRate = 21058,
+    kIdProductionStockLabel = 21079,
+    kStrWeaponStock = 22801, // "兵器ストック"
+};
+
+// Pixel sizes of the owner-drawn rows.
+enum : int {
+    kCandidateRowHeight = 18,
+    kOrderRowHeight = 36,
+    kOwnerListWidth = 167,
+    kCountryComboWidth = 80,
+};
+
+// Runs the dialog for the building under the map cursor, owned by owner (the
+// map window's click in the production phase). The player's controls are
+// frozen meanwhile; when the dialog ran, the map and the child windows are
+// drawn again.
+void OpenSelProductionDialog(HWND owner);
+INT_PTR CALLBACK SelProductionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The building's controls for the cursor building: its icon and kind name,
+// the domain radios its production mask allows (air 26006, ground 26004, sea
+// 26005), the first of them checked. Returns that domain (0 air, 1 ground,
+// 2 sea), or -1 when the building does not belong to the nation the lists
+// show or can make nothing.
+int InitProductionBuildingControls(HWND dialog);
+// List 24005 refilled from the candidates (weapon ids, 255 ends) as
+// "%-16s\t%6ld\t" rows of name and cost at rate; a row is enabled when its
+// cost does not exceed funds. The top row shown is kept.
+void FillProductionCandidateList(HWND dialog, uint8_t rate, const ProductionOrder* candidates,
+                                 long funds);
+// List 24004 refilled from the first places entries of the order list: each
+// used place as "%-16s\t \t", a stored party (enabled 0) or a new order
+// (enabled 1, in the nation's colours).
+void FillProductionOrderList(HWND dialog, int places, const ProductionOrder* orders, int nation);
+// The window's client area invalidated and painted at once.
+void RepaintWindowNow(HWND window);
+
+// The weapon and party details dialogs the details button opens; null (the
+// default) leaves the button without effect.
+using WeaponDetailsOpener = void (*)(HWND owner, unsigned weapon);
+using ProductionPartyDetailsOpener = void (*)(HWND owner, unsigned party);
+void SetProductionDetailsOpeners(WeaponDetailsOpener weapon, ProductionPartyDetailsOpener party);
+
+// ---- the owner-drawn lists ----
+
+// Who draws the lists: the production dialog (the order list with its weapon
+// pictures and two lines) or the production-type editor.
+enum OwnerDrawMode : int { kOwnerDrawProduction = 0, kOwnerDrawEditor = 1 };
+void SetOwnerDrawMode(OwnerDrawMode mode);
+
+// A row added to list control (or to combo 25001) with a new ListItemData;
+// returns its index, or -1 when the row or its record could not be made.
+int AddListItemWithData(HWND dialog, int control, const char* text, int icon, int enabled,
+                        int nation, int id);
+// The row's record (null when it has none).
+const ListItemData* GetListItem(HWND dialog, int control, int index);
+void FreeListOrComboItemData(HWND dialog, int control, int index);
+// Rows from first to the end freed and deleted (first 0: all).
+void ClearListItems(HWND dialog, int control, int first);
+// The rows of list 24004 with "%2d" into control 21006.
+void ShowOrderCount(HWND dialog);
+// WM_MEASUREITEM and WM_DRAWITEM of the owner-drawn lists and combo.
+void MeasureOwnerListItem(MEASUREITEMSTRUCT* item);
+void DrawOwnerListItem(HWND dialog, const DRAWITEMSTRUCT* item);
+void DrawProductionItem(HWND dialog, const DRAWITEMSTRUCT* item);

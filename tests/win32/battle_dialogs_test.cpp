@@ -1,0 +1,496 @@
+// The battle prediction and battle result dialogs over a running game of the
+// built-in map: the values and marks they paint for two real parties, the
+// answers, the self-closing result animation, a battle without defender,
+// and when they show nothing.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/program_folder.h"
+#include "dialogs/battle_dialogs.h"
+#include "display/dib_utils_win.h"
+#include "display/game_palette.h"
+#include "display/icons_win.h"
+#include "display/map_graphics_win.h"
+#include "frame/child_windows.h"
+#include "frame/main_frame.h"
+#include "frame/map_view.h"
+#include "frame/message_pump.h"
+#include "frame/modal_dialog.h"
+#include "frame/win32_game_ui.h"
+#include "frame/window_messages.h"
+#include "model/builtin_tables.h"
+#include "model/combat.h"
+#include "model/game_data.h"
+#include "model/game_start.h"
+#include "model/phases.h"
+#include "think/area_analysis.h"
+#include "think/game_rules.h"
+
+namespace {
+
+std::string DistProgramFolder()
+{
+    char module[MAX_PATH];
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string path(module);
+    path.erase(path.find_last_of("\\/") + 1);
+    return path + "..\\dist\\korvan\\";
+}
+
+// A program folder of its own, with the files the start-up reads.
+class BattleScratchProgram {
+public:
+    BattleScratchProgram()
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        path_ = std::string(temp) + "korvan-battle-" + std::to_string(GetCurrentProcessId()) + "\\";
+        CreateDirectoryA(path_.c_str(), nullptr);
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((DistProgramFolder() + "*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                lstrcmpiA(found.cFileName, "kvwin.ini") != 0)
+                CopyFileA((DistProgramFolder() + found.cFileName).c_str(),
+                          (path_ + found.cFileName).c_str(), FALSE);
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    ~BattleScratchProgram()
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((path_ + "*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileA((path_ + found.cFileName).c_str());
+            } while (FindNextFileA(find, &found));
+            FindClose(find);
+        }
+        RemoveDirectoryA(path_.c_str());
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::vector<std::string> gBattleBoxes;
+int CountBattleBox(HWND, const char* text, const char* caption, UINT)
+{
+    gBattleBoxes.push_back(std::string(text ? text : "") + "|" + (caption ? caption : ""));
+    return IDOK;
+}
+
+// The window as the screen shows it into a BMP file of the folder
+// KORVAN_SHOT_DIR names; nothing without it.
+void SaveWindowShot(HWND window, const char* name)
+{
+    const char* folder = std::getenv("KORVAN_SHOT_DIR");
+    if (!folder || !IsWindow(window))
+        return;
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT r;
+    GetWindowRect(window, &r);
+    // From the window's own DC: what it painted, even before the display
+    // has been brought up to date.
+    HDC screen = GetWindowDC(window);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, 0, 0, SRCCOPY);
+    SelectObject(dc, old);
+    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(window, screen);
+}
+
+// What the hook saw of the dialog, and how it answers.
+struct HookRun {
+    int calls = 0;
+    std::string name;
+    BattleDialogState seen = {};
+    int answer = 0; // command id posted, 0 none
+    UINT timer = 0; // timer id sent, 0 none
+    int ticks = 0;  // WM_TIMERs sent with it
+    const char* shot = nullptr;
+    int shotAfterTicks = -1;
+    std::vector<int> marks[2]; // sides' marks after each tick
+    std::vector<uint8_t> steps;
+    std::vector<bool> visible; // the dialog on screen after each tick
+    RECT okButton = {};
+};
+HookRun gRun;
+
+void AnswerBattleDialog(HWND dialog, const char* name)
+{
+    if (std::strcmp(name, "#151") != 0 && std::strcmp(name, "#152") != 0) {
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0); // the game conditions at the start
+        return;
+    }
+    ++gRun.calls;
+    gRun.name = name;
+    if (const BattleDialogState* s = GetBattleDialogState(dialog))
+        gRun.seen = *s;
+    if (HWND ok = GetDlgItem(dialog, kIdBattleOk)) {
+        GetWindowRect(ok, &gRun.okButton);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&gRun.okButton), 2);
+    }
+    if (gRun.shot && gRun.shotAfterTicks < 0)
+        SaveWindowShot(dialog, gRun.shot);
+    for (int i = 0; i < gRun.ticks; ++i) {
+        SendMessageA(dialog, WM_TIMER, gRun.timer, 0);
+        gRun.visible.push_back(IsWindowVisible(dialog) != FALSE);
+        if (const BattleDialogState* s = GetBattleDialogState(dialog)) {
+            gRun.marks[0].push_back(s->sides[0].marks);
+            gRun.marks[1].push_back(s->sides[1].marks);
+            gRun.steps.push_back(s->step);
+        }
+        if (gRun.shot && gRun.shotAfterTicks == i + 1) {
+            SaveWindowShot(dialog, gRun.shot);
+        }
+    }
+    if (gRun.answer)
+        PostMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(gRun.answer), 0);
+}
+
+// 0x00RRGGBB-free comparison: the colour of a palette index of the picture.
+COLORREF PictureColor(const BattleDialogState& s, int x, int y)
+{
+    const uint8_t* p = s.picture ? s.picture->DibPixelAddress(x, y) : nullptr;
+    if (!p)
+        return CLR_INVALID;
+    RGBQUAD c = {};
+    s.picture->DibGetColors(*p, 1, &c);
+    return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
+}
+
+class BattleDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gBattleBoxes.clear();
+        gRun = HookRun();
+        SetMessageBoxHook(CountBattleBox);
+        SetModalDialogHook(AnswerBattleDialog);
+        SetGameUi(GetWin32GameUi());
+        InstallGameRules();
+        std::strcpy(savedFolder_, GetProgramFolder());
+        SetProgramFolder(program_.Path().c_str());
+        ASSERT_EQ(AllocGameData(), 1);
+        ASSERT_EQ(AllocAreaAnalysis(), 1);
+        HINSTANCE instance = GetModuleHandleA(nullptr);
+        RegisterMainFrameClass(instance);
+        ASSERT_EQ(CreateMainFrame(instance), 1);
+        frame_ = GetMainWindow();
+        for (int i = 0; i < 12; ++i)
+            UnregisterClassA(GetChildClassName(i), instance);
+        UnregisterClassA("ZrViewMapClass", instance);
+        ASSERT_EQ(RegisterChildClasses(instance), 1);
+        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
+        ASSERT_EQ(LoadMapGraphics(), 1);
+        SendMessageA(frame_, UM_OPEN_BUILTIN_MAP, 0, 0);
+        ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
+        Drain();
+        ClearDelegateFlag();
+        SetForegroundWindow(frame_);
+        SetActiveWindow(frame_);
+        ASSERT_TRUE(IsActiveWindowOurs());
+        ASSERT_TRUE(IsAppActive());
+        attacker_ = NewParty(1, 4, 66, 10, "Lancer One");
+        defender_ = NewParty(2, 20, 66, 3, "Harbour Guard 16");
+        ASSERT_NE(attacker_, 255u);
+        ASSERT_NE(defender_, 255u);
+    }
+
+    void TearDown() override
+    {
+        ClearDelegateFlag();
+        gIgnoreAttackRange = 0;
+        if (IsWindow(frame_))
+            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
+        Drain();
+        FreeMapGraphics();
+        FreeAreaAnalysis();
+        FreeGameData();
+        SetProgramFolder(savedFolder_);
+        SetModalDialogHook(nullptr);
+        SetMessageBoxHook(nullptr);
+        SetGameUi(nullptr);
+        ResetGameRuleState();
+    }
+
+    static void Drain()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message != WM_QUIT)
+                DispatchProgramMessage(&msg);
+        }
+    }
+
+    // A new party of the nation on the first free land hex without building
+    // from the given row on; its id, 255 when there is none.
+    static unsigned NewParty(unsigned nation, int fromRow, uint8_t weapon, uint8_t machines,
+                             const char* name)
+    {
+        const unsigned first = (nation - 1) * kPartiesPerNation;
+        unsigned id = first;
+        while (id < first + kPartiesPerNation && GetPartyTable()[id].weapon != kNone8)
+            ++id;
+        if (id == first + kPartiesPerNation)
+            return 255;
+        for (int row = fromRow; row < kMapSize; ++row)
+            for (int column = 2; column < kMapSize; ++column) {
+                MapHex* hex = GetMapHex(column, row);
+                if (hex->owner != 0 || hex->party != kNone8 || hex->terrain == 0 ||
+                    hex->terrain == 8 || hex->terrain == 9)
+                    continue;
+                Party& p = GetPartyTable()[id];
+                ClearParty(&p);
+                std::memcpy(p.name, name, std::min<size_t>(std::strlen(name), sizeof p.name));
+                p.weapon = weapon;
+                p.machines = machines;
+                p.x = static_cast<uint8_t>(column);
+                p.y = static_cast<uint8_t>(row);
+                p.fuel = 30;
+                p.morale = 30;
+                p.ammunition = 12;
+                hex->party = static_cast<uint8_t>(id);
+                hex->visibility = 0xFF;
+                return id;
+            }
+        return 255;
+    }
+
+    BattleRecord Record(uint16_t attackerKills, uint16_t defenderKills, unsigned defender)
+    {
+        BattleRecord r = {};
+        r.attacker = static_cast<uint8_t>(attacker_);
+        r.defender = static_cast<uint8_t>(defender);
+        r.attackerResult.actualAttack = 48;
+        r.attackerResult.defence = 7;
+        r.attackerResult.actualKills = attackerKills;
+        r.defenderResult.actualAttack = 21;
+        r.defenderResult.defence = 16;
+        r.defenderResult.actualKills = defenderKills;
+        return r;
+    }
+
+    BattleScratchProgram program_;
+    char savedFolder_[MAX_PATH + 2] = {};
+    HWND frame_ = nullptr;
+    unsigned attacker_ = 255;
+    unsigned defender_ = 255;
+};
+
+TEST_F(BattleDialogsTest, PredictionPaintsTheCalculatedValuesOfBothParties)
+{
+    gIgnoreAttackRange = 1;
+    BattleResult ra = {};
+    BattleResult rd = {};
+    ASSERT_EQ(CalcBattle(0, attacker_, defender_, &ra, &rd, 0), 1);
+    gRun.answer = kIdBattleOk;
+    gRun.shot = "battle-prediction.bmp";
+    EXPECT_EQ(ShowTempBattle(GetMapWindow(), attacker_, defender_, &ra, &rd), 1);
+    ASSERT_EQ(gRun.calls, 1);
+    EXPECT_EQ(gRun.name, "#151");
+    const BattleDialogState& s = gRun.seen;
+    EXPECT_EQ(s.kind, kBattlePrediction);
+    EXPECT_EQ(s.record.attacker, attacker_);
+    EXPECT_EQ(s.record.defender, defender_);
+    EXPECT_EQ(std::memcmp(&s.record.attackerResult, &ra, sizeof ra), 0);
+    EXPECT_EQ(std::memcmp(&s.record.defenderResult, &rd, sizeof rd), 0);
+    EXPECT_EQ(std::atoi(s.sides[0].attack), ra.expectedAttack);
+    EXPECT_EQ(std::atoi(s.sides[0].defence), ra.defence);
+    EXPECT_EQ(std::atoi(s.sides[1].attack), rd.expectedAttack);
+    EXPECT_EQ(std::atoi(s.sides[1].defence), rd.defence);
+    EXPECT_EQ(s.sides[0].icons, 10);
+    EXPECT_EQ(s.sides[1].icons, 3);
+    EXPECT_EQ(s.sides[0].marks, std::min<int>(10, rd.expectedKills));
+    EXPECT_EQ(s.sides[1].marks, std::min<int>(3, ra.expectedKills)); // three machines
+}
+
+TEST_F(BattleDialogsTest, PredictionAnswers)
+{
+    BattleResult ra = {};
+    BattleResult rd = {};
+    struct Case {
+        int command;
+        bool delegated;
+        int expected;
+    } cases[] = {
+        {kIdBattleOk, false, 1},
+        {kIdBattleCancel, false, 0},
+        {IDCANCEL, false, 0},
+        {0, true, 1}, // the delegate's timer confirms
+    };
+    for (const Case& c : cases) {
+        gRun = HookRun();
+        gRun.answer = c.command;
+        if (c.delegated) {
+            ToggleDelegateFlag();
+            gRun.timer = kBattlePredictionTimer;
+            gRun.ticks = 1;
+        }
+        EXPECT_EQ(ShowTempBattle(GetMapWindow(), attacker_, defender_, &ra, &rd), c.expected)
+            << c.command;
+        EXPECT_EQ(gRun.calls, 1);
+        ClearDelegateFlag();
+    }
+}
+
+TEST_F(BattleDialogsTest, PredictionPaintsTheLayoutIntoItsPicture)
+{
+    BattleResult ra = {};
+    BattleResult rd = {};
+    ra.expectedAttack = 40;
+    ra.expectedKills = 2;
+    rd.expectedKills = 14; // more than ten: ten marks
+    gRun.answer = kIdBattleOk;
+    ASSERT_EQ(ShowTempBattle(GetMapWindow(), attacker_, defender_, &ra, &rd), 1);
+    const BattleDialogState& s = gRun.seen;
+    EXPECT_EQ(s.sides[0].marks, 10);
+    EXPECT_EQ(s.sides[1].marks, 2);
+    ASSERT_NE(s.picture, nullptr);
+    // The picture is gone with the dialog; the state copy kept the pointers,
+    // so the layout is checked by painting a picture of our own.
+    DibImage picture(GetMapWindow(), kBattlePictureWidth, kBattlePictureHeight,
+                     reinterpret_cast<const RGBQUAD*>(gGameColorTable));
+    DibImage backdrop(kBattlePredictionBackdrop);
+    PaintTempBattle(GetMapWindow(), &picture, &backdrop, &s.record, 1);
+    BattleDialogState view = s;
+    view.picture = &picture;
+    // Background grey, machines boxes white inside and black-framed.
+    const COLORREF grey = PictureColor(view, 2, 2);
+    EXPECT_NEAR(GetRValue(grey), 191, 12);
+    EXPECT_EQ(PictureColor(view, 14, 117), RGB(0, 0, 0));
+    EXPECT_EQ(PictureColor(view, 15, 160), RGB(255, 255, 255));
+    EXPECT_EQ(PictureColor(view, 250, 160), RGB(255, 255, 255));
+    // The attacker's first icon at (22, 120): drawn when the sheet is loaded.
+    if (gPartyIconSheet && !gPartyIconSheet->Empty()) {
+        int drawn = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                drawn += PictureColor(view, 22 + x, 120 + y) != RGB(255, 255, 255) ? 1 : 0;
+        EXPECT_GT(drawn, 0);
+        // The defender has three machines and two marks: the fourth cell
+        // stays white.
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(PictureColor(view, 249 + 8 + 3 * 33 + x, 120 + y), RGB(255, 255, 255));
+    }
+    // Loss marks: the backdrop's top-left 16 x 16 over the first cells.
+    if (!backdrop.Empty()) {
+        for (int cell = 0; cell < 10; ++cell) {
+            const int x0 = 14 + 8 + (cell % 5) * 33;
+            const int y0 = 117 + 3 + (cell / 5) * 23;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const uint8_t mark = *backdrop.DibPixelAddress(x, y);
+                    if (mark) {
+                        ASSERT_EQ(*picture.DibPixelAddress(x0 + x, y0 + y), mark) << cell;
+                    }
+                }
+        }
+    }
+}
+
+TEST_F(BattleDialogsTest, ResultClosesAfterThirteenTicksWithGrowingMarks)
+{
+    const BattleRecord record = Record(7, 12, defender_);
+    gRun.timer = kBattleResultTimer;
+    gRun.ticks = 13;
+    gRun.shot = "battle-result.bmp";
+    gRun.shotAfterTicks = 6;
+    EXPECT_EQ(ShowBattleResult(frame_, &record), 1);
+    ASSERT_EQ(gRun.calls, 1);
+    EXPECT_EQ(gRun.name, "#152");
+    // Twelve ticks leave the dialog open, the thirteenth ends it; marks of
+    // tick t are those of step t: min(10, kills, t - 1).
+    std::vector<bool> open(13, true);
+    open[12] = false;
+    EXPECT_EQ(gRun.visible, open);
+    ASSERT_GE(gRun.marks[0].size(), 12u);
+    for (int t = 1; t <= 12; ++t) {
+        const int step = std::min(t, 11); // step 12's tick only slows the timer
+        EXPECT_EQ(gRun.marks[0][t - 1], std::min({10, 12, step - 1})) << t;
+        EXPECT_EQ(gRun.marks[1][t - 1], std::min({3, 7, step - 1})) << t; // three machines
+        EXPECT_EQ(gRun.steps[t - 1], t + 1);
+    }
+    EXPECT_EQ(gRun.seen.kind, kBattleOutcome);
+    EXPECT_EQ(gRun.seen.step, 1);
+    EXPECT_EQ(gRun.seen.sides[0].marks, 0);
+    EXPECT_EQ(std::atoi(gRun.seen.sides[0].attack), 48);
+    EXPECT_EQ(std::atoi(gRun.seen.sides[1].defence), 16);
+    // The OK button sits at the horizontal centre, 80 pixels above the bottom.
+    const int width = gRun.okButton.right - gRun.okButton.left;
+    EXPECT_EQ(gRun.okButton.left, (kBattlePictureWidth - width) / 2);
+    EXPECT_EQ(gRun.okButton.top, kBattlePictureHeight - kBattleResultButtonRise);
+}
+
+TEST_F(BattleDialogsTest, ResultOkClosesAtOnce)
+{
+    const BattleRecord record = Record(1, 1, defender_);
+    gRun.answer = kIdBattleOk;
+    EXPECT_EQ(ShowBattleResult(frame_, &record), 1);
+    EXPECT_EQ(gRun.calls, 1);
+}
+
+TEST_F(BattleDialogsTest, BattleWithoutDefenderShowsAnEmptyDefenderSide)
+{
+    const BattleRecord record = Record(0, 0, 255);
+    gRun.answer = kIdBattleOk;
+    gRun.shot = "battle-result-no-defender.bmp";
+    ASSERT_EQ(ShowBattleResult(frame_, &record), 1);
+    const BattleDialogState& s = gRun.seen;
+    EXPECT_FALSE(s.sides[1].present);
+    EXPECT_STREQ(s.sides[1].attack, "   ");
+    EXPECT_STREQ(s.sides[1].defence, "   ");
+    EXPECT_EQ(s.sides[1].icons, 0);
+    DibImage picture(frame_, kBattlePictureWidth, kBattlePictureHeight,
+                     reinterpret_cast<const RGBQUAD*>(gGameColorTable));
+    PaintBattleResult(frame_, &picture, nullptr, &s.record, 11);
+    BattleDialogState view = s;
+    view.picture = &picture;
+    // The defender's machines box is grey and empty.
+    const COLORREF fill = PictureColor(view, 250, 118);
+    for (int y = 118; y < 162; y += 3)
+        for (int x = 250; x < 416; x += 3)
+            ASSERT_EQ(PictureColor(view, x, y), fill) << x << "," << y;
+    EXPECT_NEAR(GetRValue(fill), 127, 12);
+}
+
+TEST_F(BattleDialogsTest, NothingIsShownWhenTheProgramIsNotInFront)
+{
+    BattleResult ra = {};
+    BattleResult rd = {};
+    const BattleRecord record = Record(1, 1, defender_);
+    OnActivateApp(false);
+    EXPECT_EQ(ShowTempBattle(GetMapWindow(), attacker_, defender_, &ra, &rd), 1);
+    EXPECT_EQ(ShowBattleResult(frame_, &record), 1);
+    OnActivateApp(true);
+    EXPECT_EQ(gRun.calls, 0);
+    // Another program's window active (a window outside the main frame).
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+    SetActiveWindow(other);
+    ASSERT_FALSE(IsActiveWindowOurs());
+    EXPECT_EQ(ShowTempBattle(GetMapWindow(), attacker_, defender_, &ra, &rd), 1);
+    EXPECT_EQ(ShowBattleResult(frame_, &record), 0);
+    EXPECT_EQ(gRun.calls, 0);
+    DestroyWindow(other);
+}
+
+} // namespace

@@ -1,0 +1,654 @@
+// The production dialog over Blue's capital in a running game of the built-in
+// map: its lists against the production rules, orders added and removed by
+// button clicks and by the lists' selection messages, the funds kept and
+// given back, the parties made on OK, and its owner-drawn rows.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/program_folder.h"
+#include "dialogs/production_dialog.h"
+#include "display/dib_utils_win.h"
+#include "display/map_graphics_win.h"
+#include "display/view_cursor.h"
+#include "frame/child_windows.h"
+#include "frame/main_frame.h"
+#include "frame/map_view.h"
+#include "frame/message_pump.h"
+#include "frame/modal_dialog.h"
+#include "frame/win32_game_ui.h"
+#include "frame/window_messages.h"
+#include "model/builtin_tables.h"
+#include "model/game_data.h"
+#include "model/game_start.h"
+#include "model/phases.h"
+#include "model/production.h"
+#include "think/area_analysis.h"
+#include "think/game_rules.h"
+
+namespace {
+
+std::string DistProgramFolder()
+{
+    char module[MAX_PATH];
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string path(module);
+    path.erase(path.find_last_of("\\/") + 1);
+    return path + "..\\dist\\korvan\\";
+}
+
+// A program folder of its own, with the files the start-up reads.
+class ProductionScratchProgram {
+public:
+    ProductionScratchProgram()
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        path_ =
+            std::string(temp) + "korvan-production-" + std::to_string(GetCurrentProcessId()) + "\\";
+        CreateDirectoryA(path_.c_str(), nullptr);
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((DistProgramFolder() + "*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                lstrcmpiA(found.cFileName, "kvwin.ini") != 0)
+                CopyFileA((DistProgramFolder() + found.cFileName).c_str(),
+                          (path_ + found.cFileName).c_str(), FALSE);
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    ~ProductionScratchProgram()
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((path_ + "*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileA((path_ + found.cFileName).c_str());
+            } while (FindNextFileA(find, &found));
+            FindClose(find);
+        }
+        RemoveDirectoryA(path_.c_str());
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// What the boxes asked while a test ran.
+std::vector<std::string> gBoxTexts;
+std::vector<std::string> gBoxCaptions;
+
+int RecordBox(HWND, const char* text, const char* caption, UINT)
+{
+    gBoxTexts.push_back(text ? text : "");
+    gBoxCaptions.push_back(caption ? caption : "");
+    return IDOK;
+}
+
+// The steps a test runs inside the production dialog's modal loop.
+using DialogScript = void (*)(HWND dialog);
+DialogScript gScript = nullptr;
+std::string gTemplateSeen;
+
+void RunScript(HWND dialog, const char* templateName)
+{
+    gTemplateSeen = templateName ? templateName : "";
+    if (gScript && IsWindow(dialog))
+        gScript(dialog);
+    if (IsWindow(dialog))
+        PostMessageA(dialog, WM_COMMAND, kIdProductionCancel, 0);
+}
+
+void AnswerOk(HWND dialog, const char*)
+{
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+std::vector<unsigned> gWeaponDetailsAsked;
+std::vector<unsigned> gPartyDetailsAsked;
+void RecordWeaponDetails(HWND, unsigned weapon)
+{
+    gWeaponDetailsAsked.push_back(weapon);
+}
+void RecordPartyDetails(HWND, unsigned party)
+{
+    gPartyDetailsAsked.push_back(party);
+}
+
+// ---- what a person does in the dialog ----
+
+int Rows(HWND dialog, int list)
+{
+    return static_cast<int>(SendDlgItemMessageA(dialog, list, LB_GETCOUNT, 0, 0));
+}
+
+std::string RowText(HWND dialog, int list, int row)
+{
+    char text[256] = {};
+    SendDlgItemMessageA(dialog, list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// A click on a row: the selection moves and the list tells its dialog.
+void ClickRow(HWND dialog, int list, int row, bool twice = false)
+{
+    SendDlgItemMessageA(dialog, list, LB_SETCURSEL, row, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, list)));
+    if (twice)
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_DBLCLK),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, list)));
+}
+
+void Press(HWND dialog, int button)
+{
+    SendDlgItemMessageA(dialog, button, BM_CLICK, 0, 0);
+}
+
+bool Enabled(HWND dialog, int id)
+{
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+
+std::string ControlText(HWND dialog, int id)
+{
+    char text[64] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+uint32_t BlueFunds()
+{
+    return GetNationTable()[0].funds;
+}
+
+int32_t CostOfRow(HWND dialog, int row)
+{
+    const ListItemData* item = GetListItem(dialog, kIdProductionCandidates, row);
+    return item
+               ? GetProductionCost(GetWeaponTable()[item->id].price, GetNationTable()[0].marketRate)
+               : -1;
+}
+
+// The dialog's screen area saved as a BMP file into the folder the
+// environment names (KORVAN_SHOT_DIR), for a person to look at.
+void SaveWindowShot(HWND window, const char* name)
+{
+    const char* folder = std::getenv("KORVAN_SHOT_DIR");
+    if (!folder || !*folder)
+        return;
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT area;
+    GetWindowRect(window, &area);
+    HDC screen = GetDC(nullptr);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    SelectObject(memory, old);
+    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+// What the dialog's WM_DRAWITEM draws for a row, as 32-bit pixels.
+std::vector<uint32_t> DrawnRow(HWND dialog, int list, int row, bool selected, int width, int height)
+{
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, dib);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_LISTBOX;
+    item.CtlID = static_cast<UINT>(list);
+    item.itemID = static_cast<UINT>(row);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = selected ? ODS_SELECTED : 0;
+    item.hwndItem = GetDlgItem(dialog, list);
+    item.hDC = memory;
+    item.rcItem = RECT{0, 0, width, height};
+    item.itemData =
+        static_cast<ULONG_PTR>(SendDlgItemMessageA(dialog, list, LB_GETITEMDATA, row, 0));
+    SendMessageA(dialog, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    GdiFlush();
+    const uint32_t* p = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> pixels(p, p + width * height);
+    for (uint32_t& pixel : pixels)
+        pixel &= 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+bool HasPixel(const std::vector<uint32_t>& pixels, uint32_t rgb)
+{
+    for (uint32_t p : pixels)
+        if (p == rgb)
+            return true;
+    return false;
+}
+
+class ProductionDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterMainFrameClass(GetModuleHandleA(nullptr)); }
+
+    void SetUp() override
+    {
+        gBoxTexts.clear();
+        gBoxCaptions.clear();
+        gWeaponDetailsAsked.clear();
+        gPartyDetailsAsked.clear();
+        gScript = nullptr;
+        SetMessageBoxHook(RecordBox);
+        SetModalDialogHook(AnswerOk);
+        SetGameUi(GetWin32GameUi());
+        InstallGameRules();
+        std::strcpy(savedFolder_, GetProgramFolder());
+        SetProgramFolder(program_.Path().c_str());
+        ASSERT_EQ(AllocGameData(), 1);
+        ASSERT_EQ(AllocAreaAnalysis(), 1);
+        HINSTANCE instance = GetModuleHandleA(nullptr);
+        ASSERT_EQ(CreateMainFrame(instance), 1);
+        frame_ = GetMainWindow();
+        for (int i = 0; i < 12; ++i)
+            UnregisterClassA(GetChildClassName(i), instance);
+        UnregisterClassA("ZrViewMapClass", instance);
+        ASSERT_EQ(RegisterChildClasses(instance), 1);
+        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
+        ASSERT_EQ(LoadMapGraphics(), 1);
+        SendMessageA(frame_, UM_OPEN_BUILTIN_MAP, 0, 0);
+        ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
+        SetModalDialogHook(RunScript);
+        SetProductionDetailsOpeners(RecordWeaponDetails, RecordPartyDetails);
+        MakeBlueProductionPhase();
+        ASSERT_TRUE(PointAtBlueCapital());
+    }
+
+    void TearDown() override
+    {
+        SetProductionDetailsOpeners(nullptr, nullptr);
+        if (IsWindow(frame_))
+            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (msg.message != WM_QUIT)
+                DispatchProgramMessage(&msg);
+        FreeMapGraphics();
+        FreeAreaAnalysis();
+        FreeGameData();
+        SetProgramFolder(savedFolder_);
+        SetModalDialogHook(nullptr);
+        SetMessageBoxHook(nullptr);
+        SetGameUi(nullptr);
+        ResetGameRuleState();
+    }
+
+    static void MakeBlueProductionPhase()
+    {
+        GameHeader* h = GetGameHeader();
+        h->currentNation = 1;
+        h->viewingNation = 1;
+        h->phase = kPhaseProduction;
+        h->fogOfWar = 0;
+        h->partyLimit = 40;
+        GetNationTable()[0].funds = 100000;
+        GetNationTable()[0].marketRate = 100;
+    }
+
+    // The map cursor on Blue's capital; its places emptied, room for four
+    // and every production list allowed.
+    bool PointAtBlueCapital()
+    {
+        for (unsigned b = 0; b < kBuildingCount; ++b) {
+            Building& site = GetBuildingTable()[b];
+            if (site.owner != 1 || site.kind != kBuildingCapital)
+                continue;
+            capital_ = b;
+            site.capacity = 4;
+            site.productionMask = 7;
+            std::memset(site.parties, kNoParty, sizeof site.parties);
+            return FillMapCursor(site.x, site.y) && GetProductionBuilding() == b;
+        }
+        return false;
+    }
+
+    Building& Capital() { return GetBuildingTable()[capital_]; }
+
+    // A Blue party stowed in the capital, in its next place.
+    unsigned StoreBlueParty(unsigned weaponId)
+    {
+        Party* parties = GetPartyTable();
+        unsigned slot = 0;
+        while (parties[slot].weapon != kNoWeapon)
+            ++slot;
+        Party& party = parties[slot];
+        const Weapon& weapon = GetWeaponTable()[weaponId];
+        std::memset(&party, 0, sizeof party);
+        std::memcpy(party.name, weapon.name, sizeof party.name);
+        party.weapon = static_cast<uint8_t>(weaponId);
+        party.machines = 10;
+        party.x = Capital().x;
+        party.y = Capital().y;
+        party.flags = kPartyStowed;
+        std::memset(party.cargo, kNoParty, sizeof party.cargo);
+        std::memset(party.labels, 0xFF, sizeof party.labels);
+        int place = 0;
+        while (Capital().parties[place] != kNoParty)
+            ++place;
+        Capital().parties[place] = static_cast<uint8_t>(slot);
+        return slot;
+    }
+
+    unsigned FirstGroundWeapon()
+    {
+        ProductionOrder candidates[kProductionCandidateCapacity];
+        ListProducibleWeapons(kProductionListGround, candidates, 0);
+        return candidates[0].id;
+    }
+
+    // Runs the dialog over the map window with the script; its template seen.
+    void RunDialog(DialogScript script)
+    {
+        gScript = script;
+        gTemplateSeen.clear();
+        OpenSelProductionDialog(GetMapWindow());
+        gScript = nullptr;
+    }
+
+    ProductionScratchProgram program_;
+    char savedFolder_[MAX_PATH + 2] = {};
+    HWND frame_ = nullptr;
+    unsigned capital_ = kNoBuilding;
+};
+
+// What the scripts found inside the dialog, checked after it closed.
+struct Seen {
+    int orderRows[4] = {};
+    uint32_t funds[4] = {};
+    int32_t cost = 0;
+    bool addEnabled[4] = {};
+    bool removeEnabled[4] = {};
+    std::vector<std::string> rows;
+    std::vector<int> enabled;
+    std::string texts[6];
+    bool radios[3] = {};
+    bool redText = false;
+    bool skyBack = false;
+    int checked = -1;
+};
+Seen gSeen;
+
+TEST_F(ProductionDialogTest, ListsFollowTheProductionRules)
+{
+    const unsigned stored = StoreBlueParty(FirstGroundWeapon());
+    Capital().productionMask = 2 | 4; // ground and sea
+    gSeen = Seen{};
+    RunDialog([](HWND dialog) {
+        const int ids[3] = {kIdProductionAir, kIdProductionGround, kIdProductionSea};
+        for (int i = 0; i < 3; ++i) {
+            gSeen.radios[i] = Enabled(dialog, ids[i]);
+            if (IsDlgButtonChecked(dialog, ids[i]) == BST_CHECKED)
+                gSeen.checked = i;
+        }
+        for (int r = 0; r < Rows(dialog, kIdProductionCandidates); ++r) {
+            gSeen.rows.push_back(RowText(dialog, kIdProductionCandidates, r));
+            gSeen.enabled.push_back(GetListItem(dialog, kIdProductionCandidates, r)->enabled);
+        }
+        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
+        gSeen.texts[0] = RowText(dialog, kIdProductionOrders, 0);
+        gSeen.enabled.push_back(GetListItem(dialog, kIdProductionOrders, 0)->enabled);
+        const int counters[5] = {kIdProductionParties, kIdProductionPartyLimit,
+                                 kIdProductionCapacity, kIdProductionFunds, kIdProductionRate};
+        for (int i = 0; i < 5; ++i)
+            gSeen.texts[1 + i] = ControlText(dialog, counters[i]);
+        gSeen.addEnabled[0] = Enabled(dialog, kIdProductionAdd);
+        gSeen.removeEnabled[0] = Enabled(dialog, kIdProductionRemove);
+    });
+    EXPECT_EQ(gTemplateSeen, kSelProductionTemplate);
+    EXPECT_FALSE(gSeen.radios[0]);
+    EXPECT_TRUE(gSeen.radios[1]);
+    EXPECT_TRUE(gSeen.radios[2]);
+    EXPECT_EQ(gSeen.checked, 1);
+
+    // The candidates are Blue's ground list without the weapons of no price,
+    // each at its cost for the funds.
+    ProductionOrder candidates[kProductionCandidateCapacity];
+    const int count = ListProducibleWeapons(kProductionListGround, candidates, 0);
+    ASSERT_GT(count, 0);
+    ASSERT_EQ(static_cast<int>(gSeen.rows.size()), count);
+    for (int i = 0; i < count; ++i) {
+        const Weapon& weapon = GetWeaponTable()[candidates[i].id];
+        char name[17] = {};
+        std::memcpy(name, weapon.name, 16);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%-16s\t%6ld\t", name,
+                      static_cast<long>(GetProductionCost(weapon.price, 100)));
+        EXPECT_EQ(gSeen.rows[static_cast<size_t>(i)], expected) << i;
+        EXPECT_EQ(gSeen.enabled[static_cast<size_t>(i)], 1) << i;
+    }
+    char storedName[17] = {};
+    std::memcpy(storedName, GetPartyTable()[stored].name, 16);
+    EXPECT_EQ(gSeen.orderRows[0], 1);
+    EXPECT_EQ(gSeen.texts[0],
+              std::string(storedName) + std::string(16 - std::strlen(storedName), ' ') + "\t \t");
+    EXPECT_EQ(gSeen.enabled.back(), 0); // a stored party
+    const int blueParties = CountNationParties(0);
+    char parties[8];
+    std::snprintf(parties, sizeof parties, "%2d", blueParties);
+    EXPECT_EQ(gSeen.texts[1], parties);
+    EXPECT_EQ(gSeen.texts[2], "40");
+    EXPECT_EQ(gSeen.texts[3], "4");
+    EXPECT_EQ(gSeen.texts[4], "100000");
+    EXPECT_EQ(gSeen.texts[5], "100%");
+    EXPECT_FALSE(gSeen.addEnabled[0]);
+    EXPECT_FALSE(gSeen.removeEnabled[0]);
+}
+
+TEST_F(ProductionDialogTest, CapacityFourHoldingThreeTakesOneOrderThenRefuses)
+{
+    const unsigned weapon = FirstGroundWeapon();
+    for (int i = 0; i < 3; ++i)
+        StoreBlueParty(weapon);
+    const uint32_t fundsBefore = BlueFunds();
+    gSeen = Seen{};
+    RunDialog([](HWND dialog) {
+        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
+        ClickRow(dialog, kIdProductionCandidates, 0);
+        gSeen.addEnabled[0] = Enabled(dialog, kIdProductionAdd);
+        gSeen.cost = CostOfRow(dialog, 0);
+        gSeen.checked = GetListItem(dialog, kIdProductionCandidates, 0)->id;
+        Press(dialog, kIdProductionAdd);
+        gSeen.orderRows[1] = Rows(dialog, kIdProductionOrders);
+        gSeen.funds[1] = BlueFunds();
+        Press(dialog, kIdProductionAdd);
+        SendMessageA(dialog, WM_COMMAND, kIdProductionAdd, 0);
+        gSeen.orderRows[2] = Rows(dialog, kIdProductionOrders);
+        gSeen.funds[2] = BlueFunds();
+        gSeen.texts[0] = RowText(dialog, kIdProductionOrders, 3);
+        Press(dialog, kIdProductionOk);
+    });
+    EXPECT_TRUE(gSeen.addEnabled[0]);
+    EXPECT_EQ(gSeen.orderRows[0], 3);
+    EXPECT_EQ(gSeen.orderRows[1], 4);
+    EXPECT_EQ(gSeen.orderRows[2], 4);
+    ASSERT_GT(gSeen.cost, 0);
+    EXPECT_EQ(gSeen.funds[1], fundsBefore - static_cast<uint32_t>(gSeen.cost));
+    EXPECT_EQ(gSeen.funds[2], gSeen.funds[1]);
+
+    // OK made the order: a new Blue party stowed in the fourth place, acted.
+    EXPECT_EQ(BlueFunds(), gSeen.funds[2]);
+    const unsigned made = Capital().parties[3];
+    ASSERT_LT(made, 40u);
+    const Party& party = GetPartyTable()[made];
+    EXPECT_EQ(party.weapon, gSeen.checked);
+    EXPECT_EQ(party.flags & 0x21, 0x21);
+    EXPECT_EQ(party.x, Capital().x);
+    EXPECT_EQ(party.y, Capital().y);
+}
+
+TEST_F(ProductionDialogTest, EscapeAfterThreeOrdersGivesTheFundsBack)
+{
+    const uint32_t fundsBefore = BlueFunds();
+    const uint8_t placesBefore = Capital().parties[0];
+    const int partiesBefore = CountNationParties(0);
+    gSeen = Seen{};
+    RunDialog([](HWND dialog) {
+        ClickRow(dialog, kIdProductionCandidates, 0);
+        for (int i = 0; i < 3; ++i)
+            Press(dialog, kIdProductionAdd);
+        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
+        gSeen.funds[0] = BlueFunds();
+        gSeen.cost = CostOfRow(dialog, 0);
+        // Esc reaches a dialog as IDCANCEL.
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(gSeen.orderRows[0], 3);
+    EXPECT_EQ(gSeen.funds[0], fundsBefore - 3u * static_cast<uint32_t>(gSeen.cost));
+    EXPECT_EQ(BlueFunds(), fundsBefore);
+    EXPECT_EQ(Capital().parties[0], placesBefore);
+    EXPECT_EQ(CountNationParties(0), partiesBefore);
+}
+
+TEST_F(ProductionDialogTest, TheCloseBoxGivesTheFundsBackToo)
+{
+    const uint32_t fundsBefore = BlueFunds();
+    RunDialog([](HWND dialog) {
+        ClickRow(dialog, kIdProductionCandidates, 0, true); // a double click adds
+        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
+        SendMessageA(dialog, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(gSeen.orderRows[0], 1);
+    EXPECT_EQ(BlueFunds(), fundsBefore);
+}
+
+TEST_F(ProductionDialogTest, ARowTooDearTurnsRedAndCannotBeAdded)
+{
+    ProductionOrder candidates[kProductionCandidateCapacity];
+    ListProducibleWeapons(kProductionListAir, candidates, 0);
+    const int32_t cost = GetProductionCost(GetWeaponTable()[candidates[0].id].price, 100);
+    GetNationTable()[0].funds = static_cast<uint32_t>(cost + cost / 2);
+    gSeen = Seen{};
+    RunDialog([](HWND dialog) {
+        ClickRow(dialog, kIdProductionCandidates, 0);
+        gSeen.enabled.push_back(GetListItem(dialog, kIdProductionCandidates, 0)->enabled);
+        Press(dialog, kIdProductionAdd);
+        gSeen.enabled.push_back(GetListItem(dialog, kIdProductionCandidates, 0)->enabled);
+        gSeen.addEnabled[0] = Enabled(dialog, kIdProductionAdd);
+        // Neither a click on the red row nor the command itself adds it.
+        ClickRow(dialog, kIdProductionCandidates, 0, true);
+        gSeen.addEnabled[1] = Enabled(dialog, kIdProductionAdd);
+        SendMessageA(dialog, WM_COMMAND, kIdProductionAdd, 0);
+        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
+        gSeen.funds[0] = BlueFunds();
+        // The red row draws red text.
+        std::vector<uint32_t> pixels = DrawnRow(dialog, kIdProductionCandidates, 0, false, 200, 18);
+        gSeen.redText = HasPixel(pixels, 0xFF0000); // RGB(255, 0, 0)
+        pixels = DrawnRow(dialog, kIdProductionOrders, 0, true, 200, 36);
+        gSeen.skyBack = HasPixel(pixels, 0x96E0FF); // RGB(150, 224, 255)
+    });
+    EXPECT_EQ(gSeen.enabled[0], 1);
+    EXPECT_EQ(gSeen.enabled[1], 0);
+    EXPECT_FALSE(gSeen.addEnabled[0]);
+    EXPECT_FALSE(gSeen.addEnabled[1]);
+    EXPECT_EQ(gSeen.orderRows[0], 1);
+    EXPECT_EQ(gSeen.funds[0], static_cast<uint32_t>(cost / 2));
+    EXPECT_TRUE(gSeen.redText);
+    EXPECT_TRUE(gSeen.skyBack);
+}
+
+TEST_F(ProductionDialogTest, AtThePartyLimitRemovingAnOrderLetsItAddAgain)
+{
+    Capital().capacity = 6;
+    GetGameHeader()->partyLimit = static_cast<uint8_t>(CountNationParties(0) + 1);
+    const uint32_t fundsBefore = BlueFunds();
+    gSeen = Seen{};
+    RunDialog([](HWND dialog) {
+        ClickRow(dialog, kIdProductionCandidates, 1);
+        gSeen.cost = CostOfRow(dialog, 1);
+        Press(dialog, kIdProductionAdd);
+        Press(dialog, kIdProductionAdd);
+        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
+        gSeen.funds[0] = BlueFunds();
+        // The new order's row: remove is on; a stored party's would keep it off.
+        ClickRow(dialog, kIdProductionOrders, 0);
+        gSeen.removeEnabled[0] = Enabled(dialog, kIdProductionRemove);
+        gSeen.addEnabled[0] = Enabled(dialog, kIdProductionAdd);
+        Press(dialog, kIdProductionDetails);
+        Press(dialog, kIdProductionRemove);
+        gSeen.orderRows[1] = Rows(dialog, kIdProductionOrders);
+        gSeen.funds[1] = BlueFunds();
+        gSeen.removeEnabled[1] = Enabled(dialog, kIdProductionRemove);
+        ClickRow(dialog, kIdProductionCandidates, 1);
+        Press(dialog, kIdProductionDetails);
+        Press(dialog, kIdProductionAdd);
+        gSeen.orderRows[2] = Rows(dialog, kIdProductionOrders);
+        // A double click on the new order removes it.
+        ClickRow(dialog, kIdProductionOrders, 0, true);
+        gSeen.orderRows[3] = Rows(dialog, kIdProductionOrders);
+        gSeen.funds[3] = BlueFunds();
+    });
+    EXPECT_EQ(gSeen.orderRows[0], 1);
+    EXPECT_EQ(gSeen.funds[0], fundsBefore - static_cast<uint32_t>(gSeen.cost));
+    EXPECT_TRUE(gSeen.removeEnabled[0]);
+    EXPECT_FALSE(gSeen.addEnabled[0]);
+    EXPECT_EQ(gSeen.orderRows[1], 0);
+    EXPECT_EQ(gSeen.funds[1], fundsBefore);
+    EXPECT_FALSE(gSeen.removeEnabled[1]);
+    EXPECT_EQ(gSeen.orderRows[2], 1);
+    EXPECT_EQ(gSeen.orderRows[3], 0);
+    EXPECT_EQ(gSeen.funds[3], fundsBefore);
+    ProductionOrder candidates[kProductionCandidateCapacity];
+    ListProducibleWeapons(kProductionListAir, candidates, 0);
+    ASSERT_EQ(gWeaponDetailsAsked.size(), 2u);
+    EXPECT_EQ(gWeaponDetailsAsked[0], candidates[1].id);
+    EXPECT_EQ(gWeaponDetailsAsked[1], candidates[1].id);
+    EXPECT_TRUE(gPartyDetailsAsked.empty());
+}
+
+TEST_F(ProductionDialogTest, ABuildingOfAnotherNationCannotProduce)
+{
+    Capital().owner = 2;
+    RunDialog(nullptr);
+    ASSERT_EQ(gBoxTexts.size(), 1u);
+    EXPECT_EQ(gBoxTexts[0], "この建物では生産できません。");
+    EXPECT_EQ(gBoxCaptions[0], " ");
+    EXPECT_EQ(BlueFunds(), 100000u);
+}
+
+TEST_F(ProductionDialogTest, ScreenshotOnTheCapital)
+{
+    StoreBlueParty(FirstGroundWeapon());
+    RunDialog([](HWND dialog) {
+        ShowWindow(dialog, SW_SHOW);
+        ClickRow(dialog, kIdProductionCandidates, 0);
+        Press(dialog, kIdProductionAdd);
+        Press(dialog, kIdProductionAdd);
+        SaveWindowShot(dialog, "production.bmp");
+        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
+    });
+    EXPECT_EQ(gSeen.orderRows[0], 3);
+}
+
+} // namespace
