@@ -8,17 +8,12 @@
 
 #include <string>
 
+#include "tests/win32/program_test_support.h"
+
 namespace {
 
 // The program folder of the ready-to-run tree beside the build's bin folder.
-std::string DistProgramFolder()
-{
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string path(module);
-    path.erase(path.find_last_of("\\/") + 1);
-    return path + "..\\dist\\korvan\\";
-}
+using program_test::DistProgramFolder;
 
 TEST(ArtResources, BitmapsHaveTheirSizes)
 {

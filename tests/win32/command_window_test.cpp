@@ -33,59 +33,18 @@
 #include "model/party_commands.h"
 #include "model/phases.h"
 #include "model/settings.h"
+#include "tests/win32/program_test_support.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 
 namespace {
 
-std::string DistProgramFolder()
-{
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string path(module);
-    path.erase(path.find_last_of("\\/") + 1);
-    return path + "..\\dist\\korvan\\";
-}
+using program_test::DistProgramFolder;
 
 // A program folder of its own, with the files the start-up reads.
-class CommandScratchProgram {
+class CommandScratchProgram : public program_test::ScratchProgram {
 public:
-    CommandScratchProgram()
-    {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        path_ =
-            std::string(temp) + "korvan-command-" + std::to_string(GetCurrentProcessId()) + "\\";
-        CreateDirectoryA(path_.c_str(), nullptr);
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((DistProgramFolder() + "*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE)
-            return;
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                lstrcmpiA(found.cFileName, "kvwin.ini") != 0)
-                CopyFileA((DistProgramFolder() + found.cFileName).c_str(),
-                          (path_ + found.cFileName).c_str(), FALSE);
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-    }
-    ~CommandScratchProgram()
-    {
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((path_ + "*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    DeleteFileA((path_ + found.cFileName).c_str());
-            } while (FindNextFileA(find, &found));
-            FindClose(find);
-        }
-        RemoveDirectoryA(path_.c_str());
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
+    CommandScratchProgram() : ScratchProgram("command") {}
 };
 
 int AnswerYes(HWND, const char*, const char*, UINT)

@@ -25,6 +25,7 @@
 #include "model/data_files.h"
 #include "model/game_data.h"
 #include "model/settings.h"
+#include "tests/win32/program_test_support.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ using display_test::Canvas;
 using display_test::RecordingUi;
 using display_test::SourcePath;
 
-std::string DistProgramFolder()
-{
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string path(module);
-    path.erase(path.find_last_of("\\/") + 1);
-    return path + "..\\dist\\korvan\\";
-}
+using program_test::DistProgramFolder;
 
 // The map view as the HQ map reads it.
 int gOriginColumn = 0;

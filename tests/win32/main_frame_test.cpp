@@ -24,6 +24,7 @@
 #include "model/game_start.h"
 #include "model/phases.h"
 #include "model/settings.h"
+#include "tests/win32/program_test_support.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 
@@ -183,60 +184,9 @@ TEST(ProgramResourcesTest, StringsByLanguage)
 
 // ---- the frame itself ----
 
-std::string DistProgramFolder()
-{
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string path(module);
-    path.erase(path.find_last_of("\\/") + 1);
-    return path + "..\\dist\\korvan\\";
-}
+using program_test::DistProgramFolder;
 
-// A program folder of its own: the files the start-up reads, copied from
-// the ready-to-run tree, and whatever the frame writes there.
-class ScratchProgram {
-public:
-    ScratchProgram()
-    {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        path_ = std::string(temp) + "korvan-frame-" + std::to_string(GetCurrentProcessId()) + "\\";
-        CreateDirectoryA(path_.c_str(), nullptr);
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((DistProgramFolder() + "*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE)
-            return;
-        do {
-            // Settings a person's run left in the tree are not this test's.
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                lstrcmpiA(found.cFileName, "kvwin.ini") != 0)
-                CopyFileA((DistProgramFolder() + found.cFileName).c_str(),
-                          (path_ + found.cFileName).c_str(), FALSE);
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-    }
-    ~ScratchProgram()
-    {
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((path_ + "*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    DeleteFileA((path_ + found.cFileName).c_str());
-            } while (FindNextFileA(find, &found));
-            FindClose(find);
-        }
-        RemoveDirectoryA(path_.c_str());
-    }
-    const std::string& Path() const { return path_; }
-    bool Has(const char* name) const
-    {
-        return GetFileAttributesA((path_ + name).c_str()) != INVALID_FILE_ATTRIBUTES;
-    }
-
-private:
-    std::string path_;
-};
+using program_test::ScratchProgram;
 
 struct BoxAnswer {
     int answer = IDYES;
@@ -333,7 +283,7 @@ protected:
         ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
     }
 
-    ScratchProgram program_;
+    ScratchProgram program_{"frame"};
     char savedFolder_[MAX_PATH + 2] = {};
     HWND frame_ = nullptr;
 };

@@ -24,19 +24,14 @@
 #include "model/map_document.h"
 #include "model/settings.h"
 
+#include "tests/win32/program_test_support.h"
+
 namespace {
 
 using display_test::RecordingUi;
 using display_test::SourcePath;
 
-std::string DistProgramFolder()
-{
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string path(module);
-    path.erase(path.find_last_of("\\/") + 1);
-    return path + "..\\dist\\korvan\\";
-}
+using program_test::DistProgramFolder;
 
 Image8 ReadPicture(const std::string& path)
 {

@@ -22,20 +22,15 @@
 #include "model/map_document.h"
 #include "model/settings.h"
 
+#include "tests/win32/program_test_support.h"
+
 namespace {
 
 using display_test::RecordingUi;
 using display_test::SourcePath;
 
 // The ready-to-run tree's program folder, beside the test's bin folder.
-std::string DistProgramFolder()
-{
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string path(module);
-    path.erase(path.find_last_of("\\/") + 1);
-    return path + "..\\dist\\korvan\\";
-}
+using program_test::DistProgramFolder;
 
 std::vector<uint8_t> ReadBytes(const std::string& path)
 {

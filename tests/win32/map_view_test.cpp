@@ -42,6 +42,8 @@
 #include "model/settings.h"
 #include "think/game_rules.h"
 
+#include "tests/win32/program_test_support.h"
+
 namespace {
 
 using display_test::SourcePath;
@@ -66,14 +68,7 @@ std::string ShotFolder()
     return folder ? folder : "";
 }
 
-std::string DistProgramFolder()
-{
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string path(module);
-    path.erase(path.find_last_of("\\/") + 1);
-    return path + "..\\dist\\korvan\\";
-}
+using program_test::DistProgramFolder;
 
 void Pump()
 {
