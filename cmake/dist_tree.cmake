@@ -24,15 +24,28 @@ foreach(name korvan.exe JTLibR.dll)
     file(COPY ${BIN}/${name} DESTINATION ${program})
   endif()
 endforeach()
-file(COPY ${SOURCE}/resources/tables/THINKCMD.PRM DESTINATION ${program})
+file(COPY ${SOURCE}/resources/tables/THINKCMD.PRM ${SOURCE}/resources/tables/product.zrp
+     DESTINATION ${program})
 file(COPY ${SOURCE}/resources/maps/map002.ktm DESTINATION ${program})
 file(COPY ${SOURCE}/resources/help/index.htm DESTINATION ${program}/help)
 file(GLOB pictures ${SOURCE}/resources/art/program/*.bmp)
 file(COPY ${pictures} DESTINATION ${program})
+# The opening folder: the logo movie and the opening palette.
+file(GLOB opening ${SOURCE}/resources/art/qe2open/*)
+if(opening)
+  file(COPY ${opening} DESTINATION ${program}/qe2open)
+endif()
 file(GLOB maps ${SOURCE}/resources/maps/*.qem ${SOURCE}/resources/maps/*.qeg
      ${SOURCE}/resources/maps/*.ktm)
 file(COPY ${maps} DESTINATION ${DIST}/map)
-# The background textures of the battle and notice windows.
+# The weapon pictures (the battle scene's figures and the details card's
+# picture).
+file(GLOB weapon_pictures ${SOURCE}/resources/art/real/*.bmp)
+if(weapon_pictures)
+  file(COPY ${weapon_pictures} DESTINATION ${DIST}/real)
+endif()
+# The battlefield backgrounds of the battle scene, three of them also the
+# textures of the notice and details windows.
 file(GLOB backgrounds ${SOURCE}/resources/art/realbg/*.bmp)
 if(backgrounds)
   file(COPY ${backgrounds} DESTINATION ${DIST}/realbg)

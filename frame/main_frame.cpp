@@ -12,8 +12,13 @@
 #include <cstring>
 
 #include "common/program_folder.h"
+#include "dialogs/battle_scene.h"
+#include "dialogs/env_settings.h"
+#include "dialogs/opening.h"
 #include "dialogs/party_dialogs.h"
 #include "dialogs/production_dialog.h"
+#include "dialogs/production_types.h"
+#include "dialogs/save_flow.h"
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/icons_win.h"
@@ -26,6 +31,7 @@
 #include "frame/map_view.h"
 #include "frame/message_boxes.h"
 #include "frame/party_panels.h"
+#include "frame/test_hook.h"
 #include "frame/tool_window.h"
 #include "frame/win32_game_ui.h"
 #include "frame/window_messages.h"
@@ -160,6 +166,19 @@ void ReleaseFrameResources(HWND frame, bool storeState)
     PostQuitMessage(0);
 }
 
+// The opening plays with its music and sounds on whatever the settings say;
+// the scroll width of 34 it runs with stays for the session.
+void RunStartupOpening(HWND frame)
+{
+    const uint8_t music = gEnvSettings.musicSw, effects = gEnvSettings.soundEffectSw;
+    gEnvSettings.musicSw = 1;
+    gEnvSettings.soundEffectSw = 1;
+    gEnvSettings.scrollWidth = 34;
+    RunOpening(frame);
+    gEnvSettings.musicSw = music;
+    gEnvSettings.soundEffectSw = effects;
+}
+
 LRESULT OnCreate(HWND frame)
 {
     gMainWnd = frame;
@@ -182,6 +201,7 @@ LRESULT OnCreate(HWND frame)
     SetMapShutdownWindow(frame);
     ResetPhaseFlags();
     DragAcceptFiles(frame, TRUE);
+    RunStartupOpening(frame);
     UpdateHexFrameMenuItem(frame);
     LoadPartyIcons();
     LoadPartyIconsRf();
@@ -523,6 +543,22 @@ void OnMainCommand(HWND frame, int command, LPARAM lParam)
     case kCmdHelpOnHelp:
         ShowHelpIndex(frame);
         break;
+    case kCmdProductionEditorOld:
+    case kCmdProductionEditor:
+        ShowProductionEdittingDialog(frame);
+        break;
+    case kCmdEnvironment:
+        RunEnvSettingsDialog(frame);
+        break;
+    case kCmdAbout:
+        ShowAboutBox(frame);
+        break;
+    case kCmdGuestSetup:
+        RunGuestNetworkSetup(frame);
+        break;
+    case kCmdBattleSceneTest:
+        ShowRealFightTestDialog(frame);
+        break;
     case kCmdPostGameOver:
         PostMessageA(frame, UM_GAME_OVER, 0, 0);
         break;
@@ -626,6 +662,8 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
         OnOpenBuiltinMap();
         return 0;
     }
+    if (message != 0 && message == GetTestHookMessage())
+        return AnswerTestHook(wParam, lParam);
     return DefFrameProcA(frame, gMdiClient, message, wParam, lParam);
 }
 

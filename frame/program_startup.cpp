@@ -17,6 +17,7 @@
 #include "frame/modal_dialog.h"
 #include "frame/shift_state.h"
 #include "frame/status_bar.h"
+#include "frame/test_hook.h"
 #include "frame/win32_game_ui.h"
 #include "frame/window_messages.h"
 #include "model/builtin_tables.h"
@@ -121,8 +122,10 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
     bool started = AllocGameData() && AllocAreaAnalysis();
     started = started && CreateMainFrame(instance) && RegisterStatusBarClass(instance) &&
               RegisterChildClasses(instance);
-    if (started)
+    if (started) {
         InstallWindowHooks();
+        InstallTestHook();
+    }
     started = started && LoadWeaponAndThinkTables() && LoadMapGraphics();
     if (!started) {
         if (HWND frame = GetMainWindow()) {

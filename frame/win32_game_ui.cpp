@@ -8,10 +8,14 @@
 #include <cstring>
 
 #include "dialogs/battle_dialogs.h"
+#include "dialogs/battle_scene.h"
 #include "dialogs/charge_site_dialog.h"
 #include "dialogs/conditions_dialog.h"
+#include "dialogs/file_dialogs.h"
+#include "dialogs/game_result.h"
 #include "dialogs/notices.h"
 #include "dialogs/party_dialogs.h"
+#include "dialogs/save_flow.h"
 #include "dialogs/surrender_dialogs.h"
 #include "display/dib_utils_win.h"
 #include "display/map_image_win.h"
@@ -34,7 +38,6 @@ namespace {
 HWND gOwnerWindow = nullptr;
 MessageBoxHook gMessageBoxHook = nullptr;
 Win32GameUi gWin32GameUi;
-char gSelectedFilePath[MAX_PATH];
 char gFrameTitle[256];
 
 const UINT kTitleFlashTimer = 30583;
@@ -291,14 +294,34 @@ void Win32GameUi::CloseGame()
     ::CloseGame();
 }
 
+void Win32GameUi::ShowGameEffectDialog()
+{
+    ::ShowGameEffectDialog(GetMainWindow());
+}
+
+int Win32GameUi::SaveGameCommand(int command)
+{
+    return ::SaveGameCommand(GetMainWindow(), command);
+}
+
+int Win32GameUi::SelectGameFileToOpen()
+{
+    return ::SelectGameFileToOpen(GetMainWindow());
+}
+
+int Win32GameUi::SelectMapFileToOpen()
+{
+    return ::SelectMapFileToOpen(GetMainWindow());
+}
+
 void Win32GameUi::SetSelectedFilePath(const char* path)
 {
-    std::snprintf(gSelectedFilePath, sizeof gSelectedFilePath, "%s", path ? path : "");
+    ::SetSelectedFilePath(path);
 }
 
 const char* Win32GameUi::GetSelectedFilePath()
 {
-    return gSelectedFilePath;
+    return ::GetSelectedFilePath();
 }
 
 void Win32GameUi::ShowCommandWindow(int show)
@@ -411,6 +434,11 @@ int Win32GameUi::ShowBattlePrediction(unsigned attacker, unsigned defender,
                                       const BattleResult* defenderResult)
 {
     return ::ShowTempBattle(GetMapWindow(), attacker, defender, attackerResult, defenderResult);
+}
+
+void Win32GameUi::ShowBattleScene(const BattleRecord* record)
+{
+    ShowRealFightFromRecord(GetMainWindow(), record);
 }
 
 void Win32GameUi::ShowBattleResult(const BattleRecord* record)

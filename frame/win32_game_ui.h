@@ -43,6 +43,10 @@ public:
     int OpenChildWindow(int index) override;
     void OpenDefaultWindows() override;
     void CloseGame() override;
+    int SaveGameCommand(int command) override;
+    void ShowGameEffectDialog() override;
+    int SelectGameFileToOpen() override;
+    int SelectMapFileToOpen() override;
     void SetSelectedFilePath(const char* path) override;
     const char* GetSelectedFilePath() override;
     void ShowCommandWindow(int show) override;
@@ -69,6 +73,7 @@ public:
     int ShowBattlePrediction(unsigned attacker, unsigned defender,
                              const BattleResult* attackerResult,
                              const BattleResult* defenderResult) override;
+    void ShowBattleScene(const BattleRecord* record) override;
     void ShowBattleResult(const BattleRecord* record) override;
     int ShowSurrender(int owner, unsigned capturer, unsigned surrenderer) override;
 };

@@ -277,6 +277,11 @@ int LoadGameFileOfKind(int kind, const char* path)
         return 0;
     GameUiPort* ui = GetGameUi();
     gLoadingFileKind = kind;
+    // A file that fails to load leaves the running game's file name and kind
+    // as they were, so that its next save does not go to the rejected file.
+    char previousPath[kCurrentFilePathBytes];
+    std::memcpy(previousPath, gCurrentFilePath, sizeof previousPath);
+    const int previousKind = gLoadedFileKind;
     if (path) {
         // A path that does not fit would name another file once cut.
         if (IsPathTooLong(path)) {
@@ -307,8 +312,12 @@ int LoadGameFileOfKind(int kind, const char* path)
             ResetStateForNewMap();
     }
     ui->SetWaitCursor(0);
-    if (!result)
+    if (!result) {
         ui->ErrorMessageBox(kErrorLoadFailed, nullptr);
+        std::memcpy(gCurrentFilePath, previousPath, sizeof previousPath);
+        gLoadedFileKind = previousKind;
+        return 0;
+    }
     gLoadedFileKind = kind;
     return result;
 }

@@ -3,7 +3,8 @@
 // when the program is up and to end it cleanly, and it is handy by hand.
 //
 //   korvan_probe wait-ready [ms]   until the main frame and a dialog it owns
-//                                  are shown; prints the dialog's title
+//                                  with OK or Cancel are shown (the opening
+//                                  has played); prints the dialog's title
 //   korvan_probe quit [ms]         cancels an open dialog, closes the frame,
 //                                  answers the quit question with Yes and
 //                                  waits until the program has ended
@@ -66,7 +67,9 @@ bool WaitReady(DWORD ms)
     while (GetTickCount() - start < ms) {
         HWND frame = FindWindowA(kFrameClass, nullptr);
         if (frame && IsWindowVisible(frame)) {
-            if (HWND dialog = FindDialogOf(frame)) {
+            // The opening movie (no buttons) is not yet the ready program.
+            HWND dialog = FindDialogOf(frame);
+            if (dialog && (GetDlgItem(dialog, IDOK) || GetDlgItem(dialog, IDCANCEL))) {
                 // The title printed as UTF-8, whatever the console's code page.
                 WCHAR wide[256] = {};
                 GetWindowTextW(dialog, wide, 256);
@@ -98,6 +101,8 @@ bool Quit(DWORD ms)
             // A message box has Yes (quit question) or OK; a dialog Cancel.
             if (GetDlgItem(dialog, IDYES))
                 PostMessageA(dialog, WM_COMMAND, IDYES, 0);
+            else if (GetDlgItem(dialog, 20004)) // the save question: don't save
+                PostMessageA(dialog, WM_COMMAND, 20004, 0);
             else if (GetDlgItem(dialog, IDCANCEL))
                 PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
             else

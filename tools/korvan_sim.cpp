@@ -57,6 +57,7 @@
 #include "model/nation_status.h"
 #include "model/party_commands.h"
 #include "model/phases.h"
+#include "model/state_hash.h"
 #include "think/action_executor.h"
 #include "think/game_rules.h"
 #include "think/think_driver.h"
@@ -307,32 +308,6 @@ public:
 uint32_t FixedBattleClock()
 {
     return 0;
-}
-
-// ---- state hash ----
-
-uint64_t Fnv1a(uint64_t hash, const void* data, size_t size)
-{
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        hash ^= p[i];
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-uint64_t HashGameState()
-{
-    uint64_t h = 14695981039346656037ull;
-    h = Fnv1a(h, GetGameHeader(), sizeof(GameHeader));
-    h = Fnv1a(h, GetBuildingTable(), sizeof(Building) * kBuildingCount);
-    h = Fnv1a(h, GetNationTable(), sizeof(Nation) * kNationCount);
-    h = Fnv1a(h, GetMapHexTable(), sizeof(MapHex) * kHexCount);
-    h = Fnv1a(h, GetPartyTable(), sizeof(Party) * kPartyCount);
-    h = Fnv1a(h, GetLabelTable(), sizeof(Label) * kLabelCount);
-    h = Fnv1a(h, GetMapLabelTable(), sizeof(MapLabel) * kMapLabelCount);
-    h = Fnv1a(h, GetWarRecordTable(), sizeof(WarRecord) * kNationCount * kWarRecordTurns);
-    return h;
 }
 
 // ---- standing ----

@@ -446,6 +446,19 @@ TEST_F(GameStartTest, CancelsAndFailuresLeaveNoGame)
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"error102"}));
 }
 
+TEST_F(GameStartTest, AFileThatFailsToLoadLeavesTheRunningGamesFileAlone)
+{
+    ASSERT_EQ(LoadGameFileOfKind(kFileKindSavedGame, "C:\\save\\good.qeg"), 1);
+    ASSERT_EQ(GetLoadedFileKind(), kFileKindSavedGame);
+    gLoadResult = 0;
+    ui.calls.clear();
+    EXPECT_EQ(LoadGameFileOfKind(kFileKindMap, "C:\\map\\broken.qem"), 0);
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"error102"}));
+    // The next save still goes to the game that runs.
+    EXPECT_STREQ(GetCurrentFilePath(), "C:\\save\\good.qeg");
+    EXPECT_EQ(GetLoadedFileKind(), kFileKindSavedGame);
+}
+
 TEST_F(GameStartTest, TheFileDialogChoosesThePath)
 {
     ui.selected = "D:\\maps\\b.ktm";

@@ -1,10 +1,13 @@
 // The art built into the program: every bitmap the windows load by number or
-// by name is there in its size, the icons and the drag cursor load, and the
-// pictures of the laid-out program folder and of the first data folder beside
-// it have the sizes and depths their loaders expect.
+// by name is there in its size, the icons and the drag cursor load, the
+// pictures of the laid-out program folder and of the data folders beside it
+// have the sizes and depths their loaders expect, and the opening's palette
+// and movie are what the opening window plays.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <mmsystem.h>
 
 #include <string>
 
@@ -26,7 +29,9 @@ TEST(ArtResources, BitmapsHaveTheirSizes)
         {8200, 72, 20},  {8212, 72, 20},   {8213, 144, 20}, {8214, 144, 20},  {8215, 72, 20},
         {8228, 144, 20}, {8230, 72, 20},   {8244, 144, 20}, {8245, 48, 20},   {8253, 48, 20},
         {8600, 16, 16},  {8610, 16, 16},   {8976, 154, 66}, {8793, 624, 224}, {8795, 128, 112},
-        {8797, 48, 32},  {8809, 480, 310},
+        {8797, 48, 32},  {8809, 480, 310}, {142, 16, 16},   {145, 520, 376},  {146, 520, 376},
+        {8803, 336, 48}, {8804, 280, 48},  {107, 15, 15},   {108, 15, 15},    {109, 15, 15},
+        {110, 15, 15},   {111, 15, 15},
     };
     HINSTANCE instance = GetModuleHandleA(nullptr);
     for (const Case& c : cases) {
@@ -81,8 +86,23 @@ TEST(ArtResources, ProgramFolderPicturesHaveTheirSizes)
         {"labelIn.bmp", 32, 32, 8},
         {"logo_s.bmp", 312, 128, 8},
         {"lavel.bmp", 384, 480, 8},
+        {"jinei.bmp", 602, 236, 8},
+        {"Maplevel.bmp", 48, 240, 8},
+        // The opening folder.
+        {"qe2open\\openpal.bmp", 320, 240, 8},
         // The first data folder (run/ beside the program folder).
         {"..\\run\\unerk.bmp", 160, 32, 8},
+        // The background folder: the textures and battlefields.
+        {"..\\realbg\\back130b.bmp", 320, 176, 8},
+        {"..\\realbg\\back001f.bmp", 320, 176, 8},
+        {"..\\realbg\\back070f.bmp", 320, 176, 8},
+        {"..\\realbg\\back140b.bmp", 320, 176, 8},
+        {"..\\realbg\\back121f.bmp", 320, 176, 8},
+        // The weapon picture folder: a fighter, a tank, infantry, a carrier.
+        {"..\\real\\real000f.bmp", 56, 48, 8},
+        {"..\\real\\real322r.bmp", 80, 48, 8},
+        {"..\\real\\real459f.bmp", 40, 40, 8},
+        {"..\\real\\real678r.bmp", 240, 54, 8},
     };
     for (const Case& c : cases) {
         const std::string path = DistProgramFolder() + c.name;
@@ -97,6 +117,90 @@ TEST(ArtResources, ProgramFolderPicturesHaveTheirSizes)
         EXPECT_EQ(section.dsBmih.biBitCount, c.bits) << c.name;
         DeleteObject(bitmap);
     }
+}
+
+// The opening palette is the window's: entry 1 (the fill round the movie) is
+// black like the movie's background.
+TEST(ArtResources, OpeningPaletteFillsBlack)
+{
+    const std::string path = DistProgramFolder() + "qe2open\\openpal.bmp";
+    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
+                                                     LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    ASSERT_NE(bitmap, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RGBQUAD table[256] = {};
+    EXPECT_EQ(GetDIBColorTable(dc, 0, 256, table), 256u);
+    EXPECT_EQ(RGB(table[1].rgbRed, table[1].rgbGreen, table[1].rgbBlue), RGB(0, 0, 0));
+    EXPECT_EQ(RGB(table[15].rgbRed, table[15].rgbGreen, table[15].rgbBlue), RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+}
+
+std::string Mci(const std::string& command)
+{
+    char answer[128] = "";
+    const MCIERROR error = mciSendStringA(command.c_str(), answer, sizeof answer, nullptr);
+    return error ? "error " + std::to_string(error) : std::string(answer);
+}
+
+// Light pixels of the title's letter row in the movie's frame as MCI paints
+// it (-1 when the painting fails), and whether the corner is black.
+struct MovieFrame {
+    int light = -1;
+    bool blackCorner = false;
+};
+
+MovieFrame PaintMovieFrame(const char* alias)
+{
+    MovieFrame frame;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 320, 240);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, 320, 240};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    if (Mci(std::string("update ") + alias + " hdc " +
+            std::to_string(reinterpret_cast<UINT_PTR>(dc))) == "") {
+        frame.blackCorner = (GetPixel(dc, 2, 2) & 0xFFFFFF) == RGB(0, 0, 0);
+        frame.light = 0;
+        for (int x = 20; x < 300; x += 2) {
+            const COLORREF c = GetPixel(dc, x, 90);
+            frame.light += GetRValue(c) + GetGValue(c) + GetBValue(c) > 400;
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return frame;
+}
+
+// The logo movie opens with the system's "avivideo" device, is 320 x 240 and
+// 50 frames long, and its frames decode: at the key frame 40 the title stands
+// whole on the black background, and it stays whole over the frames coded as
+// changes from there.
+TEST(ArtResources, OpeningMoviePlaysThroughMci)
+{
+    const std::string path = DistProgramFolder() + "qe2open\\wqlogo.avi";
+    // (the open answers the device's id)
+    ASSERT_EQ(Mci("open \"" + path + "\" type avivideo alias logo style popup").rfind("error", 0),
+              std::string::npos);
+    EXPECT_EQ(Mci("set logo time format frames"), "");
+    EXPECT_EQ(Mci("status logo length"), "50");
+    EXPECT_EQ(Mci("where logo source"), "0 0 320 240");
+    EXPECT_EQ(Mci("seek logo to 40"), "");
+    const MovieFrame key = PaintMovieFrame("logo");
+    EXPECT_TRUE(key.blackCorner);
+    EXPECT_GT(key.light, 60);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(Mci("step logo by 1"), "");
+    EXPECT_EQ(Mci("status logo position"), "49");
+    const MovieFrame last = PaintMovieFrame("logo");
+    EXPECT_TRUE(last.blackCorner);
+    EXPECT_GT(last.light, 60);
+    Mci("close logo");
 }
 
 TEST(ArtResources, IconsAndCursorLoad)

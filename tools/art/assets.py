@@ -6,6 +6,8 @@ import os
 import numpy as np
 
 import backdrops
+import battle_scene
+import battlefields
 import bmp
 import chrome
 import flags
@@ -14,8 +16,11 @@ import logo
 import map_fx
 import marks
 import notices
+import opening
 import owner_marks
+import result_pictures
 import sheets
+import weapon_photos
 from hexgeom import hex_mask
 from palette import MASTER, PAL
 from unit_table import large_sprite_plan, small_sprite_use
@@ -35,10 +40,16 @@ WEAPONS_CSV = os.path.join(REPO, "resources", "tables", "weapons.csv")
 #               realbg/ beside the program folder).
 #   run/        files of the first data folder (the settings' ZrPath, run/
 #               beside the program folder).
+#   qe2open/    the opening folder inside the program folder: the logo
+#               movie and the opening palette.
+#   real/       the weapon pictures (the settings' WeaponPath, real/ beside
+#               the program folder).
 PROGRAM = "program"
 RESOURCE = "resources"
 BACKGROUND = "realbg"
 RUN = "run"
+WEAPON = "real"
+OPENING = "qe2open"
 
 NEUTRAL_SHADES = (PAL.grey[7], PAL.grey[5], PAL.grey[2])   # light, mid, dark
 
@@ -46,17 +57,21 @@ NEUTRAL_SHADES = (PAL.grey[7], PAL.grey[5], PAL.grey[2])   # light, mid, dark
 class Asset:
     kind = "bmp"
 
-    def __init__(self, folder, name, width, height, bits, make, note, checks=(), own_palette=False):
+    def __init__(self, folder, name, width, height, bits, make, note, checks=(), own_palette=False,
+                 table=None):
         self.folder, self.name = folder, name
         self.width, self.height, self.bits = width, height, bits
         self.make, self.note, self.checks = make, note, checks
         self.own_palette = own_palette
+        self.colour_table = table
 
     def encoded(self, pixels):
         """(file pixels, colour table): the master palette, or for a picture
         that carries its own palette, the colours it uses packed from 1."""
         if self.own_palette:
             return notices.own_palette(pixels)
+        if self.colour_table is not None:
+            return pixels, self.colour_table
         return pixels, table_for(self.bits)
 
     @property
@@ -95,6 +110,19 @@ class IconAsset(Asset):
 
 
 MONO = [(0, 0, 0), (255, 255, 255)]
+
+
+class MovieAsset(Asset):
+    """A movie file: make() returns its bytes, frames() its pictures (for the
+    contact sheet); its checks take the bytes."""
+    kind = "avi"
+
+    def __init__(self, folder, name, width, height, make, frames, note, checks=()):
+        Asset.__init__(self, folder, name, width, height, 8, make, note, checks)
+        self.frames = frames
+
+    def encode(self):
+        return self.make()
 
 
 # ---- sprites ------------------------------------------------------------------
@@ -409,13 +437,8 @@ def assets():
         Asset(RESOURCE, "campMark.bmp", 75, 15, 8, owner_marks.camp_marks,
               "bitmap campMark.bmp: owner marks B R G Y N, 15 x 15 each, mark i at x = 15 i (opaque)",
               (owner_marks.checks,)),
-        Asset(BACKGROUND, "back130b.bmp", backdrops.W, backdrops.H, 8, backdrops.back130b,
-              "background texture 0: sky with clouds (drawn from its top-left)", (opaque,)),
-        Asset(BACKGROUND, "back001f.bmp", backdrops.W, backdrops.H, 8, backdrops.back001f,
-              "background texture 1: grass plain (drawn from its bottom-left)", (opaque,)),
-        Asset(BACKGROUND, "back070f.bmp", backdrops.W, backdrops.H, 8, backdrops.back070f,
-              "background texture 2: open sea (drawn from its centre)", (opaque,)),
-    ] + interface_assets() + notice_assets() + map_fx_assets()
+    ] + interface_assets() + notice_assets() + map_fx_assets() + battle_scene_assets() + \
+        battlefield_assets() + weapon_photo_assets() + opening_assets() + result_assets()
 
 
 def notice_assets():
@@ -496,3 +519,113 @@ def map_fx_assets():
         Asset(RESOURCE, "8993_bomb_water16.bmp", 144, 16, 8, lambda: map_fx.bomb_strip(16, True),
               "bitmap 8993: bomb on water, 9 frames of 16 px", (map_fx.checks(9, 16),)),
     ]
+
+
+def battle_scene_assets():
+    """The battle scene's panel backgrounds, explosions and loss mark."""
+    return [
+        Asset(RESOURCE, "145_scene_panel_attacker_here.bmp", battle_scene.W, battle_scene.H, 8,
+              lambda: battle_scene.panel(True),
+              "bitmap 145: battle scene background when the attacker is played here "
+              "(attacker blue, defender red); wells where the scene writes",
+              (battle_scene.panel_checks(True),)),
+        Asset(RESOURCE, "146_scene_panel_attacker_away.bmp", battle_scene.W, battle_scene.H, 8,
+              lambda: battle_scene.panel(False),
+              "bitmap 146: the same when the attacker is played elsewhere (attacker red, defender blue)",
+              (battle_scene.panel_checks(False),)),
+        Asset(RESOURCE, "8803_scene_explosion_air.bmp", 336, 48, 8,
+              lambda: battle_scene.explosion_strip(48, True),
+              "bitmap 8803: explosion of an air target, 7 frames of 48 x 48 (keyed; the last stays)",
+              (battle_scene.explosion_checks(48),)),
+        Asset(RESOURCE, "8804_scene_explosion.bmp", 280, 48, 8,
+              lambda: battle_scene.explosion_strip(40, False),
+              "bitmap 8804: explosion of a ground or sea target, 7 frames of 40 x 48 (keyed; the last stays)",
+              (battle_scene.explosion_checks(40),)),
+        Asset(RESOURCE, "142_scene_loss_mark.bmp", 16, 16, 8, battle_scene.loss_mark,
+              "bitmap 142: the battle scene's loss mark over a machine icon (keyed)",
+              (battle_scene.loss_mark_checks,)),
+    ]
+
+
+BATTLEFIELD_NOTES = {
+    0: "plains", 1: "desert", 2: "rough ground", 3: "forest", 4: "mountains", 5: "river",
+    6: "shallows", 7: "open sea", 8: "capital", 9: "city", 11: "army base", 12: "naval base",
+    13: "low sky (helicopters)", 14: "high sky (aircraft)", 15: "air base", 16: "hills",
+}
+TEXTURE_NOTES = {
+    "back130b.bmp": "; background texture 0 (its top-left piece)",
+    "back001f.bmp": "; background texture 1 (its bottom-left piece: grass)",
+    "back070f.bmp": "; background texture 2 (its centre: open sea)",
+}
+
+
+def battlefield_assets():
+    out = []
+    for kind, variant, side in battlefields.files():
+        name = battlefields.name(kind, variant, side)
+        what = BATTLEFIELD_NOTES[kind]
+        if variant and kind == 12:
+            what += ", the quay"
+        elif variant:
+            what += " with a road"
+        checks = (opaque,) if name != "back001f.bmp" else (opaque, grass_corner)
+        out.append(Asset(BACKGROUND, name, battlefields.W, battlefields.H, 8,
+                         (lambda k=kind, v=variant, s=side: battlefields.battlefield(k, v, s)),
+                         "battlefield %s, %s side%s" % (
+                             what, "attacker" if side == "b" else "defender", TEXTURE_NOTES.get(name, "")),
+                         checks))
+    return out
+
+
+def grass_corner(a):
+    """back001f's bottom-left 240 x 56 (the details card's ground piece) is
+    grass only: no road."""
+    piece = a[battlefields.H - 56:, :240]
+    return [] if set(np.unique(piece).tolist()) <= set(PAL.grass + PAL.forest) else \
+        ["the bottom-left piece is not all grass"]
+
+
+def weapon_photo_assets():
+    out = []
+    for number, (fam, _, kind, domain, wname) in sorted(weapon_photos.picture_plan(WEAPONS_CSV).items()):
+        w, h = weapon_photos.SIZES[kind]
+        for front in (True, False):
+            out.append(Asset(WEAPON, "real%03d%s.bmp" % (number, "f" if front else "r"), w, h, 8,
+                             (lambda n=number, f=front: weapon_photos.photo(WEAPONS_CSV, n, f)),
+                             "weapon picture %d (%s), figure kind %d, facing %s" % (
+                                 number, wname, kind, "right" if front else "left"),
+                             (weapon_photos.checks(kind),)))
+    return out
+
+
+def opening_assets():
+    return [
+        Asset(OPENING, "openpal.bmp", opening.W, opening.H, 8, opening.openpal,
+              "the opening's palette (its colour table: the master palette with entry 1 black, "
+              "the opening window's fill) over the movie's last frame",
+              (lambda a: [] if (a == opening.BACK).any() else ["no fill colour"],),
+              table=opening.TABLE),
+        MovieAsset(OPENING, "wqlogo.avi", opening.W, opening.H, opening.movie, opening.frames,
+                   "the logo movie: %d frames at %d a second, 8-bit run-length (BI_RLE8) with the "
+                   "opening palette, no sound" % (opening.FRAMES, opening.FPS),
+                   (opening.movie_checks,)),
+    ]
+
+
+def result_assets():
+    """The game result table and the file dialogs' preview pane."""
+    out = [
+        Asset(PROGRAM, "jinei.bmp", result_pictures.JINEI_W, result_pictures.JINEI_H, 8,
+              result_pictures.jinei,
+              "the result table's background, drawn at (16, 80): light label cells, dark nation cells",
+              (result_pictures.jinei_checks,)),
+        Asset(PROGRAM, "Maplevel.bmp", 48, 240, 8, result_pictures.map_level,
+              "ten 48 x 24 rank insignia, row d for difficulty d (少尉 ... 元帥), opaque",
+              (result_pictures.map_level_checks,)),
+    ]
+    for i, word in enumerate(("all", "blue", "red", "green", "yellow")):
+        out.append(Asset(RESOURCE, "%d_page_%s.bmp" % (107 + i, word), 15, 15, 8,
+                         (lambda i=i: result_pictures.page_button(i)),
+                         "bitmap %d: comment page button %s (opaque)" % (107 + i, "ABRGY"[i]),
+                         (opaque,)))
+    return out

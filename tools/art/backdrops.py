@@ -3,20 +3,18 @@ BackgroundPath) that the windows draw small pictures over, and the two
 little pictures of the picture utilities:
 
 - back130b.bmp: open sky with soft clouds (the piece drawn is its top-left);
-- back001f.bmp: a grass plain under a pale sky with a line of far hills (the
-  piece drawn is its bottom-left, the grass);
 - back070f.bmp: the open sea under a hazy sky (the piece drawn is its centre);
 - AMIBMP: the 16 x 16 mesh that greys a picture out (white keeps a pixel,
   black clears it), bitmap resource "AMIBMP";
 - BMP16: the 16-colour test picture of the dialog "BMP16TODIALOGBOX": the 16
   standard colours as bevelled swatches, bitmap resource "BMP16".
 
+(back001f.bmp, the grass texture, is a battlefield of battlefields.py.)
 The textures are 320 x 176, the size of a battlefield picture, opaque (no key
 0), smooth gradients ordered-dithered between neighbouring shades of one
 ramp, with marks placed by a fixed-seed generator.
 """
 
-import math
 
 import numpy as np
 
@@ -68,51 +66,6 @@ def back130b():
     cloud = blobs(rng, 7, (0, W), (20, H - 20), (30, 70), (8, 16))
     v = v + cloud * 2.2
     return dither(np.minimum(v, 5.0), PAL.sky)
-
-
-def far_hills(rng, horizon):
-    """The top row of the far hills per column: a few gentle waves."""
-    x = np.arange(W, dtype=float)
-    waves = [(rng.uniform(14, 60), rng.uniform(0, 6.3), rng.uniform(3, 7)) for _ in range(3)]
-    top = horizon - 4 - sum(a * (0.5 + 0.5 * np.sin(x / p + ph)) for p, ph, a in waves)
-    return np.round(top).astype(int)
-
-
-def back001f():
-    rng = Rng(1)
-    horizon = 66
-    a = np.zeros((H, W), dtype=np.uint8)
-    v = sky(horizon, 1.8, 4.8)
-    haze = blobs(rng, 4, (0, W), (8, horizon - 20), (40, 80), (5, 9))[:horizon]
-    a[:horizon] = dither(np.minimum(v + haze * 1.2, 5.0), PAL.sky)
-    # far hills in the haze: a lit ridge line, then pale forest shades
-    hills = far_hills(rng, horizon)
-    for x in range(W):
-        for y in range(max(hills[x], 0), horizon):
-            t = (y - hills[x]) / max(horizon - hills[x], 1)
-            a[y, x] = PAL.forest[5] if y == hills[x] else PAL.forest[4] if t < 0.5 else PAL.forest[3]
-    # the plain: lighter and flatter far away, richer near
-    rows = H - horizon
-    y = np.arange(rows, dtype=float)[:, None] / (rows - 1)
-    field = np.repeat(4.4 - 2.2 * y, W, axis=1)
-    xx = np.arange(W, dtype=float)[None, :]
-    field = field + 0.35 * np.sin(xx / 23.0 + y * 9.0) * y
-    a[horizon:] = dither(field, PAL.grass)
-    # tufts: more, longer and darker toward the viewer
-    for _ in range(520):
-        t = rng.random() ** 0.7
-        yy = horizon + 3 + int(t * (rows - 4))
-        xx0 = int(rng.uniform(0, W))
-        length = 1 + int(t * 3)
-        dark = PAL.grass[1] if t > 0.5 else PAL.grass[2]
-        for k in range(length):
-            for dx in (-1, 1) if t > 0.6 else (0,):
-                x = xx0 + dx * (k // 2)
-                if 0 <= x < W and 0 <= yy - k < H:
-                    a[yy - k, x] = dark
-        if 0 <= xx0 < W and yy - length >= 0:
-            a[yy - length, xx0] = PAL.grass[5]
-    return a
 
 
 def back070f():

@@ -193,6 +193,8 @@ def write(path, pics):
            [(rgb(pics["campMark.bmp"]), "1x"), (rgb(pics["campMark.bmp"], 8), "8x: B R G Y N"),
             (rgb(bc), "table 1x"), (rgb(bc, 3), "table 3x")])
     notice_blocks(sh, pics)
+    scene_blocks(sh, pics)
+    opening_blocks(sh, pics)
     img = sh.render()
     img.save(path, optimize=False, compress_level=9)
 
@@ -400,3 +402,166 @@ def notice_blocks(sh, pics):
     radar = keyed(pics["unerk.bmp"], PAL.grey[9])
     sh.add("unerk.bmp: the thinking window's radar, frames 0-4 on light grey (1x, 4x)",
            [(rgb(radar), "1x"), (rgb(radar, 4), "4x")])
+
+
+# ---- the battle scene ------------------------------------------------------------------
+
+SCENE_POSITIONS = {
+    0: ((172, 64), (92, 64), (132, 112), (52, 112), (212, 112), (132, 16), (52, 16), (212, 16),
+        (12, 64), (252, 64)),
+    1: ((168, 64), (88, 64), (128, 112), (48, 112), (208, 112), (128, 16), (48, 16), (208, 16),
+        (8, 64), (248, 64)),
+    2: ((160, 64), (80, 64), (120, 112), (40, 112), (200, 112), (120, 16), (40, 16), (200, 16),
+        (0, 64), (240, 64)),
+    3: ((140, 88), (188, 88), (140, 128), (92, 128), (188, 128), (115, 48), (164, 48), (235, 128),
+        (43, 128), (92, 88)),
+    4: ((80, 80),), 5: ((64, 80),), 6: ((40, 80),),
+}
+SCENE_WIDTHS = (56, 64, 80, 40, 160, 192, 240)
+
+
+def _keyed_paste(dst, src, x, y):
+    h, w = src.shape
+    x0, y0 = max(x, 0), max(y, 0)
+    x1, y1 = min(x + w, dst.shape[1]), min(y + h, dst.shape[0])
+    if x1 <= x0 or y1 <= y0:
+        return
+    part = src[y0 - y:y1 - y, x0 - x:x1 - x]
+    sub = dst[y0:y1, x0:x1]
+    sub[part != 0] = part[part != 0]
+
+
+def _field(pics, back, photo, kind, count, losses, air, ground_defender, result):
+    a = pics[back].copy()
+    fig = pics[photo]
+    for x, y in SCENE_POSITIONS[kind][:count]:
+        _keyed_paste(a, fig, x, y)
+    if result:
+        w = 48 if air else 40
+        strip = pics["8803_scene_explosion_air.bmp" if air else "8804_scene_explosion.bmp"]
+        last = strip[:, 6 * w:7 * w]
+        for x, y in SCENE_POSITIONS[kind][:losses]:
+            _keyed_paste(a, last, x + (SCENE_WIDTHS[kind] - w) // 2, y - (12 if ground_defender else 0))
+    return a
+
+
+def scene_mock(pics, panel, top, bottom, result):
+    """The scene's picture as the dialog composes it: the panel background,
+    the two battlefields with their figures, and (result) the explosions'
+    last frames and the loss marks over the machine icons."""
+    a = pics[panel].copy()
+    a[8:184, 192:512] = _field(pics, *top[:7], result=result)
+    a[192:368, 192:512] = _field(pics, *bottom[:7], result=result)
+    icons = pics["unit_rf.bmp"]
+    mark = pics["142_scene_loss_mark.bmp"]
+    for (side, (ix, iy)), (col, row, count, losses) in zip(
+            (("d", (16, 128)), ("a", (16, 348))), ((top[-1][0], top[-1][1], top[3], top[4]),
+                                                  (bottom[-1][0], bottom[-1][1], bottom[3], bottom[4]))):
+        cell = icons[16 * row:16 * row + 16, 16 * col:16 * col + 16]
+        for k in range(count):
+            _keyed_paste(a, cell, ix + 16 * k, iy)
+            if result and k < losses:
+                _keyed_paste(a, mark, ix + 16 * k, iy)
+    return a
+
+
+def scene_blocks(sh, pics):
+    """The battle scene: two composed mocks, every battlefield, the
+    explosions and loss mark, and a weapon picture of each weapon type."""
+    ground = scene_mock(pics, "145_scene_panel_attacker_here.bmp",
+                        ("back001f.bmp", "real322r.bmp", 2, 8, 3, False, True, (6, 1)),
+                        ("back011b.bmp", "real363f.bmp", 2, 10, 2, False, False, (9, 0)), True)
+    sea = scene_mock(pics, "146_scene_panel_attacker_away.bmp",
+                     ("back070f.bmp", "real683r.bmp", 5, 1, 1, False, False, (15, 0)),
+                     ("back140b.bmp", "real025f.bmp", 0, 6, 2, True, False, (1, 1)), True)
+    start = scene_mock(pics, "145_scene_panel_attacker_here.bmp",
+                       ("back031f.bmp", "real459r.bmp", 3, 10, 0, False, True, (18, 1)),
+                       ("back130b.bmp", "real051f.bmp", 1, 5, 0, True, False, (4, 0)), False)
+    sh.add("Battle scene (mock, as the dialog composes it): 145 ground battle after the explosions; "
+           "146 aircraft against a ship; 145 start picture, helicopters against infantry in a forest",
+           [(rgb(ground), "145: tanks on a road, SP guns on a desert road"),
+            (rgb(sea), "146: cruiser at sea, attackers in the high sky"),
+            (rgb(start), "145: start picture")])
+    from battlefields import files, name
+    items = [(rgb(pics[name(k, v, s)]), name(k, v, s)) for k, v, s in files()]
+    sh.add("Battlefields realbg/back<kind><variant><side>.bmp (1x): b attacker, f defender; "
+           "variant 1 a road (naval base: the quay)", items)
+    sky = np.full((48, 336), PAL.sky[3], dtype=np.uint8)
+    air = np.where(pics["8803_scene_explosion_air.bmp"] == 0, sky, pics["8803_scene_explosion_air.bmp"])
+    grass = np.full((48, 280), PAL.grass[3], dtype=np.uint8)
+    gnd = np.where(pics["8804_scene_explosion.bmp"] == 0, grass, pics["8804_scene_explosion.bmp"])
+    mark = np.where(pics["142_scene_loss_mark.bmp"] == 0, PAL.WHITE, pics["142_scene_loss_mark.bmp"])
+    sh.add("Explosions 8803 (air, on sky) and 8804 (ground and sea, on grass), frames 0-6, the last "
+           "stays (1x, 2x); loss mark 142 (1x, 6x)",
+           [(rgb(air.astype(np.uint8)), "8803"), (rgb(air.astype(np.uint8), 2), "8803 2x"),
+            (rgb(gnd.astype(np.uint8)), "8804"), (rgb(gnd.astype(np.uint8), 2), "8804 2x"),
+            (rgb(mark.astype(np.uint8)), "142"), (rgb(mark.astype(np.uint8), 6), "142 6x")])
+    samples = (0, 25, 46, 49, 51, 58, 322, 345, 352, 363, 376, 378, 394, 397, 398, 459,
+               678, 681, 683, 707, 714)
+    items = []
+    for n in samples:
+        f, r = pics["real%03df.bmp" % n], pics["real%03dr.bmp" % n]
+        gap = np.full((f.shape[0], 4), PAL.sky[4], dtype=np.uint8)
+        both = np.hstack([np.where(f == 0, PAL.sky[4], f), gap, np.where(r == 0, PAL.sky[4], r)])
+        items.append((rgb(both.astype(np.uint8), 2), "real%03d f / r (2x)" % n))
+    sh.add("Weapon pictures real/real%03df.bmp and r.bmp: one of each weapon type, facing right "
+           "and left (2x on pale sky)", items)
+
+
+# ---- the opening, the result table and the preview pane -----------------------------------
+
+def result_mock(pics):
+    """The result picture's page 0 as the dialog draws it: black, the table
+    background at (16, 80), labels in black and values in white (12 px)."""
+    import chrome
+    a = np.full((400, 640), PAL.OUTLINE, dtype=np.uint8)
+    j = pics["jinei.bmp"]
+    a[80:80 + j.shape[0], 16:16 + j.shape[1]] = j
+    chrome.put_text(a, "マップ名：", 24, 18, 14, PAL.WHITE)
+    chrome.put_text(a, "大陸戦線", 136, 18, 14, PAL.WHITE)
+    chrome.put_text(a, "終了ターン数：", 24, 40, 14, PAL.WHITE)
+    chrome.put_text(a, "42", 136, 40, 14, PAL.WHITE)
+    labels = ("国　　　名", "生産タイプ", "参　戦　者", "同　　　盟", "生産した＄", "残　高　＄",
+              "失った部隊", "戦　　　果", "敗北した国", "終了ターン")
+    values = (("ＢＬＵＥ", "ＲＥＤ", "ＧＲＥＥＮ", "ＹＥＬＬＯＷ"), ("－－",) * 4,
+              ("人　間", "コンピュータ", "コンピュータ", "不参加"), None,
+              ("12400", "9800", "7710", "－－"), ("3520", "120", "0", "－－"),
+              ("4", "17", "12", "－－"), ("勝利", "滅亡", "降伏", "－－"),
+              ("－－", "ＢＬＵＥ", "ＢＬＵＥ", "－－"), ("42", " 38", " 29", "－－"))
+    marks = pics["campMark.bmp"]
+    for r in range(10):
+        y = 110 + 21 * r
+        chrome.centred_text(a, labels[r], 16, y, 105, 12, 12, PAL.OUTLINE)
+        for i in range(4):
+            x = 123 + 124 * i
+            if values[r] is None:
+                allies = ((1,), (0,), (), None)[i]
+                if allies is None:
+                    chrome.centred_text(a, "－－", x, y, 122, 12, 12, PAL.WHITE)
+                elif not allies:
+                    chrome.centred_text(a, "なし", x, y, 122, 12, 12, PAL.WHITE)
+                else:
+                    lx = x + (122 - 16 * len(allies)) // 2
+                    for k, n in enumerate(allies):
+                        a[y - 2:y + 13, lx + 16 * k:lx + 16 * k + 15] = marks[:, 15 * n:15 * n + 15]
+            else:
+                chrome.centred_text(a, values[r][i], x, y, 122, 12, 12, PAL.WHITE)
+    return a
+
+
+def opening_blocks(sh, pics):
+    frames = pics["wqlogo.avi"]
+    from opening import TABLE
+    lut = np.array(TABLE, dtype=np.uint8)
+    picks = (0, 8, 16, 22, 28, 34, 40, len(frames) - 1)
+    sh.add("Opening: wqlogo.avi frames %s (1x, in the opening palette) and openpal.bmp" % (picks,),
+           [(lut[frames[k]], "frame %d" % k) for k in picks] +
+           [(lut[pics["openpal.bmp"]], "openpal.bmp")])
+    buttons = np.hstack([_find(pics, "%d_page_" % (107 + i)) for i in range(5)])
+    level = pics["Maplevel.bmp"]
+    sh.add("Game result page 0 (mock: jinei.bmp at (16, 80) with the dialog's texts and campMark "
+           "letters), jinei.bmp (1x); Maplevel.bmp (1x, 3x: 少尉 ... 元帥); page buttons 107-111 "
+           "(1x, 6x)",
+           [(rgb(result_mock(pics)), "result page 0"), (rgb(pics["jinei.bmp"]), "jinei.bmp"),
+            (rgb(level), "Maplevel"), (rgb(level, 3), "3x"),
+            (rgb(buttons), "107-111"), (rgb(buttons, 6), "6x: A B R G Y")])

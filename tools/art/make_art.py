@@ -61,6 +61,10 @@ def build(art_dir, contact_path, with_contact=True):
     out = {}
     pictures = {}
     for a in assets():
+        if a.kind == "avi":
+            out[a.path] = a.encode()
+            pictures[a.name] = a.frames()
+            continue
         if a.kind != "bmp":
             images = a.images()
             for s, (pixels, _) in zip(a.sizes, images):
@@ -101,6 +105,9 @@ def readme():
              "  keep their exact resource name (`Beach_32.bmp`, `HQTERA.BMP`, ...).",
              "- `realbg/`: files of the background folder (`realbg/` beside the program folder).",
              "- `run/`: files of the first data folder (`run/` beside the program folder).",
+             "- `real/`: the weapon pictures (`real/` beside the program folder).",
+             "- `qe2open/`: the opening folder inside the program folder (the logo movie and",
+             "  the opening palette).",
              "- `palette.txt`: the master palette, index, red, green, blue and role.", "",
              "Every 8-bit picture is bottom-up with a 40-byte header and the full 256-entry",
              "master palette (pixel offset 1078); the two sprite sheets are 4-bit with a",
@@ -114,8 +121,17 @@ def readme():
              "White index: %d. Shadow index (32, 32, 32): %d. Outline near-black: %d." % (
                  PAL.WHITE, PAL.SHADOW, PAL.OUTLINE), "",
              "| file | size | bits | what |", "|---|---|---|---|"]
+    photos = []
     for a in assets():
+        if a.folder == "real":
+            photos.append(a)
+            continue
         lines.append("| `%s` | %d x %d | %d | %s |" % (a.path, a.width, a.height, a.bits, a.note))
+    if photos:
+        lines.append("| `real/real%%03df.bmp`, `real/real%%03dr.bmp` | by figure kind | 8 | the %d "
+                     "weapon pictures (%d files), one per picture number of the weapon table: "
+                     "f facing right, r facing left, keyed; kind 0 56 x 48, 1 64 x 48, 2 80 x 48, "
+                     "3 40 x 40, 4-6 160/192/240 x 54 |" % (len(photos) // 2, len(photos)))
     return "\n".join(lines) + "\n"
 
 
@@ -129,6 +145,9 @@ def verify(art_dir):
             continue
         with open(path, "rb") as f:
             data = f.read()
+        if a.kind == "avi":
+            errs += ["%s: %s" % (a.path, e) for c in a.checks for e in c(data)]
+            continue
         if a.kind != "bmp":
             errs += ["%s: %s" % (a.path, e) for e in verify_icon(a, data)]
             continue
@@ -145,7 +164,7 @@ def verify(art_dir):
         for k, v in want.items():
             if info[k] != v:
                 errs.append("%s: %s is %s, wants %s" % (a.path, k, info[k], v))
-        if a.own_palette:
+        if a.own_palette or a.colour_table is not None:
             if [tuple(t) for t in table] != [tuple(t) for t in a.encoded(a.make())[1]]:
                 errs.append("%s: its own colour table differs from the picture's colours" % a.path)
         elif [tuple(t) for t in table] != [tuple(t) for t in table_for(a.bits)]:

@@ -1,0 +1,433 @@
+// The per-nation set-up dialog.
+#include "dialogs/nation_setup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dialogs/conditions_dialog.h"
+#include "dialogs/production_types.h"
+#include "frame/child_windows.h"
+#include "frame/message_boxes.h"
+#include "frame/modal_dialog.h"
+#include "frame/win32_game_ui.h"
+#include "frame/window_place.h"
+#include "model/game_conditions.h"
+#include "model/game_data.h"
+#include "model/game_start.h"
+#include "model/game_ui_port.h"
+
+const char kGameSetTemplate[] = "GameSetDialogBox";
+const char kGameSetTemplateNoTypes[] = "GameSetDialogBox2";
+
+namespace {
+
+constexpr char kNationNames[kNationCount][8] = {"Blue", "Red", "Green", "Yellow"};
+
+// The copy the dialog edits.
+struct SetupState {
+    uint8_t controller[kNationCount] = {};
+    uint8_t think[kNationCount] = {};
+    uint8_t mask[kNationCount] = {};
+    uint8_t type[kNationCount] = {};
+    uint8_t anthem[kNationCount] = {};
+    uint32_t budget[kNationCount] = {};
+    uint8_t fog = 0;
+    int shown = 0;
+    ProductionType types[kProductionTypeCount] = {};
+};
+
+SetupState gSetup;
+CountryInfoOpener gCountryInfo = nullptr;
+
+void EnableControl(HWND dialog, int id, bool on)
+{
+    EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE);
+}
+
+bool Checked(HWND dialog, int id)
+{
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+int ComboChoice(HWND dialog, int id)
+{
+    return static_cast<int>(SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0));
+}
+
+bool IsPlayed(uint8_t controller)
+{
+    return controller == kControllerHuman || controller == kControllerComputer ||
+           (controller >= kControllerNetwork && controller <= kControllerNetwork + 3);
+}
+
+// ---- the copy and the tables ----
+
+void ReadNations()
+{
+    const Nation* nations = GetNationTable();
+    for (int n = 0; n < kNationCount; ++n) {
+        gSetup.controller[n] = nations[n].controller;
+        gSetup.think[n] = nations[n].thinkLevel;
+        gSetup.mask[n] = static_cast<uint8_t>(nations[n].allianceMask | (1u << n));
+        gSetup.type[n] = nations[n].productionType;
+        gSetup.anthem[n] = nations[n].musicTrack;
+        gSetup.budget[n] = nations[n].funds;
+    }
+    gSetup.fog = GetGameHeader()->fogOfWar;
+}
+
+void WriteNations(bool withTypes)
+{
+    Nation* nations = GetNationTable();
+    for (int n = 0; n < kNationCount; ++n) {
+        Nation& nation = nations[n];
+        nation.controller = gSetup.controller[n];
+        nation.thinkLevel = gSetup.think[n];
+        nation.allianceMask = gSetup.mask[n];
+        nation.musicTrack = gSetup.anthem[n];
+        nation.funds = gSetup.budget[n];
+        if (withTypes && gSetup.type[n] < kProductionTypeCount) {
+            nation.productionType = gSetup.type[n];
+            std::memcpy(nation.productionTypeName, gSetup.types[gSetup.type[n]].name,
+                        sizeof nation.productionTypeName);
+        }
+    }
+    GetGameHeader()->fogOfWar = gSetup.fog;
+}
+
+// ---- the shown nation ----
+
+void ShowAllianceBoxes(HWND dialog)
+{
+    const int n = gSetup.shown;
+    for (int k = 0; k < kNationCount; ++k) {
+        CheckDlgButton(dialog, kIdSetupFirstAlly + k,
+                       (gSetup.mask[n] & (1u << k)) ? BST_CHECKED : BST_UNCHECKED);
+        EnableControl(dialog, kIdSetupFirstAlly + k, k != n);
+    }
+}
+
+void ShowGameSetNation(HWND dialog, int nation)
+{
+    gSetup.shown = nation;
+    const Nation& record = GetNationTable()[nation];
+    char name[17];
+    CopyConditionsName(name, record.name);
+    SetDlgItemTextA(dialog, kIdSetupNationName, name);
+    SetScrollPos(GetDlgItem(dialog, kIdSetupScroll), SB_CTL, nation, TRUE);
+    SendDlgItemMessageA(dialog, kIdSetupNationList, CB_SETCURSEL, static_cast<WPARAM>(nation), 0);
+    const uint8_t c = gSetup.controller[nation];
+    const int player = IsPlayed(c) || c == kControllerHuman2
+                           ? (c == kControllerComputer ? kIdSetupComputer : kIdSetupHuman)
+                           : kIdSetupNotPlaying;
+    CheckRadioButton(dialog, kIdSetupNotPlaying, kIdSetupComputer, player);
+    const int think = gSetup.think[nation] >= 3   ? kIdSetupHard
+                      : gSetup.think[nation] == 1 ? kIdSetupEasy
+                                                  : kIdSetupNormal;
+    CheckRadioButton(dialog, kIdSetupHard, kIdSetupEasy, think);
+    ShowAllianceBoxes(dialog);
+    SendDlgItemMessageA(dialog, kIdSetupTypeList, CB_SETCURSEL, gSetup.type[nation], 0);
+    SendDlgItemMessageA(dialog, kIdSetupAnthemList, CB_SETCURSEL, gSetup.anthem[nation], 0);
+    char budget[16];
+    std::snprintf(budget, sizeof budget, "%lu", static_cast<unsigned long>(gSetup.budget[nation]));
+    SetDlgItemTextA(dialog, kIdSetupBudget, budget);
+}
+
+// The typed budget of the shown nation into the copy (at most 9999999).
+void TakeBudget(HWND dialog)
+{
+    char text[32] = {};
+    GetDlgItemTextA(dialog, kIdSetupBudget, text, sizeof text);
+    int64_t value = ParseConditionsNumber(text);
+    if (value < 0)
+        value = 0;
+    if (value > kBudgetMax)
+        value = kBudgetMax;
+    gSetup.budget[gSetup.shown] = static_cast<uint32_t>(value);
+}
+
+void ChangeShownNation(HWND dialog, int nation)
+{
+    if (nation < 0 || nation >= kNationCount || nation == gSetup.shown)
+        return;
+    TakeBudget(dialog);
+    ShowGameSetNation(dialog, nation);
+}
+
+// ---- opening ----
+
+void FillLists(HWND dialog)
+{
+    for (const char* name : kNationNames)
+        SendDlgItemMessageA(dialog, kIdSetupNationList, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(name));
+    if (GetDlgItem(dialog, kIdSetupTypeList)) {
+        for (const ProductionType& type : gSetup.types) {
+            char name[17];
+            CopyConditionsName(name, type.name);
+            SendDlgItemMessageA(dialog, kIdSetupTypeList, CB_ADDSTRING, 0,
+                                reinterpret_cast<LPARAM>(name));
+        }
+    }
+    for (int track = 0; track < kAnthemCount; ++track) {
+        char name[64];
+        LoadStringInto(kStrFirstAnthem + track, name, sizeof name);
+        SendDlgItemMessageA(dialog, kIdSetupAnthemList, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(name));
+    }
+}
+
+// What the opening mode allows: a saved game keeps its fog of war.
+void ApplyOpeningMode(HWND dialog)
+{
+    const bool saved = GetLoadedFileKind() == kFileKindSavedGame;
+    CheckDlgButton(dialog, kIdSetupFog, gSetup.fog ? BST_CHECKED : BST_UNCHECKED);
+    EnableControl(dialog, kIdSetupFog, !saved);
+}
+
+INT_PTR OnSetupInit(HWND dialog)
+{
+    if (!ReadProductFile(nullptr, reinterpret_cast<uint8_t*>(gSetup.types))) {
+        EndDialog(dialog, 0);
+        return TRUE;
+    }
+    ReadNations();
+    gSetup.shown = 0;
+    char title[33];
+    std::memcpy(title, GetGameHeader()->mapTitle, 32);
+    title[32] = '\0';
+    SetDlgItemTextA(dialog, kIdSetupMapTitle, title);
+    SetScrollRange(GetDlgItem(dialog, kIdSetupScroll), SB_CTL, 0, kNationCount - 1, FALSE);
+    SendDlgItemMessageA(dialog, kIdSetupBudget, EM_LIMITTEXT, kBudgetChars, 0);
+    FillLists(dialog);
+    ApplyOpeningMode(dialog);
+    ShowGameSetNation(dialog, 0);
+    CenterWindowOnScreen(dialog);
+    return TRUE;
+}
+
+// ---- commands ----
+
+void OnPlayerChange(HWND dialog, int id)
+{
+    uint8_t& c = gSetup.controller[gSetup.shown];
+    if (id == kIdSetupComputer)
+        c = kControllerComputer;
+    else if (id == kIdSetupHuman && !(c >= kControllerNetwork && c <= kControllerNetwork + 3))
+        c = kControllerHuman;
+    else if (id == kIdSetupNotPlaying && c != kControllerAbsent)
+        c = kControllerNotParticipating;
+}
+
+void OnThinkChange(int id)
+{
+    gSetup.think[gSetup.shown] = id == kIdSetupHard ? 3 : id == kIdSetupEasy ? 1 : 2;
+}
+
+// Box `other` of the shown nation: joining takes both alliances together,
+// unless no participating nation would stay outside; leaving parts the two.
+void JoinAlliance(HWND dialog, int other, bool checked)
+{
+    ConditionsRecord record = {};
+    for (int n = 0; n < kNationCount; ++n)
+        record.rows[n].allianceMask = gSetup.mask[n];
+    ToggleConditionsAlliance(&record, gSetup.shown, other, checked);
+    uint8_t masks[kNationCount];
+    for (int n = 0; n < kNationCount; ++n)
+        masks[n] = record.rows[n].allianceMask;
+    if (checked && !HasEnemyNation(gSetup.controller, masks, gSetup.shown)) {
+        InfoMessageBox(dialog, kStrNoEnemyLeft, nullptr);
+        CheckDlgButton(dialog, kIdSetupFirstAlly + other, BST_UNCHECKED);
+        return;
+    }
+    std::memcpy(gSetup.mask, masks, sizeof masks);
+    ShowAllianceBoxes(dialog);
+}
+
+void OnSetupOk(HWND dialog)
+{
+    TakeBudget(dialog);
+    if (!CheckPlayerSetting(gSetup.controller)) {
+        InfoMessageBox(dialog, kStrBadPlayerSetting, nullptr);
+        return;
+    }
+    if (!HasEnemyNation(gSetup.controller, gSetup.mask, gSetup.shown)) {
+        InfoMessageBox(dialog, kStrNoEnemyLeft, nullptr);
+        return;
+    }
+    gSetup.fog = Checked(dialog, kIdSetupFog) ? 1 : 0;
+    WriteNations(GetDlgItem(dialog, kIdSetupTypeList) != nullptr);
+    EndDialog(dialog, 1);
+}
+
+void OnSetupCommand(HWND dialog, int id, int notify)
+{
+    if (id >= kIdSetupFirstAlly && id < kIdSetupFirstAlly + kNationCount) {
+        JoinAlliance(dialog, id - kIdSetupFirstAlly, Checked(dialog, id));
+        return;
+    }
+    switch (id) {
+    case kIdSetupNotPlaying:
+    case kIdSetupHuman:
+    case kIdSetupComputer:
+        OnPlayerChange(dialog, id);
+        break;
+    case kIdSetupHard:
+    case kIdSetupNormal:
+    case kIdSetupEasy:
+        OnThinkChange(id);
+        break;
+    case kIdSetupNationList:
+        if (notify == CBN_SELCHANGE)
+            ChangeShownNation(dialog, ComboChoice(dialog, id));
+        break;
+    case kIdSetupTypeList:
+        if (notify == CBN_SELCHANGE && ComboChoice(dialog, id) >= 0)
+            gSetup.type[gSetup.shown] = static_cast<uint8_t>(ComboChoice(dialog, id));
+        break;
+    case kIdSetupAnthemList:
+        if (notify == CBN_SELCHANGE && ComboChoice(dialog, id) >= 0)
+            gSetup.anthem[gSetup.shown] = static_cast<uint8_t>(ComboChoice(dialog, id));
+        break;
+    case kIdSetupSpeaker:
+        gConditionsMusicHooks.StopMusic();
+        gConditionsMusicHooks.PlayMusicTrack(gSetup.anthem[gSetup.shown]);
+        break;
+    case kIdSetupCountryInfo:
+        if (gCountryInfo)
+            gCountryInfo(dialog, gSetup.shown + 1);
+        break;
+    case kIdSetupOk:
+    case IDOK:
+        OnSetupOk(dialog);
+        break;
+    case kIdSetupCancel:
+    case IDCANCEL:
+        EndDialog(dialog, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void OnSetupScroll(HWND dialog, int code, int position)
+{
+    int nation = gSetup.shown;
+    switch (code) {
+    case SB_LINELEFT:
+    case SB_PAGELEFT:
+        --nation;
+        break;
+    case SB_LINERIGHT:
+    case SB_PAGERIGHT:
+        ++nation;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        nation = position;
+        break;
+    case SB_LEFT:
+        nation = 0;
+        break;
+    case SB_RIGHT:
+        nation = kNationCount - 1;
+        break;
+    default:
+        return;
+    }
+    ChangeShownNation(dialog, nation);
+}
+
+// The speaker: a raised button with a small loudspeaker, sunk while held,
+// grey when disabled.
+void DrawSpeakerButton(const DRAWITEMSTRUCT* item)
+{
+    RECT r = item->rcItem;
+    const bool pressed = (item->itemState & ODS_SELECTED) != 0;
+    const bool disabled = (item->itemState & ODS_DISABLED) != 0;
+    FillRect(item->hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(item->hDC, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    const int cx = (r.left + r.right) / 2 + (pressed ? 1 : 0);
+    const int cy = (r.top + r.bottom) / 2 + (pressed ? 1 : 0);
+    const POINT cone[] = {{cx - 5, cy - 2}, {cx - 2, cy - 2}, {cx + 2, cy - 6},
+                          {cx + 2, cy + 6}, {cx - 2, cy + 2}, {cx - 5, cy + 2}};
+    const COLORREF colour = disabled ? GetSysColor(COLOR_GRAYTEXT) : RGB(0, 0, 0);
+    HBRUSH brush = CreateSolidBrush(colour);
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ oldBrush = SelectObject(item->hDC, brush);
+    HGDIOBJ oldPen = SelectObject(item->hDC, pen);
+    Polygon(item->hDC, cone, 6);
+    MoveToEx(item->hDC, cx + 4, cy - 3, nullptr);
+    LineTo(item->hDC, cx + 4, cy + 4);
+    MoveToEx(item->hDC, cx + 6, cy - 5, nullptr);
+    LineTo(item->hDC, cx + 6, cy + 6);
+    SelectObject(item->hDC, oldPen);
+    SelectObject(item->hDC, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+} // namespace
+
+bool CheckPlayerSetting(const uint8_t controllers[4])
+{
+    int played = 0;
+    for (int n = 0; n < kNationCount; ++n)
+        if (IsPlayed(controllers[n]))
+            ++played;
+    return played >= 2;
+}
+
+bool HasEnemyNation(const uint8_t controllers[4], const uint8_t masks[4], int n)
+{
+    if (n < 0 || n >= kNationCount)
+        return false;
+    for (int k = 0; k < kNationCount; ++k)
+        if (controllers[k] > kControllerNotParticipating && !(masks[n] & (1u << k)))
+            return true;
+    return false;
+}
+
+INT_PTR OpenGameSetDialog(HWND owner)
+{
+    const char* name =
+        GetGameHeader()->productionTypesInUse ? kGameSetTemplate : kGameSetTemplateNoTypes;
+    gConditionsMusicHooks.StopMusic();
+    EnableUserControls(0, 1);
+    const INT_PTR result = RunModalDialog(name, owner, GameSetDlgProc, 0);
+    EnableUserControls(1, 1);
+    const int answer = result == 1 ? 1 : 0;
+    GetGameUi()->ResetViewingNation(answer);
+    return answer;
+}
+
+INT_PTR CALLBACK GameSetDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnSetupInit(dialog);
+    case WM_COMMAND:
+        OnSetupCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case WM_HSCROLL:
+        OnSetupScroll(dialog, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+        return TRUE;
+    case WM_DRAWITEM:
+        if (wParam == static_cast<WPARAM>(kIdSetupSpeaker)) {
+            DrawSpeakerButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        }
+        return FALSE;
+    case WM_CLOSE:
+        EndDialog(dialog, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void SetGameSetCountryInfoOpener(CountryInfoOpener opener)
+{
+    gCountryInfo = opener;
+}

@@ -1,0 +1,76 @@
+// Two dialogs the program carries besides its live ones: its own file
+// selection dialog "FILESELECTDIALOGBOX" ("Open game", English set), which
+// browses drives, folders and files itself and previews the selected map or
+// saved game, and the class-up dialog "ClassUpDialogBox", which shows the
+// promotion picture "..\bmp\classup.bmp".
+//
+// The own dialog keeps the folder it shows in its own state (the process's
+// current folder is left alone) and previews a file into a copy of its own
+// (model/file_preview.h): looking at a file never touches the game's tables.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+extern const char kFileSelectTemplate[];
+extern const char kClassUpTemplate[];
+extern const char kClassUpPicture[]; // "..\bmp\classup.bmp"
+
+enum : int {
+    kIdOwnFileList = 24000,
+    kIdOwnFolderList = 24003,
+    kIdOwnDriveList = 25000,
+    kIdOwnFolderLabel = 21054,
+    kIdOwnName = 23000,
+    kIdOwnOk = 20003,
+    kIdOwnCancel = 20002,
+    kIdOwnTitle = 21055,
+    kIdOwnDifficulty = 21117,
+    kIdOwnInsignia = 21118,
+    kIdOwnPreviewBox = 26000,
+    kIdOwnImage = 26001, // 26001-26003: preview modes 1-3
+    kIdOwnBuilding = 26002,
+    kIdOwnUnit = 26003,
+    kIdOwnPageAll = 20005, // 20005-20009: comment pages 0-4
+    kIdOwnComments = 24002,
+    kIdClassUpOk = 20001,
+    kIdClassUpPicture = 21071,
+    kInsigniaBitmap = 8796,
+    kPageButtonBitmap = 8975,
+    kOwnCommentLineBytes = 28,
+};
+
+// Flags of ListFilesToListBox.
+enum : unsigned {
+    kListDirectories = 0x0010,
+    kListExclusive = 0x8000,
+};
+
+// Runs the own dialog for a kind (2001 campaign, 2002 map, 2003 saved game).
+// 1 when a file was chosen: it is then the current file path, and its
+// folder (with a trailing "\") the map or saved-game folder of the settings.
+INT_PTR ShowOwnFileDialog(HWND owner, int kind);
+INT_PTR CALLBACK FileSelectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// List listId emptied and filled with the entries of pattern (a folder and a
+// pattern): with kListDirectories the folders of that folder as "[name]"
+// ("." left out), with kListExclusive only those, otherwise the files that
+// match; hidden, system and temporary entries are skipped. The folder goes
+// into the label labelId (0: none). 0 when the folder cannot be listed.
+int ListFilesToListBox(HWND dialog, const char* pattern, int listId, int labelId, unsigned flags);
+// The folder selected in list listId ("[name]", ".." going up) applied to
+// folder (a path with a trailing "\", size bytes). 1 when it changed.
+int SelectDirectoryFromList(HWND dialog, char* folder, size_t size, int listId);
+// The drive selected in combo comboId ("[-c-]") made folder's drive root.
+int SelectDriveFromCombo(HWND dialog, char* folder, size_t size, int comboId);
+void EnablePreviewButtons(HWND dialog, bool on);
+// The comment list 24002 filled with lines of at most 28 bytes; a
+// double-byte character that would start at the 28th byte begins the next
+// line.
+void FillOwnCommentList(HWND dialog, const char* text);
+
+// The class-up dialog; without its picture the warning "CLASSUPBMP" with
+// string 22002 is shown and the dialog does not stay. 0.
+INT_PTR ShowClassUpDialog(HWND owner);
+INT_PTR CALLBACK ClassUpDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,92 @@
+#include "frame/test_hook.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "display/view_geometry.h"
+#include "frame/map_view.h"
+#include "model/game_data.h"
+#include "model/game_start.h"
+#include "model/invariants.h"
+#include "model/move_selection.h"
+#include "model/records.h"
+#include "model/state_hash.h"
+
+namespace {
+
+UINT gTestHookMessage = 0;
+
+LRESULT PartyAnswer(LPARAM argument)
+{
+    if (argument < 0 || argument >= kPartyCount)
+        return -1;
+    const Party& p = GetPartyTable()[argument];
+    if (p.weapon == kNoWeapon)
+        return -1;
+    return p.x | (p.y << 8) | (p.machines << 16);
+}
+
+LRESULT HexPointAnswer(LPARAM argument)
+{
+    const int x = static_cast<int>(argument & 0xFF), y = static_cast<int>((argument >> 8) & 0xFF);
+    if (x >= kMapSize || y >= kMapSize || !GetMapWindow())
+        return -1;
+    ScrollToHex(x, y, 0);
+    int px = 0, py = 0;
+    HexToViewPixel(x, y, &px, &py);
+    px += gHexWidth / 2;
+    py += gHexSize / 2;
+    return (px & 0xFFFF) | ((py & 0xFFFF) << 16);
+}
+
+} // namespace
+
+UINT InstallTestHook()
+{
+    const char* value = std::getenv("KORVAN_TEST_HOOK");
+    if (value && std::strcmp(value, "1") == 0)
+        gTestHookMessage = RegisterWindowMessageA("KorvanTestHookMessage");
+    return gTestHookMessage;
+}
+
+UINT GetTestHookMessage()
+{
+    return gTestHookMessage;
+}
+
+LRESULT AnswerTestHook(WPARAM question, LPARAM argument)
+{
+    const GameHeader* h = GetGameHeader();
+    switch (question) {
+    case kTestHookCheckInvariants: {
+        char message[256] = {};
+        const bool ok = CheckGameInvariants(message, sizeof message);
+        if (!ok)
+            OutputDebugStringA(message);
+        return ok ? 1 : 0;
+    }
+    case kTestHookHashLow:
+        return static_cast<LRESULT>(HashGameState() & 0xFFFFFFFFu);
+    case kTestHookHashHigh:
+        return static_cast<LRESULT>(HashGameState() >> 32);
+    case kTestHookTurn:
+        return h ? h->turn : -1;
+    case kTestHookPhase:
+        return h ? h->phase : -1;
+    case kTestHookCurrentNation:
+        return h ? h->currentNation : -1;
+    case kTestHookParty:
+        return PartyAnswer(argument);
+    case kTestHookHexPoint:
+        return HexPointAnswer(argument);
+    case kTestHookFunds:
+        if (argument < 1 || argument > kNationCount)
+            return -1;
+        return static_cast<LRESULT>(GetNationTable()[argument - 1].funds);
+    case kTestHookGameRunning:
+        return GetPhaseState() == kPhaseStateGameRunning ? 1 : 0;
+    case kTestHookMoveState:
+        return static_cast<LRESULT>(gSelection.moveState);
+    }
+    return -1;
+}

@@ -1,0 +1,31 @@
+// The out-of-process test driver's window into a running game. A test starts
+// the real program with KORVAN_TEST_HOOK=1 in its environment; the main frame
+// then answers the registered message "KorvanTestHookMessage" (wParam a
+// question below, lParam its argument) with a number, so the driver can find
+// parties, aim its clicks at hexes and check the game after each step
+// without reading the program's memory. Without the variable the message is
+// never registered and the program is the shipped one.
+#pragma once
+
+#include <windows.h>
+
+enum : int {
+    kTestHookCheckInvariants = 1, // 1 consistent tables, 0 broken
+    kTestHookHashLow = 2,         // the state hash, low and high 32 bits
+    kTestHookHashHigh = 3,
+    kTestHookTurn = 4,
+    kTestHookPhase = 5,
+    kTestHookCurrentNation = 6,
+    kTestHookParty = 7,    // lParam party id: -1 none, else x | y << 8 | machines << 16
+    kTestHookHexPoint = 8, // lParam x | y << 8: the hex brought into view, its
+                           // centre in the map window's client area x | y << 16
+    kTestHookFunds = 9,    // lParam nation
+    kTestHookGameRunning = 10,
+    kTestHookMoveState = 11, // the selection's move state
+};
+
+// Reads the environment once; 0 when the hook stays off.
+UINT InstallTestHook();
+// The registered message, 0 when the hook is off.
+UINT GetTestHookMessage();
+LRESULT AnswerTestHook(WPARAM question, LPARAM argument);

@@ -1,0 +1,28 @@
+#include "model/state_hash.h"
+
+#include "model/game_data.h"
+#include "model/records.h"
+
+uint64_t HashBytesFnv1a(uint64_t hash, const void* data, size_t size)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= p[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+uint64_t HashGameState()
+{
+    uint64_t h = 14695981039346656037ull;
+    h = HashBytesFnv1a(h, GetGameHeader(), sizeof(GameHeader));
+    h = HashBytesFnv1a(h, GetBuildingTable(), sizeof(Building) * kBuildingCount);
+    h = HashBytesFnv1a(h, GetNationTable(), sizeof(Nation) * kNationCount);
+    h = HashBytesFnv1a(h, GetMapHexTable(), sizeof(MapHex) * kHexCount);
+    h = HashBytesFnv1a(h, GetPartyTable(), sizeof(Party) * kPartyCount);
+    h = HashBytesFnv1a(h, GetLabelTable(), sizeof(Label) * kLabelCount);
+    h = HashBytesFnv1a(h, GetMapLabelTable(), sizeof(MapLabel) * kMapLabelCount);
+    h = HashBytesFnv1a(h, GetWarRecordTable(), sizeof(WarRecord) * kNationCount * kWarRecordTurns);
+    return h;
+}

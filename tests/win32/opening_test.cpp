@@ -1,0 +1,405 @@
+// The opening over a window of the test's own: no movie, no opening; a
+// movie ends the opening when it finishes, on a click (which interrupts the
+// play) and on a key; a movie that cannot be opened ends it at once. The
+// player is a recording stand-in, and once MCI's own with a small movie the
+// test writes.
+#include <windows.h>
+
+#include <mmsystem.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/program_folder.h"
+#include "dialogs/opening.h"
+#include "display/dib_utils_win.h"
+#include "frame/modal_dialog.h"
+#include "frame/win32_game_ui.h"
+#include "model/game_random.h"
+#include "tests/win32/program_test_support.h"
+
+namespace {
+
+// ---- the stand-in player ----
+
+struct PlayerLog {
+    std::vector<std::string> calls;
+    std::string path;
+    RECT place = {};
+    HWND parent = nullptr;
+    HWND notify = nullptr;
+    int stepFrames = 0;
+    bool openFails = false;
+};
+PlayerLog gLog;
+
+bool FakeOpen(HWND window, const char* path)
+{
+    gLog.calls.push_back("open");
+    gLog.parent = window;
+    gLog.path = path;
+    return !gLog.openFails;
+}
+void FakePlace(int x, int y, int width, int height)
+{
+    gLog.calls.push_back("place");
+    gLog.place = RECT{x, y, width, height};
+}
+void FakeAudio(bool on)
+{
+    gLog.calls.push_back(on ? "audio on" : "audio off");
+}
+bool FakePlay(HWND notify)
+{
+    gLog.calls.push_back("play");
+    gLog.notify = notify;
+    return true;
+}
+// As MCI does: a step interrupts the play, whose notification follows.
+void FakeStep(int frames)
+{
+    gLog.calls.push_back("step");
+    gLog.stepFrames = frames;
+    PostMessageA(gLog.notify, MM_MCINOTIFY, MCI_NOTIFY_ABORTED, 1);
+}
+void FakeClose()
+{
+    gLog.calls.push_back("close");
+}
+const OpeningMoviePlayer kFakePlayer = {FakeOpen, FakePlace, FakeAudio,
+                                        FakePlay, FakeStep,  FakeClose};
+
+// ---- the dialog as the test sees it ----
+
+struct DialogSeen {
+    std::vector<std::string> templates;
+    RECT rect = {};
+    bool captured = false;
+    bool current = false;
+    UINT input = 0; // what the test sends once the dialog runs
+    WPARAM inputParam = 0;
+    const char* shot = nullptr;
+    DWORD shotAfterMs = 250;
+};
+DialogSeen gSeen;
+std::vector<std::string> gBoxes;
+
+int RecordBox(HWND, const char* text, const char*, UINT)
+{
+    gBoxes.push_back(text ? text : "");
+    return IDOK;
+}
+
+void SaveWindowShot(HWND window, const char* name)
+{
+    const char* folder = std::getenv("KORVAN_SHOT_DIR");
+    if (!folder || !*folder)
+        return;
+    RECT area;
+    GetWindowRect(window, &area);
+    HDC screen = GetDC(nullptr);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    SelectObject(memory, old);
+    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+void WatchOpening(HWND dialog, const char* name)
+{
+    gSeen.templates.push_back(name ? name : "");
+    GetWindowRect(dialog, &gSeen.rect);
+    gSeen.captured = GetCapture() == dialog;
+    gSeen.current = GetOpeningDialog() == dialog;
+    const char* shots = std::getenv("KORVAN_SHOT_DIR");
+    if (gSeen.shot && shots && *shots) {
+        // Only for a picture: let the movie play a while first.
+        const DWORD start = GetTickCount();
+        MSG msg;
+        while (GetTickCount() - start < gSeen.shotAfterMs && IsWindow(dialog))
+            if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+        if (IsWindow(dialog) && IsWindowVisible(dialog))
+            SaveWindowShot(dialog, gSeen.shot);
+    }
+    if (gSeen.input && IsWindow(dialog))
+        PostMessageA(dialog, gSeen.input, gSeen.inputParam, 0);
+}
+
+// A movie of uncompressed 24-bit frames, 320 x 240, at ten frames a second.
+void WriteSmallMovie(const std::string& path, int frames)
+{
+    const int w = 320, h = 240, frameBytes = w * h * 3;
+    std::vector<uint8_t> out;
+    auto u32 = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&out](uint16_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    auto tag = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
+    const uint32_t avih = 56, strh = 56, strf = 40;
+    const uint32_t strl = 4 + 8 + strh + 8 + strf;
+    const uint32_t hdrl = 4 + 8 + avih + 8 + strl;
+    const uint32_t movi = 4 + static_cast<uint32_t>(frames) * (8 + frameBytes);
+    const uint32_t idx = static_cast<uint32_t>(frames) * 16;
+    tag("RIFF");
+    u32(4 + 8 + hdrl + 8 + movi + 8 + idx);
+    tag("AVI ");
+    tag("LIST");
+    u32(hdrl);
+    tag("hdrl");
+    tag("avih");
+    u32(avih);
+    for (uint32_t v : {100000u, static_cast<uint32_t>(frameBytes) * 10, 0u, 0x10u,
+                       static_cast<uint32_t>(frames), 0u, 1u, static_cast<uint32_t>(frameBytes),
+                       static_cast<uint32_t>(w), static_cast<uint32_t>(h), 0u, 0u, 0u, 0u})
+        u32(v);
+    tag("LIST");
+    u32(strl);
+    tag("strl");
+    tag("strh");
+    u32(strh);
+    tag("vids");
+    tag("DIB ");
+    for (uint32_t v : {0u, 0u, 0u, 1u, 10u, 0u, static_cast<uint32_t>(frames),
+                       static_cast<uint32_t>(frameBytes), 0xFFFFFFFFu, 0u})
+        u32(v);
+    for (uint16_t v : {uint16_t{0}, uint16_t{0}, uint16_t{320}, uint16_t{240}})
+        u16(v);
+    tag("strf");
+    u32(strf);
+    for (uint32_t v : {40u, static_cast<uint32_t>(w), static_cast<uint32_t>(h)})
+        u32(v);
+    u16(1);
+    u16(24);
+    for (uint32_t v : {0u, static_cast<uint32_t>(frameBytes), 0u, 0u, 0u, 0u})
+        u32(v);
+    tag("LIST");
+    u32(movi);
+    tag("movi");
+    for (int f = 0; f < frames; ++f) {
+        tag("00db");
+        u32(static_cast<uint32_t>(frameBytes));
+        for (int p = 0; p < w * h; ++p) {
+            out.push_back(static_cast<uint8_t>(40 * f));
+            out.push_back(static_cast<uint8_t>(160));
+            out.push_back(static_cast<uint8_t>(220 - 30 * f));
+        }
+    }
+    tag("idx1");
+    u32(idx);
+    for (int f = 0; f < frames; ++f) {
+        tag("00db");
+        u32(0x10);
+        u32(4 + static_cast<uint32_t>(f) * (8 + frameBytes));
+        u32(static_cast<uint32_t>(frameBytes));
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file != nullptr);
+    std::fwrite(out.data(), 1, out.size(), file);
+    std::fclose(file);
+}
+
+void WriteBytes(const std::string& path, const char* text)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file != nullptr);
+    std::fputs(text, file);
+    std::fclose(file);
+}
+
+class OpeningTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gLog = PlayerLog{};
+        gSeen = DialogSeen{};
+        gBoxes.clear();
+        SetMessageBoxHook(RecordBox);
+        SetModalDialogHook(WatchOpening);
+        previous_ = SetGameUi(GetWin32GameUi());
+        std::strcpy(savedFolder_, GetProgramFolder());
+        SetProgramFolder(program_.Path().c_str());
+        folder_ = program_.Path() + "qe2open\\";
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        // The opening's palette: any 8-bit picture of the program will do.
+        CopyFileA((program_.Path() + "terares.bmp").c_str(), (folder_ + "openpal.bmp").c_str(),
+                  FALSE);
+        frame_ = CreateWindowExA(0, "STATIC", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                                 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_TRUE(frame_ != nullptr);
+        SeedGameRandom(1);
+    }
+
+    void TearDown() override
+    {
+        SetOpeningMoviePlayer(nullptr);
+        DestroyWindow(frame_);
+        DeleteFileA((folder_ + "wqlogo.avi").c_str());
+        DeleteFileA((folder_ + "openpal.bmp").c_str());
+        RemoveDirectoryA(folder_.c_str());
+        SetProgramFolder(savedFolder_);
+        SetGameUi(previous_);
+        SetModalDialogHook(nullptr);
+        SetMessageBoxHook(nullptr);
+        SeedGameRandom(1);
+    }
+
+    void PutMovie() { WriteBytes(folder_ + "wqlogo.avi", "RIFF"); }
+
+    void ExpectFrameCentred640()
+    {
+        RECT r;
+        GetWindowRect(frame_, &r);
+        EXPECT_EQ(r.right - r.left, 640);
+        EXPECT_EQ(r.bottom - r.top, 480);
+        EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 640) / 2);
+        EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 480) / 2);
+    }
+
+    program_test::ScratchProgram program_{"opening"};
+    std::string folder_;
+    HWND frame_ = nullptr;
+    GameUiPort* previous_ = nullptr;
+    char savedFolder_[MAX_PATH] = "";
+};
+
+TEST_F(OpeningTest, WithoutTheMovieThereIsNoOpeningAndNoSeed)
+{
+    SetOpeningMoviePlayer(&kFakePlayer);
+    RunOpening(frame_);
+    EXPECT_TRUE(gSeen.templates.empty());
+    EXPECT_TRUE(gLog.calls.empty());
+    EXPECT_EQ(gGameRandomSeed, 1u);
+    ExpectFrameCentred640();
+    EXPECT_TRUE(gBoxes.empty());
+}
+
+TEST_F(OpeningTest, TheMovieEndingEndsTheOpening)
+{
+    SetOpeningMoviePlayer(&kFakePlayer);
+    PutMovie();
+    gSeen.input = MM_MCINOTIFY;
+    gSeen.inputParam = MCI_NOTIFY_SUCCESSFUL;
+    RunOpening(frame_);
+    ASSERT_EQ(gSeen.templates.size(), 1u);
+    EXPECT_EQ(gSeen.templates[0], "#10001");
+    EXPECT_EQ(gSeen.rect.right - gSeen.rect.left, 640);
+    EXPECT_EQ(gSeen.rect.bottom - gSeen.rect.top, 480);
+    EXPECT_TRUE(gSeen.captured);
+    EXPECT_TRUE(gSeen.current);
+    const std::vector<std::string> expected = {"open", "place", "audio on", "play", "close"};
+    EXPECT_EQ(gLog.calls, expected);
+    EXPECT_EQ(gLog.path, folder_ + "wqlogo.avi");
+    EXPECT_EQ(gLog.place.left, 160);
+    EXPECT_EQ(gLog.place.top, 120);
+    EXPECT_EQ(gLog.place.right, 320);
+    EXPECT_EQ(gLog.place.bottom, 240);
+    EXPECT_TRUE(gLog.notify != nullptr);
+    EXPECT_EQ(gLog.parent, gLog.notify);
+    // Seeded from the clock; the capture and the dialog are gone.
+    EXPECT_NE(gGameRandomSeed, 1u);
+    EXPECT_GE(GetOpeningCreditsVariation(), 0);
+    EXPECT_LT(GetOpeningCreditsVariation(), 12);
+    EXPECT_TRUE(GetCapture() == nullptr);
+    EXPECT_TRUE(GetOpeningDialog() == nullptr);
+    ExpectFrameCentred640();
+    EXPECT_TRUE(gBoxes.empty());
+}
+
+TEST_F(OpeningTest, AClickOrAKeyEndsTheOpeningEarly)
+{
+    struct Case {
+        UINT input;
+        bool steps;
+    };
+    const Case cases[] = {{WM_LBUTTONDOWN, true}, {WM_RBUTTONDOWN, true}, {WM_KEYDOWN, false}};
+    SetOpeningMoviePlayer(&kFakePlayer);
+    PutMovie();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        gLog = PlayerLog{};
+        gSeen = DialogSeen{};
+        gSeen.input = c.input;
+        RunOpening(frame_);
+        ASSERT_EQ(gSeen.templates.size(), 1u);
+        std::vector<std::string> expected = {"open", "place", "audio on", "play"};
+        if (c.steps)
+            expected.push_back("step");
+        expected.push_back("close");
+        EXPECT_EQ(gLog.calls, expected);
+        if (c.steps) {
+            EXPECT_EQ(gLog.stepFrames, 5);
+        }
+        EXPECT_TRUE(GetCapture() == nullptr);
+    }
+}
+
+TEST_F(OpeningTest, AMovieThatCannotBeOpenedEndsTheOpeningAtOnce)
+{
+    SetOpeningMoviePlayer(&kFakePlayer);
+    PutMovie();
+    gLog.openFails = true;
+    RunOpening(frame_);
+    const std::vector<std::string> expected = {"open"};
+    EXPECT_EQ(gLog.calls, expected);
+    EXPECT_TRUE(gBoxes.empty());
+    EXPECT_TRUE(GetCapture() == nullptr);
+    EXPECT_TRUE(GetOpeningDialog() == nullptr);
+
+    // MCI's own player on a damaged file: the same.
+    SetOpeningMoviePlayer(nullptr);
+    RunOpening(frame_);
+    EXPECT_TRUE(gBoxes.empty());
+    EXPECT_TRUE(GetOpeningDialog() == nullptr);
+}
+
+// MCI's "avivideo" device plays a movie of five frames to its end (or, on a
+// machine without the device, the opening ends at once); either way the
+// opening ends by itself.
+TEST_F(OpeningTest, MciPlaysASmallMovieToItsEnd)
+{
+    WriteSmallMovie(folder_ + "wqlogo.avi", 5);
+    gSeen.shot = "opening.bmp";
+    RunOpening(frame_);
+    EXPECT_TRUE(GetOpeningDialog() == nullptr);
+    EXPECT_TRUE(GetCapture() == nullptr);
+    EXPECT_TRUE(gBoxes.empty());
+    ExpectFrameCentred640();
+}
+
+// The movie and palette the program ships, when the tree has them: the
+// opening shows the movie in its palette and a click ends it early.
+TEST_F(OpeningTest, TheShippedMovieEndsOnAClick)
+{
+    const std::string shipped = program_test::DistProgramFolder() + "qe2open\\";
+    if (GetFileAttributesA((shipped + "wqlogo.avi").c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no movie in the program tree";
+    for (const char* name : {"wqlogo.avi", "openpal.bmp"})
+        ASSERT_TRUE(CopyFileA((shipped + name).c_str(), (folder_ + name).c_str(), FALSE)) << name;
+    gSeen.shot = "opening_shipped.bmp";
+    gSeen.shotAfterMs = 3000;
+    gSeen.input = WM_LBUTTONDOWN;
+    RunOpening(frame_);
+    ASSERT_EQ(gSeen.templates.size(), 1u);
+    EXPECT_TRUE(GetOpeningDialog() == nullptr);
+    EXPECT_TRUE(GetCapture() == nullptr);
+    EXPECT_TRUE(gBoxes.empty());
+    EXPECT_NE(gGameRandomSeed, 1u);
+}
+
+} // namespace

@@ -1,0 +1,521 @@
+// The production-type editor over a program folder of its own: the file's
+// table edited by clicks and written back over bytes 16-1231 only, the
+// failures that keep the editor shut, the full list, removal, the rename
+// dialog and the question on Esc.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/builtin_resource.h"
+#include "common/program_folder.h"
+#include "dialogs/production_dialog.h"
+#include "dialogs/production_types.h"
+#include "display/dib_utils_win.h"
+#include "display/icons_win.h"
+#include "display/map_graphics_win.h"
+#include "frame/modal_dialog.h"
+#include "frame/win32_game_ui.h"
+#include "model/builtin_tables.h"
+#include "model/game_data.h"
+#include "tests/win32/program_test_support.h"
+
+namespace {
+
+constexpr size_t kFileBytes = kProductFileHeaderBytes + kProductTableBytes;
+const uint8_t kTail[] = {'T', 'A', 'I', 'L', 0, 1, 2, 3};
+
+// ---- boxes and dialogs answered by the test ----
+
+std::vector<std::string> gBoxTexts;
+std::vector<std::string> gBoxCaptions;
+int gBoxAnswer = IDOK;
+
+int RecordBox(HWND, const char* text, const char* caption, UINT)
+{
+    gBoxTexts.push_back(text ? text : "");
+    gBoxCaptions.push_back(caption ? caption : "");
+    return gBoxAnswer;
+}
+
+using DialogScript = void (*)(HWND dialog);
+DialogScript gScript = nullptr;
+std::vector<std::string> gTemplates;
+std::string gRenameTo;
+std::string gRenameShown;
+
+void RunScript(HWND dialog, const char* name)
+{
+    gTemplates.push_back(name ? name : "");
+    if (name && std::strcmp(name, "#10002") == 0) {
+        char shown[64] = {};
+        GetDlgItemTextA(dialog, kIdRenameEdit, shown, sizeof shown);
+        gRenameShown = shown;
+        SetDlgItemTextA(dialog, kIdRenameEdit, gRenameTo.c_str());
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return;
+    }
+    if (gScript && IsWindow(dialog))
+        gScript(dialog);
+    if (IsWindow(dialog))
+        PostMessageA(dialog, WM_COMMAND, kIdEditorCancel, 0);
+}
+
+// ---- what a person does ----
+
+int Rows(HWND dialog, int list)
+{
+    return static_cast<int>(SendDlgItemMessageA(dialog, list, LB_GETCOUNT, 0, 0));
+}
+
+unsigned RowWeapon(HWND dialog, int list, int row)
+{
+    const ListItemData* item = GetListItem(dialog, list, row);
+    return item ? item->id : 255u;
+}
+
+void ClickRow(HWND dialog, int list, int row)
+{
+    SendDlgItemMessageA(dialog, list, LB_SETCURSEL, row, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, list)));
+}
+
+void Choose(HWND dialog, int combo, int index)
+{
+    SendDlgItemMessageA(dialog, combo, CB_SETCURSEL, index, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, combo)));
+}
+
+void Press(HWND dialog, int button)
+{
+    SendDlgItemMessageA(dialog, button, BM_CLICK, 0, 0);
+}
+
+bool Enabled(HWND dialog, int id)
+{
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+
+std::string ControlText(HWND dialog, int id)
+{
+    char text[64] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+// The weapons the editor offers for a country and domain, in id order.
+std::vector<unsigned> Candidates(int country, int domain)
+{
+    std::vector<unsigned> ids;
+    const Weapon* weapons = GetWeaponTable();
+    for (unsigned id = 0; id < static_cast<unsigned>(kWeaponSlots); ++id) {
+        const Weapon& w = weapons[id];
+        if (w.catalogue != 255 && w.weaponType != 255 && (w.flags & 0x10) && w.price != 0 &&
+            w.origin == country && w.domain == domain)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+void SaveWindowShot(HWND window, const char* name)
+{
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const char* folder = std::getenv("KORVAN_SHOT_DIR");
+    if (!folder || !*folder)
+        return;
+    RECT area;
+    GetWindowRect(window, &area);
+    HDC screen = GetDC(nullptr);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    SelectObject(memory, old);
+    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+class ProductionTypesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gBoxTexts.clear();
+        gBoxCaptions.clear();
+        gBoxAnswer = IDOK;
+        gScript = nullptr;
+        gTemplates.clear();
+        gRenameTo.clear();
+        gRenameShown.clear();
+        SetMessageBoxHook(RecordBox);
+        SetModalDialogHook(RunScript);
+        previous_ = SetGameUi(GetWin32GameUi());
+        std::strcpy(savedFolder_, GetProgramFolder());
+        SetProgramFolder(program_.Path().c_str());
+        ASSERT_EQ(AllocGameData(), 1);
+        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
+        ASSERT_EQ(LoadMapGraphics(), 1);
+        LoadGamePalette(nullptr);
+        LoadPartyIcons();
+        size_t size = 0;
+        const uint8_t* image =
+            LoadBuiltinResource(kProductionTypeResourceType, kProductionTypeResourceId, &size);
+        ASSERT_TRUE(image != nullptr);
+        ASSERT_GE(size, kFileBytes);
+        builtin_.assign(image, image + kFileBytes);
+        // The shipped file with a header of its own and bytes after the
+        // table, both of which the editor must leave alone.
+        file_ = builtin_;
+        file_[8] = 0x5A;
+        file_[15] = 0xA5;
+        file_.insert(file_.end(), kTail, kTail + sizeof kTail);
+        WriteFile(file_);
+    }
+
+    void TearDown() override
+    {
+        SetProductionEditorDetailsOpener(nullptr);
+        FreePartyIcons();
+        FreeMapGraphics();
+        FreeGameData();
+        SetProgramFolder(savedFolder_);
+        SetGameUi(previous_);
+        SetModalDialogHook(nullptr);
+        SetMessageBoxHook(nullptr);
+    }
+
+    std::string FilePath() const { return program_.Path() + kProductFileName; }
+
+    void WriteFile(const std::vector<uint8_t>& bytes)
+    {
+        FILE* f = std::fopen(FilePath().c_str(), "wb");
+        ASSERT_TRUE(f != nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+
+    std::vector<uint8_t> ReadFile() const
+    {
+        std::vector<uint8_t> bytes;
+        FILE* f = std::fopen(FilePath().c_str(), "rb");
+        if (!f)
+            return bytes;
+        int c;
+        while ((c = std::fgetc(f)) != EOF)
+            bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+        return bytes;
+    }
+
+    ProductionType* FileTypes() { return reinterpret_cast<ProductionType*>(file_.data() + 16); }
+
+    INT_PTR RunEditor(DialogScript script)
+    {
+        gScript = script;
+        return ShowProductionEdittingDialog(nullptr);
+    }
+
+    program_test::ScratchProgram program_{"prodtypes"};
+    std::vector<uint8_t> builtin_;
+    std::vector<uint8_t> file_;
+    GameUiPort* previous_ = nullptr;
+    char savedFolder_[MAX_PATH] = "";
+};
+
+// ---- the file ----
+
+TEST_F(ProductionTypesTest, OkWritesTheEditedTableAndKeepsHeaderAndTail)
+{
+    static std::vector<unsigned> added;
+    added.clear();
+    gRenameTo = "テスト用戦車隊";
+    const INT_PTR result = RunEditor([](HWND dialog) {
+        EXPECT_EQ(ControlText(dialog, kIdEditorCountLimit), "20");
+        Choose(dialog, kIdEditorUserType, 1); // type 11, empty
+        Press(dialog, kIdEditorGround);
+        CheckRadioButton(dialog, kIdEditorGround, kIdEditorAir, kIdEditorGround);
+        ASSERT_GT(Rows(dialog, kIdEditorCandidates), 2);
+        ClickRow(dialog, kIdEditorCandidates, 0);
+        EXPECT_TRUE(Enabled(dialog, kIdEditorAdd));
+        EXPECT_FALSE(Enabled(dialog, kIdEditorRemove));
+        added.push_back(RowWeapon(dialog, kIdEditorCandidates, 0));
+        Press(dialog, kIdEditorAdd);
+        added.push_back(RowWeapon(dialog, kIdEditorCandidates, 0));
+        Press(dialog, kIdEditorAdd);
+        EXPECT_EQ(Rows(dialog, kIdEditorTypeList), 2);
+        EXPECT_EQ(ControlText(dialog, kIdEditorCount), " 2");
+        Press(dialog, kIdEditorRename);
+        char name[64] = {};
+        SendDlgItemMessageA(dialog, kIdEditorUserType, CB_GETLBTEXT, 1,
+                            reinterpret_cast<LPARAM>(name));
+        EXPECT_STREQ(name, "テスト用戦車隊");
+        Press(dialog, kIdEditorOk);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(gRenameShown, "ユーザー用２");
+    ASSERT_EQ(added.size(), 2u);
+
+    ProductionType* expected = FileTypes();
+    std::memset(expected[11].name, 0, 16);
+    std::memcpy(expected[11].name, "テスト用戦車隊", std::strlen("テスト用戦車隊"));
+    expected[11].lists[1][0] = static_cast<uint8_t>(added[0]);
+    expected[11].lists[1][1] = static_cast<uint8_t>(added[1]);
+    EXPECT_EQ(ReadFile(), file_);
+    // The games keep the built-in types.
+    EXPECT_EQ(std::memcmp(GetProductionTable(), builtin_.data() + 16, kProductTableBytes), 0);
+    EXPECT_TRUE(gBoxTexts.empty());
+}
+
+TEST_F(ProductionTypesTest, AFileThatCannotBeReadKeepsTheEditorShut)
+{
+    struct Case {
+        const char* what;
+        long size; // -1: no file
+        int code;
+    };
+    const Case cases[] = {{"missing", -1, 101}, {"short", 1000, 102}, {"header only", 16, 102}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA(FilePath().c_str());
+        if (c.size >= 0)
+            WriteFile(std::vector<uint8_t>(file_.begin(), file_.begin() + c.size));
+        gBoxTexts.clear();
+        gBoxCaptions.clear();
+        gTemplates.clear();
+        EXPECT_EQ(RunEditor(nullptr), 0);
+        EXPECT_TRUE(gTemplates.empty());
+        ASSERT_EQ(gBoxCaptions.size(), 1u);
+        EXPECT_EQ(gBoxCaptions[0], "product.zrp");
+        char text[256];
+        LoadStringA(GetModuleHandleA(nullptr), 21900 + c.code, text, sizeof text);
+        EXPECT_EQ(gBoxTexts[0], text);
+        // Never created.
+        if (c.size < 0) {
+            EXPECT_EQ(GetFileAttributesA(FilePath().c_str()), INVALID_FILE_ATTRIBUTES);
+        }
+    }
+}
+
+TEST_F(ProductionTypesTest, WriteFailsWithoutTheFileAndDoesNotCreateIt)
+{
+    uint8_t table[kProductTableBytes];
+    ASSERT_EQ(ReadProductFile(nullptr, table), 1);
+    EXPECT_EQ(std::memcmp(table, file_.data() + 16, sizeof table), 0);
+    DeleteFileA(FilePath().c_str());
+    EXPECT_EQ(WriteProductFile(nullptr, table), 0);
+    EXPECT_EQ(GetFileAttributesA(FilePath().c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_EQ(gBoxTexts.size(), 1u);
+    EXPECT_EQ(gBoxCaptions[0], "product.zrp");
+}
+
+// ---- the lists ----
+
+TEST_F(ProductionTypesTest, AFullListRefusesFurtherAdds)
+{
+    // Type 12's air list: 20 entries of other countries than the one shown.
+    std::vector<unsigned> others;
+    for (int country = 1; country < 10 && others.size() < 20; ++country)
+        for (unsigned id : Candidates(country, 0))
+            if (others.size() < 20)
+                others.push_back(id);
+    ASSERT_EQ(others.size(), 20u);
+    ProductionType* types = FileTypes();
+    for (int i = 0; i < 20; ++i)
+        types[12].lists[0][i] = static_cast<uint8_t>(others[static_cast<size_t>(i)]);
+    WriteFile(file_);
+    const INT_PTR result = RunEditor([](HWND dialog) {
+        Choose(dialog, kIdEditorUserType, 2);
+        EXPECT_EQ(Rows(dialog, kIdEditorTypeList), 20);
+        ASSERT_GT(Rows(dialog, kIdEditorCandidates), 0);
+        ClickRow(dialog, kIdEditorCandidates, 0);
+        const int candidates = Rows(dialog, kIdEditorCandidates);
+        Press(dialog, kIdEditorAdd);
+        EXPECT_EQ(Rows(dialog, kIdEditorTypeList), 20);
+        EXPECT_EQ(Rows(dialog, kIdEditorCandidates), candidates);
+        EXPECT_EQ(ControlText(dialog, kIdEditorCount), "20");
+        Press(dialog, kIdEditorOk);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ReadFile(), file_);
+}
+
+TEST_F(ProductionTypesTest, RemovingMovesTheRestUpAndOffersOnlyTheShownCountry)
+{
+    const std::vector<unsigned> usAir = Candidates(0, 0);
+    const std::vector<unsigned> ruAir = Candidates(1, 0);
+    ASSERT_GE(usAir.size(), 3u);
+    ASSERT_GE(ruAir.size(), 1u);
+    static unsigned russian;
+    static unsigned american;
+    russian = ruAir[0];
+    american = usAir[1];
+    ProductionType* types = FileTypes();
+    types[13].lists[0][0] = static_cast<uint8_t>(usAir[0]);
+    types[13].lists[0][1] = static_cast<uint8_t>(russian);
+    types[13].lists[0][2] = static_cast<uint8_t>(american);
+    WriteFile(file_);
+    const INT_PTR result = RunEditor([](HWND dialog) {
+        Choose(dialog, kIdEditorUserType, 3);
+        ASSERT_EQ(Rows(dialog, kIdEditorTypeList), 3);
+        const int offered = Rows(dialog, kIdEditorCandidates);
+        // Another country's weapon leaves the list and is not offered.
+        ClickRow(dialog, kIdEditorTypeList, 1);
+        EXPECT_TRUE(Enabled(dialog, kIdEditorRemove));
+        EXPECT_FALSE(Enabled(dialog, kIdEditorAdd));
+        Press(dialog, kIdEditorRemove);
+        EXPECT_EQ(Rows(dialog, kIdEditorCandidates), offered);
+        for (int row = 0; row < Rows(dialog, kIdEditorCandidates); ++row)
+            EXPECT_NE(RowWeapon(dialog, kIdEditorCandidates, row), russian);
+        EXPECT_EQ(RowWeapon(dialog, kIdEditorTypeList, 1), american);
+        // The selection stays on the same row; the shown country's weapon
+        // comes back to the candidates.
+        EXPECT_EQ(SendDlgItemMessageA(dialog, kIdEditorTypeList, LB_GETCURSEL, 0, 0), 1);
+        Press(dialog, kIdEditorRemove);
+        EXPECT_EQ(Rows(dialog, kIdEditorCandidates), offered + 1);
+        EXPECT_EQ(SendDlgItemMessageA(dialog, kIdEditorTypeList, LB_GETCURSEL, 0, 0), 0);
+        Press(dialog, kIdEditorRemove);
+        EXPECT_EQ(Rows(dialog, kIdEditorTypeList), 0);
+        EXPECT_FALSE(Enabled(dialog, kIdEditorRemove));
+        Press(dialog, kIdEditorOk);
+    });
+    EXPECT_EQ(result, 1);
+    const std::vector<uint8_t> written = ReadFile();
+    ASSERT_EQ(written.size(), file_.size());
+    const ProductionType* saved = reinterpret_cast<const ProductionType*>(written.data() + 16);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(saved[13].lists[0][i], 255) << i;
+}
+
+TEST_F(ProductionTypesTest, CountryAndDomainChooseTheCandidates)
+{
+    static std::vector<unsigned> expected;
+    expected = Candidates(2, 2); // Germany, sea
+    RunEditor([](HWND dialog) {
+        Choose(dialog, kIdEditorCountry, 2);
+        Press(dialog, kIdEditorSea);
+        ASSERT_EQ(Rows(dialog, kIdEditorCandidates), static_cast<int>(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(RowWeapon(dialog, kIdEditorCandidates, static_cast<int>(i)), expected[i]);
+        char text[128] = {};
+        if (!expected.empty()) {
+            SendDlgItemMessageA(dialog, kIdEditorCandidates, LB_GETTEXT, 0,
+                                reinterpret_cast<LPARAM>(text));
+            const Weapon& w = GetWeaponTable()[expected[0]];
+            char name[17] = {};
+            std::memcpy(name, w.name, 16);
+            char want[128];
+            std::snprintf(want, sizeof want, "%-16s\t%6ld\t", name,
+                          static_cast<long>(w.price) * 10);
+            EXPECT_STREQ(text, want);
+        }
+    });
+    EXPECT_EQ(ReadFile(), file_);
+}
+
+TEST_F(ProductionTypesTest, RenameKeepsWholeCharactersWithinSixteenBytes)
+{
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
+        {"ABCDEFGHIJKLMNOPQR", "ABCDEFGHIJKLMNOP"},
+        {"ABCDEFGHIJKLMNO\x8a\xbf", "ABCDEFGHIJKLMNO"}, // the double-byte character left out
+        {"\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf",
+         "\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        gRenameTo = c.typed;
+        RunEditor([](HWND dialog) {
+            Choose(dialog, kIdEditorUserType, 5);
+            Press(dialog, kIdEditorRename);
+            Press(dialog, kIdEditorOk);
+        });
+        const std::vector<uint8_t> written = ReadFile();
+        ASSERT_EQ(written.size(), file_.size());
+        const ProductionType* saved = reinterpret_cast<const ProductionType*>(written.data() + 16);
+        char name[17] = {};
+        std::memcpy(name, saved[15].name, 16);
+        EXPECT_STREQ(name, c.stored);
+        for (size_t i = std::strlen(c.stored); i < 16; ++i)
+            EXPECT_EQ(saved[15].name[i], '\0');
+    }
+}
+
+TEST_F(ProductionTypesTest, DetailsOpenTheSelectedWeapon)
+{
+    static std::vector<unsigned> asked;
+    static std::vector<unsigned> shown;
+    asked.clear();
+    shown.clear();
+    SetProductionEditorDetailsOpener([](HWND, unsigned weapon) { asked.push_back(weapon); });
+    RunEditor([](HWND dialog) {
+        ClickRow(dialog, kIdEditorCandidates, 1);
+        shown.push_back(RowWeapon(dialog, kIdEditorCandidates, 1));
+        Press(dialog, kIdEditorDetails);
+        Choose(dialog, kIdEditorUserType, 0);
+        ClickRow(dialog, kIdEditorTypeList, 0);
+        shown.push_back(RowWeapon(dialog, kIdEditorTypeList, 0));
+        Press(dialog, kIdEditorDetails);
+    });
+    EXPECT_EQ(asked, shown);
+}
+
+TEST_F(ProductionTypesTest, EscAsksAndOnlyOkLeavesWithoutSaving)
+{
+    struct Case {
+        int answer;
+        bool closes;
+    };
+    const Case cases[] = {{IDOK, true}, {IDCANCEL, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        gBoxTexts.clear();
+        gBoxAnswer = c.answer;
+        static bool closed;
+        closed = false;
+        const INT_PTR result = RunEditor([](HWND dialog) {
+            // Shown now, so that ending the dialog shows as hiding it.
+            ShowWindow(dialog, SW_SHOW);
+            Choose(dialog, kIdEditorUserType, 1);
+            ClickRow(dialog, kIdEditorCandidates, 0);
+            Press(dialog, kIdEditorAdd);
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+            closed = !IsWindow(dialog) || !IsWindowVisible(dialog);
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(closed, c.closes);
+        ASSERT_EQ(gBoxTexts.size(), 1u);
+        EXPECT_EQ(gBoxTexts[0], "セーブせずに終了します。よろしいですか。");
+        EXPECT_EQ(ReadFile(), file_);
+    }
+}
+
+TEST_F(ProductionTypesTest, Screenshot)
+{
+    RunEditor([](HWND dialog) {
+        ShowWindow(dialog, SW_SHOW);
+        Choose(dialog, kIdEditorUserType, 0);
+        Press(dialog, kIdEditorGround);
+        CheckRadioButton(dialog, kIdEditorGround, kIdEditorAir, kIdEditorGround);
+        ClickRow(dialog, kIdEditorCandidates, 1);
+        SaveWindowShot(dialog, "production_editor.bmp");
+    });
+}
+
+} // namespace

@@ -1,0 +1,484 @@
+// The per-nation set-up dialog, the own file selection dialog and the
+// class-up dialog, driven by messages over a program folder of their own.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/builtin_resource.h"
+#include "common/program_folder.h"
+#include "dialogs/nation_setup.h"
+#include "dialogs/own_file_dialog.h"
+#include "dialogs/production_types.h"
+#include "display/dib_utils_win.h"
+#include "frame/child_windows.h"
+#include "frame/modal_dialog.h"
+#include "frame/win32_game_ui.h"
+#include "model/builtin_tables.h"
+#include "model/game_data.h"
+#include "model/game_start.h"
+#include "model/game_ui_port.h"
+#include "model/settings.h"
+#include "tests/win32/program_test_support.h"
+
+namespace {
+
+// ---- boxes, dialogs and the port ----
+
+std::vector<std::string> gBoxTexts;
+std::vector<std::string> gBoxCaptions;
+
+int RecordBox(HWND, const char* text, const char* caption, UINT)
+{
+    gBoxTexts.push_back(text ? text : "");
+    gBoxCaptions.push_back(caption ? caption : "");
+    return IDOK;
+}
+
+using DialogScript = void (*)(HWND dialog);
+DialogScript gScript = nullptr;
+std::vector<std::string> gTemplates;
+int gCloseWith = IDCANCEL;
+
+void RunScript(HWND dialog, const char* name)
+{
+    gTemplates.push_back(name ? name : "");
+    ShowWindow(dialog, SW_SHOW);
+    UpdateWindow(dialog);
+    if (gScript && IsWindow(dialog))
+        gScript(dialog);
+    if (IsWindow(dialog))
+        PostMessageA(dialog, WM_COMMAND, gCloseWith, 0);
+}
+
+struct RecordingPort : GameUiPort {
+    void ResetViewingNation(int redraw) override { resets.push_back(redraw); }
+    std::vector<int> resets;
+};
+
+std::string String(int id)
+{
+    char text[512] = {};
+    LoadStringA(GetModuleHandleA(nullptr), id, text, sizeof text);
+    return text;
+}
+
+std::string ControlText(HWND dialog, int id)
+{
+    char text[512] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+bool Checked(HWND dialog, int id)
+{
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+bool Enabled(HWND dialog, int id)
+{
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+
+void Press(HWND dialog, int id)
+{
+    SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0);
+}
+
+std::vector<std::string> ListRows(HWND dialog, int id)
+{
+    std::vector<std::string> rows;
+    const int n = static_cast<int>(SendDlgItemMessageA(dialog, id, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char text[512] = {};
+        SendDlgItemMessageA(dialog, id, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+void SaveWindowShot(HWND window, const char* name)
+{
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const char* folder = std::getenv("KORVAN_SHOT_DIR");
+    if (!folder || !*folder)
+        return;
+    RECT area;
+    GetWindowRect(window, &area);
+    HDC screen = GetDC(nullptr);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    SelectObject(memory, old);
+    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+void WriteBytes(const std::string& path, const void* data, size_t size)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f != nullptr);
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+class SetupDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gBoxTexts.clear();
+        gBoxCaptions.clear();
+        gScript = nullptr;
+        gTemplates.clear();
+        gCloseWith = IDCANCEL;
+        SetMessageBoxHook(RecordBox);
+        SetModalDialogHook(RunScript);
+        previous_ = SetGameUi(&port_);
+        std::strcpy(savedFolder_, GetProgramFolder());
+        SetProgramFolder(program_.Path().c_str());
+        ASSERT_EQ(AllocGameData(), 1);
+        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
+        size_t size = 0;
+        const uint8_t* image =
+            LoadBuiltinResource(kProductionTypeResourceType, kProductionTypeResourceId, &size);
+        ASSERT_TRUE(image != nullptr);
+        WriteBytes(program_.Path() + kProductFileName, image, size);
+        SetUpNations();
+    }
+
+    void TearDown() override
+    {
+        ResetChildWindowManager();
+        FreeGameData();
+        SetProgramFolder(savedFolder_);
+        SetGameUi(previous_);
+        SetModalDialogHook(nullptr);
+        SetMessageBoxHook(nullptr);
+        SetLoadedFileKind(kFileKindMap);
+    }
+
+    // Blue and Red played by people, Green by the computer, Yellow absent.
+    static void SetUpNations()
+    {
+        GameHeader* header = GetGameHeader();
+        std::strcpy(header->mapTitle, "Test map");
+        header->productionTypesInUse = 1;
+        header->fogOfWar = 1;
+        const char* names[4] = {"Blue land", "Red land", "Green land", "Yellow land"};
+        const uint8_t controllers[4] = {kControllerHuman, kControllerHuman, kControllerComputer,
+                                        kControllerAbsent};
+        Nation* nations = GetNationTable();
+        for (int n = 0; n < 4; ++n) {
+            std::memset(nations[n].name, 0, sizeof nations[n].name);
+            std::strcpy(nations[n].name, names[n]);
+            nations[n].controller = controllers[n];
+            nations[n].thinkLevel = 2;
+            nations[n].allianceMask = static_cast<uint8_t>(1u << n);
+            nations[n].musicTrack = static_cast<uint8_t>(n);
+            nations[n].funds = 1000u * static_cast<uint32_t>(n + 1);
+            nations[n].productionType = static_cast<uint8_t>(n);
+        }
+        SetLoadedFileKind(kFileKindMap);
+    }
+
+    RecordingPort port_;
+    program_test::ScratchProgram program_{"setupdlg"};
+    GameUiPort* previous_ = nullptr;
+    char savedFolder_[MAX_PATH] = "";
+};
+
+// ---- the per-nation set-up ----
+
+TEST(NationSetupRules, PlayersAndEnemies)
+{
+    struct PlayerCase {
+        uint8_t controllers[4];
+        bool passes;
+    };
+    const PlayerCase players[] = {
+        {{2, 3, 0, 0}, true},  {{2, 4, 0, 0}, false}, {{5, 8, 1, 1}, true},
+        {{2, 0, 1, 0}, false}, {{4, 4, 3, 0}, false}, {{6, 3, 9, 0}, true},
+    };
+    for (const PlayerCase& c : players)
+        EXPECT_EQ(CheckPlayerSetting(c.controllers), c.passes)
+            << int{c.controllers[0]} << int{c.controllers[1]} << int{c.controllers[2]};
+
+    struct EnemyCase {
+        uint8_t controllers[4];
+        uint8_t masks[4];
+        int nation;
+        bool enemy;
+    };
+    const EnemyCase enemies[] = {
+        {{2, 3, 0, 0}, {1, 2, 4, 8}, 0, true},
+        {{2, 3, 0, 0}, {3, 3, 4, 8}, 0, false}, // allied with the only other player
+        {{2, 3, 1, 0}, {3, 3, 4, 8}, 1, false}, // nation 3 does not take part
+        {{2, 3, 3, 0}, {3, 3, 4, 8}, 1, true},
+        {{2, 3, 3, 2}, {15, 15, 15, 15}, 2, false},
+    };
+    for (const EnemyCase& c : enemies)
+        EXPECT_EQ(HasEnemyNation(c.controllers, c.masks, c.nation), c.enemy) << c.nation;
+}
+
+TEST_F(SetupDialogsTest, SetUpShowsEachNationAndWritesOnlyOnOk)
+{
+    gCloseWith = kIdSetupOk;
+    gScript = [](HWND dialog) {
+        EXPECT_EQ(ControlText(dialog, kIdSetupMapTitle), "Test map");
+        EXPECT_EQ(ControlText(dialog, kIdSetupNationName), "Blue land");
+        EXPECT_TRUE(Checked(dialog, kIdSetupHuman));
+        EXPECT_TRUE(Checked(dialog, kIdSetupNormal));
+        EXPECT_TRUE(Checked(dialog, kIdSetupFog));
+        EXPECT_TRUE(Enabled(dialog, kIdSetupFog));
+        EXPECT_TRUE(Checked(dialog, kIdSetupFirstAlly));
+        EXPECT_FALSE(Enabled(dialog, kIdSetupFirstAlly));
+        EXPECT_EQ(ControlText(dialog, kIdSetupBudget), "1000");
+        SaveWindowShot(dialog, "nation_setup.bmp");
+        // Blue: budget and an alliance with Green.
+        SetDlgItemTextA(dialog, kIdSetupBudget, "2500");
+        Press(dialog, kIdSetupFirstAlly + 2);
+        EXPECT_TRUE(Checked(dialog, kIdSetupFirstAlly + 2));
+        // The scroll bar to Red: played by the computer, thinking hard.
+        SendMessageA(dialog, WM_HSCROLL, SB_LINERIGHT,
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kIdSetupScroll)));
+        EXPECT_EQ(ControlText(dialog, kIdSetupNationName), "Red land");
+        EXPECT_EQ(ControlText(dialog, kIdSetupBudget), "2000");
+        EXPECT_FALSE(Checked(dialog, kIdSetupFirstAlly + 2));
+        Press(dialog, kIdSetupComputer);
+        Press(dialog, kIdSetupHard);
+        // Red joining Blue and Green would leave it no enemy.
+        Press(dialog, kIdSetupFirstAlly);
+        EXPECT_FALSE(Checked(dialog, kIdSetupFirstAlly));
+        ASSERT_EQ(gBoxTexts.size(), 1u);
+        EXPECT_EQ(gBoxTexts[0], String(kStrNoEnemyLeft));
+    };
+    EXPECT_EQ(OpenGameSetDialog(nullptr), 1);
+    ASSERT_EQ(gTemplates.size(), 1u);
+    EXPECT_EQ(gTemplates[0], "GameSetDialogBox");
+    const Nation* nations = GetNationTable();
+    EXPECT_EQ(nations[0].funds, 2500u);
+    EXPECT_EQ(nations[0].allianceMask, 0x5);
+    EXPECT_EQ(nations[2].allianceMask, 0x5);
+    EXPECT_EQ(nations[1].allianceMask, 0x2);
+    EXPECT_EQ(nations[1].controller, kControllerComputer);
+    EXPECT_EQ(nations[1].thinkLevel, 3);
+    EXPECT_EQ(port_.resets, std::vector<int>{1});
+}
+
+TEST_F(SetupDialogsTest, SetUpRefusesTooFewPlayersAndCancelKeepsTheNations)
+{
+    gCloseWith = kIdSetupCancel;
+    gScript = [](HWND dialog) {
+        // Blue steps out: only Red and Green are left, which passes; then
+        // Red too, which does not.
+        Press(dialog, kIdSetupNotPlaying);
+        SendMessageA(dialog, WM_HSCROLL, SB_LINERIGHT,
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kIdSetupScroll)));
+        Press(dialog, kIdSetupNotPlaying);
+        Press(dialog, kIdSetupOk);
+        ASSERT_EQ(gBoxTexts.size(), 1u);
+        EXPECT_EQ(gBoxTexts[0], String(kStrBadPlayerSetting));
+        EXPECT_TRUE(IsWindowVisible(dialog));
+    };
+    EXPECT_EQ(OpenGameSetDialog(nullptr), 0);
+    EXPECT_EQ(GetNationTable()[0].controller, kControllerHuman);
+    EXPECT_EQ(GetNationTable()[1].controller, kControllerHuman);
+    EXPECT_EQ(port_.resets, std::vector<int>{0});
+}
+
+TEST_F(SetupDialogsTest, SetUpTemplateFollowsTheHeaderAndASavedGameKeepsItsFog)
+{
+    GetGameHeader()->productionTypesInUse = 0;
+    SetLoadedFileKind(kFileKindSavedGame);
+    gScript = [](HWND dialog) {
+        EXPECT_TRUE(GetDlgItem(dialog, kIdSetupTypeList) == nullptr);
+        EXPECT_FALSE(Enabled(dialog, kIdSetupFog));
+    };
+    OpenGameSetDialog(nullptr);
+    ASSERT_EQ(gTemplates.size(), 1u);
+    EXPECT_EQ(gTemplates[0], "GameSetDialogBox2");
+
+    // Without the production-type file the dialog does not stay.
+    DeleteFileA((program_.Path() + kProductFileName).c_str());
+    gTemplates.clear();
+    gBoxCaptions.clear();
+    EXPECT_EQ(OpenGameSetDialog(nullptr), 0);
+    ASSERT_EQ(gBoxCaptions.size(), 1u);
+    EXPECT_EQ(gBoxCaptions[0], "product.zrp");
+}
+
+// ---- the own file dialog ----
+
+TEST(OwnFileDialogRules, CommentLinesHoldAtMost28Bytes)
+{
+    HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 100, 100, dialog,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdOwnComments)),
+                                GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(list != nullptr);
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::string kanji = "\x8a\xbf"; // 漢
+    const Case cases[] = {
+        {std::string(30, 'a'), {std::string(28, 'a'), "aa"}},
+        {"abc\n\ndef", {"abc", "def"}},
+        {"ab\r\ncd", {"ab", "cd"}},
+        {std::string(27, 'b') + kanji + "c", {std::string(27, 'b'), kanji + "c"}},
+        {std::string(26, 'b') + kanji, {std::string(26, 'b') + kanji}},
+    };
+    for (const Case& c : cases) {
+        FillOwnCommentList(dialog, c.text.c_str());
+        EXPECT_EQ(ListRows(dialog, kIdOwnComments), c.lines) << c.text;
+    }
+    DestroyWindow(dialog);
+}
+
+class OwnFileDialogTest : public SetupDialogsTest {
+protected:
+    void SetUp() override
+    {
+        SetupDialogsTest::SetUp();
+        folder_ = program_.Path() + "maps\\";
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        CreateDirectoryA((folder_ + "sub").c_str(), nullptr);
+        CopyFileA((program_.Path() + "map002.ktm").c_str(), (folder_ + "first.qem").c_str(), FALSE);
+        WriteBytes(folder_ + "broken.qem", "ZRMAP", 5);
+        WriteBytes(folder_ + "notes.txt", "x", 1);
+        WriteBytes(folder_ + "hidden.qem", "x", 1);
+        SetFileAttributesA((folder_ + "hidden.qem").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        std::snprintf(savedMapPath_, sizeof savedMapPath_, "%s",
+                      GetDataPath(kDataPathMapFile, nullptr));
+        SetDataPath(kDataPathMapFile, folder_.c_str());
+    }
+
+    void TearDown() override
+    {
+        SetDataPath(kDataPathMapFile, savedMapPath_);
+        SetFileAttributesA((folder_ + "hidden.qem").c_str(), FILE_ATTRIBUTE_NORMAL);
+        for (const char* name : {"first.qem", "broken.qem", "notes.txt", "hidden.qem"})
+            DeleteFileA((folder_ + name).c_str());
+        RemoveDirectoryA((folder_ + "sub").c_str());
+        RemoveDirectoryA(folder_.c_str());
+        SetupDialogsTest::TearDown();
+    }
+
+    std::string folder_;
+    char savedMapPath_[300] = "";
+};
+
+std::string gFolder;
+
+void ClickListRow(HWND dialog, int list, const char* text, bool twice)
+{
+    const LRESULT row = SendDlgItemMessageA(
+        dialog, list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+    ASSERT_GE(row, 0) << text;
+    SendDlgItemMessageA(dialog, list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, twice ? LBN_DBLCLK : LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, list)));
+}
+
+TEST_F(OwnFileDialogTest, BrowsesPreviewsAndChoosesAMap)
+{
+    gFolder = folder_;
+    gCloseWith = kIdOwnCancel;
+    gScript = [](HWND dialog) {
+        const std::vector<std::string> files = {"broken.qem", "first.qem"};
+        EXPECT_EQ(ListRows(dialog, kIdOwnFileList), files);
+        const std::vector<std::string> folders = ListRows(dialog, kIdOwnFolderList);
+        EXPECT_NE(std::find(folders.begin(), folders.end(), "[sub]"), folders.end());
+        EXPECT_NE(std::find(folders.begin(), folders.end(), "[..]"), folders.end());
+        EXPECT_EQ(std::find(folders.begin(), folders.end(), "[.]"), folders.end());
+        EXPECT_EQ(ControlText(dialog, kIdOwnFolderLabel), gFolder);
+        EXPECT_FALSE(Enabled(dialog, kIdOwnOk));
+        EXPECT_FALSE(Enabled(dialog, kIdOwnImage));
+
+        // A map: its title, page 0 of its comment, the buttons of its nations.
+        ClickListRow(dialog, kIdOwnFileList, "first.qem", false);
+        EXPECT_EQ(ControlText(dialog, kIdOwnName), "first.qem");
+        EXPECT_FALSE(ControlText(dialog, kIdOwnTitle).empty());
+        EXPECT_TRUE(Enabled(dialog, kIdOwnOk));
+        EXPECT_TRUE(Enabled(dialog, kIdOwnImage));
+        EXPECT_TRUE(Enabled(dialog, kIdOwnBuilding));
+        EXPECT_FALSE(Enabled(dialog, kIdOwnUnit));
+        EXPECT_TRUE(Enabled(dialog, kIdOwnPageAll));
+        SaveWindowShot(dialog, "own_file_dialog.bmp");
+        EXPECT_TRUE(gBoxTexts.empty());
+
+        // A file that is no map: reported, the preview emptied.
+        ClickListRow(dialog, kIdOwnFileList, "broken.qem", false);
+        ASSERT_EQ(gBoxTexts.size(), 1u);
+        EXPECT_EQ(gBoxTexts[0], gFolder + "broken.qem" + String(22001));
+        EXPECT_TRUE(ControlText(dialog, kIdOwnTitle).empty());
+
+        // Into the sub-folder and back.
+        ClickListRow(dialog, kIdOwnFolderList, "[sub]", true);
+        EXPECT_EQ(ControlText(dialog, kIdOwnFolderLabel), gFolder + "sub\\");
+        EXPECT_TRUE(ListRows(dialog, kIdOwnFileList).empty());
+        EXPECT_FALSE(Enabled(dialog, kIdOwnOk));
+        EXPECT_TRUE(ControlText(dialog, kIdOwnName).empty());
+        ClickListRow(dialog, kIdOwnFolderList, "[..]", true);
+        EXPECT_EQ(ControlText(dialog, kIdOwnFolderLabel), gFolder);
+
+        // A double click on the map chooses it.
+        ClickListRow(dialog, kIdOwnFileList, "first.qem", true);
+    };
+    EXPECT_EQ(ShowOwnFileDialog(nullptr, kFileKindMap), 1);
+    ASSERT_EQ(gTemplates.size(), 1u);
+    EXPECT_EQ(gTemplates[0], "FILESELECTDIALOGBOX");
+    EXPECT_EQ(std::string(GetCurrentFilePath()), folder_ + "first.qem");
+    EXPECT_EQ(std::string(GetDataPath(kDataPathMapFile, nullptr)), folder_);
+}
+
+TEST_F(OwnFileDialogTest, CancelAndABlankNameChooseNothing)
+{
+    gScript = [](HWND dialog) {
+        SetDlgItemTextA(dialog, kIdOwnName, "   ");
+        Press(dialog, kIdOwnOk);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+    };
+    SetCurrentFileName("before.qem");
+    EXPECT_EQ(ShowOwnFileDialog(nullptr, kFileKindMap), 0);
+    EXPECT_STREQ(GetCurrentFilePath(), "before.qem");
+    EXPECT_EQ(std::string(GetDataPath(kDataPathMapFile, nullptr)), folder_);
+}
+
+// ---- the class-up dialog ----
+
+TEST_F(SetupDialogsTest, ClassUpShowsItsPictureOrReportsItMissing)
+{
+    EXPECT_EQ(ShowClassUpDialog(nullptr), 0);
+    ASSERT_EQ(gBoxTexts.size(), 1u);
+    EXPECT_EQ(gBoxTexts[0], "CLASSUPBMP" + String(22002));
+
+    // The picture beside the program folder: "..\bmp\classup.bmp".
+    const std::string bmp = program_.Path() + "..\\bmp\\";
+    const bool made = CreateDirectoryA(bmp.c_str(), nullptr) != FALSE;
+    CopyFileA((program_.Path() + "logo_s.bmp").c_str(), (bmp + "classup.bmp").c_str(), FALSE);
+    gBoxTexts.clear();
+    gCloseWith = kIdClassUpOk;
+    gScript = [](HWND dialog) { SaveWindowShot(dialog, "class_up.bmp"); };
+    EXPECT_EQ(ShowClassUpDialog(nullptr), 0);
+    EXPECT_TRUE(gBoxTexts.empty());
+    ASSERT_FALSE(gTemplates.empty());
+    EXPECT_EQ(gTemplates.back(), "ClassUpDialogBox");
+    DeleteFileA((bmp + "classup.bmp").c_str());
+    if (made)
+        RemoveDirectoryA(bmp.c_str());
+}
+
+} // namespace
