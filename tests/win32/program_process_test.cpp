@@ -2,11 +2,13 @@
 // it, and driven from this process by the messages a person's clicks send:
 // one instance only, the game conditions dialog answered, a game between
 // computer nations played through the program's own main loop to its end
-// (its first annexation or its turn limit of three), and a clean end with the
-// settings written.
+// (its first annexation or its turn limit of three) and its result report,
+// and a clean end with the settings written.
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "program_process_support.h"
 
@@ -56,14 +58,20 @@ TEST_F(ProgramProcessTest, ComputerGamePlaysToItsEndAndTheProgramEndsCleanly)
 
     // At its end the game closes its map view; the boxes of
     // the game's end are answered as a person would.
+    bool reportSeen = false;
     const bool ended = WaitFor(
         [&] {
-            if (HWND box = FindTopWindow(program.dwProcessId))
+            if (HWND box = FindTopWindow(program.dwProcessId)) {
+                wchar_t title[64] = {};
+                GetWindowTextW(box, title, 64);
+                reportSeen = reportSeen || std::wstring(title) == L"戦果報告";
                 PostMessageA(box, WM_COMMAND, PassOverButton(box), 0);
+            }
             return FindWindowExA(client, nullptr, kViewFrameClass, nullptr) == nullptr;
         },
         240000);
     EXPECT_TRUE(ended) << "the game did not end";
+    EXPECT_TRUE(reportSeen) << "no result report at the game's end";
 
     // Closing asks, Yes ends the program with exit code 0 and the settings
     // written.
