@@ -1,5 +1,6 @@
 // The art built into the program: every bitmap the windows load by number or
-// by name is there in its size, the icons and the drag cursor load, the
+// by name is there in its size, the icons and the two cursors load with their
+// hotspots, the weapon details form draws black on grey, the
 // pictures of the laid-out program folder and of the data folders beside it
 // have the sizes and depths their loaders expect, and the opening's palette
 // and movie are what the opening window plays.
@@ -23,15 +24,24 @@ TEST(ArtResources, BitmapsHaveTheirSizes)
     struct Case {
         int id, width, height;
     };
+    // After 111, the information windows: unit list heads and bottom bar
+    // buttons, status table page buttons and row strip, market price picture
+    // and icon mask, weapon list heads and arrows; then the file dialog's
+    // insignia and page faces.
     const Case cases[] = {
-        {136, 640, 16},  {155, 32, 32},    {8002, 152, 88}, {8003, 152, 40},  {8010, 224, 48},
-        {8011, 136, 76}, {8012, 32, 32},   {8013, 16, 16},  {8020, 120, 12},  {8100, 152, 176},
-        {8200, 72, 20},  {8212, 72, 20},   {8213, 144, 20}, {8214, 144, 20},  {8215, 72, 20},
-        {8228, 144, 20}, {8230, 72, 20},   {8244, 144, 20}, {8245, 48, 20},   {8253, 48, 20},
-        {8600, 16, 16},  {8610, 16, 16},   {8976, 154, 66}, {8793, 624, 224}, {8795, 128, 112},
-        {8797, 48, 32},  {8809, 480, 310}, {142, 16, 16},   {145, 520, 376},  {146, 520, 376},
-        {8803, 336, 48}, {8804, 280, 48},  {107, 15, 15},   {108, 15, 15},    {109, 15, 15},
-        {110, 15, 15},   {111, 15, 15},
+        {136, 640, 16},   {155, 32, 32},    {8002, 152, 88}, {8003, 152, 40},  {8010, 224, 48},
+        {8011, 136, 76},  {8012, 32, 32},   {8013, 16, 16},  {8020, 120, 12},  {8100, 152, 176},
+        {8200, 72, 20},   {8212, 72, 20},   {8213, 144, 20}, {8214, 144, 20},  {8215, 72, 20},
+        {8228, 144, 20},  {8230, 72, 20},   {8244, 144, 20}, {8245, 48, 20},   {8253, 48, 20},
+        {8600, 16, 16},   {8610, 16, 16},   {8976, 154, 66}, {8793, 624, 224}, {8795, 128, 112},
+        {8797, 48, 32},   {8809, 480, 310}, {142, 16, 16},   {145, 520, 376},  {146, 520, 376},
+        {8803, 336, 48},  {8804, 280, 48},  {107, 15, 15},   {108, 15, 15},    {109, 15, 15},
+        {110, 15, 15},    {111, 15, 15},    {8725, 24, 20},  {8729, 136, 20},  {8736, 44, 20},
+        {8836, 24, 20},   {8847, 44, 20},   {8716, 48, 16},  {8721, 48, 16},   {8724, 48, 16},
+        {8700, 48, 20},   {8704, 48, 20},   {8708, 48, 20},  {8712, 48, 20},   {8794, 80, 198},
+        {8806, 128, 152}, {8807, 32, 32},   {8947, 24, 20},  {8948, 96, 20},   {8957, 68, 20},
+        {8958, 24, 20},   {8962, 24, 20},   {8968, 68, 20},  {8969, 60, 20},   {8974, 60, 20},
+        {8796, 48, 240},  {8975, 80, 36},
     };
     HINSTANCE instance = GetModuleHandleA(nullptr);
     for (const Case& c : cases) {
@@ -88,6 +98,10 @@ TEST(ArtResources, ProgramFolderPicturesHaveTheirSizes)
         {"lavel.bmp", 384, 480, 8},
         {"jinei.bmp", 602, 236, 8},
         {"Maplevel.bmp", 48, 240, 8},
+        {"amiair.bmp", 8, 8, 8},
+        {"amisuf.bmp", 8, 8, 8},
+        {"amisea.bmp", 8, 8, 8},
+        {"amicity.bmp", 8, 8, 8},
         // The opening folder.
         {"qe2open\\openpal.bmp", 320, 240, 8},
         // The first data folder (run/ beside the program folder).
@@ -203,6 +217,64 @@ TEST(ArtResources, OpeningMoviePlaysThroughMci)
     Mci("close logo");
 }
 
+// The weapon details form is monochrome: blitted with a black text colour
+// and the dialog's grey background colour, its rules and labels come out
+// black and the places where the dialog writes stay grey.
+TEST(ArtResources, WeaponFormDrawsBlackOnGrey)
+{
+    HBITMAP form = static_cast<HBITMAP>(
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(8808), IMAGE_BITMAP, 0, 0, 0));
+    ASSERT_NE(form, nullptr);
+    BITMAP info = {};
+    ASSERT_EQ(GetObjectA(form, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 470);
+    EXPECT_EQ(info.bmHeight, 272);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+
+    BITMAPINFO target = {};
+    target.bmiHeader.biSize = sizeof target.bmiHeader;
+    target.bmiHeader.biWidth = info.bmWidth;
+    target.bmiHeader.biHeight = -info.bmHeight;
+    target.bmiHeader.biPlanes = 1;
+    target.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP canvas = CreateDIBSection(screen, &target, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(canvas, nullptr);
+    HDC dst = CreateCompatibleDC(screen);
+    HDC src = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ oldDst = SelectObject(dst, canvas);
+    HGDIOBJ oldSrc = SelectObject(src, form);
+    SetTextColor(dst, RGB(0, 0, 0));
+    SetBkColor(dst, RGB(191, 191, 191));
+    BitBlt(dst, 0, 0, info.bmWidth, info.bmHeight, src, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    auto at = [&](int x, int y) { return pixels[y * info.bmWidth + x] & 0xFFFFFF; };
+    // The outer frame, a rule between the record rows, the table's columns.
+    EXPECT_EQ(at(1, 100), 0u);
+    EXPECT_EQ(at(200, 81), 0u);
+    EXPECT_EQ(at(208, 215), 0u);
+    // Where the dialog writes: the name, the abilities line, a range cell.
+    const DWORD grey = 0xBFBFBF;
+    EXPECT_EQ(at(300, 92), grey);
+    EXPECT_EQ(at(200, 130), grey);
+    EXPECT_EQ(at(247, 217), grey);
+    // The label 兵器タイプ has ink in its cell.
+    int ink = 0;
+    for (int y = 84; y < 98; ++y)
+        for (int x = 6; x < 114; ++x)
+            ink += at(x, y) == 0;
+    EXPECT_GT(ink, 40);
+    SelectObject(src, oldSrc);
+    SelectObject(dst, oldDst);
+    DeleteDC(src);
+    DeleteDC(dst);
+    DeleteObject(canvas);
+    DeleteObject(form);
+}
+
 TEST(ArtResources, IconsAndCursorLoad)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -215,16 +287,24 @@ TEST(ArtResources, IconsAndCursorLoad)
                 DestroyIcon(icon);
         }
     }
-    HCURSOR cursor = LoadCursorA(instance, MAKEINTRESOURCEA(115));
-    ASSERT_NE(cursor, nullptr);
-    ICONINFO info = {};
-    ASSERT_TRUE(GetIconInfo(cursor, &info));
-    EXPECT_EQ(info.xHotspot, 16u);
-    EXPECT_EQ(info.yHotspot, 16u);
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
+    // The map's move cursor points from its centre, the label window's drag
+    // cursor from its arrow's tip.
+    struct Cursor {
+        int id;
+        DWORD x, y;
+    };
+    for (const Cursor& c : {Cursor{115, 16, 16}, Cursor{3007, 1, 1}}) {
+        HCURSOR cursor = LoadCursorA(instance, MAKEINTRESOURCEA(c.id));
+        ASSERT_NE(cursor, nullptr) << c.id;
+        ICONINFO info = {};
+        ASSERT_TRUE(GetIconInfo(cursor, &info)) << c.id;
+        EXPECT_EQ(info.xHotspot, c.x) << c.id;
+        EXPECT_EQ(info.yHotspot, c.y) << c.id;
+        if (info.hbmMask)
+            DeleteObject(info.hbmMask);
+        if (info.hbmColor)
+            DeleteObject(info.hbmColor);
+    }
 }
 
 } // namespace

@@ -33,8 +33,11 @@
 #include "tests/win32/program_test_support.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
+#include "window_shot.h"
 
 namespace {
+
+using program_test::SaveWindowShot;
 
 using program_test::DistProgramFolder;
 
@@ -49,31 +52,6 @@ int CountBattleBox(HWND, const char* text, const char* caption, UINT)
 {
     gBattleBoxes.push_back(std::string(text ? text : "") + "|" + (caption ? caption : ""));
     return IDOK;
-}
-
-// The window as the screen shows it into a BMP file of the folder
-// KORVAN_SHOT_DIR names; nothing without it.
-void SaveWindowShot(HWND window, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !IsWindow(window))
-        return;
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT r;
-    GetWindowRect(window, &r);
-    // From the window's own DC: what it painted, even before the display
-    // has been brought up to date.
-    HDC screen = GetWindowDC(window);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, 0, 0, SRCCOPY);
-    SelectObject(dc, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(window, screen);
 }
 
 // What the hook saw of the dialog, and how it answers.

@@ -36,8 +36,12 @@
 #include "tests/win32/program_test_support.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
+#include "window_shot.h"
 
 namespace {
+
+using program_test::SaveWindowShot;
+using program_test::SaveScreenArea;
 
 using program_test::DistProgramFolder;
 
@@ -136,26 +140,6 @@ Pixels DrawnFace(HWND window, int index)
 int FaceRowOfState(uint8_t state)
 {
     return state == kButtonDisabled ? 2 : state == kButtonPressed ? 1 : 0;
-}
-
-// The screen area of a window saved as a BMP file into the folder the
-// environment names (KORVAN_SHOT_DIR), for a person to look at.
-void SaveScreenArea(const RECT& area, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !*folder)
-        return;
-    HDC screen = GetDC(nullptr);
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    SelectObject(memory, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
 }
 
 class CommandWindowTest : public ::testing::Test {

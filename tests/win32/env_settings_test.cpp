@@ -27,8 +27,11 @@
 #include "model/game_data.h"
 #include "model/settings.h"
 #include "tests/win32/program_test_support.h"
+#include "window_shot.h"
 
 namespace {
+
+using program_test::SaveWindowShot;
 
 std::vector<WPARAM> gChangedMessages;
 WNDPROC gFrameProc = nullptr;
@@ -84,35 +87,6 @@ void ChooseTab(HWND dialog, int n)
     SendMessageA(tab, TCM_SETCURSEL, static_cast<WPARAM>(n), 0);
     NMHDR notice = {tab, static_cast<UINT_PTR>(kIdEnvTab), static_cast<UINT>(TCN_SELCHANGE)};
     SendMessageA(dialog, WM_NOTIFY, kIdEnvTab, reinterpret_cast<LPARAM>(&notice));
-}
-
-void SaveEnvShot(HWND window, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !IsWindow(window))
-        return;
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    for (int i = 0; i < 10; ++i) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(20);
-    }
-    RECT r;
-    GetWindowRect(window, &r);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
-    SelectObject(dc, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
 }
 
 class EnvSettingsTest : public ::testing::Test {
@@ -372,7 +346,7 @@ TEST_F(EnvSettingsTest, TabsShowOnePageAtATime)
             for (int p = 0; p < kEnvPageCount; ++p)
                 v.push_back(IsWindowVisible(GetEnvSettingsPage(p)) != FALSE);
             visible.push_back(v);
-            SaveEnvShot(d, shots[n]);
+            SaveWindowShot(d, shots[n]);
         }
         Press(d, IDCANCEL);
     });

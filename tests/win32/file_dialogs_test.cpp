@@ -32,8 +32,11 @@
 #include "model/settings.h"
 #include "program_test_support.h"
 #include "tests/support/table_snapshot.h"
+#include "window_shot.h"
 
 namespace {
+
+using program_test::SaveWindowShot;
 
 using DialogStep = std::function<void(HWND dialog)>;
 
@@ -592,7 +595,6 @@ int ScriptedSend(HWND dialog, const char* path)
         PostMessageA(dialog, WM_TIMER, kDataSendTimerId, 0);
     return gNet.sendResult;
 }
-void SaveWindowShot(HWND window, const char* name);
 
 void ScriptedTick(HWND dialog)
 {
@@ -742,29 +744,6 @@ TEST_F(FileDialogsTest, DamagedSavedGameLeavesTheRunningGame)
 }
 
 // ---- a picture of the open dialog with its preview ----------------------------------------
-
-void SaveWindowShot(HWND window, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder)
-        return;
-    ShowWindow(window, SW_SHOWNA);
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Pump(20);
-    RECT r;
-    GetWindowRect(window, &r);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
-    SelectObject(dc, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-}
 
 TEST_F(FileDialogsTest, OpenDialogPicture)
 {

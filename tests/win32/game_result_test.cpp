@@ -22,8 +22,11 @@
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "tests/win32/program_test_support.h"
+#include "window_shot.h"
 
 namespace {
+
+using program_test::SaveWindowShot;
 
 // The sounds and music the report asks for.
 class RecordingUi : public GameUiPort {
@@ -35,38 +38,6 @@ public:
     int musicStarts = 0;
     std::vector<int> results;
 };
-
-// The window as the screen shows it into a BMP file of the folder
-// KORVAN_SHOT_DIR names; nothing without it.
-void SaveResultShot(HWND window, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !IsWindow(window))
-        return;
-    ShowWindow(window, SW_SHOWNA);
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    for (int i = 0; i < 20; ++i) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(20);
-    }
-    RECT r;
-    GetWindowRect(window, &r);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
-    SelectObject(dc, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-}
 
 struct ButtonSeen {
     RECT rect = {};
@@ -156,7 +127,7 @@ void AnswerResult(HWND dialog, const char* name)
     gRun.close = SeeButton(dialog, kIdResultClose);
     gRun.back = SeeButton(dialog, kIdResultBack);
     if (gRun.shot)
-        SaveResultShot(dialog, gRun.shot);
+        SaveWindowShot(dialog, gRun.shot);
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     gRun.soundsAfterRepaint = static_cast<int>(gUi->results.size());
@@ -176,7 +147,7 @@ void AnswerResult(HWND dialog, const char* name)
         gRun.redLine = PixelAt(s->image, 75, 266);  // Red's 900 at turns 0 and 1
         gRun.blueLine = PixelAt(s->image, 75, 272); // Blue's 800 and 820
         if (gRun.graphShot)
-            SaveResultShot(dialog, gRun.graphShot);
+            SaveWindowShot(dialog, gRun.graphShot);
     }
     PostMessageA(dialog, WM_COMMAND, kIdResultClose, 0);
 }

@@ -19,8 +19,11 @@
 #include "frame/win32_game_ui.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
+#include "window_shot.h"
 
 namespace {
+
+using program_test::SaveWindowShot;
 
 std::string NoticeDistFolder()
 {
@@ -50,41 +53,6 @@ std::vector<int> gNoticeControls;
 std::vector<SeenNotice> gSeenNotices;
 std::vector<std::string> gNoticeBoxes;
 
-// The window as the screen shows it into a BMP file of the folder
-// KORVAN_SHOT_DIR names; nothing without it.
-void SaveNoticeShot(HWND window, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !IsWindow(window))
-        return;
-    // A modal dialog shows itself once its loop goes idle, which is after
-    // the hook: shown here, painted, and given time for the display to take
-    // the painting.
-    ShowWindow(window, SW_SHOWNA);
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    for (int i = 0; i < 20; ++i) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(20);
-    }
-    RECT r;
-    GetWindowRect(window, &r);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
-    SelectObject(dc, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-}
-
 void AnswerNotice(HWND dialog, const char* name)
 {
     SeenNotice seen;
@@ -99,7 +67,7 @@ void AnswerNotice(HWND dialog, const char* name)
     seen.client = SIZE{client.right, client.bottom};
     gSeenNotices.push_back(seen);
     if (gNoticeAction.shot)
-        SaveNoticeShot(dialog, gNoticeAction.shot);
+        SaveWindowShot(dialog, gNoticeAction.shot);
     PostMessageA(dialog, gNoticeAction.message, gNoticeAction.wParam, gNoticeAction.lParam);
 }
 

@@ -23,8 +23,11 @@
 #include "frame/win32_game_ui.h"
 #include "model/game_random.h"
 #include "tests/win32/program_test_support.h"
+#include "window_shot.h"
 
 namespace {
+
+using program_test::SaveWindowShot;
 
 // ---- the stand-in player ----
 
@@ -94,26 +97,6 @@ int RecordBox(HWND, const char* text, const char*, UINT)
 {
     gBoxes.push_back(text ? text : "");
     return IDOK;
-}
-
-void SaveWindowShot(HWND window, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !*folder)
-        return;
-    RECT area;
-    GetWindowRect(window, &area);
-    HDC screen = GetDC(nullptr);
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    SelectObject(memory, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
 }
 
 void WatchOpening(HWND dialog, const char* name)

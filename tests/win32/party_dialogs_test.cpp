@@ -24,8 +24,11 @@
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/phases.h"
+#include "window_shot.h"
 
 namespace {
+
+using program_test::SaveWindowShot;
 
 std::string PartyDistFolder()
 {
@@ -34,39 +37,6 @@ std::string PartyDistFolder()
     std::string path(module);
     path.erase(path.find_last_of("\\/") + 1);
     return path + "..\\dist\\korvan\\";
-}
-
-void SavePartyShot(HWND window, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !name || !IsWindow(window))
-        return;
-    // A modal dialog shows itself once its loop goes idle, which is after
-    // the hook: shown here, painted, and given time for the display to take
-    // the painting.
-    ShowWindow(window, SW_SHOWNA);
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    for (int i = 0; i < 20; ++i) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(20);
-    }
-    RECT r;
-    GetWindowRect(window, &r);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
-    SelectObject(dc, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
 }
 
 struct PartyDialogSeen {
@@ -99,7 +69,7 @@ void AnswerPartyDialog(HWND dialog, const char* name)
     GetClientRect(dialog, &client);
     seen.client = SIZE{client.right, client.bottom};
     gPartySeen.push_back(seen);
-    SavePartyShot(dialog, gPartyShot);
+    SaveWindowShot(dialog, gPartyShot);
     PostMessageA(dialog, gPartyAnswer, gPartyAnswerParam, 0);
 }
 

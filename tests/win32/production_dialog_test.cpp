@@ -32,8 +32,11 @@
 #include "tests/win32/program_test_support.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
+#include "window_shot.h"
 
 namespace {
+
+using program_test::SaveWindowShot;
 
 using program_test::DistProgramFolder;
 
@@ -137,30 +140,6 @@ int32_t CostOfRow(HWND dialog, int row)
     return item
                ? GetProductionCost(GetWeaponTable()[item->id].price, GetNationTable()[0].marketRate)
                : -1;
-}
-
-// The dialog's screen area saved as a BMP file into the folder the
-// environment names (KORVAN_SHOT_DIR), for a person to look at.
-void SaveWindowShot(HWND window, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !*folder)
-        return;
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    RECT area;
-    GetWindowRect(window, &area);
-    HDC screen = GetDC(nullptr);
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    SelectObject(memory, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
 }
 
 // What the dialog's WM_DRAWITEM draws for a row, as 32-bit pixels.

@@ -24,8 +24,11 @@
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "tests/win32/program_test_support.h"
+#include "window_shot.h"
 
 namespace {
+
+using program_test::SaveWindowShot;
 
 constexpr size_t kFileBytes = kProductFileHeaderBytes + kProductTableBytes;
 const uint8_t kTail[] = {'T', 'A', 'I', 'L', 0, 1, 2, 3};
@@ -122,28 +125,6 @@ std::vector<unsigned> Candidates(int country, int domain)
             ids.push_back(id);
     }
     return ids;
-}
-
-void SaveWindowShot(HWND window, const char* name)
-{
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !*folder)
-        return;
-    RECT area;
-    GetWindowRect(window, &area);
-    HDC screen = GetDC(nullptr);
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    SelectObject(memory, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
 }
 
 class ProductionTypesTest : public ::testing::Test {

@@ -29,8 +29,11 @@
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/settings.h"
+#include "window_shot.h"
 
 namespace {
+
+using program_test::SaveWindowShot;
 
 struct SaveScript {
     int answer = kSaveAnswerCancel; // button of the save question
@@ -357,7 +360,6 @@ struct PanelSeen {
     std::vector<bool> countries;
 };
 PanelSeen gPanel;
-void ShotOf(HWND window, const char* name);
 
 TEST_F(SaveFlowTest, CommanderClassPanelNeedsItsPicture)
 {
@@ -389,7 +391,7 @@ TEST_F(SaveFlowTest, CommanderClassPanelNeedsItsPicture)
         for (int i = 0; i < 11; ++i)
             gPanel.countries.push_back(
                 IsWindowEnabled(GetDlgItem(dialog, kCampaignFirstCountry + i)));
-        ShotOf(dialog, "commander-class-panel.bmp");
+        SaveWindowShot(dialog, "commander-class-panel.bmp");
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(ShowCampaignInfoDialog(nullptr, kCampaignInfoClass), 0);
@@ -415,52 +417,22 @@ TEST_F(SaveFlowTest, CommanderClassPanelNeedsItsPicture)
 
 // ---- pictures of the dialogs (with KORVAN_SHOT_DIR) ---------------------------------------
 
-void ShotOf(HWND window, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder)
-        return;
-    ShowWindow(window, SW_SHOWNA);
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    for (int i = 0; i < 20; ++i) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(20);
-    }
-    RECT r;
-    GetWindowRect(window, &r);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
-    SelectObject(dc, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-}
-
 TEST_F(SaveFlowTest, DialogPictures)
 {
     if (!std::getenv("KORVAN_SHOT_DIR"))
         GTEST_SKIP() << "KORVAN_SHOT_DIR not set";
     SetModalDialogHook([](HWND dialog, const char* name) {
         if (std::strcmp(name, kSaveQuestionTemplate) == 0) {
-            ShotOf(dialog, "save-question.bmp");
+            SaveWindowShot(dialog, "save-question.bmp");
             PostMessageA(dialog, WM_COMMAND, kSaveButtonSave, 0);
         } else if (std::strcmp(name, kFileDialogHookName) == 0) {
             HWND edit = GetDlgItem(dialog, cmb13);
             SetWindowTextA(edit ? edit : GetDlgItem(dialog, edt1), "current.qeg");
-            ShotOf(dialog, "save-file-dialog.bmp");
+            SaveWindowShot(dialog, "save-file-dialog.bmp");
             PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         } else {
             const bool own = std::strcmp(name, kFileSaveTemplate) == 0;
-            ShotOf(dialog, own ? "own-save-dialog.bmp" : "version-dialog.bmp");
+            SaveWindowShot(dialog, own ? "own-save-dialog.bmp" : "version-dialog.bmp");
             PostMessageA(dialog, WM_COMMAND, own ? IDCANCEL : IDOK, 0);
         }
     });

@@ -26,8 +26,11 @@
 #include "model/game_ui_port.h"
 #include "model/settings.h"
 #include "tests/win32/program_test_support.h"
+#include "window_shot.h"
 
 namespace {
+
+using program_test::SaveWindowShot;
 
 // ---- boxes, dialogs and the port ----
 
@@ -101,28 +104,6 @@ std::vector<std::string> ListRows(HWND dialog, int id)
         rows.push_back(text);
     }
     return rows;
-}
-
-void SaveWindowShot(HWND window, const char* name)
-{
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !*folder)
-        return;
-    RECT area;
-    GetWindowRect(window, &area);
-    HDC screen = GetDC(nullptr);
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    SelectObject(memory, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
 }
 
 void WriteBytes(const std::string& path, const void* data, size_t size)

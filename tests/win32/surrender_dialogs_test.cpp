@@ -17,8 +17,11 @@
 #include "frame/win32_game_ui.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
+#include "window_shot.h"
 
 namespace {
+
+using program_test::SaveWindowShot;
 
 // Texts as the program has them (the sources are compiled to code page 932).
 const char kBlueName[] = "青い国ＡＢＣＤＥ"; // 16 bytes
@@ -27,29 +30,6 @@ const char kGa[] = "が";
 const char kNi[] = "に";
 const char kWa[] = "は";
 const char kAgainstTheRules[] = "戦場の規範に反し、";
-
-void SaveWindowShot(HWND window, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !IsWindow(window))
-        return;
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT r;
-    GetWindowRect(window, &r);
-    // From the window's own DC: what it painted, even before the display
-    // has been brought up to date.
-    HDC screen = GetWindowDC(window);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, 0, 0, SRCCOPY);
-    SelectObject(dc, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(window, screen);
-}
 
 struct SurrenderRun {
     int calls = 0;

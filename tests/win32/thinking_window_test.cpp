@@ -31,8 +31,11 @@
 #include "tests/win32/program_test_support.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
+#include "window_shot.h"
 
 namespace {
+
+using program_test::SaveWindowShot;
 
 using program_test::DistProgramFolder;
 
@@ -102,28 +105,6 @@ private:
     HGDIOBJ old_ = nullptr;
     uint32_t* bits_ = nullptr;
 };
-
-// The window as the screen shows it (caption included) into a BMP file of
-// the folder KORVAN_SHOT_DIR names; nothing without it.
-void SaveWindowShot(HWND window, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !IsWindow(window))
-        return;
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
-    RECT r;
-    GetWindowRect(window, &r);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
-    SelectObject(dc, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-}
 
 class ThinkingWindowTest : public ::testing::Test {
 protected:

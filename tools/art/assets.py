@@ -12,6 +12,7 @@ import bmp
 import chrome
 import flags
 import icons
+import info_windows
 import logo
 import map_fx
 import marks
@@ -280,9 +281,9 @@ def icon_checks(a):
     return errs
 
 
-def button_checks(state, px, w):
+def button_checks(state, px, w, margin=3):
     """Check: the bevel of the state and a caption inside it, clear of the
-    frame by at least one pixel."""
+    frame by at least one pixel (no ink in the outer `margin` pixels)."""
     def check(a):
         errs = []
         h = a.shape[0]
@@ -292,11 +293,12 @@ def button_checks(state, px, w):
         if (top != want_top).any() or (a[h - 1, 1:] != want_bottom).any():
             errs.append("bevel is not the %s one" % chrome.STATE_WORDS[state])
         ink = chrome.GREYED if state == chrome.DISABLED else chrome.INK
-        inner = a[3:h - 3, 3:w - 3]
+        m = margin
+        inner = a[m:h - m, m:w - m]
         if not (inner == ink).any():
             errs.append("no caption")
-        if (a[:, :3] == ink).any() or (a[:, w - 3:] == ink).any() or \
-                (a[:3, :] == ink).any() or (a[h - 3:, :] == ink).any():
+        if (a[:, :m] == ink).any() or (a[:, w - m:] == ink).any() or \
+                (a[:m, :] == ink).any() or (a[h - m:, :] == ink).any():
             errs.append("caption touches the frame")
         if (a == 0).any():
             errs.append("key pixels in an opaque button")
@@ -438,7 +440,8 @@ def assets():
               "bitmap campMark.bmp: owner marks B R G Y N, 15 x 15 each, mark i at x = 15 i (opaque)",
               (owner_marks.checks,)),
     ] + interface_assets() + notice_assets() + map_fx_assets() + battle_scene_assets() + \
-        battlefield_assets() + weapon_photo_assets() + opening_assets() + result_assets()
+        battlefield_assets() + weapon_photo_assets() + opening_assets() + result_assets() + \
+        info_window_assets()
 
 
 def notice_assets():
@@ -628,4 +631,84 @@ def result_assets():
                          (lambda i=i: result_pictures.page_button(i)),
                          "bitmap %d: comment page button %s (opaque)" % (107 + i, "ABRGY"[i]),
                          (opaque,)))
+    return out
+
+
+def strip_icons():
+    """16 x 16 pictures of the status table's row strip (neutral colours):
+    the city for 都市, a fighter for 航空機, a destroyer for 艦船; the
+    four-character captions have none."""
+    small = small_sprites()
+    city = sheets.building_cell_any(11, PAL.OWNER[5], 16)
+    blank = np.zeros((16, 16), np.uint8)
+    return ([blank, blank, blank, city],
+            [recolour(small[0], 5), blank, blank, blank, blank, recolour(small[13], 5)])
+
+
+def info_window_assets():
+    """The information windows' heads, buttons, strip, patterns, forms and
+    cursor, and the file dialog's insignia and page faces."""
+    iw = info_windows
+    out = []
+
+    def buttons(rows, words, prefix, what, px, margin=3):
+        for rid, i, state, text, w, h in rows:
+            suffix = "" if state == chrome.NORMAL else "_" + chrome.STATE_WORDS[state]
+            out.append(Asset(RESOURCE, "%d_%s_%s%s.bmp" % (rid, prefix, words[i], suffix), w, h, 8,
+                             (lambda text=text, w=w, h=h, state=state:
+                              chrome.caption_button(text, w, h, state, px)),
+                             "%s %s, %s (%s)" % (what, text, chrome.STATE_WORDS[state], chrome.face_name(px)),
+                             (button_checks(state, px, w, margin),)))
+    buttons(iw.unit_heads(), iw.UNIT_HEAD_WORDS, "unit_head", "unit list head",
+            iw.head_px(iw.UNIT_HEADS))
+    # 16 pixels high: the 11-pixel caption keeps one face pixel clear of
+    # the bevel when pressed, not two
+    buttons(iw.unit_buttons(), [w for _, w in iw.UNIT_BUTTONS], "unit_button", "unit list button",
+            iw.UNIT_BUTTON_PX, margin=2)
+    buttons(iw.status_buttons(), [w for _, w in iw.STATUS_PAGES], "status_page", "status table page",
+            chrome.family_px([t for t, _ in iw.STATUS_PAGES], 48))
+    wpx = iw.head_px(iw.WEAPON_HEADS)
+    for rid, col, state, cap, w, h in iw.weapon_heads():
+        suffix = "" if state == chrome.NORMAL else "_" + chrome.STATE_WORDS[state]
+        text = cap if isinstance(cap, str) else "%s %s" % cap
+        out.append(Asset(RESOURCE, "%d_weapon_head_%s%s.bmp" % (rid, iw.WEAPON_HEAD_WORDS[col], suffix),
+                         w, h, 8, (lambda cap=cap, w=w, state=state: iw.weapon_head(cap, w, state, wpx)),
+                         "weapon list head %s, %s (%s)" % (text, chrome.STATE_WORDS[state], chrome.face_name(wpx)),
+                         (button_checks(state, wpx, w),)))
+    for rid, direction, state in iw.ARROWS:
+        word = "right" if direction > 0 else "left"
+        suffix = "" if state == chrome.NORMAL else "_" + chrome.STATE_WORDS[state]
+        out.append(Asset(RESOURCE, "%d_arrow_%s%s.bmp" % (rid, word, suffix), 60, 20, 8,
+                         (lambda d=direction, state=state: iw.arrow_face(d, state)),
+                         "weapon details arrow %s, %s" % (word, chrome.STATE_WORDS[state]),
+                         (button_checks(state, 12, 60),)))
+    out += [
+        Asset(RESOURCE, "8794_status_rows.bmp", iw.STRIP_W, iw.STRIP_H, 8,
+              lambda: iw.row_strip(*strip_icons()),
+              "bitmap 8794: status table row labels, 40 x 33 cells: left 空軍基地 陸軍基地 海軍基地 都市, "
+              "right 航空機 攻撃ヘリ 戦闘車両 一般車両 機動歩兵 艦船",
+              (iw.strip_checks,)),
+        Asset(RESOURCE, "8806_market_price.bmp", iw.MONEY_W, iw.MONEY_H, 8, iw.money_chart,
+              "bitmap 8806: market price picture, a price chart over coins and a banknote",
+              (opaque,)),
+        Asset(RESOURCE, "8807_icon_mask.bmp", 32, 32, 8, iw.icon_mask,
+              "bitmap 8807: icon mask, 0 (black) inside the 32-px hex, white outside",
+              (only((0, PAL.WHITE), "8807"),)),
+        Asset(RESOURCE, "8808_weapon_form.bmp", iw.FORM_W, iw.FORM_H, 1, iw.ruled_form,
+              "bitmap 8808: weapon details form, 1 bit: 0 the rules and labels (the text colour), "
+              "1 the background (the dialog's grey)",
+              (iw.form_checks,), table=MONO),
+        Asset(RESOURCE, "8796_insignia.bmp", 48, 240, 8, result_pictures.map_level,
+              "bitmap 8796: the ten 48 x 24 difficulty insignia of Maplevel.bmp, row d for difficulty d",
+              (result_pictures.map_level_checks,)),
+        Asset(RESOURCE, "8975_page_faces.bmp", 80, 36, 8, iw.page_faces,
+              "bitmap 8975: file dialog page buttons 16 x 12, column A B R G Y, rows normal/selected/disabled",
+              (opaque,)),
+    ]
+    for name, (what, _, _) in iw.PATTERNS.items():
+        out.append(Asset(PROGRAM, name, 8, 8, 8, (lambda name=name: iw.pattern(name)),
+                         "status table share-bar brush, %s" % what, (opaque,)))
+    out.append(IconAsset(RESOURCE, "3007_label_drag.cur", (32,), 1, lambda: {32: iw.label_cursor()},
+                         "cursor 3007: a label card carried by an arrow, 32 x 32 monochrome, hotspot (%d, %d)"
+                         % iw.LABEL_CURSOR_HOTSPOT, hotspot=iw.LABEL_CURSOR_HOTSPOT))
     return out

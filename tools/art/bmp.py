@@ -19,7 +19,7 @@ def encode(pixels, table, bits=8):
     """BMP bytes of an index picture.
 
     pixels: 2-D uint8 array, row 0 at the top.
-    table: list of (r, g, b), 256 entries at 8 bits or 16 at 4 bits.
+    table: list of (r, g, b), 256 entries at 8 bits, 16 at 4 bits, 2 at 1 bit.
     """
     pixels = np.asarray(pixels, dtype=np.uint8)
     height, width = pixels.shape
@@ -38,8 +38,10 @@ def encode(pixels, table, bits=8):
             padded = np.zeros(width + (width & 1), dtype=np.uint8)
             padded[:width] = row
             data = ((padded[0::2] << 4) | padded[1::2]).astype(np.uint8).tobytes()
+        elif bits == 1:
+            data = np.packbits(row.astype(bool)).tobytes()
         else:
-            raise ValueError("only 4 and 8 bits")
+            raise ValueError("only 1, 4 and 8 bits")
         body += data + b"\0" * (stride - len(data))
     pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in table)
     offset = 14 + 40 + len(pal)
@@ -77,8 +79,10 @@ def decode(data):
             line[0::2] = raw >> 4
             line[1::2] = raw & 15
             line = line[:width]
+        elif bits == 1:
+            line = np.unpackbits(raw)[:width]
         else:
-            raise ValueError("only 4 and 8 bits")
+            raise ValueError("only 1, 4 and 8 bits")
         y = rows - 1 - k if height > 0 else k
         pixels[y] = line
     return info, table, pixels

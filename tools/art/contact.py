@@ -193,6 +193,7 @@ def write(path, pics):
            [(rgb(pics["campMark.bmp"]), "1x"), (rgb(pics["campMark.bmp"], 8), "8x: B R G Y N"),
             (rgb(bc), "table 1x"), (rgb(bc, 3), "table 3x")])
     notice_blocks(sh, pics)
+    info_window_blocks(sh, pics)
     scene_blocks(sh, pics)
     opening_blocks(sh, pics)
     img = sh.render()
@@ -565,3 +566,160 @@ def opening_blocks(sh, pics):
            [(rgb(result_mock(pics)), "result page 0"), (rgb(pics["jinei.bmp"]), "jinei.bmp"),
             (rgb(level), "Maplevel"), (rgb(level, 3), "3x"),
             (rgb(buttons), "107-111"), (rgb(buttons, 6), "6x: A B R G Y")])
+
+
+# ---- the information windows ------------------------------------------------------------
+
+UNIT_LEFTS = (0, 23, 46, 93, 140, 275, 410, 441, 468, 499, 530, 561)
+SILVER = 7                      # the light grey stock brush (192, 192, 192)
+
+
+def unit_list_mock(pics, sort=4):
+    """The unit list's header (heads at their lefts, the sort column
+    pressed) and bottom bar (count, three buttons; Rename disabled)."""
+    import chrome
+    a = np.full((24 + 4 + 16, 605), SILVER, dtype=np.uint8)
+    for col, x in enumerate(UNIT_LEFTS):
+        head = _find(pics, "%d_" % ((8836 if col == sort else 8725) + col))
+        a[2:22, x:x + head.shape[1]] = head
+    y = 28
+    a[y + 2, 2:88] = PAL.OUTLINE
+    a[y + 2:y + 14, 2] = PAL.OUTLINE
+    a[y + 14, 2:89] = PAL.WHITE
+    a[y + 2:y + 15, 88] = PAL.WHITE
+    chrome.put_text(a, "部隊数  12/40", 4, y + 3, 12, PAL.OUTLINE)
+    for i, base in enumerate((8716, 8722, 8716)):
+        b = _find(pics, "%d_" % (base + i))
+        x = 605 - (3 - i) * 50 - 10
+        a[y:y + 16, x:x + 48] = b
+    return a
+
+
+def status_mock(pics, page):
+    """The status table's client area for page 0 (site bars and the share
+    bar) or 2 (party classes): the strip column, bands, sample bars, the
+    page buttons."""
+    import chrome
+    a = np.full((264, 260), PAL.WINDOW_BG, dtype=np.uint8)
+    strip = pics["8794_status_rows.bmp"]
+    colours = (252, 249, PAL.OWNER[3], PAL.OWNER[4])
+    if page == 0:
+        a[70:204, 43:250] = PAL.WHITE
+        a[206:227, 43:250] = PAL.WHITE
+        for y0, y1 in ((103, 137), (169, 203)):
+            a[y0:y1 + 1, 43:245] = SILVER
+        a[70:202, 3:43] = strip[0:132, 0:40]
+        rows, y_of, unit = 4, (lambda r, n: 70 + 33 * r + 6 * (n + 1)), 4
+        counts = ((3, 9, 5, 12), (2, 4, 6, 3), (1, 2, 1, 4), (10, 7, 14, 8))
+        # share bar and legend
+        pats = [pics[n] for n in ("amiair.bmp", "amisuf.bmp", "amisea.bmp", "amicity.bmp")]
+        words = ("空軍基地", "陸軍基地", "海軍基地", "都市 ")
+        totals = (8, 16, 6, 40)
+        t_all, x, lx = sum(totals), 0, 0
+        for pat, word, t in zip(pats, words, totals):
+            w = t * 243 // t_all
+            tile = np.tile(pat, (4, 31))
+            a[4:34, 3 + x:3 + min(x + w, 243)] = tile[:30, :min(x + w, 243) - x]
+            a[38:54, 3 + lx:19 + lx] = np.tile(pat, (2, 2))
+            chrome.put_text(a, word, lx + 23, 42, 10, PAL.OUTLINE)
+            x += w - 1
+            lx += 16 + 6 * len(word.encode("cp932"))
+    else:
+        a[3:204, 43:250] = PAL.WHITE
+        a[205:226, 43:250] = PAL.WHITE
+        for y0, y1 in ((36, 70), (102, 136), (168, 203)):
+            a[y0:y1 + 1, 43:245] = SILVER
+        a[3:201, 3:43] = strip[:, 40:80]
+        rows, y_of, unit = 6, (lambda r, n: 3 + 33 * r + 6 * (n + 1)), 5
+        counts = ((4, 6, 2, 3), (2, 1, 3, 0), (9, 12, 6, 8), (3, 4, 5, 2), (6, 8, 3, 9), (5, 2, 7, 1))
+    for r in range(rows):
+        for n in range(4):
+            y, x1 = y_of(r, n), 43 + counts[r][n] * unit
+            a[y:y + 3, 43:x1] = colours[n]
+            a[y + 3, 43:x1] = PAL.OUTLINE
+            a[y + 1:y + 4, x1] = PAL.OUTLINE
+    for p in range(5):
+        b = _find(pics, "%d_" % ((8708 if p == page else 8700) + p))
+        a[232:252, 8 + 48 * p:56 + 48 * p] = b
+    return a
+
+
+def weapon_list_mock(pics, current=10):
+    widths = (24, 96, 136, 48, 24, 24, 24, 24, 24, 24, 68)
+    a = np.full((24, sum(widths) + 4), SILVER, dtype=np.uint8)
+    x = 2
+    for col, w in enumerate(widths):
+        a[2:22, x:x + w] = _find(pics, "%d_" % ((8958 if col == current else 8947) + col))
+        x += w
+    return a
+
+
+def weapon_form_mock(pics):
+    """The weapon details dialog's client area: the form 8808 in black on
+    191 grey, a photo over the sky texture, the values where the dialog
+    writes them, the gauges."""
+    import chrome
+    form = pics["8808_weapon_form.bmp"]
+    a = np.where(form == 0, PAL.OUTLINE, SILVER).astype(np.uint8)
+    sky = pics["back130b.bmp"]
+    a[22:76, 30:270] = sky[:54, :240]
+    photo = pics.get("real000f.bmp")
+    if photo is not None:
+        h, w = photo.shape
+        _keyed_paste(a, photo, 30 + (240 - w) // 2, 22 + (54 - h) // 2)
+    ink = PAL.OUTLINE
+    flag = pics["8600_flag_usa.bmp"]
+    a[24:40, 324:340] = np.where(flag == 0, SILVER, flag)
+    for text, x, y in (("アメリカ", 396, 26), ("12000", 420, 45), ("戦闘機", 146, 86), ("F-1A", 264, 86),
+                       ("3", 450, 86), ("航空", 156, 105), ("2", 293, 105), ("9", 365, 105),
+                       ("60", 432, 105), ("渡河が、可能です。", 122, 124),
+                       ("収納中の時、補給可能です。", 122, 143), ("空母・輸送機に、搭乗可能です。", 60, 162)):
+        chrome.put_text(a, text, x, y, 12, ink)
+    icons = pics["unit_s.bmp"]
+    a[84:100, 121:137] = np.where(icons[0:16, 0:16] == 0, SILVER, icons[0:16, 0:16])
+    gauge = pics["8797_gauge.bmp"]
+    for r, (att, rng, mega, dfn) in enumerate(((70, "3", "不可能", 40), (45, "2", "可能", 55),
+                                                (10, "-", "不可能", 20))):
+        y = 210 + 19 * r
+        for x, v, row in ((110, att, 0), (364, dfn, 1)):
+            col = 0 if v < 20 else 1 if v < 60 else 2 if v < 100 else 0
+            a[y - 1:y + 15, x + 23:x + 39] = gauge[16 * row:16 * row + 16, 16 * col:16 * col + 16]
+            chrome.put_text(a, "%2d" % v, x + 55, y + 2, 12, ink)
+        chrome.centred_text(a, rng, 210, y, 74, 14, 12, ink)
+        chrome.centred_text(a, mega, 286, y, 76, 14, 12, ink)
+    return a
+
+
+def info_window_blocks(sh, pics):
+    ul = unit_list_mock(pics)
+    sh.add("Unit list: heads 8725-8736 / 8836-8847 and bottom bar buttons 8716-8724 as the window "
+           "lays them out (mock: sort column 部隊名, 部隊名 button disabled), 1x and 2x",
+           [(rgb(ul), "1x"), (rgb(ul, 2), "2x")])
+    st0, st2 = status_mock(pics, 0), status_mock(pics, 2)
+    pats = [np.tile(pics[n], (4, 6)) for n in ("amiair.bmp", "amisuf.bmp", "amisea.bmp", "amicity.bmp")]
+    sh.add("Status table (mock pages 領土数 and 軍事力 with strip 8794, brushes ami*.bmp, page buttons "
+           "8700-8712); 8794 at 2x; the brushes tiled (air, army, naval, city) at 2x",
+           [(rgb(st0), "page 0"), (rgb(st2), "page 2"), (rgb(st0, 2), "page 0 2x"),
+            (rgb(pics["8794_status_rows.bmp"], 2), "8794 2x"),
+            (rgb(_grid(pats, 4, gap=6, fill=PAL.WINDOW_BG), 2), "ami*.bmp 2x")])
+    wl = weapon_list_mock(pics)
+    arrows = _grid([_find(pics, "%d_" % i) for i in range(8969, 8975)], 3)
+    sh.add("Weapon list heads 8947-8968 (mock: 価格 current) and arrows 8969-8974, 1x and 2x",
+           [(rgb(wl), "1x"), (rgb(wl, 2), "2x"), (rgb(arrows), "arrows 1x"), (rgb(arrows, 2), "2x")])
+    wf = weapon_form_mock(pics)
+    sh.add("Weapon details: form 8808 (1 bit, black on 191 grey) with a photo, flag, gauges and "
+           "values where the dialog writes (mock), 1x and 2x", [(rgb(wf), "1x"), (rgb(wf, 2), "2x")])
+    (cur, cur_t), = pics["3007_label_drag.cur"]
+    cur_rgb = np.zeros((32, 32, 3), dtype=np.uint8)
+    cur_rgb[:] = (96, 140, 70)
+    cur_rgb[~cur_t & (cur == 1)] = (255, 255, 255)
+    cur_rgb[~cur_t & (cur == 0)] = (0, 0, 0)
+    cur_rgb[1, 1] = (255, 0, 0)
+    faces = pics["8975_page_faces.bmp"]
+    sh.add("Market price 8806 (1x, 2x), icon mask 8807 (4x), insignia 8796 (1x, 2x), file dialog "
+           "page faces 8975 (1x, 6x: A B R G Y; normal, selected, disabled), label drag cursor 3007 "
+           "(4x on grass, hotspot in red)",
+           [(rgb(pics["8806_market_price.bmp"]), "8806"), (rgb(pics["8806_market_price.bmp"], 2), "2x"),
+            (rgb(pics["8807_icon_mask.bmp"], 4), "8807 4x"), (rgb(pics["8796_insignia.bmp"]), "8796"),
+            (rgb(pics["8796_insignia.bmp"], 2), "2x"), (rgb(faces), "8975"), (rgb(faces, 6), "6x"),
+            (cur_rgb.repeat(4, 0).repeat(4, 1), "3007 4x")])

@@ -115,7 +115,10 @@ def readme():
              "\"own palette\" carry the colours they use, packed from index 1, instead.", "",
              "Icons (`.ico`) hold a 32 x 32 and a 16 x 16 image, 8-bit with the master",
              "palette; their AND mask is set exactly where the picture has index 0. The",
-             "drag cursor (`.cur`) is 32 x 32 monochrome with its hotspot at (16, 16).",
+             "cursors (`.cur`) are 32 x 32 monochrome: the map's move cursor 115 with its",
+             "hotspot at (16, 16), the label window's drag cursor 3007 at its arrow's tip",
+             "(1, 1). Bitmap 8808 is 1 bit (0 the rules and labels, 1 the background): the",
+             "dialog blits it with its text and background colours.",
              "Button captions are IPA Gothic 12 px (the HQ buttons IPA P Gothic 12 px, so",
              "that イメージ fits 48 pixels), drawn without anti-aliasing; labels 11 px.", "",
              "White index: %d. Shadow index (32, 32, 32): %d. Outline near-black: %d." % (
