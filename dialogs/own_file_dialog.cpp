@@ -1,6 +1,8 @@
 // The own file selection dialog and the class-up dialog.
 #include "dialogs/own_file_dialog.h"
 
+#include <windowsx.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,7 @@
 
 #include "common/program_folder.h"
 #include "dialogs/file_preview.h"
+#include "dialogs/surrender_dialogs.h"
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "display/image8.h"
@@ -383,14 +386,22 @@ void OnOwnCommand(HWND dialog, int id, int notify)
 
 // ---- drawing ----
 
-// The preview square: light grey, with the map's picture of the mode.
-void DrawFilePreviewBox(HWND dialog, HDC dc)
+// The preview square's place in the dialog's client area.
+RECT PreviewSquare(HWND dialog)
 {
     RECT box;
     GetWindowRect(GetDlgItem(dialog, kIdOwnPreviewBox), &box);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
     const int x = (box.left + box.right - kPreviewSide) / 2;
     const int y = (box.top + box.bottom - kPreviewSide) / 2 + 4;
+    return RECT{x, y, x + kPreviewSide, y + kPreviewSide};
+}
+
+// The preview square: light grey, with the map's picture of the mode.
+void DrawFilePreviewBox(HWND dialog, HDC dc)
+{
+    const RECT square = PreviewSquare(dialog);
+    const int x = square.left, y = square.top;
     FillRectColor(dc, x, y, kPreviewSide, kPreviewSide, kLightGrey);
     if (gOwn->havePreview && gOwn->mode >= 1 && gOwn->mode <= 3 &&
         gOwn->thumbnails[gOwn->mode - 1]) {
@@ -504,6 +515,38 @@ INT_PTR ShowOwnFileDialog(HWND owner, int kind)
     return result == 1 ? 1 : 0;
 }
 
+// The building counts of the previewed file (not of the running game, whose
+// tables the preview leaves alone): rows the owners 1-4, neutral and the
+// total, columns the building-count slots.
+SiteCountTable PreviewSiteCounts(const FilePreview& preview)
+{
+    SiteCountTable table = {};
+    for (int owner = 0; owner < kPreviewOwnerRows; ++owner) {
+        for (int kind = 0; kind < 5; ++kind) {
+            const unsigned slot = BuildingSlotOfKind(static_cast<unsigned>(kind));
+            const int count = preview.buildingCounts[owner][kind];
+            table.counts[owner][slot] += count;
+            table.counts[kSiteCountRows - 1][slot] += count;
+        }
+    }
+    return table;
+}
+
+namespace {
+
+// A click inside the preview square of a map opens the building-count table.
+void OnOwnClick(HWND dialog, LPARAM lParam)
+{
+    if (!gOwn->havePreview || gOwn->preview->kind != kPreviewKindMap)
+        return;
+    const RECT square = PreviewSquare(dialog);
+    const POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (PtInRect(&square, at))
+        ShowSiteCountTable(dialog, PreviewSiteCounts(*gOwn->preview));
+}
+
+} // namespace
+
 INT_PTR CALLBACK FileSelectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!gOwn)
@@ -519,6 +562,9 @@ INT_PTR CALLBACK FileSelectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return TRUE;
     case WM_DRAWITEM:
         return OnOwnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    case WM_LBUTTONDOWN:
+        OnOwnClick(dialog, lParam);
+        return TRUE;
     case WM_CLOSE:
         EndDialog(dialog, 0);
         return TRUE;

@@ -13,6 +13,9 @@
 
 #include <cstddef>
 
+#include "dialogs/surrender_dialogs.h"
+#include "model/file_preview.h"
+
 extern const char kFileSelectTemplate[];
 extern const char kClassUpTemplate[];
 extern const char kClassUpPicture[]; // "..\bmp\classup.bmp"
@@ -72,5 +75,10 @@ void FillOwnCommentList(HWND dialog, const char* text);
 
 // The class-up dialog; without its picture the warning "CLASSUPBMP" with
 // string 22002 is shown and the dialog does not stay. 0.
+// The building counts of a previewed map as the building-count dialog shows
+// them (a click in the preview square opens it over these, not over the
+// running game's tables).
+SiteCountTable PreviewSiteCounts(const FilePreview& preview);
+
 INT_PTR ShowClassUpDialog(HWND owner);
 INT_PTR CALLBACK ClassUpDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -144,12 +144,16 @@ constexpr const char* kSiteColumnLabels[kSiteCountColumns] = {
 constexpr int kSiteLabelSize = 12;
 constexpr int kSiteLabelWider = 32;
 
+// The table the open building-count dialog shows; null: the running game's.
+const SiteCountTable* gShownSiteCounts = nullptr;
+
 INT_PTR OnSiteCountDrawItem(LPARAM lParam)
 {
     const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     if (!item || item->CtlID != static_cast<UINT>(kIdSiteCountTable))
         return FALSE;
-    PaintSiteCount(item->hDC, item->rcItem, BuildSiteCountTable());
+    PaintSiteCount(item->hDC, item->rcItem,
+                   gShownSiteCounts ? *gShownSiteCounts : BuildSiteCountTable());
     return TRUE;
 }
 
@@ -188,6 +192,14 @@ int ShowSurrender2(HWND owner, unsigned nation)
 void ShowMapSiteCountInfo(HWND owner)
 {
     RunModalDialog(kSiteCountTemplate, owner, MapSiteCountInfoDlgProc, 0);
+}
+
+void ShowSiteCountTable(HWND owner, const SiteCountTable& table)
+{
+    const SiteCountTable* previous = gShownSiteCounts;
+    gShownSiteCounts = &table;
+    RunModalDialog(kSiteCountTemplate, owner, MapSiteCountInfoDlgProc, 0);
+    gShownSiteCounts = previous;
 }
 
 INT_PTR CALLBACK SurrenderDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

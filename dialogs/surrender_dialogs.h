@@ -49,6 +49,9 @@ struct SiteCountTable {
     int counts[kSiteCountRows][kSiteCountColumns];
 };
 SiteCountTable BuildSiteCountTable();
+// The building-count dialog over a table of counts other than the running
+// game's (a previewed file's).
+void ShowSiteCountTable(HWND owner, const SiteCountTable& table);
 // The table drawn into (the client of) the rectangle: cells of client
 // height / 7, columns of client width / 8 - 4 with the label column 32
 // pixels wider, row and column labels, counts as "%2d".

@@ -425,6 +425,37 @@ TEST_F(OwnFileDialogTest, BrowsesPreviewsAndChoosesAMap)
     EXPECT_EQ(std::string(GetDataPath(kDataPathMapFile, nullptr)), folder_);
 }
 
+TEST_F(OwnFileDialogTest, AClickOnAMapsPreviewTablesItsBuildings)
+{
+    // The counts the table shows are the file's, as the game would count
+    // them once the map is loaded, whatever game runs.
+    FilePreview preview;
+    ASSERT_EQ(ReadFilePreview((folder_ + "first.qem").c_str(), &preview), 1);
+    const SiteCountTable shown = PreviewSiteCounts(preview);
+    ASSERT_EQ(LoadGameFileOfKind(kFileKindMap, (folder_ + "first.qem").c_str()), 1);
+    const SiteCountTable loaded = BuildSiteCountTable();
+    for (int row = 0; row < kSiteCountRows; ++row)
+        for (int column = 0; column < kSiteCountColumns; ++column)
+            EXPECT_EQ(shown.counts[row][column], loaded.counts[row][column])
+                << row << "," << column;
+    EXPECT_GT(shown.counts[kSiteCountRows - 1][0], 0) << "no capitals counted";
+
+    // The click inside the square of a previewed map opens the table.
+    gScript = [](HWND dialog) {
+        if (GetDlgItem(dialog, kIdSiteCountTable))
+            return;
+        ClickListRow(dialog, kIdOwnFileList, "first.qem", false);
+        RECT box;
+        GetWindowRect(GetDlgItem(dialog, kIdOwnPreviewBox), &box);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
+        const LPARAM centre = MAKELPARAM((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+        SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    };
+    EXPECT_EQ(ShowOwnFileDialog(nullptr, kFileKindMap), 0);
+    ASSERT_EQ(gTemplates.size(), 2u);
+    EXPECT_EQ(gTemplates[1], kSiteCountTemplate);
+}
+
 TEST_F(OwnFileDialogTest, CancelAndABlankNameChooseNothing)
 {
     gScript = [](HWND dialog) {
