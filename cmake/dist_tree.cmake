@@ -55,3 +55,14 @@ file(GLOB run_pictures ${SOURCE}/resources/art/run/*.bmp)
 if(run_pictures)
   file(COPY ${run_pictures} DESTINATION ${DIST}/run)
 endif()
+# The music and sounds: the marches and most effects in the program folder
+# (the music folder's default), the chimes and the weapon fire in their own
+# folders beside it.
+foreach(pair "program;${program}" "chime;${DIST}/chime" "fire;${DIST}/fire")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  file(GLOB media ${SOURCE}/resources/media/${from}/*.mid ${SOURCE}/resources/media/${from}/*.wav)
+  if(media)
+    file(COPY ${media} DESTINATION ${to})
+  endif()
+endforeach()

@@ -10,10 +10,10 @@
 #include <ctime>
 
 #include "common/program_folder.h"
-#include "dialogs/conditions_dialog.h"
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "display/game_palette.h"
+#include "frame/media.h"
 #include "frame/modal_dialog.h"
 #include "frame/window_place.h"
 #include "model/game_random.h"
@@ -223,7 +223,8 @@ INT_PTR OnOpeningInit(HWND dialog)
     SetCapture(dialog);
     PostMessageA(dialog, kMsgTakeCapture, 0, 0);
     SetupOpening(dialog);
-    gConditionsMusicHooks.StopMusic();
+    StopJukeboxMusic();
+    SelectJukeboxTrack(kThemeTrack);
     if (!StartMovie(dialog)) {
         CloseMovie();
         EndDialog(dialog, 0);
@@ -267,7 +268,8 @@ void OnOpeningDestroy(HWND dialog)
     }
     gOpening.memory = nullptr;
     gOpening.memoryOld = nullptr;
-    gConditionsMusicHooks.StopMusic();
+    StopJukebox();
+    ClearJukeboxFlag();
     if (GetCapture() == dialog)
         ReleaseCapture();
     KillTimer(dialog, kOpeningCreditsTimer);

@@ -13,9 +13,11 @@
 #include "frame/child_windows.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
+#include "frame/media.h"
 #include "frame/message_boxes.h"
 #include "frame/modal_dialog.h"
 #include "frame/window_messages.h"
+#include "frame/window_place.h"
 #include "model/builtin_tables.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
@@ -24,6 +26,7 @@
 const char kSaveQuestionTemplate[] = "SaveConfDialogBox";
 const char kFileSaveTemplate[] = "FileSaveDialogBox";
 const char kCdRomTemplate[] = "SelectCDROMDriveDialogBox";
+const char kOpeningMovieTemplate[] = "OpeningDialogBox";
 const char kCampaignInfoTemplate[] = "CanpainInfoDialogBox";
 
 namespace {
@@ -582,4 +585,43 @@ int SelectCdRomDrive(HWND owner, char drive, char* out, size_t size)
     if (n > 0 && out[n - 1] == '\\')
         out[n - 1] = '\0';
     return 1;
+}
+
+// Posted from WM_INITDIALOG: the dialog manager lets the mouse go when its
+// loop starts, so the window takes it again from inside the loop.
+constexpr UINT kMsgTakeMovieCapture = WM_APP + 21;
+
+INT_PTR CALLBACK OpeningMovieDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        MoveWindowToCenter(dialog, kMovieWindowWidth, kMovieWindowHeight, 0);
+        SetCapture(dialog);
+        PostMessageA(dialog, kMsgTakeMovieCapture, 0, 0);
+        if (!PlayMovie(dialog, kMovieWindowMovie, 0, 0)) {
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        UpdateMovie();
+        return TRUE;
+    case kMsgTakeMovieCapture:
+        SetCapture(dialog);
+        return TRUE;
+    case WM_LBUTTONDOWN:
+        EndDialog(dialog, 0);
+        return TRUE;
+    case WM_DESTROY:
+        StopMovie();
+        if (GetCapture() == dialog)
+            ReleaseCapture();
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR ShowOpeningMovieDialog(HWND owner)
+{
+    RunModalDialog(kOpeningMovieTemplate, owner, OpeningMovieDlgProc, 0);
+    return 0;
 }

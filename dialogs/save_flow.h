@@ -89,3 +89,12 @@ enum : int {
     kCampaignFirstFlag = 21140,    // 21140..21150: their flags
 };
 INT_PTR ShowCampaignInfoDialog(HWND owner, int commanderClass);
+
+// "OpeningDialogBox": a 320 x 240 window centred on the screen that plays
+// movie 21 ("rmove21.avi" of the data root) over and over until a click
+// ends it, holding the mouse meanwhile; a movie that cannot be opened is
+// reported by the player and ends the window at once. 0.
+extern const char kOpeningMovieTemplate[]; // "OpeningDialogBox"
+enum : int { kMovieWindowMovie = 21, kMovieWindowWidth = 320, kMovieWindowHeight = 240 };
+INT_PTR ShowOpeningMovieDialog(HWND owner);
+INT_PTR CALLBACK OpeningMovieDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -19,6 +19,7 @@
 #include "dialogs/production_dialog.h"
 #include "dialogs/production_types.h"
 #include "dialogs/save_flow.h"
+#include "dialogs/weapon_details.h"
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/icons_win.h"
@@ -27,12 +28,17 @@
 #include "frame/child_windows.h"
 #include "frame/command_window.h"
 #include "frame/hq_map.h"
+#include "frame/label_window.h"
 #include "frame/map_animations.h"
 #include "frame/map_view.h"
+#include "frame/media.h"
 #include "frame/message_boxes.h"
+#include "frame/nation_window.h"
 #include "frame/party_panels.h"
+#include "frame/terrain_window.h"
 #include "frame/test_hook.h"
 #include "frame/tool_window.h"
+#include "frame/weapon_list.h"
 #include "frame/win32_game_ui.h"
 #include "frame/window_messages.h"
 #include "frame/window_place.h"
@@ -159,6 +165,7 @@ void ReleaseFrameResources(HWND frame, bool storeState)
         StoreMainFrameState(frame);
         WriteSettings();
     }
+    ShutdownMusic();
     SetChildWindowFrame(nullptr, nullptr);
     SetGameUiOwnerWindow(nullptr);
     gMainWnd = nullptr;
@@ -177,6 +184,7 @@ void RunStartupOpening(HWND frame)
     RunOpening(frame);
     gEnvSettings.musicSw = music;
     gEnvSettings.soundEffectSw = effects;
+    PlayThemeMusic();
 }
 
 LRESULT OnCreate(HWND frame)
@@ -200,6 +208,7 @@ LRESULT OnCreate(HWND frame)
     SetChildWindowFrame(frame, gMdiClient);
     SetMapShutdownWindow(frame);
     ResetPhaseFlags();
+    InitMusic(frame);
     DragAcceptFiles(frame, TRUE);
     RunStartupOpening(frame);
     UpdateHexFrameMenuItem(frame);
@@ -399,9 +408,15 @@ int RegisterChildClasses(HINSTANCE instance)
         return 0;
     if (!RegisterViewMapClass(instance) || !RegisterCommandWindowClass(instance) ||
         !RegisterPartyInfoClass(instance) || !RegisterTerrainInfoClass(instance) ||
-        !RegisterToolWindowClass(instance))
+        !RegisterToolWindowClass(instance) || !RegisterWeaponInfoClass(instance) ||
+        !RegisterLabelTableClass(instance) || !RegisterNationWindowClass(instance) ||
+        !RegisterTerrainWindowClass(instance))
         return 0;
+    SetChildWindowCreator(kChildNation, CreateNationWindow);
+    SetChildWindowCreator(kChildTerrain, CreateTerrainWindow);
     SetChildWindowCreator(kChildTool, CreateToolWindow);
+    SetChildWindowCreator(kChildWeapons, CreateWeaponInfoWindow);
+    SetChildWindowCreator(kChildLabels, CreateLabelTableWindow);
     SetChildWindowCreator(kChildHqMap, CreateHqChild);
     SetChildWindowCreator(kChildViewFrame, CreateViewFrameChild);
     SetChildWindowCreator(kChildCommand, CreateCommandWindow);
@@ -419,7 +434,11 @@ void InstallWindowHooks()
     gMapViewHooks.OpenSelProductionDialog = OpenSelProductionDialog;
     gMapViewHooks.BlinkHex = BlinkHex;
     gMapViewHooks.PutBomberPattern = PutBomberPatternMessage;
+    gMapViewHooks.StopMoveSound = StopMoveSound;
+    gMapViewHooks.ClearMoveSoundWeapon = ClearMoveSoundWeapon;
     SetPartyDetailsOpener(ShowPartyDetails);
+    SetProductionDetailsOpeners(ShowWeaponDetails, ShowPartyDetails);
+    SetProductionEditorDetailsOpener(ShowWeaponDetails);
 }
 
 void OnInitMainMenu(HMENU menu)
@@ -628,6 +647,9 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND:
         OnMainCommand(frame, LOWORD(wParam), lParam);
         return 1;
+    case MM_MCINOTIFY:
+        OnMusicNotify(wParam, lParam);
+        return 0;
     case WM_DROPFILES:
         // Files dropped on the frame are not opened; the drop is released.
         DragFinish(reinterpret_cast<HDROP>(wParam));
@@ -670,7 +692,7 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
 void CloseGame()
 {
     GameUiPort* ui = GetGameUi();
-    ui->StopMusic();
+    PlayThemeMusic();
     CloseChildWindow(kChildViewFrame);
     SetGameKind(kGameKindNone);
     ResetPhaseFlags();

@@ -12,6 +12,7 @@
 #include "display/map_graphics_win.h"
 #include "frame/command_window.h"
 #include "frame/main_frame.h"
+#include "frame/media.h"
 #include "frame/message_boxes.h"
 #include "frame/message_pump.h"
 #include "frame/modal_dialog.h"
@@ -124,6 +125,7 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
               RegisterChildClasses(instance);
     if (started) {
         InstallWindowHooks();
+        InstallMediaHooks();
         InstallTestHook();
     }
     started = started && LoadWeaponAndThinkTables() && LoadMapGraphics();

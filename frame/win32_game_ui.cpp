@@ -13,6 +13,7 @@
 #include "dialogs/conditions_dialog.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/game_result.h"
+#include "dialogs/nation_dialogs.h"
 #include "dialogs/notices.h"
 #include "dialogs/party_dialogs.h"
 #include "dialogs/save_flow.h"
@@ -22,9 +23,11 @@
 #include "display/view_cursor.h"
 #include "frame/child_windows.h"
 #include "frame/command_window.h"
+#include "frame/label_window.h"
 #include "frame/main_frame.h"
 #include "frame/map_animations.h"
 #include "frame/map_view.h"
+#include "frame/media.h"
 #include "frame/message_boxes.h"
 #include "frame/message_pump.h"
 #include "frame/modal_dialog.h"
@@ -79,18 +82,6 @@ int ShowProgramMessageBox(HWND owner, const char* text, const char* caption, UIN
 Win32GameUi* GetWin32GameUi()
 {
     return &gWin32GameUi;
-}
-
-void PlayChime(int n, int limit, int* count)
-{
-    if (*count >= limit)
-        return;
-    char name[16];
-    std::snprintf(name, sizeof name, "chime%02d.wav", n < 0 || n > 9 ? 0 : n);
-    char path[MAX_PATH + 16];
-    if (MakeDataFilePath(kDataPathChime, path, sizeof path, name))
-        sndPlaySoundA(path, SND_SYNC | SND_NODEFAULT);
-    ++*count;
 }
 
 int Win32GameUi::ShowMessageBox(const char* text, const char* caption, unsigned style, int owner)
@@ -179,7 +170,7 @@ void Win32GameUi::RunTurnStartWait()
                 break;
             }
             if (env.chimeSw && played < env.chimeCnt)
-                PlayChime(env.chimeSelect, env.chimeCnt, &played);
+                PlayTurnChime(env.chimeSelect, env.chimeCnt, &played);
             else
                 MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMs, QS_ALLINPUT);
         }
@@ -190,7 +181,7 @@ void Win32GameUi::RunTurnStartWait()
         }
     } else if (env.chimeSw) {
         while (played < env.chimeCnt)
-            PlayChime(env.chimeSelect, env.chimeCnt, &played);
+            PlayTurnChime(env.chimeSelect, env.chimeCnt, &played);
     }
 }
 
@@ -292,6 +283,53 @@ void Win32GameUi::OpenDefaultWindows()
 void Win32GameUi::CloseGame()
 {
     ::CloseGame();
+}
+
+int Win32GameUi::CheckVictoryLabelPasted(int atTurnEnd)
+{
+    return ::CheckVictoryLabelPasted(atTurnEnd);
+}
+
+int Win32GameUi::ShowMarketPrice(unsigned nation)
+{
+    return ::ShowMarketPrice(GetMainWindow(), nation);
+}
+
+unsigned Win32GameUi::ChooseCarrier(unsigned party)
+{
+    // The chooser takes the party from the move selection, which is the one
+    // the load command passes.
+    return ChoosePlaceOnCarrier(GetMainWindow());
+}
+
+void Win32GameUi::StopMusic()
+{
+    ::StopMusic();
+}
+
+void Win32GameUi::PlayNationMusic()
+{
+    ::PlayNationMusic();
+}
+
+void Win32GameUi::ResumeMusic()
+{
+    ::ResumeMusic();
+}
+
+void Win32GameUi::PlayResultSound(int won)
+{
+    ::PlayResultSound(won);
+}
+
+void Win32GameUi::StartResultMusic()
+{
+    ::StartResultMusic();
+}
+
+void Win32GameUi::SetMoveSound(unsigned party, int on)
+{
+    SetPartyMoveSound(party, on);
 }
 
 void Win32GameUi::ShowGameEffectDialog()
@@ -397,6 +435,7 @@ void Win32GameUi::ShowAndBlinkHex(int x, int y, int force)
 void Win32GameUi::ShowDeviatedShot(int x, int y)
 {
     ScrollMapToHex(x, y);
+    PlayExplosionSound();
 }
 
 void Win32GameUi::PlayBattleAnimation(const BattleRecord* record)

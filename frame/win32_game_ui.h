@@ -43,6 +43,15 @@ public:
     int OpenChildWindow(int index) override;
     void OpenDefaultWindows() override;
     void CloseGame() override;
+    int CheckVictoryLabelPasted(int atTurnEnd) override;
+    int ShowMarketPrice(unsigned nation) override;
+    unsigned ChooseCarrier(unsigned party) override;
+    void StopMusic() override;
+    void PlayNationMusic() override;
+    void ResumeMusic() override;
+    void PlayResultSound(int won) override;
+    void StartResultMusic() override;
+    void SetMoveSound(unsigned party, int on) override;
     int SaveGameCommand(int command) override;
     void ShowGameEffectDialog() override;
     int SelectGameFileToOpen() override;

@@ -1,0 +1,667 @@
+// The label window.
+#include "frame/label_window.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "dialogs/notices.h"
+#include "dialogs/surrender_dialogs.h"
+#include "display/dib_utils_win.h"
+#include "display/draw_helpers_win.h"
+#include "display/game_palette.h"
+#include "display/icons_win.h"
+#include "display/text_helpers.h"
+#include "display/weapon_list_rules.h"
+#include "frame/child_windows.h"
+#include "frame/main_frame.h"
+#include "frame/map_view.h"
+#include "frame/message_boxes.h"
+#include "frame/modal_dialog.h"
+#include "frame/win32_game_ui.h"
+#include "frame/window_messages.h"
+#include "frame/window_place.h"
+#include "model/combat.h"
+#include "model/game_data.h"
+#include "model/label_cards.h"
+#include "model/labels.h"
+#include "model/nation_status.h"
+
+namespace {
+
+const char kBoxCaption[] = "ラベル";
+const char kReminderCaption[] = "Korvan II";
+const char kStuckText[] = "一度貼り付けたラベルは貼り替えできません。";
+const char kLocalVictoryText[] =
+    "シングルゲームでは勝利条件ラベルの貼り替えや書き換えはできません。";
+const char kVictoryDeleteText[] = "勝利条件ラベルは削除できません。";
+const char kNothingToDeleteText[] = "削除するデータがありません";
+const char kDeleteQuestion[] = "このラベルの情報を削除しますか？";
+
+const POINT kCardPlaces[kLabelCardCount] = {{28, 8}, {278, 8}, {28, 98}, {278, 98}};
+const COLORREF kCurrentCardColor = RGB(150, 224, 255);
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kWhite = RGB(255, 255, 255);
+const int kNumberBox = 16;
+const int kCommentBytes = 20;
+
+struct LabelWindowState {
+    HWND window = nullptr;
+    DibImage* picture = nullptr;
+    DibImage* cardSheet = nullptr;
+    HFONT buttonFont = nullptr;
+    int kind = kLabelKindParty;
+    int currentCard = 1;
+    bool dragging = false;
+    int draggedCard = 0;
+    HCURSOR savedCursor = nullptr;
+    bool cursorSet = false;
+};
+
+LabelWindowState gLabels;
+LabelDropFinder gDropFinder = nullptr;
+
+bool IsNetwork()
+{
+    return GetGameModeBlock() && !IsLocalGameMode();
+}
+
+bool VictoryLabelsOn()
+{
+    return GetGameHeader() && GetGameHeader()->victoryLabels != 0;
+}
+
+int Box(HWND owner, const char* text, UINT style = MB_OK)
+{
+    return ShowProgramMessageBox(owner, text, kBoxCaption, style);
+}
+
+void CopyField(char* out, size_t size, const char* field, size_t fieldBytes)
+{
+    CopyGameText(out, size, field, fieldBytes);
+}
+
+// A memory DC over the picture's DIB section for the routines that draw
+// into a DC; null when the picture has no bitmap.
+struct PictureDc {
+    HDC dc = nullptr;
+    HGDIOBJ old = nullptr;
+    explicit PictureDc(DibImage* picture)
+    {
+        if (!picture || !picture->DibGetHBitmap())
+            return;
+        dc = CreateCompatibleDC(nullptr);
+        if (dc)
+            old = SelectObject(dc, picture->DibGetHBitmap());
+    }
+    ~PictureDc()
+    {
+        if (!dc)
+            return;
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+};
+
+void DrawCardNumber(HWND window, DibImage* picture, int card)
+{
+    const POINT place = kCardPlaces[card - 1];
+    const int x = place.x - 20;
+    const int y = place.y + 30;
+    if (card == gLabels.currentCard)
+        FillRectOnDib(window, picture, x, y, x + kNumberBox - 1, y + kNumberBox - 1,
+                      kCurrentCardColor);
+    FrameRectOnDib(window, picture, x, y, x + kNumberBox - 1, y + kNumberBox - 1, kBlack);
+    char digit[4];
+    std::snprintf(digit, sizeof digit, "%d", card);
+    DrawFontTextOnDib(window, picture, x + 6, y + 3, digit, 12, true, kBlack);
+}
+
+const Label* CardLabel(int kind, int card)
+{
+    const unsigned slot = GetLabelSlot(kind, card);
+    return slot == kNoLabelSlot ? nullptr : GetLabelTable() + slot;
+}
+
+void DrawPartyLabelTexts(HWND window, DibImage* picture, int x, int y, const Label& label,
+                         COLORREF color)
+{
+    {
+        PictureDc pdc(picture);
+        DrawLabelIcon(picture, pdc.dc, x + 8, y + 6, kNone8, label.owner,
+                      static_cast<int>(label.subject), label.owner);
+    }
+    char text[40];
+    CopyField(text, sizeof text, label.name, 16);
+    DrawFontTextOnDib(window, picture, x + 48, y + 8, text, 12, true, color);
+    CopyField(text, sizeof text, label.weaponName, 16);
+    DrawFontTextOnDib(window, picture, x + 48, y + 24, text, 12, true, color);
+    const int slotNumber = static_cast<int>(label.target) - (label.owner - 1) * kPartiesPerNation;
+    std::snprintf(text, sizeof text, "%2d", slotNumber);
+    DrawFontTextOnDib(window, picture, x + 28, y + 43, text, 12, true, color);
+    char letter[4] = "";
+    GetExperienceRank(label.experience, letter);
+    letter[3] = '\0';
+    DrawFontTextOnDib(window, picture, x + 68, y + 43, letter, 12, true, color);
+    const unsigned progress = GetExperienceRankProgress(label.experience);
+    if (progress == kNone8)
+        return;
+    for (unsigned i = 0; i < progress && i < 16; ++i) {
+        const int left = x + 84 + 8 * static_cast<int>(i);
+        FillRectOnDib(window, picture, left, y + 42, left + 5, y + 52, color);
+    }
+}
+
+void DrawHexLabelTexts(HWND window, DibImage* picture, int x, int y, const Label& label,
+                       COLORREF color)
+{
+    {
+        PictureDc pdc(picture);
+        DrawLabelIcon(picture, pdc.dc, x + 8, y + 6, static_cast<int>(label.subject), label.owner,
+                      kNone8, label.owner);
+    }
+    char text[40];
+    CopyField(text, sizeof text, label.name, 16);
+    DrawFontTextOnDib(window, picture, x + 48, y + 8, text, 12, true, color);
+    std::snprintf(text, sizeof text, "%d", label.vision);
+    DrawFontTextOnDib(window, picture, x + 76, y + 24, text, 12, true, color);
+    std::snprintf(text, sizeof text, "%5d", label.income);
+    DrawFontTextOnDib(window, picture, x + 128, y + 24, text, 12, true, color);
+    std::snprintf(text, sizeof text, "Ｘ：%2d，Ｙ：%2d", label.x, label.y);
+    DrawFontTextOnDib(window, picture, x + 48, y + 40, text, 12, true, color);
+}
+
+void Redraw(HWND window)
+{
+    if (!gLabels.picture)
+        return;
+    DrawLabelCards(window, gLabels.picture, gLabels.cardSheet, gLabels.kind);
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+void SetDragCursor(bool on)
+{
+    if (on) {
+        HCURSOR cursor = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kLabelDragCursor));
+        if (!cursor)
+            cursor = LoadCursorA(nullptr, IDC_CROSS);
+        gLabels.savedCursor = SetCursor(cursor);
+        gLabels.cursorSet = true;
+    } else if (gLabels.cursorSet) {
+        SetCursor(gLabels.savedCursor);
+        gLabels.cursorSet = false;
+    }
+}
+
+// The drag over without effect: dragging cleared before the capture is
+// released, so the capture-change message that follows finds no drag.
+void EndDrag()
+{
+    const bool was = gLabels.dragging;
+    gLabels.dragging = false;
+    if (!was)
+        return;
+    if (GetCapture() == gLabels.window)
+        ReleaseCapture();
+    SetDragCursor(false);
+}
+
+bool FindDropHex(POINT screen, int* x, int* y)
+{
+    if (gDropFinder)
+        return gDropFinder(screen, x, y);
+    HWND frame = GetChildWindow(kChildViewFrame);
+    if (!frame)
+        return false;
+    POINT p = screen;
+    ScreenToClient(frame, &p);
+    RECT client;
+    GetClientRect(frame, &client);
+    if (!PtInRect(&client, p))
+        return false;
+    return GetHexUnderMouse(x, y);
+}
+
+// ---- messages ----
+
+LRESULT OnCreate(HWND window)
+{
+    gLabels.window = window;
+    SetChildWindowHandle(kChildLabels, window);
+    if (!gLabels.picture) {
+        RGBQUAD colors[256];
+        for (int i = 0; i < 256; ++i)
+            colors[i] = RGBQUAD{gGameColorTable[i].blue, gGameColorTable[i].green,
+                                gGameColorTable[i].red, 0};
+        gLabels.picture = new DibImage(window, kLabelPictureWidth, kLabelPictureHeight, colors);
+    }
+    if (!gLabels.cardSheet)
+        gLabels.cardSheet = new DibImage(kLabelCardSheet);
+    if (!gLabels.buttonFont)
+        gLabels.buttonFont = CreateGameFont(12, true, false);
+    RestoreChildWindowRect(window, kChildLabels);
+    RECT outer = {0, 0, kLabelPictureWidth, kLabelPictureHeight};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrA(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    gLabels.kind = kLabelKindParty;
+    gLabels.currentCard = 1;
+    DrawLabelCards(window, gLabels.picture, gLabels.cardSheet, gLabels.kind);
+    struct Button {
+        int id, x, width;
+        const char* caption;
+        DWORD style;
+    };
+    const Button buttons[] = {
+        {kIdLabelPartyKind, 28, 110, "部隊ラベル", BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_GROUP},
+        {kIdLabelHexKind, 142, 110, "地形建物ラベル", BS_AUTORADIOBUTTON | BS_PUSHLIKE},
+        {kIdLabelVictoryKind, 256, 110, "勝利条件ラベル", BS_AUTORADIOBUTTON | BS_PUSHLIKE},
+        {kIdLabelDelete, 386, 100, "ラベル削除", BS_PUSHBUTTON | WS_GROUP},
+    };
+    for (const Button& b : buttons)
+        CreateCaptionButton(window, b.id, b.x, 196, b.width, 22, b.style, b.caption,
+                            gLabels.buttonFont);
+    CheckRadioButton(window, kIdLabelPartyKind, kIdLabelVictoryKind, kIdLabelPartyKind);
+    gLabels.dragging = false;
+    return 0;
+}
+
+void OnShow(HWND window, bool shown)
+{
+    if (!shown)
+        return;
+    const bool victoryOff = IsNetwork() && !VictoryLabelsOn();
+    if (victoryOff) {
+        gLabels.kind = kLabelKindParty;
+        Redraw(window);
+        CheckRadioButton(window, kIdLabelPartyKind, kIdLabelVictoryKind, kIdLabelPartyKind);
+    }
+    EnableWindow(GetDlgItem(window, kIdLabelVictoryKind), !victoryOff);
+}
+
+void ShowPressRefusal(HWND window, LabelCardPress press)
+{
+    if (press == kCardPressStuck)
+        Box(window, kStuckText);
+    else if (press == kCardPressLocalVictory)
+        Box(window, kLocalVictoryText);
+}
+
+void OnButtonDown(HWND window, POINT point)
+{
+    const int card = HitLabelCard(window, point);
+    if (card == 0)
+        return;
+    const LabelCardPress press = GetLabelCardPress(gLabels.kind, card);
+    if (press != kCardPressAllowed) {
+        ShowPressRefusal(window, press);
+        return;
+    }
+    if (gLabels.dragging)
+        return;
+    gLabels.currentCard = gLabels.draggedCard = card;
+    SetCapture(window);
+    gLabels.dragging = true;
+    SetDragCursor(true);
+    Redraw(window);
+}
+
+void OnButtonUp(HWND window, POINT point)
+{
+    if (IsNetwork() && gLabels.kind == kLabelKindVictory && !VictoryLabelsOn())
+        return;
+    if (!gLabels.dragging)
+        return;
+    RECT client;
+    GetClientRect(window, &client);
+    POINT screen = point;
+    ClientToScreen(window, &screen);
+    int x = 0, y = 0;
+    if (PtInRect(&client, point) || !FindDropHex(screen, &x, &y)) {
+        EndDrag();
+        return;
+    }
+    EndDrag();
+    PasteLabel(window, gLabels.kind, gLabels.draggedCard, x, y);
+    Redraw(window);
+    SendToChildWindow(kChildUnitList, UM_REFRESH, 1, 0);
+    RedrawMapView();
+}
+
+void OnDoubleClick(HWND window, POINT point)
+{
+    const int card = HitLabelCard(window, point);
+    if (card == 0)
+        return;
+    const LabelCardPress press = GetLabelCardPress(gLabels.kind, card);
+    if (press != kCardPressAllowed) {
+        ShowPressRefusal(window, press);
+        return;
+    }
+    char comment[kLabelCommentBytes];
+    GetLabelComment(gLabels.kind, card, comment);
+    if (!InputLabelComment(window, comment))
+        return;
+    // The comment is this machine's own note: it is not sent to the others.
+    SetLabelComment(gLabels.kind, card, comment);
+    Redraw(window);
+    RedrawMapView();
+}
+
+void OnDeleteButton(HWND window)
+{
+    if (gLabels.kind == kLabelKindVictory) {
+        Box(window, kVictoryDeleteText);
+        return;
+    }
+    if (!IsLabelSlotUsed(gLabels.kind, gLabels.currentCard, 0)) {
+        Box(window, kNothingToDeleteText);
+        return;
+    }
+    if (Box(window, kDeleteQuestion, MB_YESNO) != IDYES)
+        return;
+    DeleteLabel(window, gLabels.kind, gLabels.currentCard);
+    Redraw(window);
+    RedrawMapView();
+    RefreshChildWindows();
+}
+
+void OnCommand(HWND window, int id)
+{
+    switch (id) {
+    case kIdLabelPartyKind:
+    case kIdLabelHexKind:
+    case kIdLabelVictoryKind:
+        gLabels.kind = id - kIdLabelPartyKind;
+        gLabels.currentCard = 1;
+        CheckRadioButton(window, kIdLabelPartyKind, kIdLabelVictoryKind, id);
+        Redraw(window);
+        break;
+    case kIdLabelDelete:
+        OnDeleteButton(window);
+        break;
+    default:
+        break;
+    }
+}
+
+void OnDestroy(HWND window)
+{
+    EndDrag();
+    if (IsIconic(window))
+        SetChildWindowState(kChildLabels, kChildIconic);
+    else
+        SaveChildWindowRect(kChildLabels);
+    delete gLabels.cardSheet;
+    delete gLabels.picture;
+    if (gLabels.buttonFont)
+        DeleteObject(gLabels.buttonFont);
+    ForgetChildWindow(window);
+    gLabels = LabelWindowState{};
+}
+
+POINT PointOf(LPARAM lParam)
+{
+    return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
+INT_PTR CALLBACK LabelCommentDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        SendDlgItemMessageA(dialog, kIdLabelCommentEdit, EM_LIMITTEXT, kLabelCommentChars, 0);
+        SetDlgItemTextA(dialog, kIdLabelCommentEdit, reinterpret_cast<const char*>(lParam));
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            char* buffer = reinterpret_cast<char*>(GetWindowLongPtrA(dialog, DWLP_USER));
+            GetDlgItemTextA(dialog, kIdLabelCommentEdit, buffer, kLabelCommentBytes);
+            EndDialog(dialog, 1);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+void DrawLabelCard(HWND window, DibImage* picture, int x, int y, const Label* label, int textMode)
+{
+    if (!picture || !label)
+        return;
+    const COLORREF color = textMode == 1 ? kWhite : kBlack;
+    char comment[kLabelCommentBytes];
+    CopyField(comment, sizeof comment, label->comment, sizeof label->comment);
+    TruncateText(comment, kCommentBytes - 1);
+    DrawFontTextOnDib(window, picture, x + 8, y + 60, comment, 14, true, color);
+    if (label->target == kLabelTargetFree)
+        return;
+    if (label->isHexLabel == 0)
+        DrawPartyLabelTexts(window, picture, x, y, *label, color);
+    else
+        DrawHexLabelTexts(window, picture, x, y, *label, color);
+}
+
+void DrawLabelCards(HWND window, DibImage* picture, DibImage* cardSheet, int kind)
+{
+    if (!picture)
+        return;
+    FillRectOnDib(window, picture, 0, 0, kLabelPictureWidth - 1, kLabelPictureHeight - 1, kWhite);
+    if (!GetLabelTable() || !GetGameHeader())
+        return;
+    int cards = kLabelCardCount;
+    if (kind == kLabelKindVictory && IsNetwork())
+        cards = VictoryLabelsOn() ? 1 : 0;
+    for (int card = 1; card <= cards; ++card) {
+        const Label* label = CardLabel(kind, card);
+        if (!label)
+            continue;
+        const POINT place = kCardPlaces[card - 1];
+        DrawCardNumber(window, picture, card);
+        if (kind == kLabelKindVictory) {
+            const int column = IsNetwork() ? (GetGameHeader()->victoryLabelTarget ? 1 : 0)
+                                           : (label->isHexLabel ? 1 : 0);
+            const int broken = label->broken == 1 ? 1 : 0;
+            DrawLabelCardPicture(window, picture, cardSheet, place.x, place.y, column, broken + 1);
+            DrawLabelCard(window, picture, place.x, place.y, label, broken + 1);
+        } else {
+            DrawLabelCardPicture(window, picture, cardSheet, place.x, place.y, kind, 0);
+            DrawLabelCard(window, picture, place.x, place.y, label, 0);
+        }
+    }
+}
+
+// The card is found in the off-screen picture (what the window shows), so
+// a window partly covered or off the screen still answers: white is no card.
+int HitLabelCard(HWND window, POINT point)
+{
+    (void)window;
+    DibImage* picture = gLabels.picture;
+    if (!picture || point.x < 0 || point.y < 0 || point.x >= picture->DibGetWidth() ||
+        point.y >= picture->DibGetHeight())
+        return 0;
+    const uint8_t* pixel = picture->DibPixelAddress(point.x, point.y);
+    if (!pixel)
+        return 0;
+    const Rgbq& color = gGameColorTable[*pixel];
+    if (color.red == 255 && color.green == 255 && color.blue == 255)
+        return 0;
+    for (int card = 1; card <= kLabelCardCount; ++card) {
+        const POINT place = kCardPlaces[card - 1];
+        if (point.x >= place.x && point.x <= place.x + kLabelCardWidth && point.y >= place.y &&
+            point.y <= place.y + kLabelCardHeight)
+            return card;
+    }
+    return 0;
+}
+
+int InputLabelComment(HWND owner, char buffer[33])
+{
+    char edit[kLabelCommentBytes];
+    CopyGameText(edit, sizeof edit, buffer, kLabelCommentBytes - 1);
+    const INT_PTR result = RunModalDialog(MAKEINTRESOURCEA(kLabelCommentDialog), owner,
+                                          LabelCommentDlgProc, reinterpret_cast<LPARAM>(edit));
+    if (result != 1)
+        return 0;
+    std::memset(buffer, 0, kLabelCommentBytes);
+    CopyGameText(buffer, kLabelCommentBytes, edit, kLabelCommentBytes - 1);
+    return 1;
+}
+
+int PasteLabel(HWND window, int kind, int card, int x, int y)
+{
+    const LabelPasteResult result = PasteLabelAt(kind, card, x, y);
+    if (const char* text = GetLabelPasteMessage(result)) {
+        Box(window, text);
+        return 0;
+    }
+    if (PasteRefreshesAll(kind, result))
+        RefreshChildWindows();
+    return result == kPasteDone ? 1 : 0;
+}
+
+void DeleteLabel(HWND window, int kind, int card)
+{
+    if (DeleteLabelAt(kind, card) < 0)
+        Box(window, kVictoryDeleteText);
+}
+
+int CheckVictoryLabelPasted(int atTurnEnd)
+{
+    const VictoryLabelCheck check = DecideVictoryLabelCheck(atTurnEnd);
+    if (const char* text = GetVictoryLabelCheckMessage(check)) {
+        HWND owner = GetChildWindow(kChildTool);
+        ShowProgramMessageBox(owner ? owner : GetMainWindow(), text, kReminderCaption, MB_OK);
+    } else if (check == kVictoryCheckSurrender) {
+        ShowSurrender2(GetMainWindow(), GetGameHeader()->currentNation);
+    }
+    return VictoryCheckAllowsEnd(check);
+}
+
+void RefreshLabelWindow()
+{
+    if (gLabels.window)
+        SendMessageA(gLabels.window, UM_REFRESH, 0, 0);
+}
+
+void SetLabelDropFinder(LabelDropFinder finder)
+{
+    gDropFinder = finder;
+}
+
+int GetLabelWindowKind()
+{
+    return gLabels.kind;
+}
+
+int GetLabelWindowCard()
+{
+    return gLabels.currentCard;
+}
+
+bool IsLabelDragging()
+{
+    return gLabels.dragging;
+}
+
+int RegisterLabelTableClass(HINSTANCE instance)
+{
+    WNDCLASSA wc = {};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = LabelTableWndProc;
+    wc.cbWndExtra = 4;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(9003));
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    wc.lpszClassName = GetChildClassName(kChildLabels);
+    return RegisterClassA(&wc) ? 1 : 0;
+}
+
+HWND CreateLabelTableWindowIn(HWND mdiClient)
+{
+    char title[64];
+    LoadStringInto(kLabelWindowTitleString, title, sizeof title);
+    MDICREATESTRUCTA create = {};
+    create.szClass = GetChildClassName(kChildLabels);
+    create.szTitle = title;
+    create.hOwner = GetModuleHandleA(nullptr);
+    create.x = create.y = CW_USEDEFAULT;
+    create.cx = kLabelWindowWidth;
+    create.cy = kLabelWindowHeight;
+    create.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    HWND window = mdiClient ? reinterpret_cast<HWND>(SendMessageA(
+                                  mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)))
+                            : nullptr;
+    if (!window) {
+        ErrorMessageBox("weaponInfo", 116);
+        return nullptr;
+    }
+    ShowWindow(window, GetChildWindowState(kChildLabels) == kChildIconic ? SW_SHOWMINNOACTIVE
+                                                                         : SW_SHOWNORMAL);
+    return window;
+}
+
+HWND CreateLabelTableWindow()
+{
+    return CreateLabelTableWindowIn(GetMdiClient());
+}
+
+LRESULT CALLBACK LabelTableWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        return OnCreate(window);
+    case WM_SHOWWINDOW:
+        OnShow(window, wParam != 0);
+        break;
+    case WM_PAINT:
+        PaintWindowBitmap(window, gLabels.picture ? gLabels.picture->DibGetHBitmap() : nullptr);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETFOCUS:
+        SetFocus(GetDlgItem(window, kIdLabelPartyKind + gLabels.kind));
+        return 0;
+    case WM_LBUTTONDOWN:
+        OnButtonDown(window, PointOf(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        OnButtonUp(window, PointOf(lParam));
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        OnDoubleClick(window, PointOf(lParam));
+        return 0;
+    case WM_CAPTURECHANGED:
+        // Capture taken away mid-drag (another window, a box): the drag ends.
+        if (gLabels.dragging && reinterpret_cast<HWND>(lParam) != window) {
+            gLabels.dragging = false;
+            SetDragCursor(false);
+        }
+        return 0;
+    case WM_COMMAND:
+        OnCommand(window, LOWORD(wParam));
+        return 0;
+    case UM_REFRESH:
+        gLabels.currentCard = 1;
+        Redraw(window);
+        return 0;
+    case WM_CLOSE:
+        SetChildWindowState(kChildLabels, kChildClosed);
+        CloseChildWindow(kChildLabels);
+        return 0;
+    case WM_DESTROY:
+        OnDestroy(window);
+        break;
+    default:
+        break;
+    }
+    return DefMDIChildProcA(window, message, wParam, lParam);
+}

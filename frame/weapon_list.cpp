@@ -1,0 +1,515 @@
+// The weapon list window.
+#include "frame/weapon_list.h"
+
+#include <cstring>
+#include <vector>
+
+#include "dialogs/weapon_details.h"
+#include "display/dib_utils_win.h"
+#include "display/draw_helpers_win.h"
+#include "display/icons_win.h"
+#include "display/names_win.h"
+#include "display/weapon_list_rules.h"
+#include "frame/child_windows.h"
+#include "frame/list_item.h"
+#include "frame/main_frame.h"
+#include "frame/message_boxes.h"
+#include "frame/modal_dialog.h"
+#include "frame/window_messages.h"
+#include "frame/window_place.h"
+#include "model/game_data.h"
+
+const char kWeaponInfoTemplate[] = "WeaponInfoDialogBox";
+
+namespace {
+
+const int kColumnWidths[kWeaponListColumns] = {24, 96, 136, 48, 24, 24, 24, 24, 24, 24, 68};
+// Texts of the heads when their pictures are missing.
+const char* const kHeadTexts[kWeaponListColumns] = {"No.",  "兵器タイプ", "兵器名", "移動力",
+                                                    "空攻", "陸攻",       "海攻",   "空防",
+                                                    "陸防", "海防",       "価格"};
+const int kHeadHeight = 20;
+const int kHeadTop = 8;
+const int kListLeft = 16;
+const int kListTop = 30;
+const int kRowWidth = 10;
+const COLORREF kSelectedRow = RGB(150, 224, 255);
+const uint8_t kCrossRiver = 0x80;
+const int kNeutralIconNation = 5;
+
+struct WeaponListState {
+    HWND window = nullptr;
+    HWND list = nullptr;
+    HWND heads[kWeaponListColumns] = {};
+    WeaponSortState sort;
+    std::vector<WeaponListRow> rows;
+};
+
+WeaponListState gList;
+
+int CompareNamesByLocale(const char* a, const char* b)
+{
+    return lstrcmpA(a, b);
+}
+
+void FreeRowData(HWND list)
+{
+    const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        const LRESULT data = SendMessageA(list, LB_GETITEMDATA, i, 0);
+        if (data != LB_ERR && data != 0)
+            delete reinterpret_cast<ListItemData*>(data);
+    }
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+}
+
+// The list refilled from the rows in their present order; each row keeps
+// the number it got when the list was filled.
+void RebuildRows(WeaponListState& s)
+{
+    HWND list = s.list;
+    if (!list)
+        return;
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    FreeRowData(list);
+    char type[kWeaponTypeNameBuffer];
+    char text[160];
+    for (const WeaponListRow& row : s.rows) {
+        const Weapon& weapon = GetWeaponTable()[row.weapon];
+        GetWeaponTypeName(weapon.weaponType, type, sizeof type);
+        FormatWeaponRow(text, sizeof text, row.rowIndex + 1, row.weapon, type);
+        const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        if (index == LB_ERR || index == LB_ERRSPACE)
+            continue;
+        ListItemData* data = new ListItemData{};
+        data->icon = weapon.weaponType;
+        SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(data));
+    }
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+void FillRows(WeaponListState& s)
+{
+    s.rows.assign(kWeaponListMaxRows, WeaponListRow{});
+    const int count =
+        GetWeaponTable() ? CollectWeaponListRows(s.rows.data(), kWeaponListMaxRows) : 0;
+    s.rows.resize(static_cast<size_t>(count));
+}
+
+void SortAndRebuild(WeaponListState& s)
+{
+    SortWeaponRows(s.rows.data(), static_cast<int>(s.rows.size()), s.sort, CompareNamesByLocale);
+    RebuildRows(s);
+    for (HWND head : s.heads)
+        if (head)
+            InvalidateRect(head, nullptr, FALSE);
+}
+
+void LayOutList(HWND window)
+{
+    int x = kListLeft;
+    for (int c = 0; c < kWeaponListColumns; ++c) {
+        gList.heads[c] =
+            CreateWindowExA(0, "Button", kHeadTexts[c], WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x,
+                            kHeadTop, kColumnWidths[c], kHeadHeight, window,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdWeaponListHead + c)),
+                            GetModuleHandleA(nullptr), nullptr);
+        x += kColumnWidths[c];
+    }
+    RECT client;
+    GetClientRect(window, &client);
+    // The window's height counts its frame, as the window was made.
+    RECT outer;
+    GetWindowRect(window, &outer);
+    const int rows = (outer.bottom - outer.top - 60) / kWeaponListRowHeight;
+    const int width = (x - kListLeft) + 4 + GetSystemMetrics(SM_CXVSCROLL);
+    const int height = (rows > 0 ? rows : 1) * kWeaponListRowHeight + 2;
+    gList.list = CreateWindowExA(0, "ListBox", nullptr,
+                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER |
+                                     LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_NOTIFY |
+                                     LBS_DISABLENOSCROLL | LBS_NOINTEGRALHEIGHT,
+                                 kListLeft, kListTop, width, height, window,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdWeaponListBox)),
+                                 GetModuleHandleA(nullptr), nullptr);
+}
+
+LRESULT OnCreate(HWND window)
+{
+    gList.window = window;
+    SetChildWindowHandle(kChildWeapons, window);
+    gList.sort = WeaponSortState{};
+    LayOutList(window);
+    FillRows(gList);
+    SortAndRebuild(gList);
+    RestoreChildWindowRect(window, kChildWeapons);
+    return 0;
+}
+
+// ---- drawing ----
+
+void DrawHead(const WeaponListState& s, const DRAWITEMSTRUCT* item)
+{
+    const int column = static_cast<int>(item->CtlID) - kIdWeaponListHead;
+    const bool pressed = (item->itemState & ODS_SELECTED) || column == s.sort.column;
+    const RECT& r = item->rcItem;
+    const int id = (pressed ? kWeaponHeadPressedBitmap : kWeaponHeadBitmap) + column;
+    if (HBITMAP face = LoadBitmapResource(id, nullptr)) {
+        SelectGamePalette(item->hDC);
+        DrawBitmapStretched(item->hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, face);
+        DeleteObject(face);
+        return;
+    }
+    RECT area = r;
+    DrawFrameControl(item->hDC, &area, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+    DrawFontTextRect(item->hDC, r.left, r.top, r.right, r.bottom, kHeadTexts[column], 12, true,
+                     RGB(0, 0, 0), DT_CENTER);
+}
+
+// Field f of a tab-separated row into out (empty past the last field).
+void RowField(const char* text, int f, char* out, size_t size)
+{
+    const char* p = text;
+    for (int i = 0; i < f && p; ++i) {
+        p = std::strchr(p, '\t');
+        if (p)
+            ++p;
+    }
+    size_t n = 0;
+    if (p)
+        while (p[n] && p[n] != '\t')
+            ++n;
+    if (n >= size)
+        n = size - 1;
+    if (p)
+        std::memcpy(out, p, n);
+    out[n] = '\0';
+}
+
+void DrawRow(const WeaponListState& s, const DRAWITEMSTRUCT* item)
+{
+    if (item->itemID == static_cast<UINT>(-1) || item->itemID >= s.rows.size())
+        return;
+    HDC dc = item->hDC;
+    const RECT& r = item->rcItem;
+    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    HBRUSH brush = CreateSolidBrush(selected ? kSelectedRow : RGB(255, 255, 255));
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+
+    char text[200] = "";
+    const LRESULT length = SendMessageA(item->hwndItem, LB_GETTEXTLEN, item->itemID, 0);
+    if (length != LB_ERR && length < static_cast<LRESULT>(sizeof text))
+        SendMessageA(item->hwndItem, LB_GETTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
+    const unsigned weaponId = s.rows[item->itemID].weapon;
+    const Weapon& weapon = GetWeaponTable()[weaponId];
+
+    HFONT font = CreateDispFont(12, 1);
+    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColor = SetTextColor(dc, RGB(0, 0, 0));
+    int x = r.left;
+    for (int c = 0; c < kWeaponListColumns; ++c) {
+        char field[64];
+        RowField(text, c, field, sizeof field);
+        RECT cell = {x, r.top, x + kColumnWidths[c], r.bottom};
+        UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+        if (c == 1) {
+            cell.left += 20;
+        } else if (c == 2) {
+            cell.left += 2;
+        } else {
+            format |= DT_RIGHT;
+            cell.right -= 2;
+        }
+        const bool blue = c == 3 && weapon.moveType != 0 && (weapon.abilityFlags & kCrossRiver);
+        SetTextColor(dc, blue ? RGB(0, 0, 255) : RGB(0, 0, 0));
+        DrawTextA(dc, field, -1, &cell, format);
+        x += kColumnWidths[c];
+    }
+    SetTextColor(dc, oldColor);
+    SetBkMode(dc, oldMode);
+    if (font) {
+        SelectObject(dc, oldFont);
+        DeleteObject(font);
+    }
+
+    const unsigned nation = GetWeaponListNation();
+    const int iconNation =
+        IsInNationProductionLists(nation, weaponId) ? static_cast<int>(nation) : kNeutralIconNation;
+    SelectGamePalette(dc);
+    DrawPartyIcon(dc, r.left + 2 + kColumnWidths[0], r.top + 1, weapon.weaponType, iconNation);
+
+    x = r.left;
+    for (int c = 0; c < kWeaponListColumns - 1; ++c) {
+        x += kColumnWidths[c];
+        MoveToEx(dc, x - 1, r.top, nullptr);
+        LineTo(dc, x - 1, r.bottom);
+    }
+}
+
+void OnDrawItem(const WeaponListState& s, const DRAWITEMSTRUCT* item)
+{
+    if (item->CtlType == ODT_LISTBOX)
+        DrawRow(s, item);
+    else if (item->CtlType == ODT_BUTTON)
+        DrawHead(s, item);
+}
+
+// A head click or a double-click on a row, in the window or its dialog twin;
+// true when handled.
+bool OnListCommand(WeaponListState& s, HWND owner, int id, int code)
+{
+    if (id >= kIdWeaponListHead && id < kIdWeaponListHead + kWeaponListColumns &&
+        code == BN_CLICKED) {
+        ClickWeaponSortColumn(&s.sort, id - kIdWeaponListHead);
+        SortAndRebuild(s);
+        return true;
+    }
+    if (id == kIdWeaponListBox && code == LBN_DBLCLK) {
+        const int row = static_cast<int>(SendMessageA(s.list, LB_GETCURSEL, 0, 0));
+        if (row >= 0 && row < static_cast<int>(s.rows.size()))
+            OpenWeaponDetailsInfo(owner, s.rows[static_cast<size_t>(row)].weapon);
+        return true;
+    }
+    return false;
+}
+
+void OnPhaseChanged(HWND window, WPARAM what)
+{
+    if (what != 1)
+        return;
+    gList.sort = WeaponSortState{};
+    SortAndRebuild(gList);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void OnDestroy(HWND window)
+{
+    if (IsIconic(window))
+        SetChildWindowState(kChildWeapons, kChildIconic);
+    else
+        SaveChildWindowRect(kChildWeapons);
+    if (gList.list)
+        FreeRowData(gList.list);
+    gList.rows.clear();
+    ForgetChildWindow(window);
+    gList = WeaponListState{};
+}
+
+// ---- the dialog twin ----
+
+WeaponListState gDialogList;
+bool gWeaponDialogUp = false;
+
+// Rows of the dialog's list: at least 18 pixels, or the height of the
+// dialog font's text.
+int DialogRowHeight(HWND dialog)
+{
+    HDC dc = GetDC(dialog);
+    if (!dc)
+        return kWeaponListRowHeight;
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    if (font)
+        SelectObject(dc, old);
+    ReleaseDC(dialog, dc);
+    const int minimum = kWeaponListRowHeight;
+    return metrics.tmHeight > minimum ? static_cast<int>(metrics.tmHeight) : minimum;
+}
+
+RECT ControlRect(HWND dialog, HWND control)
+{
+    RECT r = {0, 0, 0, 0};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The heads side by side at the first head's place with the window's
+// widths; the list under them as wide as the columns and as high as whole
+// rows; the dialog widened when the columns need it.
+void LayOutWeaponDialog(HWND dialog, WeaponListState& s)
+{
+    const RECT first = ControlRect(dialog, GetDlgItem(dialog, kIdWeaponListHead));
+    int x = first.left;
+    for (int c = 0; c < kWeaponListColumns; ++c) {
+        s.heads[c] = GetDlgItem(dialog, kIdWeaponListHead + c);
+        MoveWindow(s.heads[c], x, first.top, kColumnWidths[c], kHeadHeight, FALSE);
+        x += kColumnWidths[c];
+    }
+    const RECT list = ControlRect(dialog, s.list);
+    const int rowHeight = DialogRowHeight(dialog);
+    int rows = (list.bottom - list.top) / rowHeight;
+    if (rows < 1)
+        rows = 1;
+    const int width = (x - first.left) + 4 + GetSystemMetrics(SM_CXVSCROLL);
+    MoveWindow(s.list, first.left, first.top + kHeadHeight + 2, width, rows * rowHeight + 2, FALSE);
+    RECT client;
+    GetClientRect(dialog, &client);
+    const int needed = first.left * 2 + width;
+    if (client.right < needed) {
+        RECT outer;
+        GetWindowRect(dialog, &outer);
+        SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left + needed - client.right,
+                     outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+INT_PTR OnWeaponDialogInit(HWND dialog)
+{
+    WeaponListState& s = gDialogList;
+    s = WeaponListState{};
+    s.window = dialog;
+    s.list = GetDlgItem(dialog, kIdWeaponListBox);
+    LayOutWeaponDialog(dialog, s);
+    FillRows(s);
+    SortAndRebuild(s);
+    CenterWindowOnScreen(dialog);
+    return TRUE;
+}
+
+void OnWeaponDialogDestroy()
+{
+    if (gDialogList.list)
+        FreeRowData(gDialogList.list);
+    gDialogList = WeaponListState{};
+}
+
+} // namespace
+
+INT_PTR CALLBACK WeaponInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnWeaponDialogInit(dialog);
+    case WM_MEASUREITEM: {
+        auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        measure->itemHeight = static_cast<UINT>(DialogRowHeight(dialog));
+        measure->itemWidth = kRowWidth;
+        return TRUE;
+    }
+    case WM_DRAWITEM:
+        OnDrawItem(gDialogList, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_COMMAND:
+        if (OnListCommand(gDialogList, dialog, LOWORD(wParam), HIWORD(wParam)))
+            return TRUE;
+        if (LOWORD(wParam) == kIdWeaponInfoOk || LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_DESTROY:
+        OnWeaponDialogDestroy();
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR OpenWeaponInfo(HWND owner)
+{
+    if (gWeaponDialogUp)
+        return 0;
+    gWeaponDialogUp = true;
+    EnableUserControls(0, 1);
+    const INT_PTR result = RunModalDialog(kWeaponInfoTemplate, owner, WeaponInfoDlgProc, 0);
+    EnableUserControls(1, 1);
+    gWeaponDialogUp = false;
+    return result;
+}
+
+int RegisterWeaponInfoClass(HINSTANCE instance)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = WeaponInfoWndProc;
+    wc.cbWndExtra = 4;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(9006));
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    wc.lpszClassName = GetChildClassName(kChildWeapons);
+    return RegisterClassA(&wc) ? 1 : 0;
+}
+
+HWND CreateWeaponInfoWindowIn(HWND mdiClient)
+{
+    char title[64];
+    LoadStringInto(kWeaponListTitleString, title, sizeof title);
+    MDICREATESTRUCTA create = {};
+    create.szClass = GetChildClassName(kChildWeapons);
+    create.szTitle = title;
+    create.hOwner = GetModuleHandleA(nullptr);
+    create.x = create.y = CW_USEDEFAULT;
+    create.cx = kWeaponListWidth;
+    create.cy = kWeaponListHeight;
+    create.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    HWND window = mdiClient ? reinterpret_cast<HWND>(SendMessageA(
+                                  mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)))
+                            : nullptr;
+    if (!window) {
+        ErrorMessageBox("weaponInfo", 116);
+        return nullptr;
+    }
+    ShowWindow(window,
+               GetChildWindowState(kChildWeapons) == kChildIconic ? SW_SHOWMINNOACTIVE : SW_SHOW);
+    return window;
+}
+
+HWND CreateWeaponInfoWindow()
+{
+    return CreateWeaponInfoWindowIn(GetMdiClient());
+}
+
+unsigned GetWeaponListRowWeapon(int row)
+{
+    if (row < 0 || row >= static_cast<int>(gList.rows.size()))
+        return kNone8;
+    return gList.rows[static_cast<size_t>(row)].weapon;
+}
+
+int GetWeaponListColumnWidth(int column)
+{
+    return column >= 0 && column < kWeaponListColumns ? kColumnWidths[column] : 0;
+}
+
+LRESULT CALLBACK WeaponInfoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        return OnCreate(window);
+    case WM_MEASUREITEM: {
+        auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (measure->CtlType == ODT_LISTBOX) {
+            measure->itemHeight = kWeaponListRowHeight;
+            measure->itemWidth = kRowWidth;
+            return TRUE;
+        }
+        break;
+    }
+    case WM_DRAWITEM:
+        OnDrawItem(gList, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_COMMAND:
+        OnListCommand(gList, window, LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case UM_PHASE_CHANGED:
+        OnPhaseChanged(window, wParam);
+        return 0;
+    case WM_CLOSE:
+        SetChildWindowState(kChildWeapons, kChildClosed);
+        CloseChildWindow(kChildWeapons);
+        return 0;
+    case WM_DESTROY:
+        OnDestroy(window);
+        break;
+    default:
+        break;
+    }
+    return DefMDIChildProcA(window, message, wParam, lParam);
+}

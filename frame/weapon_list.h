@@ -1,0 +1,41 @@
+// The weapon list (child window 9, "ZrWeaponWinClass"): the weapons the
+// production tables offer, one owner-drawn row each with move range, attack
+// and defence against air, ground and sea, and price, sorted by a click on
+// one of the 11 column heads (21008 + column). A double-click on a row opens
+// the weapon details dialog.
+#pragma once
+
+#include <windows.h>
+
+enum : int {
+    kIdWeaponListBox = 24006,
+    kIdWeaponListHead = 21008, // + column 0-10
+    kWeaponHeadBitmap = 8947,  // + column; pressed 8958 + column
+    kWeaponHeadPressedBitmap = 8958,
+    kWeaponListWidth = 570,
+    kWeaponListHeight = 360,
+    kWeaponListRowHeight = 18,
+    kWeaponListTitleString = 22904,
+};
+
+// 1 when the class is registered (icon 9006, arrow cursor, light grey).
+int RegisterWeaponInfoClass(HINSTANCE instance);
+// The window as an MDI child of the main frame's client; null (after the
+// error box) when it cannot be made.
+HWND CreateWeaponInfoWindow();
+// The same in a given MDI client.
+HWND CreateWeaponInfoWindowIn(HWND mdiClient);
+LRESULT CALLBACK WeaponInfoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The dialog twin of the window ("WeaponInfoDialogBox": the same heads and
+// rows, an OK button 20001), kept for completeness: nothing in the program
+// opens it. One at a time; the player's controls are frozen around it.
+extern const char kWeaponInfoTemplate[]; // "WeaponInfoDialogBox"
+enum : int { kIdWeaponInfoOk = 20001 };
+INT_PTR OpenWeaponInfo(HWND owner);
+INT_PTR CALLBACK WeaponInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The weapon of a row of the list as it is sorted now; 255 outside.
+unsigned GetWeaponListRowWeapon(int row);
+// Width of column 0-10 in pixels.
+int GetWeaponListColumnWidth(int column);

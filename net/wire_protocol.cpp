@@ -1,0 +1,926 @@
+// Network message sizes, packing and checks (see wire_protocol.h).
+#include "net/wire_protocol.h"
+
+#include <cstring>
+
+#include "model/game_data.h"
+#include "model/phases.h"
+#include "net/file_transfer.h"
+
+namespace {
+
+// Exact sizes by id; 14, 18 and 19 give their header size (variable).
+const NetMessageSizeRule kSizes[kNetMsgLastId + 1] = {
+    {0, false},                                                         // 0: no such id
+    {8, false},  {156, false}, {8, false},   {4, false},   {4, false},  // 1-5
+    {0, false},  {876, false}, {120, false}, {884, false}, {8, false},  // 6-10
+    {4, false},  {93, false},  {61, false},  {16, true},   {0, false},  // 11-15
+    {16, false}, {8, false},   {12, true},   {16, true},   {0, false},  // 16-20
+    {0, false},  {16, false},  {16, false},  {16, false},  {8, false},  // 21-25
+    {0, false},  {12, false},  {24, false},  {16, false},  {8, false},  // 26-30
+    {4, false},  {24, false},  {16, false},  {16, false},  {20, false}, // 31-35
+    {16, false}, {0, false},   {36, false},  {36, false},  {28, false}, // 36-40
+    {28, false}, {72, false},  {56, false},  {56, false},               // 41-44
+};
+
+// Who may send an id: the host only, a guest only, or anybody.
+enum Sender : uint8_t { kAny, kHost, kGuest };
+const Sender kSenders[kNetMsgLastId + 1] = {
+    kAny,   kHost,  kHost,  kHost,  kHost,  kHost,  kAny,   kHost, kGuest, kHost, kGuest, // 1-10
+    kHost,  kAny,   kAny,   kAny,   kAny,   kGuest, kAny,   kHost, kGuest, kAny,          // 11-20
+    kAny,   kHost,  kGuest, kHost,  kGuest, kAny,   kGuest, kHost, kGuest, kAny,          // 21-30
+    kHost,  kGuest, kAny,   kAny,   kHost,  kGuest, kAny,   kHost, kGuest, kHost,         // 31-40
+    kGuest, kHost,  kHost,  kGuest,                                                       // 41-44
+};
+
+// Offset of a u32 slot field that names the sender (0: none). Message 12's
+// u16 sender slot is handled apart.
+uint32_t SenderSlotOffset(uint32_t id)
+{
+    switch (id) {
+    case KVCMSG_GAMESETTING_DONE:
+    case KVCMSG_ARRANGE_END:
+    case KVCMSG_FILETRANSFER_HEADER:
+    case KVCMSG_RECEIVE_OK:
+    case KVCMSG_DISCCONECT:
+    case KVCMSG_GAME_FROM_CLIENT:
+    case KVCMSG_ITS_MINE:
+    case KVCMSG_EXECUTE_THINK_END:
+    case NETMSG_VOTE:
+    case NETMSG_BUSY_STATE:
+    case NETMSG_VERSION:
+    case NETMSG_ECHO_REPLY:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+class Writer {
+public:
+    explicit Writer(uint8_t* out) : at_(out) {}
+    void U32(uint32_t value)
+    {
+        WriteNetU32(at_, value);
+        at_ += 4;
+    }
+    void U16(uint16_t value)
+    {
+        WriteNetU16(at_, value);
+        at_ += 2;
+    }
+    void U8(uint8_t value) { *at_++ = value; }
+    void Bytes(const void* data, size_t size)
+    {
+        std::memcpy(at_, data, size);
+        at_ += size;
+    }
+    void Zeros(size_t size)
+    {
+        std::memset(at_, 0, size);
+        at_ += size;
+    }
+
+private:
+    uint8_t* at_;
+};
+
+class Reader {
+public:
+    explicit Reader(const uint8_t* in) : at_(in) {}
+    uint32_t U32()
+    {
+        uint32_t value = ReadNetU32(at_);
+        at_ += 4;
+        return value;
+    }
+    uint16_t U16()
+    {
+        uint16_t value = ReadNetU16(at_);
+        at_ += 2;
+        return value;
+    }
+    uint8_t U8() { return *at_++; }
+    void Bytes(void* data, size_t size)
+    {
+        std::memcpy(data, at_, size);
+        at_ += size;
+    }
+    void Skip(size_t size) { at_ += size; }
+
+private:
+    const uint8_t* at_;
+};
+
+bool HasSize(const uint8_t* message, size_t size, uint32_t id)
+{
+    return message && size == NetMessageSize(id).bytes && size >= 4 && ReadNetU32(message) == id;
+}
+
+bool Terminated(const uint8_t* text, size_t field)
+{
+    return std::memchr(text, '\0', field) != nullptr;
+}
+
+void PackOptions(const NetGameOptions& o, Writer& w)
+{
+    w.U32(o.turnLimit);
+    w.U32(o.partyLimit);
+    w.U32(o.victoryLabels);
+    w.U32(o.labelsOnBuildings);
+    w.U32(o.fog);
+    for (const uint32_t* table :
+         {o.controller, o.allianceMask, o.musicTrack, o.thinkLevel, o.productionType})
+        for (int i = 0; i < 4; ++i)
+            w.U32(table[i]);
+    w.Bytes(o.productionLists, sizeof o.productionLists);
+    w.Bytes(o.productionTypeName, sizeof o.productionTypeName);
+}
+
+void UnpackOptions(Reader& r, NetGameOptions* o)
+{
+    o->turnLimit = r.U32();
+    o->partyLimit = r.U32();
+    o->victoryLabels = r.U32();
+    o->labelsOnBuildings = r.U32();
+    o->fog = r.U32();
+    for (uint32_t* table :
+         {o->controller, o->allianceMask, o->musicTrack, o->thinkLevel, o->productionType})
+        for (int i = 0; i < 4; ++i)
+            table[i] = r.U32();
+    r.Bytes(o->productionLists, sizeof o->productionLists);
+    r.Bytes(o->productionTypeName, sizeof o->productionTypeName);
+}
+
+void PackSetup(const NationSetup& s, Writer& w)
+{
+    w.U32(s.slot);
+    w.U32(s.nation);
+    w.U32(s.funds);
+    w.U32(s.musicTrack);
+    w.U32(s.allianceMask);
+    w.U32(s.productionType);
+    w.Bytes(s.productionLists, sizeof s.productionLists);
+    w.Bytes(s.productionTypeName, sizeof s.productionTypeName);
+    w.Bytes(s.nationName, sizeof s.nationName);
+}
+
+void UnpackSetup(Reader& r, NationSetup* s)
+{
+    s->slot = r.U32();
+    s->nation = r.U32();
+    s->funds = r.U32();
+    s->musicTrack = r.U32();
+    s->allianceMask = r.U32();
+    s->productionType = r.U32();
+    r.Bytes(s->productionLists, sizeof s->productionLists);
+    r.Bytes(s->productionTypeName, sizeof s->productionTypeName);
+    r.Bytes(s->nationName, sizeof s->nationName);
+}
+
+void PackSettings(const NetGameSettings& s, Writer& w)
+{
+    w.U32(s.choosingSlot);
+    for (const NationSetup& setup : s.setup)
+        PackSetup(setup, w);
+    PackOptions(s.options, w);
+}
+
+void UnpackSettings(Reader& r, NetGameSettings* s)
+{
+    s->choosingSlot = r.U32();
+    for (NationSetup& setup : s->setup)
+        UnpackSetup(r, &setup);
+    UnpackOptions(r, &s->options);
+}
+
+void PackActionRecord(const ActionResultRecord& a, Writer& w)
+{
+    for (uint8_t b :
+         {a.party, a.nation, a.startX, a.startY, a.currentX, a.currentY, a.destX, a.destY,
+          a.moveState, a.commandMode, a.targetParty, a.targetNation, a.targetX, a.targetY})
+        w.U8(b);
+    w.U16(a.surrenderAnswer);
+    w.U32(a.battleSeed);
+}
+
+void UnpackActionRecord(Reader& r, ActionResultRecord* a)
+{
+    for (uint8_t* b : {&a->party, &a->nation, &a->startX, &a->startY, &a->currentX, &a->currentY,
+                       &a->destX, &a->destY, &a->moveState, &a->commandMode, &a->targetParty,
+                       &a->targetNation, &a->targetX, &a->targetY})
+        *b = r.U8();
+    a->surrenderAnswer = r.U16();
+    a->battleSeed = r.U32();
+}
+
+void PackLabelRecord(const LabelChangeRecord& l, Writer& w)
+{
+    w.U8(l.isHexLabel);
+    w.U8(l.slot);
+    w.U8(l.target);
+    w.Bytes(l.comment, sizeof l.comment);
+    w.U8(l.terrain);
+    w.U8(l.x);
+    w.U8(l.y);
+    w.U8(l.extra);
+}
+
+void UnpackLabelRecord(Reader& r, LabelChangeRecord* l)
+{
+    l->isHexLabel = r.U8();
+    l->slot = r.U8();
+    l->target = r.U8();
+    r.Bytes(l->comment, sizeof l->comment);
+    l->terrain = r.U8();
+    l->x = r.U8();
+    l->y = r.U8();
+    l->extra = r.U8();
+}
+
+// Three words (two reserved, one zero) before the records of 38 to 44.
+void PackRecordPrefix(uint32_t id, Writer& w)
+{
+    w.U32(id);
+    w.Zeros(12);
+}
+
+// ---- field checks ----
+bool IsSlot(uint32_t slot)
+{
+    return slot < kNetSlotCount;
+}
+bool IsGuestSlot(uint32_t slot)
+{
+    return slot >= 1 && slot < kNetSlotCount;
+}
+bool IsByte(uint32_t value)
+{
+    return value <= 0xFF;
+}
+bool IsFlag(uint32_t value)
+{
+    return value <= 1;
+}
+// A hex coordinate byte, or 255 for none.
+bool IsCoordOrNone(uint32_t value)
+{
+    return value < static_cast<uint32_t>(kMapSize) || value == 0xFF || value == 0xFFFF;
+}
+// Controller of a nation: 0 none, 1 absent, 2-4 this machine's kinds, 5 + slot.
+bool IsController(uint32_t value)
+{
+    return value <= 5 + kNetSlotCount - 1;
+}
+
+NetMessageCheck CheckSetup(const uint8_t* at, bool guestRecord)
+{
+    Reader r(at);
+    NationSetup s;
+    UnpackSetup(r, &s);
+    if (guestRecord ? !IsGuestSlot(s.slot) : !IsSlot(s.slot))
+        return kNetCheckBadSlot;
+    if (s.nation > kNationCount)
+        return kNetCheckBadNation;
+    if (!IsByte(s.musicTrack) || !IsByte(s.allianceMask) || !IsByte(s.productionType))
+        return kNetCheckBadValue;
+    if (!Terminated(at + 84, kNetNameBytes) || !Terminated(at + 100, kNetNameBytes))
+        return kNetCheckBadText;
+    return kNetCheckOk;
+}
+
+NetMessageCheck CheckSettings(const uint8_t* at)
+{
+    uint32_t choosing = ReadNetU32(at);
+    if (!IsSlot(choosing) && choosing != kNetNoSlot)
+        return kNetCheckBadSlot;
+    for (int i = 0; i < 4; ++i) {
+        NetMessageCheck check = CheckSetup(at + 4 + i * kNationSetupBytes, false);
+        if (check != kNetCheckOk)
+            return check;
+    }
+    const uint8_t* options = at + 4 + 4 * kNationSetupBytes;
+    Reader r(options);
+    NetGameOptions o;
+    UnpackOptions(r, &o);
+    if (!IsFlag(o.victoryLabels) || !IsFlag(o.labelsOnBuildings) || !IsFlag(o.fog))
+        return kNetCheckBadValue;
+    for (int i = 0; i < 4; ++i) {
+        if (!IsController(o.controller[i]) || !IsByte(o.allianceMask[i]) ||
+            !IsByte(o.musicTrack[i]) || !IsByte(o.thinkLevel[i]) || !IsByte(o.productionType[i]))
+            return kNetCheckBadValue;
+        if (!Terminated(options + 340 + i * kNetNameBytes, kNetNameBytes))
+            return kNetCheckBadText;
+    }
+    return kNetCheckOk;
+}
+
+// Nation byte of messages 35 and 36: low nibble the acting nation (1 to 4),
+// high nibble a nation to eliminate (1 to 4) or 0.
+bool IsNationByte(uint32_t value)
+{
+    uint32_t acting = value & 0x0F, eliminated = (value >> 4) & 0x0F;
+    return IsNationNumber(acting) && (eliminated == 0 || IsNationNumber(eliminated));
+}
+
+NetMessageCheck CheckPhaseWord(uint32_t packed, bool withTurn)
+{
+    if (!IsNationByte(packed & 0xFF))
+        return kNetCheckBadNation;
+    if ((packed & 0xFF00) != 0 || (!withTurn && (packed >> 24) != 0))
+        return kNetCheckBadValue;
+    if (((packed >> 16) & 0xFF) > kPhaseEndTurnRequest)
+        return kNetCheckBadValue;
+    return kNetCheckOk;
+}
+
+NetMessageCheck CheckUnitAction(const PartyAction& a)
+{
+    if (!IsPartyId(a.party))
+        return kNetCheckBadCount;
+    if (a.place > kPlaceAboardStored || a.kind > kActionEnd || !IsFlag(a.moveFirst))
+        return kNetCheckBadValue;
+    if (!IsCoordOrNone(a.destX) || !IsCoordOrNone(a.destY) || !IsCoordOrNone(a.targetX) ||
+        !IsCoordOrNone(a.targetY))
+        return kNetCheckBadHex;
+    return kNetCheckOk;
+}
+
+NetMessageCheck CheckLabelChange(const LabelChangeRecord& l)
+{
+    if (!IsFlag(l.isHexLabel))
+        return kNetCheckBadValue;
+    if (!Terminated(reinterpret_cast<const uint8_t*>(l.comment), sizeof l.comment))
+        return kNetCheckBadText;
+    if (!IsCoordOrNone(l.x) || !IsCoordOrNone(l.y) || (l.x == 0xFF) != (l.y == 0xFF))
+        return kNetCheckBadHex;
+    bool target = l.isHexLabel ? IsBuildingIndex(l.target) : IsPartyId(l.target);
+    if (!target && l.target != kNone8)
+        return kNetCheckBadCount;
+    return kNetCheckOk;
+}
+
+NetMessageCheck CheckBody(uint32_t id, const uint8_t* m, size_t size)
+{
+    auto word = [m](size_t offset) { return ReadNetU32(m + offset); };
+    switch (id) {
+    case KVCMSG_SETSLOTID:
+        return IsGuestSlot(word(4)) ? kNetCheckOk : kNetCheckBadSlot;
+    case KVCMSG_SETSLOTDATA:
+        for (int i = 0; i < 4; ++i) {
+            if ((word(4 + 4 * i) & 0x0F) > 1)
+                return kNetCheckBadValue;
+            if (!Terminated(m + 20 + i * kNetSlotNameBytes, kNetSlotNameBytes) ||
+                !Terminated(m + 92 + i * kNetSlotTagBytes, kNetSlotTagBytes))
+                return kNetCheckBadText;
+        }
+        return kNetCheckOk;
+    case KVCMSG_GAMESETTING_GAME:
+        return CheckSettings(m + 4);
+    case KVCMSG_GAMESETTING_DONE:
+        return CheckSetup(m + 4, true);
+    case KVCMSG_GAMESETTING_NEXT:
+        return CheckSettings(m + 8);
+    case KVCMSG_ARRANGE_END:
+    case KVCMSG_DISCCONECT:
+    case KVCMSG_YOUR_TURN:
+    case KVCMSG_ITS_MINE:
+    case KVCMSG_EXECUTE_THINK_END:
+    case NETMSG_VOTE:
+    case NETMSG_ECHO_REPLY:
+        return IsSlot(word(4)) ? kNetCheckOk : kNetCheckBadSlot;
+    case KVCMSG_CHATDATA: {
+        uint32_t mask = ReadNetU16(m + 4);
+        if (mask != kNetChatToAll && mask > 0x0F)
+            return kNetCheckBadValue;
+        if (!IsSlot(ReadNetU16(m + 6)))
+            return kNetCheckBadSlot;
+        return Terminated(m + 8, kNetChatTextBytes) ? kNetCheckOk : kNetCheckBadText;
+    }
+    case KVCMSG_FILETRANSFER_HEADER: {
+        FileTransferHeader header;
+        UnpackFileTransferHeader(m, size, &header);
+        return CheckFileTransferHeader(header);
+    }
+    case KVCMSG_FILETRANSFER_DATA: {
+        uint32_t length = word(12);
+        if (length != size - kNetFileBlockHeaderBytes || length == 0 || length > kNetFileBlockBytes)
+            return kNetCheckBadSize;
+        return word(8) < kFileMaxBlocks ? kNetCheckOk : kNetCheckBadCount;
+    }
+    case KVCMSG_RECEIVE_OK: {
+        if (!IsGuestSlot(word(4)))
+            return kNetCheckBadSlot;
+        uint32_t left = word(8);
+        if (left != kNetBlocksComplete && left > kFileMaxBlocks)
+            return kNetCheckBadCount;
+        return word(12) >= 1 && word(12) <= kFileKindSavedGame ? kNetCheckOk : kNetCheckBadValue;
+    }
+    case KVCMSG_GAME_FROM_SERVER:
+        return word(4) == size - 12 ? kNetCheckOk : kNetCheckBadSize;
+    case KVCMSG_GAME_FROM_CLIENT:
+        if (word(8) != size - 16)
+            return kNetCheckBadSize;
+        return IsSlot(word(4)) ? kNetCheckOk : kNetCheckBadSlot;
+    case NETMSG_VOTE_RESULT:
+        if (word(4) != 1 && word(4) != 2)
+            return kNetCheckBadValue;
+        for (int i = 0; i < 4; ++i)
+            if (word(8 + 4 * i) > 3)
+                return kNetCheckBadValue;
+        return kNetCheckOk;
+    case NETMSG_BUSY_STATE:
+        if (!IsSlot(word(4)))
+            return kNetCheckBadSlot;
+        return IsFlag(word(12)) ? kNetCheckOk : kNetCheckBadValue;
+    case NETMSG_VERSION:
+        if (!IsGuestSlot(word(4)))
+            return kNetCheckBadSlot;
+        return Terminated(m + 8, kNetVersionBytes) ? kNetCheckOk : kNetCheckBadText;
+    case NETMSG_PHASE_CHANGE:
+        return CheckPhaseWord(word(12), true);
+    case NETMSG_PHASE_REQUEST:
+        return CheckPhaseWord(word(12), false);
+    case NETMSG_ACTION_RESULT:
+    case NETMSG_ACTION_RESULT_TO_HOST: {
+        ActionResultRecord record;
+        MoveSelection selection;
+        UnpackActionResultMessage(m, size, &record);
+        if (record.nation == 0 || !UnpackActionResult(&record, &selection))
+            return kNetCheckBadValue;
+        return kNetCheckOk;
+    }
+    case NETMSG_PRODUCTION:
+    case NETMSG_PRODUCTION_TO_HOST:
+        if (!IsBuildingIndex(word(16)) || word(20) >= kWeaponSlots)
+            return kNetCheckBadCount;
+        return IsNationNumber(word(24)) ? kNetCheckOk : kNetCheckBadNation;
+    case NETMSG_UNIT_ACTION: {
+        PartyAction action;
+        UnpackUnitActionMessage(m, size, &action);
+        return CheckUnitAction(action);
+    }
+    case NETMSG_LABEL_CHANGE:
+    case NETMSG_LABEL_CHANGE_TO_HOST: {
+        LabelChangeRecord record;
+        UnpackLabelChangeMessage(m, size, &record);
+        return CheckLabelChange(record);
+    }
+    default: // 3, 4, 5, 11, 24, 30, 31, 33: nothing but the size to check
+        return kNetCheckOk;
+    }
+}
+
+} // namespace
+
+uint32_t ReadNetU32(const uint8_t* at)
+{
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+}
+
+uint16_t ReadNetU16(const uint8_t* at)
+{
+    return static_cast<uint16_t>(at[0] | at[1] << 8);
+}
+
+void WriteNetU32(uint8_t* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void WriteNetU16(uint8_t* at, uint16_t value)
+{
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+const char kNetConnectingTag[] = "\x90\xda\x91\xb1\x92\x86";
+
+void FormatSlotTag(const char* version, char out[kNetSlotTagBytes])
+{
+    std::memset(out, 0, kNetSlotTagBytes);
+    if (!version)
+        return;
+    if (std::strcmp(version, kNetConnectingTag) == 0) {
+        std::memcpy(out, kNetConnectingTag, sizeof kNetConnectingTag);
+        return;
+    }
+    // The prefix and the version text together may exceed the field: cut.
+    static const char kPrefix[] = "KVX-V";
+    std::memcpy(out, kPrefix, sizeof kPrefix - 1);
+    for (size_t at = sizeof kPrefix - 1, i = 0; at + 1 < kNetSlotTagBytes && version[i]; ++at, ++i)
+        out[at] = version[i];
+}
+
+NetMessageSizeRule NetMessageSize(uint32_t id)
+{
+    if (id < kNetMsgFirstId || id > kNetMsgLastId)
+        return {0, false};
+    return kSizes[id];
+}
+
+// ---- packing ----
+
+namespace {
+
+// Ids whose body is only u32 words (30: a u16 and two reserved bytes).
+bool IsWordMessage(uint32_t id)
+{
+    switch (id) {
+    case KVCMSG_SETSLOTID:
+    case KVCMSG_REJECTPLAYER:
+    case KVCMSG_NEXTMAPSELECT:
+    case KVCMSG_NEXTGAMESETTING:
+    case KVCMSG_ARRANGE_END:
+    case KVCMSG_GAME_START:
+    case KVCMSG_RECEIVE_OK:
+    case KVCMSG_DISCCONECT:
+    case KVCMSG_YOUR_TURN:
+    case KVCMSG_ITS_MINE:
+    case KVCMSG_REQUEST_SEND_ORDER:
+    case KVCMSG_EXECUTE_THINK_END:
+    case NETMSG_VOTE:
+    case NETMSG_VOTE_RESULT:
+    case NETMSG_BUSY_STATE:
+    case NETMSG_WORD_NOTICE:
+    case NETMSG_GAME_OVER:
+    case NETMSG_ECHO_REQUEST:
+    case NETMSG_ECHO_REPLY:
+    case NETMSG_PHASE_CHANGE:
+    case NETMSG_PHASE_REQUEST:
+    case NETMSG_PRODUCTION:
+    case NETMSG_PRODUCTION_TO_HOST:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+size_t PackNetWords(const NetWords& message, uint8_t* out)
+{
+    if (!IsWordMessage(message.id))
+        return 0;
+    const uint32_t bytes = NetMessageSize(message.id).bytes;
+    Writer w(out);
+    w.U32(message.id);
+    for (uint32_t i = 0; i < (bytes - 4) / 4; ++i)
+        w.U32(message.id == NETMSG_WORD_NOTICE ? message.word[i] & 0xFFFF : message.word[i]);
+    return bytes;
+}
+
+bool UnpackNetWords(const uint8_t* message, size_t size, NetWords* out)
+{
+    if (!message || size < 4)
+        return false;
+    uint32_t id = ReadNetU32(message);
+    if (!IsWordMessage(id) || size != NetMessageSize(id).bytes)
+        return false;
+    *out = {};
+    out->id = id;
+    for (uint32_t i = 0; i < (size - 4) / 4; ++i)
+        out->word[i] = ReadNetU32(message + 4 + 4 * i);
+    if (id == NETMSG_WORD_NOTICE)
+        out->word[0] &= 0xFFFF;
+    return true;
+}
+
+size_t PackSlotDataMessage(const NetSlotData& data, uint8_t* out)
+{
+    Writer w(out);
+    w.U32(KVCMSG_SETSLOTDATA);
+    for (uint32_t state : data.state)
+        w.U32(state);
+    w.Bytes(data.name, sizeof data.name);
+    w.Bytes(data.tag, sizeof data.tag);
+    return 156;
+}
+
+bool UnpackSlotDataMessage(const uint8_t* message, size_t size, NetSlotData* out)
+{
+    if (!HasSize(message, size, KVCMSG_SETSLOTDATA))
+        return false;
+    Reader r(message + 4);
+    for (uint32_t& state : out->state)
+        state = r.U32();
+    r.Bytes(out->name, sizeof out->name);
+    r.Bytes(out->tag, sizeof out->tag);
+    return true;
+}
+
+void PackNationSetup(const NationSetup& setup, uint8_t out[kNationSetupBytes])
+{
+    Writer w(out);
+    PackSetup(setup, w);
+}
+
+void UnpackNationSetup(const uint8_t in[kNationSetupBytes], NationSetup* out)
+{
+    Reader r(in);
+    UnpackSetup(r, out);
+}
+
+void PackNetGameSettings(const NetGameSettings& settings, uint8_t out[kNetGameSettingsBytes])
+{
+    Writer w(out);
+    PackSettings(settings, w);
+}
+
+void UnpackNetGameSettings(const uint8_t in[kNetGameSettingsBytes], NetGameSettings* out)
+{
+    Reader r(in);
+    UnpackSettings(r, out);
+}
+
+size_t PackGameSettingsMessage(const NetGameSettings& settings, uint8_t* out)
+{
+    Writer w(out);
+    w.U32(KVCMSG_GAMESETTING_GAME);
+    PackSettings(settings, w);
+    return 876;
+}
+
+bool UnpackGameSettingsMessage(const uint8_t* message, size_t size, NetGameSettings* out)
+{
+    if (!HasSize(message, size, KVCMSG_GAMESETTING_GAME))
+        return false;
+    UnpackNetGameSettings(message + 4, out);
+    return true;
+}
+
+size_t PackNationSetupMessage(const NationSetup& setup, uint8_t* out)
+{
+    WriteNetU32(out, KVCMSG_GAMESETTING_DONE);
+    PackNationSetup(setup, out + 4);
+    return 120;
+}
+
+bool UnpackNationSetupMessage(const uint8_t* message, size_t size, NationSetup* out)
+{
+    if (!HasSize(message, size, KVCMSG_GAMESETTING_DONE))
+        return false;
+    UnpackNationSetup(message + 4, out);
+    return true;
+}
+
+size_t PackGameSettingNextMessage(const NetGameSettings& settings, uint32_t value, uint8_t* out)
+{
+    Writer w(out);
+    w.U32(KVCMSG_GAMESETTING_NEXT);
+    w.U32(0);
+    PackSettings(settings, w);
+    w.U32(value);
+    return 884;
+}
+
+bool UnpackGameSettingNextMessage(const uint8_t* message, size_t size, NetGameSettings* out,
+                                  uint32_t* value)
+{
+    if (!HasSize(message, size, KVCMSG_GAMESETTING_NEXT))
+        return false;
+    UnpackNetGameSettings(message + 8, out);
+    *value = ReadNetU32(message + 880);
+    return true;
+}
+
+size_t PackChatMessage(const NetChat& chat, uint8_t* out)
+{
+    Writer w(out);
+    w.U32(KVCMSG_CHATDATA);
+    w.U16(chat.recipientMask);
+    w.U16(chat.senderSlot);
+    w.Bytes(chat.text, sizeof chat.text);
+    out[8 + kNetChatTextBytes - 1] = 0; // always terminated
+    return 93;
+}
+
+bool UnpackChatMessage(const uint8_t* message, size_t size, NetChat* out)
+{
+    if (!HasSize(message, size, KVCMSG_CHATDATA))
+        return false;
+    out->recipientMask = ReadNetU16(message + 4);
+    out->senderSlot = ReadNetU16(message + 6);
+    std::memcpy(out->text, message + 8, sizeof out->text);
+    return true;
+}
+
+size_t PackVersionMessage(uint32_t slot, const char* version, uint8_t* out)
+{
+    Writer w(out);
+    w.U32(NETMSG_VERSION);
+    w.U32(slot);
+    char text[kNetVersionBytes] = {};
+    if (version)
+        std::strncpy(text, version, sizeof text - 1);
+    w.Bytes(text, sizeof text);
+    return 24;
+}
+
+bool UnpackVersionMessage(const uint8_t* message, size_t size, uint32_t* slot,
+                          char version[kNetVersionBytes])
+{
+    if (!HasSize(message, size, NETMSG_VERSION))
+        return false;
+    *slot = ReadNetU32(message + 4);
+    std::memcpy(version, message + 8, kNetVersionBytes);
+    return true;
+}
+
+size_t PackPhaseChangeMessage(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t random,
+                              uint8_t* out)
+{
+    Writer w(out);
+    w.U32(NETMSG_PHASE_CHANGE);
+    w.Zeros(8);
+    w.U32(PackPhaseWord(nationByte, phase, turn));
+    w.U32(random);
+    return 20;
+}
+
+size_t PackPhaseRequestMessage(uint8_t nationByte, uint8_t phase, uint8_t* out)
+{
+    Writer w(out);
+    w.U32(NETMSG_PHASE_REQUEST);
+    w.Zeros(8);
+    w.U32(PackPhaseWord(nationByte, phase, 0));
+    return 16;
+}
+
+size_t PackActionResultMessage(uint32_t id, const ActionResultRecord& record, uint8_t* out)
+{
+    if (id != NETMSG_ACTION_RESULT && id != NETMSG_ACTION_RESULT_TO_HOST)
+        return 0;
+    Writer w(out);
+    PackRecordPrefix(id, w);
+    PackActionRecord(record, w);
+    return 36;
+}
+
+bool UnpackActionResultMessage(const uint8_t* message, size_t size, ActionResultRecord* out)
+{
+    if (!HasSize(message, size, NETMSG_ACTION_RESULT) &&
+        !HasSize(message, size, NETMSG_ACTION_RESULT_TO_HOST))
+        return false;
+    Reader r(message + 16);
+    UnpackActionRecord(r, out);
+    return true;
+}
+
+size_t PackUnitActionMessage(const PartyAction& a, uint8_t* out)
+{
+    Writer w(out);
+    PackRecordPrefix(NETMSG_UNIT_ACTION, w);
+    // The reference fields stand for this machine's memory: always 0 here.
+    w.U16(a.party);
+    w.Zeros(16); // partyRef, weaponRef, hexRef, buildingRef
+    w.U16(a.place);
+    w.U16(a.carrier);
+    w.Zeros(4); // carrierRef
+    w.U16(a.listIndex);
+    w.U16(a.moveFirst);
+    w.U16(a.destX);
+    w.U16(a.destY);
+    w.Zeros(8); // destHexRef, destBuildingRef
+    w.U16(a.kind);
+    w.U16(a.targetX);
+    w.U16(a.targetY);
+    w.U16(a.loadCarrier);
+    w.U16(a.surrenderAnswer);
+    w.U32(a.battleSeed);
+    return 72;
+}
+
+bool UnpackUnitActionMessage(const uint8_t* message, size_t size, PartyAction* a)
+{
+    if (!HasSize(message, size, NETMSG_UNIT_ACTION))
+        return false;
+    Reader r(message + 16);
+    *a = {};
+    a->party = r.U16();
+    r.Skip(16);
+    a->place = r.U16();
+    a->carrier = r.U16();
+    r.Skip(4);
+    a->listIndex = r.U16();
+    a->moveFirst = r.U16();
+    a->destX = r.U16();
+    a->destY = r.U16();
+    r.Skip(8);
+    a->kind = r.U16();
+    a->targetX = r.U16();
+    a->targetY = r.U16();
+    a->loadCarrier = r.U16();
+    a->surrenderAnswer = r.U16();
+    a->battleSeed = r.U32();
+    return true;
+}
+
+size_t PackLabelChangeMessage(uint32_t id, const LabelChangeRecord& record, uint8_t* out)
+{
+    if (id != NETMSG_LABEL_CHANGE && id != NETMSG_LABEL_CHANGE_TO_HOST)
+        return 0;
+    Writer w(out);
+    PackRecordPrefix(id, w);
+    PackLabelRecord(record, w);
+    return 56;
+}
+
+bool UnpackLabelChangeMessage(const uint8_t* message, size_t size, LabelChangeRecord* out)
+{
+    if (!HasSize(message, size, NETMSG_LABEL_CHANGE) &&
+        !HasSize(message, size, NETMSG_LABEL_CHANGE_TO_HOST))
+        return false;
+    Reader r(message + 16);
+    UnpackLabelRecord(r, out);
+    return true;
+}
+
+// ---- checks ----
+
+NetMessageCheck CheckNetMessage(const uint8_t* message, size_t size)
+{
+    if (!message || size < 4)
+        return kNetCheckTooShort;
+    uint32_t id = ReadNetU32(message);
+    if (id < kNetMsgFirstId || id > kNetMsgLastId)
+        return kNetCheckUnknownId;
+    NetMessageSizeRule rule = kSizes[id];
+    if (rule.bytes == 0)
+        return kNetCheckNeverSent;
+    if (rule.variable ? (size < rule.bytes || size > kNetMessageMaxBytes) : size != rule.bytes)
+        return kNetCheckBadSize;
+    return CheckBody(id, message, size);
+}
+
+NetMessageCheck CheckNetMessageSender(const uint8_t* message, size_t size, uint32_t senderSlot,
+                                      const uint8_t slotNation[kNetSlotCount])
+{
+    if (!message || size < 4 || !IsSlot(senderSlot))
+        return kNetCheckBadSender;
+    uint32_t id = ReadNetU32(message);
+    if (id < kNetMsgFirstId || id > kNetMsgLastId)
+        return kNetCheckUnknownId;
+    Sender allowed = kSenders[id];
+    if ((allowed == kHost && senderSlot != 0) || (allowed == kGuest && senderSlot == 0))
+        return kNetCheckBadSender;
+    uint32_t offset = SenderSlotOffset(id);
+    if (offset != 0 && size >= offset + 4 && ReadNetU32(message + offset) != senderSlot)
+        return kNetCheckBadSender;
+    if (id == KVCMSG_CHATDATA && size >= 8 && ReadNetU16(message + 6) != senderSlot)
+        return kNetCheckBadSender;
+    uint32_t nation = slotNation ? slotNation[senderSlot] : 0;
+    switch (id) {
+    case NETMSG_PHASE_REQUEST:
+        if (size >= 16 && (ReadNetU32(message + 12) & 0x0F) != nation)
+            return kNetCheckBadSender;
+        break;
+    case NETMSG_ACTION_RESULT_TO_HOST:
+        if (size >= 18 && message[17] != nation)
+            return kNetCheckBadSender;
+        break;
+    case NETMSG_PRODUCTION_TO_HOST:
+        if (size >= 28 && ReadNetU32(message + 24) != nation)
+            return kNetCheckBadSender;
+        break;
+    default:
+        break;
+    }
+    if (nation == 0 && (id == NETMSG_PHASE_REQUEST || id == NETMSG_ACTION_RESULT_TO_HOST ||
+                        id == NETMSG_PRODUCTION_TO_HOST))
+        return kNetCheckBadSender;
+    return kNetCheckOk;
+}
+
+const char* NetMessageCheckName(NetMessageCheck check)
+{
+    switch (check) {
+    case kNetCheckOk:
+        return "ok";
+    case kNetCheckTooShort:
+        return "too short";
+    case kNetCheckUnknownId:
+        return "unknown id";
+    case kNetCheckNeverSent:
+        return "id never sent";
+    case kNetCheckBadSize:
+        return "wrong size";
+    case kNetCheckBadSlot:
+        return "slot out of range";
+    case kNetCheckBadNation:
+        return "nation out of range";
+    case kNetCheckBadHex:
+        return "hex off the map";
+    case kNetCheckBadCount:
+        return "count out of range";
+    case kNetCheckBadValue:
+        return "value out of range";
+    case kNetCheckBadText:
+        return "text not terminated";
+    case kNetCheckBadSender:
+        return "sender may not send it";
+    }
+    return "?";
+}

@@ -1,0 +1,331 @@
+// The weapon list: rows, sorting by the heads' clicks, the nation change, a
+// double-click opening the details dialog; the details dialog's form
+// button; screenshots of both.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/program_folder.h"
+#include "dialogs/weapon_details.h"
+#include "display/dib_utils_win.h"
+#include "display/icons_win.h"
+#include "display/weapon_list_rules.h"
+#include "frame/child_windows.h"
+#include "frame/modal_dialog.h"
+#include "frame/weapon_list.h"
+#include "frame/win32_game_ui.h"
+#include "frame/window_messages.h"
+#include "model/builtin_tables.h"
+#include "model/game_data.h"
+#include "model/settings.h"
+#include "program_test_support.h"
+
+namespace {
+
+void Pump()
+{
+    for (int i = 0; i < 10; ++i) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(20);
+    }
+}
+
+// The window as the screen shows it into a BMP of the folder
+// KORVAN_SHOT_DIR names; nothing without it.
+void SaveShot(HWND window, const char* name)
+{
+    const char* folder = std::getenv("KORVAN_SHOT_DIR");
+    if (!folder || !IsWindow(window))
+        return;
+    ShowWindow(window, SW_SHOWNA);
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    RECT r;
+    GetWindowRect(window, &r);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
+    SelectObject(dc, old);
+    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+struct SeenDetails {
+    std::string name;
+    unsigned weapon = 255;
+    bool formEnabled = false;
+    std::vector<unsigned> afterPresses;
+};
+
+std::vector<SeenDetails> gSeen;
+int gFormPresses = 0;
+const char* gShot = nullptr;
+
+// The dialog twin: its row count, a price-head click, a double-click on
+// the top row (which opens the details), then OK.
+int gTwinRows = 0;
+std::string gTwinTopPrice;
+
+void AnswerTwin(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, kIdWeaponListBox);
+    gTwinRows = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdWeaponListHead + kWeaponSortPrice, BN_CLICKED),
+                 0);
+    char text[200] = "";
+    SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    std::string row(text);
+    row.pop_back();
+    gTwinTopPrice = row.substr(row.rfind('\t') + 1);
+    SaveShot(dialog, "weapon_info_dialog.bmp");
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdWeaponListBox, LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(list));
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdWeaponInfoOk, BN_CLICKED), 0);
+}
+
+void AnswerDetails(HWND dialog, const char* name)
+{
+    if (std::string(name) == kWeaponInfoTemplate) {
+        AnswerTwin(dialog);
+        return;
+    }
+    SeenDetails seen;
+    seen.name = name;
+    seen.weapon = GetShownDetailsWeapon(dialog);
+    seen.formEnabled = IsWindowEnabled(GetDlgItem(dialog, kIdWeaponDetailsForm)) != FALSE;
+    if (gShot)
+        SaveShot(dialog, gShot);
+    for (int i = 0; i < gFormPresses; ++i) {
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdWeaponDetailsForm, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kIdWeaponDetailsForm)));
+        seen.afterPresses.push_back(GetShownDetailsWeapon(dialog));
+    }
+    gSeen.push_back(seen);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdWeaponDetailsOk, BN_CLICKED), 0);
+}
+
+int IgnoreBox(HWND, const char*, const char*, UINT)
+{
+    return IDOK;
+}
+
+class WeaponListTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterWeaponInfoClass(GetModuleHandleA(nullptr)); }
+
+    void SetUp() override
+    {
+        gSeen.clear();
+        gFormPresses = 0;
+        gShot = nullptr;
+        SetMessageBoxHook(IgnoreBox);
+        SetModalDialogHook(AnswerDetails);
+        std::strcpy(savedFolder_, GetProgramFolder());
+        const std::string dist = program_test::DistProgramFolder();
+        SetProgramFolder(dist.c_str());
+        ASSERT_EQ(AllocGameData(), 1);
+        // The photographs and textures of the test build's tree.
+        SetDataPath(kDataPathBackground, (dist + "..\\realbg\\").c_str());
+        SetDataPath(kDataPathWeapon, (dist + "..\\real\\").c_str());
+        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
+        ASSERT_EQ(LoadProductionTable(), 1);
+        LoadGamePalette(nullptr);
+        ASSERT_TRUE(LoadPartyIcons());
+        GetGameHeader()->currentNation = 1;
+        const HINSTANCE instance = GetModuleHandleA(nullptr);
+        frame_ = CreateWindowExA(0, "Static", "weapons", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                 800, 600, nullptr, nullptr, instance, nullptr);
+        ASSERT_TRUE(frame_);
+        CLIENTCREATESTRUCT client = {nullptr, 2950};
+        client_ = CreateWindowExA(0, "MDICLIENT", nullptr,
+                                  WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE | MDIS_ALLCHILDSTYLES, 0,
+                                  0, 780, 560, frame_, nullptr, instance, &client);
+        ASSERT_TRUE(client_);
+        SetChildWindowFrame(frame_, client_);
+    }
+
+    void TearDown() override
+    {
+        if (window_ && IsWindow(window_))
+            SendMessageA(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window_), 0);
+        DestroyWindow(frame_);
+        ResetChildWindowManager();
+        FreePartyIcons();
+        FreeGameData();
+        SetProgramFolder(savedFolder_);
+        SetModalDialogHook(nullptr);
+        SetMessageBoxHook(nullptr);
+    }
+
+    HWND Open()
+    {
+        window_ = CreateWeaponInfoWindowIn(client_);
+        list_ = window_ ? GetDlgItem(window_, kIdWeaponListBox) : nullptr;
+        return window_;
+    }
+    void ClickHead(int column)
+    {
+        SendMessageA(window_, WM_COMMAND, MAKEWPARAM(kIdWeaponListHead + column, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window_, kIdWeaponListHead + column)));
+    }
+    int Count() { return static_cast<int>(SendMessageA(list_, LB_GETCOUNT, 0, 0)); }
+    std::string Field(int row, int field)
+    {
+        char text[200] = "";
+        SendMessageA(list_, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text));
+        std::string s(text);
+        for (int i = 0; i < field; ++i)
+            s.erase(0, s.find('\t') + 1);
+        return s.substr(0, s.find('\t'));
+    }
+
+    HWND frame_ = nullptr;
+    HWND client_ = nullptr;
+    HWND window_ = nullptr;
+    HWND list_ = nullptr;
+    char savedFolder_[MAX_PATH] = "";
+};
+
+TEST_F(WeaponListTest, RowsFollowTheListedWeapons)
+{
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(list_);
+    WeaponListRow rows[kWeaponListMaxRows];
+    const int listed = CollectWeaponListRows(rows, kWeaponListMaxRows);
+    ASSERT_GT(listed, 3);
+    EXPECT_EQ(Count(), listed);
+    EXPECT_EQ(SendMessageA(list_, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(list_, LB_GETITEMHEIGHT, 0, 0), kWeaponListRowHeight);
+    const Weapon& first = GetWeaponTable()[rows[0].weapon];
+    EXPECT_EQ(Field(0, 0), "1");
+    EXPECT_EQ(Field(0, 10), std::to_string(first.price * 10));
+    EXPECT_EQ(GetWeaponListRowWeapon(0), rows[0].weapon);
+    char title[64];
+    GetWindowTextA(window_, title, sizeof title);
+    EXPECT_EQ(std::string(title), "兵　器　性　能");
+    SaveShot(window_, "weapon_list.bmp");
+}
+
+TEST_F(WeaponListTest, HeadClicksSortAndKeepRowNumbers)
+{
+    ASSERT_TRUE(Open());
+    const int n = Count();
+    ClickHead(kWeaponSortPrice);
+    for (int i = 0; i + 1 < n; ++i)
+        EXPECT_GE(std::stol(Field(i, 10)), std::stol(Field(i + 1, 10)))
+            << "dearest first, row " << i;
+    EXPECT_EQ(SendMessageA(list_, LB_GETCURSEL, 0, 0), 0);
+    // Each row keeps the number it got when filled.
+    const unsigned top = GetWeaponListRowWeapon(0);
+    WeaponListRow rows[kWeaponListMaxRows];
+    CollectWeaponListRows(rows, kWeaponListMaxRows);
+    int filled = 0;
+    while (rows[filled].weapon != top)
+        ++filled;
+    EXPECT_EQ(Field(0, 0), std::to_string(filled + 1));
+
+    ClickHead(kWeaponSortPrice);
+    for (int i = 0; i + 1 < n; ++i)
+        EXPECT_LE(std::stol(Field(i, 10)), std::stol(Field(i + 1, 10)))
+            << "cheapest first, row " << i;
+
+    ClickHead(kWeaponSortName);
+    for (int i = 0; i + 1 < n; ++i)
+        EXPECT_GE(lstrcmpA(Field(i, 2).c_str(), Field(i + 1, 2).c_str()), 0) << "names descending";
+
+    ClickHead(kWeaponSortNumber);
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(Field(i, 0), std::to_string(i + 1)) << "No. restores the fill order";
+
+    ClickHead(kWeaponSortPrice);
+    ClickHead(kWeaponSortPrice);
+    SendMessageA(window_, UM_PHASE_CHANGED, 1, 0);
+    EXPECT_EQ(Field(0, 0), "1") << "a change of nation goes back to No. order";
+    EXPECT_EQ(Field(n - 1, 0), std::to_string(n));
+}
+
+TEST_F(WeaponListTest, DoubleClickOpensTheDetailsOfTheRow)
+{
+    ASSERT_TRUE(Open());
+    SendMessageA(list_, LB_SETCURSEL, 2, 0);
+    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(kIdWeaponListBox, LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(list_));
+    ASSERT_EQ(gSeen.size(), 1u);
+    EXPECT_EQ(gSeen[0].name, kWeaponDetailsTemplate);
+    EXPECT_EQ(gSeen[0].weapon, GetWeaponListRowWeapon(2));
+}
+
+TEST_F(WeaponListTest, FormButtonShowsTheAlternateForm)
+{
+    Weapon* table = GetWeaponTable();
+    const unsigned a = 66, b = 67, c = 68;
+    table[a].abilityFlags = static_cast<uint8_t>(table[a].abilityFlags | 0x02);
+    table[a].alternate = static_cast<uint8_t>(b);
+    table[b].abilityFlags = static_cast<uint8_t>(table[b].abilityFlags | 0x02);
+    table[b].alternate = static_cast<uint8_t>(c);
+    table[c].abilityFlags = static_cast<uint8_t>(table[c].abilityFlags & ~0x02);
+    // A weapon marked as changing form whose alternate is no weapon.
+    table[c + 1].abilityFlags = static_cast<uint8_t>(table[c + 1].abilityFlags | 0x02);
+    table[c + 1].alternate = 255;
+
+    gFormPresses = 2;
+    OpenWeaponDetailsInfo(frame_, a);
+    gFormPresses = 0;
+    OpenWeaponDetailsInfo(frame_, c);
+    OpenWeaponDetailsInfo(frame_, c + 1);
+    EXPECT_EQ(OpenWeaponDetailsInfo(frame_, 255), 0);
+    ASSERT_EQ(gSeen.size(), 3u);
+    EXPECT_EQ(gSeen[0].weapon, a);
+    EXPECT_TRUE(gSeen[0].formEnabled);
+    EXPECT_EQ(gSeen[0].afterPresses, (std::vector<unsigned>{b, c}));
+    EXPECT_FALSE(gSeen[1].formEnabled);
+    EXPECT_FALSE(gSeen[2].formEnabled);
+}
+
+TEST_F(WeaponListTest, DialogTwinListsSortsAndOpensDetails)
+{
+    EXPECT_EQ(OpenWeaponInfo(frame_), 0);
+    WeaponListRow rows[kWeaponListMaxRows];
+    const int listed = CollectWeaponListRows(rows, kWeaponListMaxRows);
+    EXPECT_EQ(gTwinRows, listed);
+    long dearest = 0;
+    for (int i = 0; i < listed; ++i)
+        dearest = std::max(dearest, static_cast<long>(GetWeaponTable()[rows[i].weapon].price) * 10);
+    EXPECT_EQ(gTwinTopPrice, std::to_string(dearest));
+    ASSERT_EQ(gSeen.size(), 1u);
+    EXPECT_EQ(gSeen[0].name, kWeaponDetailsTemplate);
+    EXPECT_EQ(std::to_string(GetWeaponTable()[gSeen[0].weapon].price * 10), gTwinTopPrice);
+}
+
+TEST_F(WeaponListTest, DetailsScreenshots)
+{
+    // A tank, and the first transport plane with what it carries.
+    gShot = "weapon_details_tank.bmp";
+    OpenWeaponDetailsInfo(frame_, 66);
+    for (unsigned id = 0; id < 255; ++id) {
+        if (GetWeaponTable()[id].weaponType == 3 && GetWeaponTable()[id].price != 0) {
+            gShot = "weapon_details_transport.bmp";
+            OpenWeaponDetailsInfo(frame_, id);
+            break;
+        }
+    }
+    EXPECT_GE(gSeen.size(), 1u);
+}
+
+} // namespace
