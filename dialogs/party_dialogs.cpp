@@ -13,6 +13,7 @@
 #include "frame/map_view.h"
 #include "frame/message_boxes.h"
 #include "frame/modal_dialog.h"
+#include "frame/unit_list.h"
 #include "frame/window_place.h"
 #include "model/combat.h"
 #include "model/economy.h"
@@ -29,17 +30,11 @@ namespace {
 const int kTextSize = 12;
 const COLORREF kTextColor = RGB(0, 0, 0);
 const int kMaxMachines = 10;
-const int kMaxMorale = 30;
-const int kWarningPaletteIndex = 241;
 const uint8_t kAbilityOccupy = 0x01;
 const uint8_t kAbilityCrossRiver = 0x80; // also: the move range shows in blue
 const uint8_t kSupplyPossible = 0x01;
 const uint8_t kSupplyNextToVehicle = 0x08;
 const int kGaugeCell = 16;
-
-// Value kinds of the colour rule: machines, morale and fuel of a party, the
-// move range of a weapon.
-enum : int { kValueMachines = 6, kValueMorale = 8, kValueFuel = 9, kValueMoveRange = 12 };
 
 // What the details card keeps while it is up.
 struct DetailsState {
@@ -74,34 +69,6 @@ void AppendString(char* out, size_t size, int id)
 const Weapon* WeaponOf(const Party& party)
 {
     return party.weapon == kNoWeapon ? nullptr : GetWeaponTable() + party.weapon;
-}
-
-// Red at a fifth of the maximum or less, the warning colour at three fifths
-// or less, else the text colour.
-COLORREF FillColor(unsigned value, unsigned maximum)
-{
-    if (value <= maximum * 2 / 10)
-        return RGB(255, 0, 0);
-    if (value <= maximum * 6 / 10)
-        return PALETTEINDEX(kWarningPaletteIndex);
-    return kTextColor;
-}
-
-COLORREF PartyValueColor(const Party& party, const Weapon& weapon, int kind)
-{
-    switch (kind) {
-    case kValueMachines:
-        return FillColor(party.machines, kMaxMachines);
-    case kValueMorale:
-        return FillColor(party.morale, kMaxMorale);
-    case kValueFuel:
-        return FillColor(party.fuel, weapon.fuel);
-    case kValueMoveRange:
-        return weapon.moveType != 0 && (weapon.abilityFlags & kAbilityCrossRiver) ? RGB(0, 0, 255)
-                                                                                  : kTextColor;
-    default:
-        return kTextColor;
-    }
 }
 
 void TextIn(HDC dc, int left, int top, int right, int bottom, const char* text, COLORREF color)
@@ -418,9 +385,9 @@ void PaintPartyDetails(HDC dc, unsigned id, HBITMAP gauge)
     CopyName(name, party.name);
     DrawFontTextWeight(dc, 358, 11, name, kTextSize, true, kFontWeightBold, kTextColor);
     NumberIn(dc, 358, 27, 388, 38, "%d", party.machines,
-             PartyValueColor(party, *weapon, kValueMachines));
+             GetPartyValueColor(dc, id, kPartyColumnMachines));
     NumberIn(dc, 442, 27, 471, 38, "%d", party.morale,
-             PartyValueColor(party, *weapon, kValueMorale));
+             GetPartyValueColor(dc, id, kPartyColumnMorale));
     NumberIn(dc, 365, 44, 397, 53, "%d", party.experience);
     char rank[8] = "";
     GetPartyRankLetter(id, rank);
@@ -449,9 +416,10 @@ void PaintPartyDetails(HDC dc, unsigned id, HBITMAP gauge)
     TextIn(dc, 258, 104, 294, 117, text, kTextColor);
     const int moves = party.fuel < weapon->move ? party.fuel : weapon->move;
     std::snprintf(text, sizeof text, "%d/%d", moves, weapon->move);
-    TextIn(dc, 338, 104, 378, 117, text, PartyValueColor(party, *weapon, kValueMoveRange));
+    TextIn(dc, 338, 104, 378, 117, text,
+           GetPartyValueColor(dc, party.weapon, kPartyColumnMoveRange));
     std::snprintf(text, sizeof text, "%3d", party.fuel);
-    TextAt(dc, 426, 104, text, PartyValueColor(party, *weapon, kValueFuel));
+    TextAt(dc, 426, 104, text, GetPartyValueColor(dc, id, kPartyColumnFuel));
     std::snprintf(text, sizeof text, "/%3d", weapon->fuel);
     TextAt(dc, 444, 104, text);
 

@@ -35,9 +35,11 @@
 #include "frame/message_boxes.h"
 #include "frame/nation_window.h"
 #include "frame/party_panels.h"
+#include "frame/status_table.h"
 #include "frame/terrain_window.h"
 #include "frame/test_hook.h"
 #include "frame/tool_window.h"
+#include "frame/unit_list.h"
 #include "frame/weapon_list.h"
 #include "frame/win32_game_ui.h"
 #include "frame/window_messages.h"
@@ -410,8 +412,11 @@ int RegisterChildClasses(HINSTANCE instance)
         !RegisterPartyInfoClass(instance) || !RegisterTerrainInfoClass(instance) ||
         !RegisterToolWindowClass(instance) || !RegisterWeaponInfoClass(instance) ||
         !RegisterLabelTableClass(instance) || !RegisterNationWindowClass(instance) ||
-        !RegisterTerrainWindowClass(instance))
+        !RegisterTerrainWindowClass(instance) || !RegisterPartyWindowClasses(instance) ||
+        !RegisterStatusTableClasses(instance))
         return 0;
+    SetChildWindowCreator(kChildUnitList, CreatePartyWindow);
+    SetChildWindowCreator(kChildStatusTable, CreateStatusTableWindow);
     SetChildWindowCreator(kChildNation, CreateNationWindow);
     SetChildWindowCreator(kChildTerrain, CreateTerrainWindow);
     SetChildWindowCreator(kChildTool, CreateToolWindow);

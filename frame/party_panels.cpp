@@ -12,6 +12,7 @@
 #include "display/names_win.h"
 #include "display/view_cursor.h"
 #include "frame/child_windows.h"
+#include "frame/unit_list.h"
 #include "frame/win32_game_ui.h"
 #include "frame/window_messages.h"
 #include "frame/window_place.h"
@@ -26,13 +27,6 @@ const char kPartyPanelTitle[] = "選択部隊情報";
 const int kTerrainPanelTitleString = 6;
 const int kPanelFontSize = 12;
 const int kNoRankProgress = 255;
-
-// Value kinds of the colour rule the unit list shares: morale and fuel of a
-// party, the move range of a weapon.
-enum : int { kValueMorale = 8, kValueFuel = 9, kValueMoveRange = 12 };
-const int kMaxMorale = 30;
-const int kWarningPaletteIndex = 241;
-const uint8_t kWeaponFastFlag = 0x80; // Weapon byte 21: the move range shows in blue
 
 struct PanelState {
     HBITMAP partyBackground = nullptr;
@@ -60,33 +54,6 @@ unsigned ActingNation()
 {
     const GameHeader* header = GetGameHeader();
     return header ? header->currentNation : 0;
-}
-
-// Red at a fifth of the maximum or less, the warning colour at three fifths
-// or less, else the DC's text colour.
-COLORREF LevelColor(HDC dc, unsigned value, unsigned maximum)
-{
-    if (value <= maximum * 2 / 10)
-        return RGB(255, 0, 0);
-    if (value <= maximum * 6 / 10)
-        return PALETTEINDEX(kWarningPaletteIndex);
-    return GetTextColor(dc);
-}
-
-COLORREF PartyValueColor(HDC dc, const Party& party, const Weapon& weapon, int kind)
-{
-    switch (kind) {
-    case kValueMorale:
-        return LevelColor(dc, party.morale, kMaxMorale);
-    case kValueFuel:
-        return LevelColor(dc, party.fuel, weapon.fuel);
-    case kValueMoveRange:
-        if (weapon.moveType != 0 && (weapon.abilityFlags & kWeaponFastFlag))
-            return RGB(0, 0, 255);
-        return GetTextColor(dc);
-    default:
-        return GetTextColor(dc);
-    }
 }
 
 // A 16-byte text field of a record as a terminated string.
@@ -162,9 +129,9 @@ void DrawPartyValues(HDC dc, unsigned id)
     }
 
     NumberAt(dc, 132, 58, "%2d", GetShownPartyMoves(id),
-             PartyValueColor(dc, party, *weapon, kValueMoveRange));
-    NumberAt(dc, 28, 74, "%2d", party.morale, PartyValueColor(dc, party, *weapon, kValueMorale));
-    NumberAt(dc, 76, 74, "%3d", party.fuel, PartyValueColor(dc, party, *weapon, kValueFuel));
+             GetPartyValueColor(dc, party.weapon, kPartyColumnMoveRange));
+    NumberAt(dc, 28, 74, "%2d", party.morale, GetPartyValueColor(dc, id, kPartyColumnMorale));
+    NumberAt(dc, 76, 74, "%3d", party.fuel, GetPartyValueColor(dc, id, kPartyColumnFuel));
 }
 
 // The panel's font and transparent text around a drawing; the DC is put back.

@@ -26,43 +26,11 @@
 #include "model/labels.h"
 #include "model/nation_status.h"
 #include "program_test_support.h"
+#include "window_shot.h"
 
 namespace {
 
-void Pump()
-{
-    for (int i = 0; i < 10; ++i) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(20);
-    }
-}
-
-void SaveShot(HWND window, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !IsWindow(window))
-        return;
-    ShowWindow(window, SW_SHOWNA);
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Pump();
-    RECT r;
-    GetWindowRect(window, &r);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
-    SelectObject(dc, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-}
+using program_test::SaveWindowShot;
 
 std::vector<std::string> gBoxes;
 std::vector<std::string> gDialogs;
@@ -328,9 +296,9 @@ TEST_F(LabelWindowTest, DraggingCardsSticksLabels)
     EXPECT_EQ(+L(4).target, unsigned{kLabelTargetHex}) << "a plain-hex label";
     DragTo(2, 6, 6);
     EXPECT_EQ(+L(5).target, 0u) << "building 0";
-    SaveShot(window_, "label_window_hex.bmp");
+    SaveWindowShot(window_, "label_window_hex.bmp");
     Command(kIdLabelPartyKind);
-    SaveShot(window_, "label_window_party.bmp");
+    SaveWindowShot(window_, "label_window_party.bmp");
 }
 
 TEST_F(LabelWindowTest, VictoryCardsAndDeleting)
@@ -390,7 +358,7 @@ TEST_F(LabelWindowTest, NetworkVictoryCardOnce)
     EXPECT_EQ(gBoxes[1], "ラベル|一度貼り付けたラベルは貼り替えできません。");
     EXPECT_EQ(gBoxes[2], gBoxes[1]);
     EXPECT_TRUE(gDialogs.empty());
-    SaveShot(window_, "label_window_network_victory.bmp");
+    SaveWindowShot(window_, "label_window_network_victory.bmp");
     gNetPlayHooks = saved;
 }
 
@@ -463,7 +431,7 @@ TEST_F(LabelWindowTest, LocalVictoryCardsScreenshot)
     GetLabelTable()[9].broken = 1;
     ASSERT_TRUE(Open());
     Command(kIdLabelVictoryKind);
-    SaveShot(window_, "label_window_victory.bmp");
+    SaveWindowShot(window_, "label_window_victory.bmp");
     EXPECT_EQ(HitLabelCard(window_, kCardCentre[0]), 1);
 }
 

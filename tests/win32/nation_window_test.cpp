@@ -23,40 +23,11 @@
 #include "model/move_selection.h"
 #include "model/nation_status.h"
 #include "program_test_support.h"
+#include "window_shot.h"
 
 namespace {
 
-// The window as the screen shows it into a BMP of the folder
-// KORVAN_SHOT_DIR names; nothing without it.
-void SaveNationShot(HWND window, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !IsWindow(window))
-        return;
-    ShowWindow(window, SW_SHOWNA);
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    for (int i = 0; i < 20; ++i) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(20);
-    }
-    RECT r;
-    GetWindowRect(window, &r);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
-    SelectObject(dc, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-}
+using program_test::SaveWindowShot;
 
 std::vector<std::string> gBoxes;
 std::vector<std::string> gDialogs;
@@ -230,7 +201,7 @@ TEST_F(NationWindowTest, RefreshRepaintsOnlyOnChange)
     HWND window = OpenWindow();
     ASSERT_TRUE(window);
     EXPECT_EQ(GetChildWindow(kChildNation), window);
-    SaveNationShot(window, "nation_window.bmp");
+    SaveWindowShot(window, "nation_window.bmp");
 
     struct Case {
         const char* what;
@@ -312,7 +283,7 @@ TEST_F(NationWindowTest, MarketPriceShowsMoneyAndClosesOnItsTimer)
         gMoney = {ControlText(dialog, kIncomeControl), ControlText(dialog, kFundsControl),
                   ControlText(dialog, kRateControl)};
         gTimerBeforePaint = KillTimer(dialog, kMarketCloseTimer) != 0;
-        SaveNationShot(dialog, "market_price.bmp");
+        SaveWindowShot(dialog, "market_price.bmp");
         ShowWindow(dialog, SW_SHOWNA);
         UpdateWindow(dialog);
         // The first paint started the closing timer; the test stands in for
@@ -349,7 +320,7 @@ TEST_F(NationWindowTest, CountryInfoShowsTheNationOnce)
                 ControlText(dialog, kCountryCountControl + 3)};
         // A second call while it is up is refused.
         seen.push_back(std::to_string(ShowCountryInfo(dialog, 1)));
-        SaveNationShot(dialog, "country_info.bmp");
+        SaveWindowShot(dialog, "country_info.bmp");
         PostMessageA(dialog, WM_COMMAND, kNationDialogOk, 0);
     };
     EXPECT_EQ(ShowCountryInfo(frame_, 1), 1);
@@ -462,7 +433,7 @@ TEST_F(CarrierChooserTest, RowsShowEveryPartyThatMightCarry)
 {
     gDialogScript = [](HWND dialog) {
         SeeChooser(dialog);
-        SaveNationShot(dialog, "carrier_chooser.bmp");
+        SaveWindowShot(dialog, "carrier_chooser.bmp");
         PickRow(dialog, 1);
         gChooser.okEnabledOnRedRow = IsWindowEnabled(GetDlgItem(dialog, kPlaceOnOk)) != 0;
         PickRow(dialog, 0);

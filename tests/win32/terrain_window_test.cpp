@@ -19,37 +19,11 @@
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "program_test_support.h"
+#include "window_shot.h"
 
 namespace {
 
-void SaveTerrainShot(HWND window, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !IsWindow(window))
-        return;
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    for (int i = 0; i < 20; ++i) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(20);
-    }
-    RECT r;
-    GetWindowRect(window, &r);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
-    SelectObject(dc, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-}
+using program_test::SaveWindowShot;
 
 std::vector<std::string> gTerrainBoxes;
 
@@ -112,7 +86,7 @@ TEST_F(TerrainWindowTest, ListsKindsOneToFifteen)
     HWND window = CreateTerrainWindowIn(client_);
     ASSERT_TRUE(window);
     EXPECT_EQ(GetChildWindow(kChildTerrain), window);
-    SaveTerrainShot(window, "terrain_window.bmp");
+    SaveWindowShot(window, "terrain_window.bmp");
     HWND list = GetDlgItem(window, kTerrainListControl);
     ASSERT_TRUE(list);
     // The list's client area holds a whole column, which is painted (the

@@ -25,45 +25,11 @@
 #include "model/game_data.h"
 #include "model/settings.h"
 #include "program_test_support.h"
+#include "window_shot.h"
 
 namespace {
 
-void Pump()
-{
-    for (int i = 0; i < 10; ++i) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(20);
-    }
-}
-
-// The window as the screen shows it into a BMP of the folder
-// KORVAN_SHOT_DIR names; nothing without it.
-void SaveShot(HWND window, const char* name)
-{
-    const char* folder = std::getenv("KORVAN_SHOT_DIR");
-    if (!folder || !IsWindow(window))
-        return;
-    ShowWindow(window, SW_SHOWNA);
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Pump();
-    RECT r;
-    GetWindowRect(window, &r);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
-    SelectObject(dc, old);
-    SaveBitmapFile((std::string(folder) + "\\" + name).c_str(), bitmap, nullptr);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-}
+using program_test::SaveWindowShot;
 
 struct SeenDetails {
     std::string name;
@@ -92,7 +58,7 @@ void AnswerTwin(HWND dialog)
     std::string row(text);
     row.pop_back();
     gTwinTopPrice = row.substr(row.rfind('\t') + 1);
-    SaveShot(dialog, "weapon_info_dialog.bmp");
+    SaveWindowShot(dialog, "weapon_info_dialog.bmp");
     SendMessageA(list, LB_SETCURSEL, 0, 0);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdWeaponListBox, LBN_DBLCLK),
                  reinterpret_cast<LPARAM>(list));
@@ -110,7 +76,7 @@ void AnswerDetails(HWND dialog, const char* name)
     seen.weapon = GetShownDetailsWeapon(dialog);
     seen.formEnabled = IsWindowEnabled(GetDlgItem(dialog, kIdWeaponDetailsForm)) != FALSE;
     if (gShot)
-        SaveShot(dialog, gShot);
+        SaveWindowShot(dialog, gShot);
     for (int i = 0; i < gFormPresses; ++i) {
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdWeaponDetailsForm, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, kIdWeaponDetailsForm)));
@@ -219,7 +185,7 @@ TEST_F(WeaponListTest, RowsFollowTheListedWeapons)
     char title[64];
     GetWindowTextA(window_, title, sizeof title);
     EXPECT_EQ(std::string(title), "兵　器　性　能");
-    SaveShot(window_, "weapon_list.bmp");
+    SaveWindowShot(window_, "weapon_list.bmp");
 }
 
 TEST_F(WeaponListTest, HeadClicksSortAndKeepRowNumbers)

@@ -1,0 +1,124 @@
+// The status table's scales and chart positions: every value a game can
+// reach lands inside the chart.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "display/status_chart_rules.h"
+#include "model/game_data.h"
+
+namespace {
+
+TEST(StatusChartRulesTest, SiteScaleGrows)
+{
+    const struct {
+        int largest, range, labels, ticks;
+    } cases[] = {{0, 50, 10, 5},     {50, 50, 10, 5},    {60, 100, 25, 5},
+                 {150, 200, 50, 10}, {200, 200, 50, 10}, {255, 200, 50, 10}};
+    for (const auto& c : cases) {
+        StatusChartScales s;
+        ResetStatusChartScales(&s);
+        GrowSiteScale(&s, c.largest);
+        EXPECT_EQ(s.siteRange, c.range) << c.largest;
+        EXPECT_EQ(s.siteLabelEvery, c.labels) << c.largest;
+        EXPECT_EQ(s.siteTickStep, c.ticks) << c.largest;
+    }
+    StatusChartScales s;
+    ResetStatusChartScales(&s);
+    GrowSiteScale(&s, 120);
+    GrowSiteScale(&s, 3);
+    EXPECT_EQ(s.siteRange, 200); // only grows
+}
+
+TEST(StatusChartRulesTest, LineScalesAndTurnAxis)
+{
+    StatusChartScales s;
+    ResetStatusChartScales(&s);
+    ComputeLineScales(&s, 1, 0);
+    EXPECT_EQ(s.turnRange, 50);
+    EXPECT_EQ(s.lineScale, 100);
+    ComputeLineScales(&s, 51, 101);
+    EXPECT_EQ(s.turnRange, 100);
+    EXPECT_EQ(s.turnLabelEvery, 25);
+    EXPECT_EQ(s.lineScale, 200);
+    ComputeLineScales(&s, 101, 0);
+    EXPECT_EQ(s.turnRange, 100);
+    const struct {
+        uint32_t value;
+        int scale;
+    } cases[] = {{100, 100}, {1001, 1500}, {6000, 6000}, {6001, 7000}, {42949672, 42950000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LineScaleFor(c.value), c.scale) << c.value;
+}
+
+TEST(StatusChartRulesTest, PointsStayInsideTheChart)
+{
+    EXPECT_EQ(ChartPixelsPerUnit(43, 244, 50), 4);
+    EXPECT_EQ(ChartPixelsPerUnit(43, 244, 40), 5);
+    EXPECT_EQ(ChartPixelsPerUnit(3, 204, 100), 2);
+    EXPECT_EQ(ChartPixelsPerUnit(3, 204, 0), 0);
+    const struct {
+        uint32_t value;
+        int scale, y;
+    } cases[] = {{0, 100, 201},    {50, 100, 101},  {100, 100, 3},  {1500, 1500, 3},
+                 {750, 1500, 101}, {9000, 6000, 3}, {65535, 100, 3}};
+    for (const auto& c : cases) {
+        const int y = LineChartY(c.value, c.scale);
+        EXPECT_EQ(y, c.y) << c.value << "/" << c.scale;
+        EXPECT_GE(y, 3);
+        EXPECT_LE(y, 201);
+    }
+    for (uint32_t v = 0; v <= 70000; v += 7)
+        EXPECT_GE(LineChartY(v, LineScaleFor(v)), 3) << v;
+    EXPECT_EQ(LineChartX(100, 2), 203);
+    EXPECT_EQ(LineChartX(100, 4), 203); // an axis that has not grown yet
+    EXPECT_EQ(BarEndX(43, 6, 5, 243), 73);
+    EXPECT_EQ(BarEndX(43, 255, 1, 243), 243);
+}
+
+TEST(StatusChartRulesTest, PartyClassesAndCounts)
+{
+    const int expected[19] = {0, 0, 0, 0, 1, 4, 2, -1, 3, 2, 2, 3, 4, 5, 5, 5, 5, 5, 4};
+    for (unsigned t = 0; t < 19; ++t)
+        EXPECT_EQ(PartyClassOfWeaponType(t), expected[t]) << t;
+    ASSERT_EQ(AllocGameData(), 1);
+    ClearGameTables();
+    for (int i = 0; i < kPartyCount; ++i)
+        ClearParty(&GetPartyTable()[i]);
+    std::memset(GetWeaponTable(), 0, sizeof(Weapon) * 3);
+    GetWeaponTable()[0].weaponType = 7;
+    GetWeaponTable()[1].weaponType = 13;
+    GetWeaponTable()[2].weaponType = 4;
+    GetPartyTable()[40].weapon = 0;
+    GetPartyTable()[41].weapon = 1;
+    GetPartyTable()[79].weapon = 1;
+    GetPartyTable()[42].weapon = 2;
+    GetPartyTable()[0].weapon = 2; // another nation
+    int counts[kPartyClassCount];
+    CountPartiesByWeaponType(2, counts);
+    const int want[kPartyClassCount] = {0, 1, 0, 0, 0, 2};
+    for (int c = 0; c < kPartyClassCount; ++c)
+        EXPECT_EQ(counts[c], want[c]) << c;
+    FreeGameData();
+}
+
+TEST(StatusChartRulesTest, ShareSegments)
+{
+    ShareSegment s[kSiteRowCount];
+    const int none[kSiteRowCount] = {0, 0, 0, 0};
+    ComputeShareSegments(none, s);
+    for (const ShareSegment& seg : s)
+        EXPECT_EQ(seg.left, seg.right);
+    const int noAir[kSiteRowCount] = {0, 10, 10, 20};
+    ComputeShareSegments(noAir, s);
+    EXPECT_EQ(s[0].right - s[0].left, 0);
+    EXPECT_EQ(s[1].left, 0);
+    EXPECT_EQ(s[1].right, 60);
+    EXPECT_EQ(s[2].left, 59);
+    EXPECT_EQ(s[3].left, 118);
+    EXPECT_EQ(s[3].right, 239);
+    for (const ShareSegment& seg : s)
+        EXPECT_LE(seg.right, 243);
+}
+
+} // namespace
