@@ -2,7 +2,8 @@
 // the messages a person's clicks send: a small scenario opened through the
 // open dialog, a Blue party selected, moved and sent into battle (prediction,
 // scene), a unit ordered in the production dialog, both phases ended from the
-// tool window, the computer's Red answering, and the game saved, the program
+// tool window, the computer's Red answering, every information window opened
+// and closed from the menus, and the game saved, the program
 // ended, started again and the saved game opened and played on with the same
 // state. The program's test hook (KORVAN_TEST_HOOK=1) reports the turn, the
 // parties, the hash of the game and the consistency checker's verdict.
@@ -312,6 +313,23 @@ TEST_F(ProgramPlayTest, BluePlaysATurnAgainstTheComputerSavesAndPlaysOnAfterARes
         120000))
         << "the turn did not advance";
     ASSERT_TRUE(WaitForBlueAction(120000));
+    EXPECT_EQ(Ask(kTestHookCheckInvariants), 1);
+
+    // Every information window opens from the menus and closes again.
+    const struct {
+        int command;
+        const char* cls;
+    } windows[] = {{2032, "ZrPartyWinClass"},   {2033, "ZrProgressWinClass"},
+                   {2022, "ZrNationWinClass"},  {2020, "ZrWeaponWinClass"},
+                   {2021, "ZrTerrainWinClass"}, {40006, "ZrLabelWinClass"}};
+    for (const auto& w : windows) {
+        PostMessageA(frame_, WM_COMMAND, w.command, 0);
+        EXPECT_TRUE(WaitFor([&] { return FindChildOfClass(frame_, w.cls) != nullptr; }, 10000))
+            << w.cls << " did not open";
+        PostMessageA(frame_, WM_COMMAND, w.command, 0);
+        EXPECT_TRUE(WaitFor([&] { return FindChildOfClass(frame_, w.cls) == nullptr; }, 10000))
+            << w.cls << " did not close";
+    }
     EXPECT_EQ(Ask(kTestHookCheckInvariants), 1);
 
     // Save under a new name through the save dialog.
