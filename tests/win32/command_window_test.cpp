@@ -40,8 +40,8 @@
 
 namespace {
 
-using program_test::SaveWindowShot;
 using program_test::SaveScreenArea;
+using program_test::SaveWindowShot;
 
 using program_test::DistProgramFolder;
 
