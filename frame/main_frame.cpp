@@ -14,6 +14,7 @@
 #include "common/program_folder.h"
 #include "dialogs/battle_scene.h"
 #include "dialogs/env_settings.h"
+#include "dialogs/net_progress.h"
 #include "dialogs/opening.h"
 #include "dialogs/party_dialogs.h"
 #include "dialogs/production_dialog.h"
@@ -168,6 +169,7 @@ void ReleaseFrameResources(HWND frame, bool storeState)
         WriteSettings();
     }
     ShutdownMusic();
+    DestroyNetProgressDialogs();
     SetChildWindowFrame(nullptr, nullptr);
     SetGameUiOwnerWindow(nullptr);
     gMainWnd = nullptr;
@@ -211,6 +213,8 @@ LRESULT OnCreate(HWND frame)
     SetMapShutdownWindow(frame);
     ResetPhaseFlags();
     InitMusic(frame);
+    CreateSendProgressDialog(frame);
+    CreateReceiveProgressDialog(frame);
     DragAcceptFiles(frame, TRUE);
     RunStartupOpening(frame);
     UpdateHexFrameMenuItem(frame);
