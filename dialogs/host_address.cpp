@@ -1,0 +1,112 @@
+#include "dialogs/host_address.h"
+
+#include <cstdio>
+
+#include "common/program_folder.h"
+#include "frame/message_boxes.h"
+#include "frame/modal_dialog.h"
+#include "frame/win32_game_ui.h"
+#include "model/settings.h"
+#include "net/net_address.h"
+
+namespace {
+
+const char kNetworkSection[] = "Network";
+
+struct AddressEntry {
+    char address[kNetAddressBytes];
+    uint16_t port;
+};
+
+bool SettingsPath(char* path, size_t size)
+{
+    return MakeProgramFilePath(path, size, kSettingsFileName);
+}
+
+void OnAddressInit(HWND dialog, AddressEntry* entry)
+{
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(entry));
+    SendDlgItemMessageA(dialog, kIdHostAddressEdit, EM_LIMITTEXT, kNetAddressBytes - 1, 0);
+    SendDlgItemMessageA(dialog, kIdHostPortEdit, EM_LIMITTEXT, 5, 0);
+    SetDlgItemTextA(dialog, kIdHostAddressEdit, entry->address);
+    SetDlgItemInt(dialog, kIdHostPortEdit, entry->port, FALSE);
+}
+
+void OnAddressOk(HWND dialog, AddressEntry* entry)
+{
+    char address[kNetAddressBytes] = {};
+    char portText[8] = {};
+    GetDlgItemTextA(dialog, kIdHostAddressEdit, address, sizeof address);
+    GetDlgItemTextA(dialog, kIdHostPortEdit, portText, sizeof portText);
+    uint16_t port = 0;
+    if (!IsValidHostAddress(address) || !ParseNetPort(portText, &port)) {
+        char text[128];
+        ShowProgramMessageBox(dialog, LoadStringInto(kStrBadHostAddress, text, sizeof text), "",
+                              MB_OK | MB_ICONEXCLAMATION);
+        SetFocus(GetDlgItem(dialog, kIdHostAddressEdit));
+        return;
+    }
+    std::snprintf(entry->address, sizeof entry->address, "%s", address);
+    entry->port = port;
+    EndDialog(dialog, IDOK);
+}
+
+INT_PTR CALLBACK HostAddressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    AddressEntry* entry = reinterpret_cast<AddressEntry*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    switch (message) {
+    case WM_INITDIALOG:
+        OnAddressInit(dialog, reinterpret_cast<AddressEntry*>(lParam));
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK && entry != nullptr)
+            OnAddressOk(dialog, entry);
+        else if (LOWORD(wParam) == IDCANCEL)
+            EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+void LoadHostAddressSettings(char* address, size_t bytes, uint16_t* port)
+{
+    char path[MAX_PATH + 16];
+    char text[kNetAddressBytes] = "127.0.0.1";
+    char portText[16] = "";
+    if (SettingsPath(path, sizeof path)) {
+        GetPrivateProfileStringA(kNetworkSection, "HostAddress", "127.0.0.1", text, sizeof text,
+                                 path);
+        GetPrivateProfileStringA(kNetworkSection, "Port", "", portText, sizeof portText, path);
+    }
+    if (!IsValidHostAddress(text))
+        std::snprintf(text, sizeof text, "127.0.0.1");
+    std::snprintf(address, bytes, "%s", text);
+    *port = kNetDefaultPort;
+    ParseNetPort(portText, port);
+}
+
+void StoreHostAddressSettings(const char* address, uint16_t port)
+{
+    char path[MAX_PATH + 16];
+    if (!SettingsPath(path, sizeof path))
+        return;
+    char portText[16];
+    std::snprintf(portText, sizeof portText, "%u", static_cast<unsigned>(port));
+    WritePrivateProfileStringA(kNetworkSection, "HostAddress", address, path);
+    WritePrivateProfileStringA(kNetworkSection, "Port", portText, path);
+}
+
+bool AskHostAddress(HWND owner, char* address, size_t bytes, uint16_t* port)
+{
+    AddressEntry entry = {};
+    LoadHostAddressSettings(entry.address, sizeof entry.address, &entry.port);
+    if (RunModalDialog(MAKEINTRESOURCEA(kHostAddressTemplate), owner, HostAddressDlgProc,
+                       reinterpret_cast<LPARAM>(&entry)) != IDOK)
+        return false;
+    StoreHostAddressSettings(entry.address, entry.port);
+    std::snprintf(address, bytes, "%s", entry.address);
+    *port = entry.port;
+    return true;
+}
