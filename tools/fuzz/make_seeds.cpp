@@ -107,6 +107,9 @@ void MakeGame()
 
 } // namespace
 
+// tools/fuzz/transfer_seeds.cpp
+bool WriteTransferSeeds(const fs::path& folder, const Bytes& map, const Bytes& game);
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -164,6 +167,8 @@ int main(int argc, char** argv)
     WriteBytes(root / "map_image" / "reference.qeg", gameBytes);
     WriteBytes(root / "map_image" / "reference.tmp", tmpBytes);
     WriteBytes(root / "map_image" / "header-only", header);
+    if (!WriteTransferSeeds(root / "file_transfer", mapBytes, gameBytes))
+        return 1;
     fs::remove_all(work);
     FreeMapDocumentImage();
     FreeGameData();
