@@ -22,6 +22,7 @@
 
 #include <vector>
 
+#include "frame/message_boxes.h"
 #include "frame/window_messages.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
@@ -641,4 +642,53 @@ void SetChildWindowFrame(HWND mainFrame, HWND mdiClient)
 void ResetChildWindowManager()
 {
     gChild = ChildWindowState();
+}
+
+int RegisterInfoWindowClass(HINSTANCE instance, int index, WNDPROC procedure, int iconId,
+                            UINT classStyle)
+{
+    WNDCLASSA wc = {};
+    wc.style = classStyle;
+    wc.lpfnWndProc = procedure;
+    wc.cbWndExtra = 4;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(iconId));
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    wc.lpszClassName = GetChildClassName(index);
+    return wc.lpszClassName && RegisterClassA(&wc) ? 1 : 0;
+}
+
+HWND CreateInfoMdiChild(HWND mdiClient, int index, int titleString, SIZE size, DWORD style,
+                        int showCommand, const char* failureTag)
+{
+    const int kWindowCreateFailure = 116;
+    char title[64];
+    LoadStringInto(titleString, title, sizeof title);
+    MDICREATESTRUCTA create = {};
+    create.szClass = GetChildClassName(index);
+    create.szTitle = title;
+    create.hOwner = GetModuleHandleA(nullptr);
+    create.x = create.y = CW_USEDEFAULT;
+    create.cx = size.cx;
+    create.cy = size.cy;
+    create.style = style;
+    HWND window = mdiClient && create.szClass
+                      ? reinterpret_cast<HWND>(SendMessageA(mdiClient, WM_MDICREATE, 0,
+                                                            reinterpret_cast<LPARAM>(&create)))
+                      : nullptr;
+    if (!window) {
+        if (failureTag)
+            ErrorMessageBox(failureTag, kWindowCreateFailure);
+        return nullptr;
+    }
+    ShowWindow(window,
+               GetChildWindowState(index) == kChildIconic ? SW_SHOWMINNOACTIVE : showCommand);
+    return window;
+}
+
+void CloseInfoWindow(int index)
+{
+    SetChildWindowState(index, kChildClosed);
+    CloseChildWindow(index);
 }

@@ -104,5 +104,28 @@ void SetResultDialogUp(bool up);
 // main frame when it is created; null before and after).
 void SetChildWindowFrame(HWND mainFrame, HWND mdiClient);
 
+// ---- making the information windows ----
+// A class of the information windows: the index's class name, 4 extra window
+// bytes, the icon resource given, the arrow cursor and the light grey stock
+// brush. Nonzero on success.
+int RegisterInfoWindowClass(HINSTANCE instance, int index, WNDPROC procedure, int iconId,
+                            UINT classStyle);
+
+// The style of the information windows: caption, system menu and minimise
+// box only.
+const DWORD kInfoWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// An information window made as an MDI child of the frame: the class of
+// table slot index, the title from string titleString, the outer size at the
+// MDI default place. Shown minimised without activation when the slot's
+// remembered state is iconic, else with showCommand. Null when there is no
+// client or the client refuses; then an error box (code 116) with
+// failureTag as its caption, unless failureTag is null.
+HWND CreateInfoMdiChild(HWND mdiClient, int index, int titleString, SIZE size, DWORD style,
+                        int showCommand, const char* failureTag);
+
+// An information window closed by its person (WM_CLOSE): remembered as
+// closed, then closed by the manager.
+void CloseInfoWindow(int index);
+
 // Back to a new process's state (tests): every slot and flag cleared.
 void ResetChildWindowManager();

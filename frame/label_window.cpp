@@ -9,8 +9,10 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/game_palette.h"
+#include "display/hex_geometry.h"
 #include "display/icons_win.h"
 #include "display/text_helpers.h"
+#include "display/view_geometry.h"
 #include "display/weapon_list_rules.h"
 #include "frame/child_windows.h"
 #include "frame/main_frame.h"
@@ -205,12 +207,16 @@ void EndDrag()
     SetDragCursor(false);
 }
 
+// The hex is the one under the release point the button-up message carries
+// (where the pointer was when the button came up), not under wherever the
+// pointer has moved by the time the message is handled.
 bool FindDropHex(POINT screen, int* x, int* y)
 {
     if (gDropFinder)
         return gDropFinder(screen, x, y);
     HWND frame = GetChildWindow(kChildViewFrame);
-    if (!frame)
+    HWND map = GetMapWindow();
+    if (!frame || !map)
         return false;
     POINT p = screen;
     ScreenToClient(frame, &p);
@@ -218,7 +224,14 @@ bool FindDropHex(POINT screen, int* x, int* y)
     GetClientRect(frame, &client);
     if (!PtInRect(&client, p))
         return false;
-    return GetHexUnderMouse(x, y);
+    POINT onMap = screen;
+    ScreenToClient(map, &onMap);
+    int column = 0, row = 0;
+    if (!PixelToHex(GetViewHexOrigin(), onMap.x, onMap.y, &column, &row))
+        return false;
+    *x = gViewOrigin[0] + column;
+    *y = gViewOrigin[1] + row;
+    return true;
 }
 
 // ---- messages ----
@@ -287,17 +300,25 @@ void ShowPressRefusal(HWND window, LabelCardPress press)
         Box(window, kLocalVictoryText);
 }
 
-void OnButtonDown(HWND window, POINT point)
+// The card under a press or double-click that may be used: 1-4, or 0 for
+// none and for a refused card (its box shown).
+int UsableCardAt(HWND window, POINT point)
 {
     const int card = HitLabelCard(window, point);
     if (card == 0)
-        return;
+        return 0;
     const LabelCardPress press = GetLabelCardPress(gLabels.kind, card);
     if (press != kCardPressAllowed) {
         ShowPressRefusal(window, press);
-        return;
+        return 0;
     }
-    if (gLabels.dragging)
+    return card;
+}
+
+void OnButtonDown(HWND window, POINT point)
+{
+    const int card = UsableCardAt(window, point);
+    if (card == 0 || gLabels.dragging)
         return;
     gLabels.currentCard = gLabels.draggedCard = card;
     SetCapture(window);
@@ -330,14 +351,9 @@ void OnButtonUp(HWND window, POINT point)
 
 void OnDoubleClick(HWND window, POINT point)
 {
-    const int card = HitLabelCard(window, point);
+    const int card = UsableCardAt(window, point);
     if (card == 0)
         return;
-    const LabelCardPress press = GetLabelCardPress(gLabels.kind, card);
-    if (press != kCardPressAllowed) {
-        ShowPressRefusal(window, press);
-        return;
-    }
     char comment[kLabelCommentBytes];
     GetLabelComment(gLabels.kind, card, comment);
     if (!InputLabelComment(window, comment))
@@ -573,40 +589,16 @@ bool IsLabelDragging()
 
 int RegisterLabelTableClass(HINSTANCE instance)
 {
-    WNDCLASSA wc = {};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = LabelTableWndProc;
-    wc.cbWndExtra = 4;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(9003));
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    wc.lpszClassName = GetChildClassName(kChildLabels);
-    return RegisterClassA(&wc) ? 1 : 0;
+    return RegisterInfoWindowClass(instance, kChildLabels, LabelTableWndProc, 9003, CS_DBLCLKS);
 }
 
 HWND CreateLabelTableWindowIn(HWND mdiClient)
 {
-    char title[64];
-    LoadStringInto(kLabelWindowTitleString, title, sizeof title);
-    MDICREATESTRUCTA create = {};
-    create.szClass = GetChildClassName(kChildLabels);
-    create.szTitle = title;
-    create.hOwner = GetModuleHandleA(nullptr);
-    create.x = create.y = CW_USEDEFAULT;
-    create.cx = kLabelWindowWidth;
-    create.cy = kLabelWindowHeight;
-    create.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    HWND window = mdiClient ? reinterpret_cast<HWND>(SendMessageA(
-                                  mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)))
-                            : nullptr;
-    if (!window) {
-        ErrorMessageBox("weaponInfo", 116);
-        return nullptr;
-    }
-    ShowWindow(window, GetChildWindowState(kChildLabels) == kChildIconic ? SW_SHOWMINNOACTIVE
-                                                                         : SW_SHOWNORMAL);
-    return window;
+    // The failure box's tag names the weapon window: the label window has
+    // always reported its failures so.
+    return CreateInfoMdiChild(mdiClient, kChildLabels, kLabelWindowTitleString,
+                              {kLabelWindowWidth, kLabelWindowHeight}, kInfoWindowStyle,
+                              SW_SHOWNORMAL, "weaponInfo");
 }
 
 HWND CreateLabelTableWindow()
@@ -654,8 +646,7 @@ LRESULT CALLBACK LabelTableWndProc(HWND window, UINT message, WPARAM wParam, LPA
         Redraw(window);
         return 0;
     case WM_CLOSE:
-        SetChildWindowState(kChildLabels, kChildClosed);
-        CloseChildWindow(kChildLabels);
+        CloseInfoWindow(kChildLabels);
         return 0;
     case WM_DESTROY:
         OnDestroy(window);

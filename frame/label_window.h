@@ -60,6 +60,19 @@ void RefreshLabelWindow();
 using LabelDropFinder = bool (*)(POINT screen, int* x, int* y);
 void SetLabelDropFinder(LabelDropFinder finder);
 
+// The two small label tables, pop-ups owned by owner with a 150 x 99 client
+// area (no flow of the game opens them): the party label table paints its
+// form (bitmap 126) and the party set by SetLabelPartyContent (255 none)
+// over it; the terrain and building label table paints its form (bitmap 125)
+// alone. Each call opens another window; null when none can be made.
+enum : int { kLabelTableWidth = 150, kLabelTableHeight = 99, kLabelTableLineBytes = 64 };
+HWND ShowLabelPartyWindow(HWND owner);
+HWND ShowLabelTeraWindow(HWND owner);
+// The subject and the two text lines (each cut to 63 bytes, never half a
+// double-byte character) the tables show from their next paint.
+void SetLabelPartyContent(unsigned party, const char* line1, const char* line2);
+void SetLabelTeraContent(unsigned kind, const char* line1, const char* line2);
+
 // The window's state, for tests.
 int GetLabelWindowKind();
 int GetLabelWindowCard();

@@ -19,13 +19,11 @@
 
 namespace {
 
-const char kNationClassName[] = "ZrNationWinClass";
 const char kTerrainStripFile[] = "terares.bmp";
 const int kNationNameString = 22866;
 const int kTurnString = 22867;
 const int kFundsString = 22868;
 const int kIncomeString = 22835;
-const int kNationCreateFailure = 116;
 
 // What the window keeps from WM_CREATE to WM_DESTROY, and the figures it
 // compares a refresh against.
@@ -137,12 +135,6 @@ void OnPhaseChanged(HWND window, WPARAM arg)
     UpdateWindow(window);
 }
 
-void OnClose()
-{
-    SetChildWindowState(kChildNation, kChildClosed);
-    CloseChildWindow(kChildNation);
-}
-
 void OnDestroy(HWND window)
 {
     DeleteBitmapAndPalette(gNationWindow.strip, gNationWindow.stripPalette);
@@ -162,16 +154,8 @@ void OnDestroy(HWND window)
 
 int RegisterNationWindowClass(HINSTANCE instance)
 {
-    WNDCLASSA wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = NationWndProc;
-    wc.cbWndExtra = 4;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kNationIconId));
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    wc.lpszClassName = kNationClassName;
-    return RegisterClassA(&wc) ? 1 : 0;
+    return RegisterInfoWindowClass(instance, kChildNation, NationWndProc, kNationIconId,
+                                   CS_HREDRAW | CS_VREDRAW);
 }
 
 HWND CreateNationWindow()
@@ -181,26 +165,9 @@ HWND CreateNationWindow()
 
 HWND CreateNationWindowIn(HWND mdiClient)
 {
-    char title[64];
-    LoadStringInto(kNationTitleString, title, sizeof title);
-    MDICREATESTRUCTA create = {};
-    create.szClass = kNationClassName;
-    create.szTitle = title;
-    create.hOwner = GetModuleHandleA(nullptr);
-    create.x = create.y = CW_USEDEFAULT;
-    create.cx = kNationWindowWidth;
-    create.cy = kNationWindowHeight;
-    create.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    HWND window = mdiClient ? reinterpret_cast<HWND>(SendMessageA(
-                                  mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)))
-                            : nullptr;
-    if (!window) {
-        ErrorMessageBox("SiteInfoWindow", kNationCreateFailure);
-        return nullptr;
-    }
-    ShowWindow(window,
-               GetChildWindowState(kChildNation) == kChildIconic ? SW_SHOWMINNOACTIVE : SW_SHOW);
-    return window;
+    return CreateInfoMdiChild(mdiClient, kChildNation, kNationTitleString,
+                              {kNationWindowWidth, kNationWindowHeight}, kInfoWindowStyle, SW_SHOW,
+                              "SiteInfoWindow");
 }
 
 LRESULT CALLBACK NationWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -226,7 +193,7 @@ LRESULT CALLBACK NationWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         }
         break;
     case WM_CLOSE:
-        OnClose();
+        CloseInfoWindow(kChildNation);
         return 0;
     case WM_DESTROY:
         OnDestroy(window);

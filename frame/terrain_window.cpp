@@ -18,7 +18,6 @@
 
 namespace {
 
-const char kTerrainClassName[] = "ZrTerrainWinClass";
 const int kIconBand = 32;
 const int kLegendLabelBytes = 11;
 const int kColumnFontSize = 12;
@@ -199,12 +198,6 @@ void OnPhaseChanged(HWND window, WPARAM arg)
     SendDlgItemMessageA(window, kTerrainListControl, LB_SETCURSEL, 0, 0);
 }
 
-void OnClose()
-{
-    SetChildWindowState(kChildTerrain, kChildClosed);
-    CloseChildWindow(kChildTerrain);
-}
-
 void OnDestroy(HWND window)
 {
     if (IsIconic(window))
@@ -224,16 +217,8 @@ void OnDestroy(HWND window)
 
 int RegisterTerrainWindowClass(HINSTANCE instance)
 {
-    WNDCLASSA wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = TerrainWndProc;
-    wc.cbWndExtra = 4;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kTerrainIconId));
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    wc.lpszClassName = kTerrainClassName;
-    return RegisterClassA(&wc) ? 1 : 0;
+    return RegisterInfoWindowClass(instance, kChildTerrain, TerrainWndProc, kTerrainIconId,
+                                   CS_HREDRAW | CS_VREDRAW);
 }
 
 HWND CreateTerrainWindow()
@@ -243,24 +228,10 @@ HWND CreateTerrainWindow()
 
 HWND CreateTerrainWindowIn(HWND mdiClient)
 {
-    if (!mdiClient)
-        return nullptr;
-    char title[64];
-    LoadStringInto(kTerrainTitleString, title, sizeof title);
-    MDICREATESTRUCTA create = {};
-    create.szClass = kTerrainClassName;
-    create.szTitle = title;
-    create.hOwner = GetModuleHandleA(nullptr);
-    create.x = create.y = CW_USEDEFAULT;
-    create.cx = kTerrainWindowWidth;
-    create.cy = kTerrainWindowHeight;
-    create.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    HWND window = reinterpret_cast<HWND>(
-        SendMessageA(mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
-    if (window)
-        ShowWindow(window, GetChildWindowState(kChildTerrain) == kChildIconic ? SW_SHOWMINNOACTIVE
-                                                                              : SW_SHOW);
-    return window;
+    // A failed creation says nothing.
+    return CreateInfoMdiChild(mdiClient, kChildTerrain, kTerrainTitleString,
+                              {kTerrainWindowWidth, kTerrainWindowHeight},
+                              kInfoWindowStyle | WS_CLIPCHILDREN, SW_SHOW, nullptr);
 }
 
 LRESULT CALLBACK TerrainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -288,7 +259,7 @@ LRESULT CALLBACK TerrainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
         }
         break;
     case WM_CLOSE:
-        OnClose();
+        CloseInfoWindow(kChildTerrain);
         return 0;
     case WM_DESTROY:
         OnDestroy(window);

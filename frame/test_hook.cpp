@@ -8,6 +8,7 @@
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/invariants.h"
+#include "model/labels.h"
 #include "model/move_selection.h"
 #include "model/records.h"
 #include "model/state_hash.h"
@@ -37,6 +38,28 @@ LRESULT HexPointAnswer(LPARAM argument)
     px += gHexWidth / 2;
     py += gHexSize / 2;
     return (px & 0xFFFF) | ((py & 0xFFFF) << 16);
+}
+
+// The first label of the rule slots that is on the hex: a party label whose
+// party stands there, a hex or building label at it.
+LRESULT HexLabelsAnswer(LPARAM argument)
+{
+    const int x = static_cast<int>(argument & 0xFF), y = static_cast<int>((argument >> 8) & 0xFF);
+    if (x >= kMapSize || y >= kMapSize || !GetLabelTable() || !GetMapHexTable())
+        return -1;
+    const unsigned party = GetMapHex(x, y)->party;
+    unsigned partySlot = kNoLabelSlot, hexSlot = kNoLabelSlot;
+    for (unsigned slot = 0; slot < kLabelRuleSlots; ++slot) {
+        const Label& label = GetLabelTable()[slot];
+        if (label.target == kLabelTargetFree)
+            continue;
+        if (label.isHexLabel && label.x == x && label.y == y && hexSlot == kNoLabelSlot)
+            hexSlot = slot;
+        else if (!label.isHexLabel && party != kNone8 && label.target == party + 1 &&
+                 partySlot == kNoLabelSlot)
+            partySlot = slot;
+    }
+    return static_cast<LRESULT>(partySlot | (hexSlot << 8));
 }
 
 } // namespace
@@ -87,6 +110,8 @@ LRESULT AnswerTestHook(WPARAM question, LPARAM argument)
         return GetPhaseState() == kPhaseStateGameRunning ? 1 : 0;
     case kTestHookMoveState:
         return static_cast<LRESULT>(gSelection.moveState);
+    case kTestHookHexLabels:
+        return HexLabelsAnswer(argument);
     }
     return -1;
 }

@@ -22,6 +22,9 @@ enum : int {
     kTestHookFunds = 9,    // lParam nation
     kTestHookGameRunning = 10,
     kTestHookMoveState = 11, // the selection's move state
+    kTestHookHexLabels = 12, // lParam x | y << 8: the label slots on that hex, the
+                             // party label of the party there | the hex or building
+                             // label at it << 8 (255 none); -1 off the map
 };
 
 // Reads the environment once; 0 when the hook stays off.

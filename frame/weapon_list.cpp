@@ -426,39 +426,14 @@ INT_PTR OpenWeaponInfo(HWND owner)
 
 int RegisterWeaponInfoClass(HINSTANCE instance)
 {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = WeaponInfoWndProc;
-    wc.cbWndExtra = 4;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(9006));
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    wc.lpszClassName = GetChildClassName(kChildWeapons);
-    return RegisterClassA(&wc) ? 1 : 0;
+    return RegisterInfoWindowClass(instance, kChildWeapons, WeaponInfoWndProc, 9006, 0);
 }
 
 HWND CreateWeaponInfoWindowIn(HWND mdiClient)
 {
-    char title[64];
-    LoadStringInto(kWeaponListTitleString, title, sizeof title);
-    MDICREATESTRUCTA create = {};
-    create.szClass = GetChildClassName(kChildWeapons);
-    create.szTitle = title;
-    create.hOwner = GetModuleHandleA(nullptr);
-    create.x = create.y = CW_USEDEFAULT;
-    create.cx = kWeaponListWidth;
-    create.cy = kWeaponListHeight;
-    create.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    HWND window = mdiClient ? reinterpret_cast<HWND>(SendMessageA(
-                                  mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)))
-                            : nullptr;
-    if (!window) {
-        ErrorMessageBox("weaponInfo", 116);
-        return nullptr;
-    }
-    ShowWindow(window,
-               GetChildWindowState(kChildWeapons) == kChildIconic ? SW_SHOWMINNOACTIVE : SW_SHOW);
-    return window;
+    return CreateInfoMdiChild(mdiClient, kChildWeapons, kWeaponListTitleString,
+                              {kWeaponListWidth, kWeaponListHeight}, kInfoWindowStyle, SW_SHOW,
+                              "weaponInfo");
 }
 
 HWND CreateWeaponInfoWindow()
@@ -502,8 +477,7 @@ LRESULT CALLBACK WeaponInfoWndProc(HWND window, UINT message, WPARAM wParam, LPA
         OnPhaseChanged(window, wParam);
         return 0;
     case WM_CLOSE:
-        SetChildWindowState(kChildWeapons, kChildClosed);
-        CloseChildWindow(kChildWeapons);
+        CloseInfoWindow(kChildWeapons);
         return 0;
     case WM_DESTROY:
         OnDestroy(window);

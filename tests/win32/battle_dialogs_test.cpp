@@ -31,6 +31,7 @@
 #include "model/game_start.h"
 #include "model/phases.h"
 #include "tests/win32/program_test_support.h"
+#include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 #include "window_shot.h"
@@ -40,12 +41,6 @@ namespace {
 using program_test::SaveWindowShot;
 
 using program_test::DistProgramFolder;
-
-// A program folder of its own, with the files the start-up reads.
-class BattleScratchProgram : public program_test::ScratchProgram {
-public:
-    BattleScratchProgram() : ScratchProgram("battle") {}
-};
 
 std::vector<std::string> gBattleBoxes;
 int CountBattleBox(HWND, const char* text, const char* caption, UINT)
@@ -114,38 +109,19 @@ COLORREF PictureColor(const BattleDialogState& s, int x, int y)
     return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
 }
 
-class BattleDialogsTest : public ::testing::Test {
+class BattleDialogsTest : public program_test::RunningGameFixture {
 protected:
+    BattleDialogsTest() : RunningGameFixture("battle") {}
+
     void SetUp() override
     {
         gBattleBoxes.clear();
         gRun = HookRun();
         SetMessageBoxHook(CountBattleBox);
         SetModalDialogHook(AnswerBattleDialog);
-        SetGameUi(GetWin32GameUi());
-        InstallGameRules();
-        std::strcpy(savedFolder_, GetProgramFolder());
-        SetProgramFolder(program_.Path().c_str());
-        ASSERT_EQ(AllocGameData(), 1);
-        ASSERT_EQ(AllocAreaAnalysis(), 1);
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        RegisterMainFrameClass(instance);
-        ASSERT_EQ(CreateMainFrame(instance), 1);
-        frame_ = GetMainWindow();
-        for (int i = 0; i < 12; ++i)
-            UnregisterClassA(GetChildClassName(i), instance);
-        UnregisterClassA("ZrViewMapClass", instance);
-        ASSERT_EQ(RegisterChildClasses(instance), 1);
-        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
-        ASSERT_EQ(LoadMapGraphics(), 1);
-        SendMessageA(frame_, UM_OPEN_BUILTIN_MAP, 0, 0);
-        ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
-        Drain();
+        ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
         ClearDelegateFlag();
-        SetForegroundWindow(frame_);
-        SetActiveWindow(frame_);
-        ASSERT_TRUE(IsActiveWindowOurs());
-        ASSERT_TRUE(IsAppActive());
+        ASSERT_NO_FATAL_FAILURE(ActivateFrame());
         attacker_ = NewParty(1, 4, 66, 10, "Lancer One");
         defender_ = NewParty(2, 20, 66, 3, "Harbour Guard 16");
         ASSERT_NE(attacker_, 255u);
@@ -156,26 +132,7 @@ protected:
     {
         ClearDelegateFlag();
         gIgnoreAttackRange = 0;
-        if (IsWindow(frame_))
-            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
-        Drain();
-        FreeMapGraphics();
-        FreeAreaAnalysis();
-        FreeGameData();
-        SetProgramFolder(savedFolder_);
-        SetModalDialogHook(nullptr);
-        SetMessageBoxHook(nullptr);
-        SetGameUi(nullptr);
-        ResetGameRuleState();
-    }
-
-    static void Drain()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT)
-                DispatchProgramMessage(&msg);
-        }
+        RunningGameFixture::TearDown();
     }
 
     // A new party of the nation on the first free land hex without building
@@ -226,9 +183,6 @@ protected:
         return r;
     }
 
-    BattleScratchProgram program_;
-    char savedFolder_[MAX_PATH + 2] = {};
-    HWND frame_ = nullptr;
     unsigned attacker_ = 255;
     unsigned defender_ = 255;
 };

@@ -38,6 +38,7 @@
 #include "model/phases.h"
 #include "model/settings.h"
 #include "tests/win32/program_test_support.h"
+#include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 #include "window_shot.h"
@@ -47,11 +48,6 @@ namespace {
 using program_test::SaveWindowShot;
 
 using program_test::DistProgramFolder;
-
-class SceneScratchProgram : public program_test::ScratchProgram {
-public:
-    SceneScratchProgram() : ScratchProgram("scene") {}
-};
 
 std::vector<std::string> gSceneBoxes;
 int CountSceneBox(HWND, const char* text, const char* caption, UINT)
@@ -179,8 +175,10 @@ void AnswerSceneDialog(HWND dialog, const char* name)
     DriveScene(dialog);
 }
 
-class BattleSceneTest : public ::testing::Test {
+class BattleSceneTest : public program_test::RunningGameFixture {
 protected:
+    BattleSceneTest() : RunningGameFixture("scene") {}
+
     void SetUp() override
     {
         gSceneBoxes.clear();
@@ -191,33 +189,12 @@ protected:
         previousTime_ = SetTimeSource(VirtualTimeSource(1000));
         SetMessageBoxHook(CountSceneBox);
         SetModalDialogHook(AnswerSceneDialog);
-        SetGameUi(GetWin32GameUi());
-        InstallGameRules();
-        std::strcpy(savedFolder_, GetProgramFolder());
-        SetProgramFolder(program_.Path().c_str());
-        ASSERT_EQ(AllocGameData(), 1);
-        ASSERT_EQ(AllocAreaAnalysis(), 1);
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        RegisterMainFrameClass(instance);
-        ASSERT_EQ(CreateMainFrame(instance), 1);
-        frame_ = GetMainWindow();
-        for (int i = 0; i < 12; ++i)
-            UnregisterClassA(GetChildClassName(i), instance);
-        UnregisterClassA("ZrViewMapClass", instance);
-        ASSERT_EQ(RegisterChildClasses(instance), 1);
-        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
-        ASSERT_EQ(LoadMapGraphics(), 1);
-        SendMessageA(frame_, UM_OPEN_BUILTIN_MAP, 0, 0);
-        ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
-        Drain();
+        ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
         // The pictures of the test build's tree.
         const std::string dist = DistProgramFolder() + "..\\";
         SetDataPath(kDataPathBackground, (dist + "realbg\\").c_str());
         SetDataPath(kDataPathWeapon, (dist + "real\\").c_str());
-        SetForegroundWindow(frame_);
-        SetActiveWindow(frame_);
-        ASSERT_TRUE(IsActiveWindowOurs());
-        ASSERT_TRUE(IsAppActive());
+        ASSERT_NO_FATAL_FAILURE(ActivateFrame());
         tank_ = FindWeapon([](const Weapon& w) { return w.weaponType == 6 && w.value56 == 2; });
         fighter_ =
             FindWeapon([](const Weapon& w) { return w.domain == kDomainAir && w.weaponType == 0; });
@@ -235,28 +212,9 @@ protected:
 
     void TearDown() override
     {
-        if (IsWindow(frame_))
-            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
-        Drain();
-        FreeMapGraphics();
-        FreeAreaAnalysis();
-        FreeGameData();
-        SetProgramFolder(savedFolder_);
-        SetModalDialogHook(nullptr);
-        SetMessageBoxHook(nullptr);
-        SetGameUi(nullptr);
-        ResetGameRuleState();
+        RunningGameFixture::TearDown();
         SetTimeSource(previousTime_);
         gRealFightSounds = {nullptr, nullptr};
-    }
-
-    static void Drain()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT)
-                DispatchProgramMessage(&msg);
-        }
     }
 
     template <typename Pred> static unsigned FindWeapon(Pred pred)
@@ -339,9 +297,6 @@ protected:
         GetPartyTable()[party].machines = machines;
     }
 
-    SceneScratchProgram program_;
-    char savedFolder_[MAX_PATH + 2] = {};
-    HWND frame_ = nullptr;
     const TimeSource* previousTime_ = nullptr;
     unsigned tank_ = 255, fighter_ = 255, ship_ = 255;
     unsigned attacker_ = 255;

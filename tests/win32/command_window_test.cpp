@@ -34,6 +34,7 @@
 #include "model/phases.h"
 #include "model/settings.h"
 #include "tests/win32/program_test_support.h"
+#include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 #include "window_shot.h"
@@ -44,12 +45,6 @@ using program_test::SaveScreenArea;
 using program_test::SaveWindowShot;
 
 using program_test::DistProgramFolder;
-
-// A program folder of its own, with the files the start-up reads.
-class CommandScratchProgram : public program_test::ScratchProgram {
-public:
-    CommandScratchProgram() : ScratchProgram("command") {}
-};
 
 int AnswerYes(HWND, const char*, const char*, UINT)
 {
@@ -142,61 +137,36 @@ int FaceRowOfState(uint8_t state)
     return state == kButtonDisabled ? 2 : state == kButtonPressed ? 1 : 0;
 }
 
-class CommandWindowTest : public ::testing::Test {
+class CommandWindowTest : public program_test::RunningGameFixture {
 protected:
-    static void SetUpTestSuite() { RegisterMainFrameClass(GetModuleHandleA(nullptr)); }
+    CommandWindowTest() : RunningGameFixture("command") {}
 
     void SetUp() override
     {
         SetMessageBoxHook(AnswerYes);
         SetModalDialogHook(AnswerOk);
-        SetGameUi(GetWin32GameUi());
-        InstallGameRules();
-        std::strcpy(savedFolder_, GetProgramFolder());
-        SetProgramFolder(program_.Path().c_str());
-        ASSERT_EQ(AllocGameData(), 1);
-        ASSERT_EQ(AllocAreaAnalysis(), 1);
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        ASSERT_EQ(CreateMainFrame(instance), 1);
-        frame_ = GetMainWindow();
-        for (int i = 0; i < 12; ++i)
-            UnregisterClassA(GetChildClassName(i), instance);
-        UnregisterClassA("ZrViewMapClass", instance);
-        ASSERT_EQ(RegisterChildClasses(instance), 1);
-        // The command window's class and creator, whether or not the main
-        // frame installs them itself.
-        UnregisterClassA("ZrCommandWinClass", instance);
-        ASSERT_EQ(RegisterCommandWindowClass(instance), 1);
-        SetChildWindowCreator(kChildCommand, CreateCommandWindow);
-        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
-        ASSERT_EQ(LoadMapGraphics(), 1);
-        SendMessageA(frame_, UM_OPEN_BUILTIN_MAP, 0, 0);
-        ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
+        ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
         command_ = GetChildWindow(kChildCommand);
         ASSERT_NE(command_, nullptr);
         MakeBlueTurn();
         SetCommandButtonState(5, kButtonEnabled);
     }
 
+    // The command window's class and creator, whether or not the main frame
+    // installs them itself.
+    void RegisterTestClasses(HINSTANCE instance) override
+    {
+        UnregisterClassA("ZrCommandWinClass", instance);
+        ASSERT_EQ(RegisterCommandWindowClass(instance), 1);
+        SetChildWindowCreator(kChildCommand, CreateCommandWindow);
+    }
+
     void TearDown() override
     {
         SetComputerActingFlag(false);
-        if (IsWindow(frame_))
-            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message != WM_QUIT)
-                DispatchProgramMessage(&msg);
+        RunningGameFixture::TearDown();
         SetChildWindowCreator(kChildCommand, nullptr);
         UnregisterClassA("ZrCommandWinClass", GetModuleHandleA(nullptr));
-        FreeMapGraphics();
-        FreeAreaAnalysis();
-        FreeGameData();
-        SetProgramFolder(savedFolder_);
-        SetModalDialogHook(nullptr);
-        SetMessageBoxHook(nullptr);
-        SetGameUi(nullptr);
-        ResetGameRuleState();
     }
 
     // Blue's action phase with every hex in sight, nothing selected.
@@ -331,9 +301,6 @@ protected:
         return s;
     }
 
-    CommandScratchProgram program_;
-    char savedFolder_[MAX_PATH + 2] = {};
-    HWND frame_ = nullptr;
     HWND command_ = nullptr;
     int x_ = 0, y_ = 0, movedX_ = 0, movedY_ = 0;
     unsigned blue_ = kNoParty, red_ = kNoParty;

@@ -27,6 +27,7 @@
 #include "model/game_data.h"
 #include "model/settings.h"
 #include "tests/win32/program_test_support.h"
+#include "tests/win32/running_game_fixture.h"
 #include "window_shot.h"
 
 namespace {
@@ -89,8 +90,10 @@ void ChooseTab(HWND dialog, int n)
     SendMessageA(dialog, WM_NOTIFY, kIdEnvTab, reinterpret_cast<LPARAM>(&notice));
 }
 
-class EnvSettingsTest : public ::testing::Test {
+class EnvSettingsTest : public program_test::RunningGameFixture {
 protected:
+    EnvSettingsTest() : RunningGameFixture("env", program_test::GameAtStart::kNone) {}
+
     void SetUp() override
     {
         gChangedMessages.clear();
@@ -98,39 +101,10 @@ protected:
         gDialogs = 0;
         SetMessageBoxHook(RecordBox);
         SetModalDialogHook(RunScript);
-        std::strcpy(savedFolder_, GetProgramFolder());
-        SetProgramFolder(program_.Path().c_str());
-        ASSERT_EQ(AllocGameData(), 1);
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        RegisterMainFrameClass(instance);
-        ASSERT_EQ(CreateMainFrame(instance), 1);
-        frame_ = GetMainWindow();
+        ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
         gFrameProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
             frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingFrameProc)));
-        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
-        ASSERT_EQ(LoadMapGraphics(), 1);
         std::memcpy(&gEnvSettings, kEnvSettingsDefaults, sizeof gEnvSettings);
-    }
-
-    void TearDown() override
-    {
-        if (IsWindow(frame_))
-            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
-        Drain();
-        FreeMapGraphics();
-        FreeGameData();
-        SetProgramFolder(savedFolder_);
-        SetModalDialogHook(nullptr);
-        SetMessageBoxHook(nullptr);
-    }
-
-    static void Drain()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT)
-                DispatchProgramMessage(&msg);
-        }
     }
 
     int Run(std::function<void(HWND)> script)
@@ -140,10 +114,6 @@ protected:
         gScript = nullptr;
         return result;
     }
-
-    program_test::ScratchProgram program_{"env"};
-    char savedFolder_[MAX_PATH + 2] = {};
-    HWND frame_ = nullptr;
 };
 
 TEST_F(EnvSettingsTest, FrameIsToldWhetherAnythingChanged)

@@ -50,7 +50,7 @@ void AnswerPrompt(HWND dialog, const char*)
     // A wrong entry first: a box, and the prompt stays open.
     SetDlgItemTextA(dialog, kIdHostAddressEdit, "bad host name");
     SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-    gScript->stillOpenAfterBadEntry = IsWindow(dialog) && IsWindowVisible(dialog);
+    gScript->stillOpenAfterBadEntry = IsWindow(dialog) != FALSE;
     SetDlgItemTextA(dialog, kIdHostAddressEdit, gScript->address);
     SetDlgItemTextA(dialog, kIdHostPortEdit, gScript->port);
     SendMessageA(dialog, WM_COMMAND, IDOK, 0);

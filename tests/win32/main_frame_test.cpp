@@ -25,6 +25,7 @@
 #include "model/phases.h"
 #include "model/settings.h"
 #include "tests/win32/program_test_support.h"
+#include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 
@@ -186,8 +187,6 @@ TEST(ProgramResourcesTest, StringsByLanguage)
 
 using program_test::DistProgramFolder;
 
-using program_test::ScratchProgram;
-
 struct BoxAnswer {
     int answer = IDYES;
     std::vector<std::string> texts;
@@ -208,13 +207,9 @@ void AnswerDialog(HWND dialog, const char* name)
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public program_test::RunningGameFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        RegisterMainFrameClass(instance);
-    }
+    MainFrameTest() : RunningGameFixture("frame", program_test::GameAtStart::kNone) {}
 
     void SetUp() override
     {
@@ -222,53 +217,8 @@ protected:
         gDialogs.clear();
         SetMessageBoxHook(AnswerBox);
         SetModalDialogHook(AnswerDialog);
-        SetGameUi(GetWin32GameUi());
-        InstallGameRules();
-        std::strcpy(savedFolder_, GetProgramFolder());
-        SetProgramFolder(program_.Path().c_str());
-        ASSERT_EQ(AllocGameData(), 1);
-        ASSERT_EQ(AllocAreaAnalysis(), 1);
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        ASSERT_EQ(CreateMainFrame(instance), 1);
-        frame_ = GetMainWindow();
-        // Other tests of this process may have registered stand-ins under
-        // the child classes' names: the program's own classes replace them.
-        for (int i = 0; i < 12; ++i)
-            UnregisterClassA(GetChildClassName(i), instance);
-        UnregisterClassA("ZrViewMapClass", instance);
-        ASSERT_EQ(RegisterChildClasses(instance), 1);
-        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
-        ASSERT_EQ(LoadMapGraphics(), 1);
-        SetProgramAccelerators(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(300)));
-    }
-
-    void TearDown() override
-    {
-        if (IsWindow(frame_))
-            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
-        DrainQuit();
-        FreeMapGraphics();
-        FreeAreaAnalysis();
-        FreeGameData();
-        SetProgramFolder(savedFolder_);
-        SetModalDialogHook(nullptr);
-        SetMessageBoxHook(nullptr);
-        SetGameUi(nullptr);
-        ResetGameRuleState();
-    }
-
-    // Every pending message, the WM_QUIT of the frame's end taken out.
-    static bool DrainQuit()
-    {
-        bool quit = false;
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                quit = true;
-            else
-                DispatchProgramMessage(&msg);
-        }
-        return quit;
+        ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
+        SetProgramAccelerators(LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(300)));
     }
 
     UINT MenuState(UINT id)
@@ -276,16 +226,6 @@ protected:
         SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(frame_)), 0);
         return GetMenuState(GetMenu(frame_), id, MF_BYCOMMAND);
     }
-
-    void StartBuiltinGame()
-    {
-        SendMessageA(frame_, UM_OPEN_BUILTIN_MAP, 0, 0);
-        ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
-    }
-
-    ScratchProgram program_{"frame"};
-    char savedFolder_[MAX_PATH + 2] = {};
-    HWND frame_ = nullptr;
 };
 
 TEST_F(MainFrameTest, OpensWithMenuAndTitleAndNoGame)
@@ -312,7 +252,7 @@ TEST_F(MainFrameTest, FunctionKeysFlipTheMapSwitchesWithOrWithoutAGame)
         MSG msg{frame_, WM_KEYDOWN, static_cast<WPARAM>(key), 0, 0, {}};
         DispatchProgramMessage(&msg);
     }
-    DrainQuit();
+    Drain();
     EXPECT_EQ(gEnvSettings.partySw, before.partySw ? 0 : 1);
     EXPECT_EQ(gEnvSettings.buildSw, before.buildSw ? 0 : 1);
     EXPECT_EQ(gEnvSettings.winSw, before.winSw ? 0 : 1);
@@ -346,7 +286,7 @@ TEST_F(MainFrameTest, QuitWithoutAskingWritesNoSettings)
 {
     SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
     EXPECT_FALSE(IsWindow(frame_));
-    EXPECT_TRUE(DrainQuit());
+    EXPECT_TRUE(Drain());
     EXPECT_FALSE(program_.Has("kvwin.ini"));
 }
 
@@ -359,7 +299,7 @@ TEST_F(MainFrameTest, CloseAsksAndEndsOnlyOnYes)
     gBoxes.answer = IDYES;
     SendMessageA(frame_, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(frame_));
-    EXPECT_TRUE(DrainQuit());
+    EXPECT_TRUE(Drain());
     EXPECT_TRUE(program_.Has("kvwin.ini"));
 }
 

@@ -31,18 +31,13 @@
 #include "model/phases.h"
 #include "model/settings.h"
 #include "tests/win32/program_test_support.h"
+#include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 
 namespace {
 
 using program_test::DistProgramFolder;
-
-// A program folder of its own, with the files the start-up reads.
-class AnimationScratchProgram : public program_test::ScratchProgram {
-public:
-    AnimationScratchProgram() : ScratchProgram("map") {}
-};
 
 int AnswerBoxYes(HWND, const char*, const char*, UINT)
 {
@@ -214,32 +209,17 @@ uint32_t TotalWaited()
     return total;
 }
 
-class MapAnimationsTest : public ::testing::Test {
+class MapAnimationsTest : public program_test::RunningGameFixture {
 protected:
+    MapAnimationsTest() : RunningGameFixture("map") {}
+
     void SetUp() override
     {
         gRec = Recorder();
         gSound1 = gSound2 = 0;
         SetMessageBoxHook(AnswerBoxYes);
         SetModalDialogHook(AnswerDialogOk);
-        SetGameUi(GetWin32GameUi());
-        InstallGameRules();
-        std::strcpy(savedFolder_, GetProgramFolder());
-        SetProgramFolder(program_.Path().c_str());
-        ASSERT_EQ(AllocGameData(), 1);
-        ASSERT_EQ(AllocAreaAnalysis(), 1);
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        RegisterMainFrameClass(instance);
-        ASSERT_EQ(CreateMainFrame(instance), 1);
-        frame_ = GetMainWindow();
-        for (int i = 0; i < 12; ++i)
-            UnregisterClassA(GetChildClassName(i), instance);
-        UnregisterClassA("ZrViewMapClass", instance);
-        ASSERT_EQ(RegisterChildClasses(instance), 1);
-        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
-        ASSERT_EQ(LoadMapGraphics(), 1);
-        SendMessageA(frame_, UM_OPEN_BUILTIN_MAP, 0, 0);
-        ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
+        ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
         ASSERT_NE(GetMapWindow(), nullptr);
         ShowWindow(frame_, SW_SHOW);
         UpdateWindow(frame_);
@@ -257,25 +237,7 @@ protected:
         gMapAnimationSounds = {nullptr, nullptr};
         gMapViewHooks.PutBomberPattern = nullptr;
         GetSettings()->switches = savedSwitches_;
-        if (IsWindow(frame_))
-            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
-        Drain();
-        FreeMapGraphics();
-        FreeAreaAnalysis();
-        FreeGameData();
-        SetProgramFolder(savedFolder_);
-        SetModalDialogHook(nullptr);
-        SetMessageBoxHook(nullptr);
-        SetGameUi(nullptr);
-        ResetGameRuleState();
-    }
-
-    static void Drain()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message != WM_QUIT)
-                DispatchProgramMessage(&msg);
+        RunningGameFixture::TearDown();
     }
 
     // A battle between two hexes of the view, nobody wiped out.
@@ -300,9 +262,6 @@ protected:
         *row = gViewOrigin[1] + 2 + dr;
     }
 
-    AnimationScratchProgram program_;
-    char savedFolder_[MAX_PATH + 2] = {};
-    HWND frame_ = nullptr;
     EnvSettings savedSwitches_ = {};
     const TimeSource* previousClock_ = nullptr;
 };

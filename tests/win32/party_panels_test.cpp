@@ -31,6 +31,7 @@
 #include "model/phases.h"
 #include "model/settings.h"
 #include "tests/win32/program_test_support.h"
+#include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 #include "window_shot.h"
@@ -40,12 +41,6 @@ namespace {
 using program_test::SaveWindowShot;
 
 using program_test::DistProgramFolder;
-
-// A program folder of its own, with the files the start-up reads.
-class PanelScratchProgram : public program_test::ScratchProgram {
-public:
-    PanelScratchProgram() : ScratchProgram("party") {}
-};
 
 std::vector<std::string> gPanelBoxes;
 int CountPanelBox(HWND, const char* text, const char* caption, UINT)
@@ -130,66 +125,36 @@ COLORREF GameColor(int index)
     return RGB(c.red, c.green, c.blue);
 }
 
-class PartyPanelsTest : public ::testing::Test {
+class PartyPanelsTest : public program_test::RunningGameFixture {
 protected:
+    PartyPanelsTest() : RunningGameFixture("party") {}
+
     void SetUp() override
     {
         gPanelBoxes.clear();
         gDetailsOpened.clear();
         SetMessageBoxHook(CountPanelBox);
         SetModalDialogHook(AnswerPanelDialog);
-        SetGameUi(GetWin32GameUi());
-        InstallGameRules();
         ResetInfoPanelState();
         SetPartyDetailsOpener(RecordDetails);
-        std::strcpy(savedFolder_, GetProgramFolder());
-        SetProgramFolder(program_.Path().c_str());
-        ASSERT_EQ(AllocGameData(), 1);
-        ASSERT_EQ(AllocAreaAnalysis(), 1);
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        RegisterMainFrameClass(instance);
-        ASSERT_EQ(CreateMainFrame(instance), 1);
-        frame_ = GetMainWindow();
-        for (int i = 0; i < 12; ++i)
-            UnregisterClassA(GetChildClassName(i), instance);
-        UnregisterClassA("ZrViewMapClass", instance);
-        ASSERT_EQ(RegisterChildClasses(instance), 1);
+        ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
+    }
+
+    void RegisterTestClasses(HINSTANCE) override
+    {
         SetChildWindowCreator(kChildSelectedUnit, CreatePartyPanelChild);
         SetChildWindowCreator(kChildSelectedTerrain, CreateTerrainPanelChild);
-        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
-        ASSERT_EQ(LoadMapGraphics(), 1);
-        SendMessageA(frame_, UM_OPEN_BUILTIN_MAP, 0, 0);
-        ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
-        Drain();
     }
 
     void TearDown() override
     {
-        if (IsWindow(frame_))
-            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
-        Drain();
+        EndFrame();
         SetChildWindowCreator(kChildSelectedUnit, nullptr);
         SetChildWindowCreator(kChildSelectedTerrain, nullptr);
         SetPartyDetailsOpener(nullptr);
         FreeTerrainIconSheet();
         ResetInfoPanelState();
-        FreeMapGraphics();
-        FreeAreaAnalysis();
-        FreeGameData();
-        SetProgramFolder(savedFolder_);
-        SetModalDialogHook(nullptr);
-        SetMessageBoxHook(nullptr);
-        SetGameUi(nullptr);
-        ResetGameRuleState();
-    }
-
-    static void Drain()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT)
-                DispatchProgramMessage(&msg);
-        }
+        RunningGameFixture::TearDown();
     }
 
     // A new party of the nation (weapon 66, ten machines) on the first free
@@ -254,10 +219,6 @@ protected:
             }
         return false;
     }
-
-    PanelScratchProgram program_;
-    char savedFolder_[MAX_PATH + 2] = {};
-    HWND frame_ = nullptr;
 };
 
 TEST_F(PartyPanelsTest, PanelsOpenAsChildWindowsWithTheirTitlesAndClientSizes)

@@ -30,6 +30,7 @@
 #include "model/phases.h"
 #include "model/production.h"
 #include "tests/win32/program_test_support.h"
+#include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 #include "window_shot.h"
@@ -39,12 +40,6 @@ namespace {
 using program_test::SaveWindowShot;
 
 using program_test::DistProgramFolder;
-
-// A program folder of its own, with the files the start-up reads.
-class ProductionScratchProgram : public program_test::ScratchProgram {
-public:
-    ProductionScratchProgram() : ScratchProgram("production") {}
-};
 
 // What the boxes asked while a test ran.
 std::vector<std::string> gBoxTexts;
@@ -188,9 +183,9 @@ bool HasPixel(const std::vector<uint32_t>& pixels, uint32_t rgb)
     return false;
 }
 
-class ProductionDialogTest : public ::testing::Test {
+class ProductionDialogTest : public program_test::RunningGameFixture {
 protected:
-    static void SetUpTestSuite() { RegisterMainFrameClass(GetModuleHandleA(nullptr)); }
+    ProductionDialogTest() : RunningGameFixture("production") {}
 
     void SetUp() override
     {
@@ -201,23 +196,7 @@ protected:
         gScript = nullptr;
         SetMessageBoxHook(RecordBox);
         SetModalDialogHook(AnswerOk);
-        SetGameUi(GetWin32GameUi());
-        InstallGameRules();
-        std::strcpy(savedFolder_, GetProgramFolder());
-        SetProgramFolder(program_.Path().c_str());
-        ASSERT_EQ(AllocGameData(), 1);
-        ASSERT_EQ(AllocAreaAnalysis(), 1);
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        ASSERT_EQ(CreateMainFrame(instance), 1);
-        frame_ = GetMainWindow();
-        for (int i = 0; i < 12; ++i)
-            UnregisterClassA(GetChildClassName(i), instance);
-        UnregisterClassA("ZrViewMapClass", instance);
-        ASSERT_EQ(RegisterChildClasses(instance), 1);
-        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
-        ASSERT_EQ(LoadMapGraphics(), 1);
-        SendMessageA(frame_, UM_OPEN_BUILTIN_MAP, 0, 0);
-        ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
+        ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
         SetModalDialogHook(RunScript);
         SetProductionDetailsOpeners(RecordWeaponDetails, RecordPartyDetails);
         MakeBlueProductionPhase();
@@ -227,20 +206,7 @@ protected:
     void TearDown() override
     {
         SetProductionDetailsOpeners(nullptr, nullptr);
-        if (IsWindow(frame_))
-            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message != WM_QUIT)
-                DispatchProgramMessage(&msg);
-        FreeMapGraphics();
-        FreeAreaAnalysis();
-        FreeGameData();
-        SetProgramFolder(savedFolder_);
-        SetModalDialogHook(nullptr);
-        SetMessageBoxHook(nullptr);
-        SetGameUi(nullptr);
-        ResetGameRuleState();
+        RunningGameFixture::TearDown();
     }
 
     static void MakeBlueProductionPhase()
@@ -315,9 +281,6 @@ protected:
         gScript = nullptr;
     }
 
-    ProductionScratchProgram program_;
-    char savedFolder_[MAX_PATH + 2] = {};
-    HWND frame_ = nullptr;
     unsigned capital_ = kNoBuilding;
 };
 

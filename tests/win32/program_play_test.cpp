@@ -3,7 +3,8 @@
 // open dialog, a Blue party selected, moved and sent into battle (prediction,
 // scene), a unit ordered in the production dialog, both phases ended from the
 // tool window, the computer's Red answering, every information window opened
-// and closed from the menus, and the game saved, the program
+// and closed from the menus, labels stuck on the map by dragging their cards
+// from the label window and removed again, and the game saved, the program
 // ended, started again and the saved game opened and played on with the same
 // state. The program's test hook (KORVAN_TEST_HOOK=1) reports the turn, the
 // parties, the hash of the game and the consistency checker's verdict.
@@ -20,6 +21,7 @@
 #include "frame/test_hook.h"
 #include "model/phases.h"
 #include "program_process_support.h"
+#include "window_shot.h"
 
 namespace {
 
@@ -28,6 +30,9 @@ using namespace program_test;
 const char kMapClass[] = "ZrViewMapClass";
 const char kToolClass[] = "ZrToolWinClass";
 const char kCommandClass[] = "ZrCommandWinClass";
+const char kLabelClass[] = "ZrLabelWinClass";
+constexpr int kLabelHexKindButton = 8002;
+constexpr int kLabelDeleteButton = 8004;
 constexpr int kToolEndPhaseButton = 3113;
 constexpr int kCommandBattleButton = 20041;
 constexpr int kProductionCandidates = 24005;
@@ -198,6 +203,129 @@ protected:
         PostMessageA(button, BM_CLICK, 0, 0);
     }
 
+    // The label slots on a hex (test hook): the party label of the party
+    // standing there, and the hex or building label at it; 255 none.
+    int PartyLabelAt(int x, int y)
+    {
+        return static_cast<int>(Ask(kTestHookHexLabels, x | (y << 8)) & 0xFF);
+    }
+    int HexLabelAt(int x, int y)
+    {
+        return static_cast<int>((Ask(kTestHookHexLabels, x | (y << 8)) >> 8) & 0xFF);
+    }
+
+    // The label window, opened from the menu.
+    HWND OpenLabelWindow()
+    {
+        PostMessageA(frame_, WM_COMMAND, 40006, 0);
+        HWND labels = nullptr;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                labels = FindChildOfClass(frame_, kLabelClass);
+                return labels && IsWindowVisible(labels);
+            },
+            10000))
+            << "no label window";
+        return labels;
+    }
+
+    // A person moves the label window out of the way of a screen point: to
+    // the first corner of the frame's client area where it does not cover it.
+    static void MoveClearOf(HWND labels, POINT screen)
+    {
+        RECT place;
+        GetWindowRect(labels, &place);
+        if (!PtInRect(&place, screen))
+            return;
+        HWND client = GetParent(labels);
+        RECT area;
+        GetClientRect(client, &area);
+        const int width = place.right - place.left, height = place.bottom - place.top;
+        const POINT corners[] = {{0, 0},
+                                 {area.right - width, 0},
+                                 {0, area.bottom - height},
+                                 {area.right - width, area.bottom - height}};
+        for (POINT corner : corners) {
+            POINT topLeft = corner;
+            ClientToScreen(client, &topLeft);
+            const RECT moved = {topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height};
+            if (!PtInRect(&moved, screen)) {
+                SetWindowPos(labels, nullptr, corner.x, corner.y, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                return;
+            }
+        }
+    }
+
+    // Drags a card (1-4) of the label window onto hex (x, y) as a person
+    // does: the button pressed on the card, the pointer moved out of the
+    // window and over the hex, the button released there. The label window
+    // holds the mouse capture from the press on, so every mouse message of
+    // the drag is its own, in its client coordinates, those beyond its
+    // client area too.
+    void DragCardToHex(HWND labels, int card, int x, int y)
+    {
+        const LRESULT hexPoint = Ask(kTestHookHexPoint, x | (y << 8));
+        ASSERT_GE(hexPoint, 0) << "hex " << x << "," << y;
+        POINT drop = {static_cast<short>(hexPoint & 0xFFFF),
+                      static_cast<short>((hexPoint >> 16) & 0xFFFF)};
+        ClientToScreen(map_, &drop);
+        MoveClearOf(labels, drop);
+        // Brought to the front, as the press on it would.
+        SendMessageA(GetParent(labels), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(labels), 0);
+        ScreenToClient(labels, &drop);
+        // Inside the card's picture, clear of its texts.
+        const POINT cardPlaces[] = {{28, 8}, {278, 8}, {28, 98}, {278, 98}};
+        const POINT grip = {cardPlaces[card - 1].x + 180, cardPlaces[card - 1].y + 30};
+        const POINT halfway = {(grip.x + drop.x) / 2, (grip.y + drop.y) / 2};
+        PostMessageA(labels, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+        PostMessageA(labels, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(halfway.x, halfway.y));
+        PostMessageA(labels, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+        PostMessageA(labels, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+    }
+
+    // Waits for the labels to come out as expected; a box that came up
+    // instead (a refusal) is named.
+    template <typename Pred> void WaitForLabels(Pred pred, const char* what)
+    {
+        const bool done = WaitFor(pred, 20000);
+        HWND box = FindTopWindow(program_.dwProcessId);
+        ASSERT_TRUE(done) << what << (box ? ": a box came up instead, " : "") << TitleOfBox(box);
+    }
+
+    // Presses a button of the label window as a click does.
+    static void ClickLabelButton(HWND labels, int id)
+    {
+        HWND button = GetDlgItem(labels, id);
+        ASSERT_NE(button, nullptr) << id;
+        PostMessageA(button, BM_CLICK, 0, 0);
+    }
+
+    // The delete button pressed and its question answered "Yes".
+    void DeleteCurrentLabel(HWND labels)
+    {
+        ClickLabelButton(labels, kLabelDeleteButton);
+        HWND question = nullptr;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                question = FindTopWindow(program_.dwProcessId);
+                return question && GetDlgItem(question, IDYES);
+            },
+            10000))
+            << "no delete question";
+        answered_.insert(question);
+        PostMessageA(question, WM_COMMAND, IDYES, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }, 10000));
+    }
+
+    static std::string TitleOfBox(HWND box)
+    {
+        char title[128] = "";
+        if (box)
+            GetWindowTextA(box, title, sizeof title);
+        return title;
+    }
+
     int PartyX(int party) { return static_cast<int>(Ask(kTestHookParty, party) & 0xFF); }
     int PartyY(int party) { return static_cast<int>((Ask(kTestHookParty, party) >> 8) & 0xFF); }
     int Machines(int party)
@@ -330,6 +458,41 @@ TEST_F(ProgramPlayTest, BluePlaysATurnAgainstTheComputerSavesAndPlaysOnAfterARes
         EXPECT_TRUE(WaitFor([&] { return FindChildOfClass(frame_, w.cls) == nullptr; }, 10000))
             << w.cls << " did not close";
     }
+    EXPECT_EQ(Ask(kTestHookCheckInvariants), 1);
+
+    // Labels stuck by dragging their cards from the label window onto the
+    // map: Blue's first party label on the tank, removed with the delete
+    // button; Blue's first hex label on the tank's starting hex, then
+    // dragged on to the next hex, and removed.
+    HWND labels = OpenLabelWindow();
+    ASSERT_NE(labels, nullptr);
+    const int tankX = PartyX(0), tankY = PartyY(0);
+    ASSERT_EQ(PartyLabelAt(tankX, tankY), 255);
+    ASSERT_NO_FATAL_FAILURE(DragCardToHex(labels, 1, tankX, tankY));
+    ASSERT_NO_FATAL_FAILURE(WaitForLabels([&] { return PartyLabelAt(tankX, tankY) == 0; },
+                                          "the party label is not on the tank"));
+    RECT frameArea;
+    GetWindowRect(frame_, &frameArea);
+    SaveScreenArea(frameArea, "play-party-label.bmp");
+    ASSERT_NO_FATAL_FAILURE(DeleteCurrentLabel(labels));
+    ASSERT_NO_FATAL_FAILURE(WaitForLabels([&] { return PartyLabelAt(tankX, tankY) == 255; },
+                                          "the party label was not removed"));
+
+    ASSERT_NO_FATAL_FAILURE(ClickLabelButton(labels, kLabelHexKindButton));
+    ASSERT_EQ(HexLabelAt(20, 20), 255);
+    ASSERT_NO_FATAL_FAILURE(DragCardToHex(labels, 1, 20, 20));
+    ASSERT_NO_FATAL_FAILURE(
+        WaitForLabels([&] { return HexLabelAt(20, 20) == 4; }, "the hex label is not on the hex"));
+    ASSERT_NO_FATAL_FAILURE(DragCardToHex(labels, 1, 21, 20));
+    ASSERT_NO_FATAL_FAILURE(
+        WaitForLabels([&] { return HexLabelAt(21, 20) == 4; }, "the hex label did not move"));
+    EXPECT_EQ(HexLabelAt(20, 20), 255) << "the hex label stayed behind";
+    SaveScreenArea(frameArea, "play-hex-label.bmp");
+    ASSERT_NO_FATAL_FAILURE(DeleteCurrentLabel(labels));
+    ASSERT_NO_FATAL_FAILURE(
+        WaitForLabels([&] { return HexLabelAt(21, 20) == 255; }, "the hex label was not removed"));
+    PostMessageA(frame_, WM_COMMAND, 40006, 0);
+    EXPECT_TRUE(WaitFor([&] { return FindChildOfClass(frame_, kLabelClass) == nullptr; }, 10000));
     EXPECT_EQ(Ask(kTestHookCheckInvariants), 1);
 
     // Save under a new name through the save dialog.

@@ -23,6 +23,7 @@
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "tests/win32/program_test_support.h"
+#include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 #include "window_shot.h"
@@ -98,64 +99,33 @@ private:
     uint8_t* bits_ = nullptr;
 };
 
-class StatusTableTest : public ::testing::Test {
+class StatusTableTest : public program_test::RunningGameFixture {
 protected:
+    StatusTableTest() : RunningGameFixture("status") {}
+
     void SetUp() override
     {
         SetMessageBoxHook(QuietBox);
         SetModalDialogHook(AnswerDialog);
-        SetGameUi(GetWin32GameUi());
-        InstallGameRules();
         ResetStatusTableState();
-        std::strcpy(savedFolder_, GetProgramFolder());
-        SetProgramFolder(program_.Path().c_str());
-        ASSERT_EQ(AllocGameData(), 1);
-        ASSERT_EQ(AllocAreaAnalysis(), 1);
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        RegisterMainFrameClass(instance);
-        ASSERT_EQ(CreateMainFrame(instance), 1);
-        frame_ = GetMainWindow();
-        for (int i = 0; i < 12; ++i)
-            UnregisterClassA(GetChildClassName(i), instance);
-        UnregisterClassA("ZrViewMapClass", instance);
-        UnregisterClassA("ProgMenuDisp", instance);
-        ASSERT_EQ(RegisterChildClasses(instance), 1);
+        ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
+        SetNations();
+    }
+
+    void RegisterTestClasses(HINSTANCE instance) override
+    {
         UnregisterClassA("ZrProgressWinClass", instance);
         UnregisterClassA("ProgMenuDisp", instance);
         ASSERT_EQ(RegisterStatusTableClasses(instance), 1);
         SetChildWindowCreator(kChildStatusTable, CreateStatusChild);
-        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
-        ASSERT_EQ(LoadMapGraphics(), 1);
-        SendMessageA(frame_, UM_OPEN_BUILTIN_MAP, 0, 0);
-        ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
-        Drain();
-        SetNations();
     }
 
     void TearDown() override
     {
-        if (IsWindow(frame_))
-            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
-        Drain();
+        EndFrame();
         SetChildWindowCreator(kChildStatusTable, nullptr);
-        FreeMapGraphics();
-        FreeAreaAnalysis();
-        FreeGameData();
-        SetProgramFolder(savedFolder_);
-        SetModalDialogHook(nullptr);
-        SetMessageBoxHook(nullptr);
-        SetGameUi(nullptr);
-        ResetGameRuleState();
+        RunningGameFixture::TearDown();
         ResetStatusTableState();
-    }
-
-    static void Drain()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT)
-                DispatchProgramMessage(&msg);
-        }
     }
 
     // Nation 1 a person, 2 the computer, 3 absent, 4 not taking part; no
@@ -200,10 +170,6 @@ protected:
         EXPECT_EQ(GetStatusTablePage(), page);
         return window;
     }
-
-    program_test::ScratchProgram program_{"status"};
-    char savedFolder_[MAX_PATH] = {};
-    HWND frame_ = nullptr;
 };
 
 TEST_F(StatusTableTest, SitePageBarsAndScale)

@@ -29,6 +29,7 @@
 #include "model/phases.h"
 #include "model/settings.h"
 #include "tests/win32/program_test_support.h"
+#include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 #include "window_shot.h"
@@ -38,12 +39,6 @@ namespace {
 using program_test::SaveWindowShot;
 
 using program_test::DistProgramFolder;
-
-// A program folder of its own, with the files the start-up reads.
-class ThinkScratchProgram : public program_test::ScratchProgram {
-public:
-    ThinkScratchProgram() : ScratchProgram("thinking") {}
-};
 
 std::vector<std::string> gThinkBoxes;
 int CountThinkBox(HWND, const char* text, const char* caption, UINT)
@@ -106,59 +101,24 @@ private:
     uint32_t* bits_ = nullptr;
 };
 
-class ThinkingWindowTest : public ::testing::Test {
+class ThinkingWindowTest : public program_test::RunningGameFixture {
 protected:
+    ThinkingWindowTest() : RunningGameFixture("thinking") {}
+
     void SetUp() override
     {
         gThinkBoxes.clear();
         SetMessageBoxHook(CountThinkBox);
         SetModalDialogHook(AnswerThinkDialog);
-        SetGameUi(GetWin32GameUi());
-        InstallGameRules();
         ResetThinkWindowState();
-        std::strcpy(savedFolder_, GetProgramFolder());
-        SetProgramFolder(program_.Path().c_str());
-        ASSERT_EQ(AllocGameData(), 1);
-        ASSERT_EQ(AllocAreaAnalysis(), 1);
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        RegisterMainFrameClass(instance);
-        ASSERT_EQ(CreateMainFrame(instance), 1);
-        frame_ = GetMainWindow();
-        for (int i = 0; i < 12; ++i)
-            UnregisterClassA(GetChildClassName(i), instance);
-        UnregisterClassA("ZrViewMapClass", instance);
-        ASSERT_EQ(RegisterChildClasses(instance), 1);
-        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
-        ASSERT_EQ(LoadMapGraphics(), 1);
-        SendMessageA(frame_, UM_OPEN_BUILTIN_MAP, 0, 0);
-        ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
-        Drain();
+        ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
         ASSERT_TRUE(IsWindowVisible(GetChildWindow(kChildViewFrame)));
     }
 
     void TearDown() override
     {
         ResetThinkWindowState();
-        if (IsWindow(frame_))
-            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
-        Drain();
-        FreeMapGraphics();
-        FreeAreaAnalysis();
-        FreeGameData();
-        SetProgramFolder(savedFolder_);
-        SetModalDialogHook(nullptr);
-        SetMessageBoxHook(nullptr);
-        SetGameUi(nullptr);
-        ResetGameRuleState();
-    }
-
-    static void Drain()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT)
-                DispatchProgramMessage(&msg);
-        }
+        RunningGameFixture::TearDown();
     }
 
     static bool HasUpdate(HWND window)
@@ -166,10 +126,6 @@ protected:
         RECT r;
         return GetUpdateRect(window, &r, FALSE) != FALSE;
     }
-
-    ThinkScratchProgram program_;
-    char savedFolder_[MAX_PATH + 2] = {};
-    HWND frame_ = nullptr;
 };
 
 TEST_F(ThinkingWindowTest, OpensOwnedByTheFrameWithoutTakingActivation)

@@ -35,6 +35,7 @@
 #include "model/phases.h"
 #include "model/settings.h"
 #include "tests/win32/program_test_support.h"
+#include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 
@@ -43,12 +44,6 @@ namespace {
 using display_test::Canvas;
 
 using program_test::DistProgramFolder;
-
-// A program folder of its own, with the files the start-up reads.
-class ToolScratchProgram : public program_test::ScratchProgram {
-public:
-    ToolScratchProgram() : ScratchProgram("tool") {}
-};
 
 int AnswerBoxOk(HWND, const char*, const char*, UINT)
 {
@@ -113,64 +108,41 @@ void RecordRequest(uint8_t nationByte, uint8_t phase)
     gRequests.push_back(nationByte * 256 + phase);
 }
 
-class ToolWindowTest : public ::testing::Test {
+class ToolWindowTest : public program_test::RunningGameFixture {
 protected:
+    ToolWindowTest() : RunningGameFixture("tool", program_test::GameAtStart::kNone)
+    {
+        gameUi_ = &ui_;
+    }
+
     void SetUp() override
     {
         gCommands.clear();
         gPassCommands = false;
         SetMessageBoxHook(AnswerBoxOk);
         SetModalDialogHook(AnswerDialogOk);
-        SetGameUi(&ui_);
-        InstallGameRules();
         savedNet_ = gNetPlayHooks;
-        std::strcpy(savedFolder_, GetProgramFolder());
-        SetProgramFolder(program_.Path().c_str());
-        ASSERT_EQ(AllocGameData(), 1);
-        ASSERT_EQ(AllocAreaAnalysis(), 1);
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        RegisterMainFrameClass(instance);
-        ASSERT_EQ(CreateMainFrame(instance), 1);
-        frame_ = GetMainWindow();
-        for (int i = 0; i < 12; ++i)
-            UnregisterClassA(GetChildClassName(i), instance);
-        UnregisterClassA("ZrViewMapClass", instance);
-        ASSERT_EQ(RegisterChildClasses(instance), 1);
+        ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
+        SetProgramAccelerators(LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(300)));
+        gFrameProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+            frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingFrameProc)));
+    }
+
+    void RegisterTestClasses(HINSTANCE instance) override
+    {
         UnregisterClassA("ZrToolWinClass", instance);
         ASSERT_EQ(RegisterToolWindowClass(instance), 1);
         SetChildWindowCreator(kChildTool, CreateToolWindow);
         SetToolButtonsEnabler(SetToolButtonsEnabled);
-        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
-        ASSERT_EQ(LoadMapGraphics(), 1);
-        SetProgramAccelerators(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(300)));
-        gFrameProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-            frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingFrameProc)));
     }
 
     void TearDown() override
     {
         gNetPlayHooks = savedNet_;
-        if (IsWindow(frame_))
-            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
-        Drain();
+        EndFrame();
         SetToolButtonsEnabler(nullptr);
         SetChildWindowCreator(kChildTool, nullptr);
-        FreeMapGraphics();
-        FreeAreaAnalysis();
-        FreeGameData();
-        SetProgramFolder(savedFolder_);
-        SetModalDialogHook(nullptr);
-        SetMessageBoxHook(nullptr);
-        SetGameUi(nullptr);
-        ResetGameRuleState();
-    }
-
-    static void Drain()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message != WM_QUIT)
-                DispatchProgramMessage(&msg);
+        RunningGameFixture::TearDown();
     }
 
     // A local game at phase, turn and nation, nation 1 played here and
@@ -266,9 +238,6 @@ protected:
 
     PhaseWatchUi ui_;
     NetPlayHooks savedNet_{};
-    ToolScratchProgram program_;
-    char savedFolder_[MAX_PATH + 2] = {};
-    HWND frame_ = nullptr;
     HWND tool_ = nullptr;
 };
 

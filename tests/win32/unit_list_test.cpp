@@ -25,6 +25,7 @@
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "tests/win32/program_test_support.h"
+#include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 #include "window_shot.h"
@@ -61,8 +62,10 @@ HWND CreateUnitListChild()
     return CreatePartyWindow();
 }
 
-class UnitListTest : public ::testing::Test {
+class UnitListTest : public program_test::RunningGameFixture {
 protected:
+    UnitListTest() : RunningGameFixture("units") {}
+
     void SetUp() override
     {
         gRenameTo.clear();
@@ -70,62 +73,28 @@ protected:
         gOtherDialogs.clear();
         SetMessageBoxHook(QuietBox);
         SetModalDialogHook(AnswerDialog);
-        SetGameUi(GetWin32GameUi());
-        InstallGameRules();
         ResetPartyListState();
-        std::strcpy(savedFolder_, GetProgramFolder());
-        SetProgramFolder(program_.Path().c_str());
-        ASSERT_EQ(AllocGameData(), 1);
-        ASSERT_EQ(AllocAreaAnalysis(), 1);
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        RegisterMainFrameClass(instance);
-        ASSERT_EQ(CreateMainFrame(instance), 1);
-        frame_ = GetMainWindow();
-        for (int i = 0; i < 12; ++i)
-            UnregisterClassA(GetChildClassName(i), instance);
-        UnregisterClassA("ZrViewMapClass", instance);
-        UnregisterClassA("CodeDisp", instance);
-        UnregisterClassA("SortMenuDisp", instance);
-        ASSERT_EQ(RegisterChildClasses(instance), 1);
-        UnregisterClassA("ZrPartyWinClass", instance);
-        UnregisterClassA("CodeDisp", instance);
-        UnregisterClassA("SortMenuDisp", instance);
-        ASSERT_EQ(RegisterPartyWindowClasses(instance), 1);
-        SetChildWindowCreator(kChildUnitList, CreateUnitListChild);
-        ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
-        ASSERT_EQ(LoadMapGraphics(), 1);
-        SendMessageA(frame_, UM_OPEN_BUILTIN_MAP, 0, 0);
-        ASSERT_EQ(GetPhaseState(), kPhaseStateGameRunning);
-        Drain();
+        ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
         nation_ = GetGameHeader()->currentNation;
         ASSERT_TRUE(IsNationNumber(nation_));
         MakeParties();
     }
 
-    void TearDown() override
+    void RegisterTestClasses(HINSTANCE instance) override
     {
-        if (IsWindow(frame_))
-            SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
-        Drain();
-        SetChildWindowCreator(kChildUnitList, nullptr);
-        FreeMapGraphics();
-        FreeAreaAnalysis();
-        FreeGameData();
-        SetProgramFolder(savedFolder_);
-        SetModalDialogHook(nullptr);
-        SetMessageBoxHook(nullptr);
-        SetGameUi(nullptr);
-        ResetGameRuleState();
-        ResetPartyListState();
+        UnregisterClassA("ZrPartyWinClass", instance);
+        UnregisterClassA("CodeDisp", instance);
+        UnregisterClassA("SortMenuDisp", instance);
+        ASSERT_EQ(RegisterPartyWindowClasses(instance), 1);
+        SetChildWindowCreator(kChildUnitList, CreateUnitListChild);
     }
 
-    static void Drain()
+    void TearDown() override
     {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT)
-                DispatchProgramMessage(&msg);
-        }
+        EndFrame();
+        SetChildWindowCreator(kChildUnitList, nullptr);
+        RunningGameFixture::TearDown();
+        ResetPartyListState();
     }
 
     Party& PartyAt(int slot) { return GetPartyTable()[(nation_ - 1) * kPartiesPerNation + slot]; }
@@ -182,9 +151,6 @@ protected:
         Drain();
     }
 
-    program_test::ScratchProgram program_{"units"};
-    char savedFolder_[MAX_PATH] = {};
-    HWND frame_ = nullptr;
     unsigned nation_ = 0;
 };
 

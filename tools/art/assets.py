@@ -691,6 +691,16 @@ def info_window_assets():
         Asset(RESOURCE, "8806_market_price.bmp", iw.MONEY_W, iw.MONEY_H, 8, iw.money_chart,
               "bitmap 8806: market price picture, a price chart over coins and a banknote",
               (opaque,)),
+        Asset(RESOURCE, "125_label_table_terrain.bmp", iw.LABEL_TABLE_W, iw.LABEL_TABLE_H, 8,
+              iw.label_table_terrain,
+              "bitmap 125: terrain and building label table form (icon, name, 視界, 収入, position, "
+              "two text lines)",
+              (iw.label_table_checks, has_ink(chrome.DARK2, 50, 26, 18, 12, "label 視界"))),
+        Asset(RESOURCE, "126_label_table_party.bmp", iw.LABEL_TABLE_W, iw.LABEL_TABLE_H, 8,
+              iw.label_table_party,
+              "bitmap 126: party label table form (icon, name, weapon name, party icon, Lv, "
+              "progress trough, two text lines)",
+              (iw.label_table_checks, has_ink(PAL.WHITE, 48, 24, 90, 12, "weapon name well"))),
         Asset(RESOURCE, "8807_icon_mask.bmp", 32, 32, 8, iw.icon_mask,
               "bitmap 8807: icon mask, 0 (black) inside the 32-px hex, white outside",
               (only((0, PAL.WHITE), "8807"),)),

@@ -244,26 +244,46 @@ def tool_window_mock(pics, phase=4, nation=1, turn=12, end_turn=False):
     return a
 
 
+def _paste_tank(a, pics, sprite_at, mark_at, icon_at):
+    """Blue's tank (weapon 66) as the panels draw a party: its 32-pixel
+    sprite, the machines digit 8 and the 16-pixel party icon, each keyed, at
+    the (x, y) places given."""
+    large, icons_ = pics["unitl.bmp"], pics["unit_s.bmp"]
+    k = 66
+    sprite = recolour(large[32 * (k // 16):32 * (k // 16) + 32, 32 * (k % 16):32 * (k % 16) + 32], 1)
+    mark = pics["8020_number_marks.bmp"][:, 12 * 7:12 * 8]
+    icon = icons_[0:16, 16 * 6:16 * 7]
+    for picture, (x, y) in ((sprite, sprite_at), (mark, mark_at), (icon, icon_at)):
+        h, w = picture.shape
+        sub = a[y:y + h, x:x + w]
+        sub[picture != 0] = picture[picture != 0]
+
+
 def unit_panel_mock(pics):
     """Panel 8002 with sample values where the program draws them (gothic 12)."""
     import chrome
     a = pics["8002_unit_panel.bmp"].copy()
-    large, icons_ = pics["unitl.bmp"], pics["unit_s.bmp"]
-    k = 66
-    sprite = recolour(large[32 * (k // 16):32 * (k // 16) + 32, 32 * (k % 16):32 * (k % 16) + 32], 1)
-    sub = a[4:36, 4:36]
-    sub[sprite != 0] = sprite[sprite != 0]
-    mark = pics["8020_number_marks.bmp"][:, 12 * 7:12 * 8]
-    sub = a[20:32, 24:36]
-    sub[mark != 0] = mark[mark != 0]
-    icon = icons_[0:16, 16 * 6:16 * 7]
-    sub = a[38:54, 4:20]
-    sub[icon != 0] = icon[icon != 0]
+    _paste_tank(a, pics, (4, 4), (24, 20), (4, 38))
     for text, x, y in (("第１戦車中隊", 48, 6), ("Ｍ－１Ａ２", 48, 24), ("C", 52, 42), ("戦車", 4, 58),
                        (" 6", 132, 58), ("82", 28, 74), ("120", 76, 74), ("12", 132, 74)):
         chrome.put_text(a, text, x, y, 12, chrome.INK)
     for i in range(3):
         a[42:54, 68 + 8 * i:76 + 8 * i] = PAL.RANK_FILL
+    return a
+
+
+def label_table_mock(pics):
+    """Table 126 with a party's values where the program draws them (gothic
+    12): sprite (9, 7) with its machines mark (24, 29), names, party icon
+    (8, 42), rank letter (44, 45), progress boxes (65 + 8i, 45), two lines."""
+    import chrome
+    a = pics["126_label_table_party.bmp"].copy()
+    _paste_tank(a, pics, (9, 7), (24, 29), (8, 42))
+    for text, x, y in (("第１戦車中隊", 48, 8), ("Ｍ－１Ａ２", 48, 24), ("C", 44, 45),
+                       ("首都防衛の主力", 9, 62), ("北の橋を守る", 9, 76)):
+        chrome.put_text(a, text, x, y, 12, chrome.INK)
+    for i in range(3):
+        a[45:57, 65 + 8 * i:72 + 8 * i] = PAL.RANK_FILL
     return a
 
 
@@ -709,6 +729,12 @@ def info_window_blocks(sh, pics):
     wf = weapon_form_mock(pics)
     sh.add("Weapon details: form 8808 (1 bit, black on 191 grey) with a photo, flag, gauges and "
            "values where the dialog writes (mock), 1x and 2x", [(rgb(wf), "1x"), (rgb(wf, 2), "2x")])
+    lt = label_table_mock(pics)
+    tables = [pics["126_label_table_party.bmp"], pics["125_label_table_terrain.bmp"], lt]
+    sh.add("Label tables 126 (party) and 125 (terrain, building), and 126 with a party's values "
+           "where the program draws them (mock, gothic 12); 1x and 2x",
+           [(rgb(t), n) for t, n in zip(tables, ("126", "125", "126 mock"))] +
+           [(rgb(t, 2), n + " 2x") for t, n in zip(tables, ("126", "125", "126 mock"))])
     (cur, cur_t), = pics["3007_label_drag.cur"]
     cur_rgb = np.zeros((32, 32, 3), dtype=np.uint8)
     cur_rgb[:] = (96, 140, 70)

@@ -20,7 +20,8 @@
   grey the dialog paints under them) and its arrow faces 60 x 20, 8969-8971
   left and 8972-8974 right (normal, pressed, disabled).
 - Label window: the drag cursor 3007 (32 x 32 monochrome: an arrow carrying
-  a label card, hotspot at the arrow's tip).
+  a label card, hotspot at the arrow's tip); the forms of the two small label
+  tables, 150 x 99: 126 a party label's, 125 a terrain or building label's.
 - File dialog: the difficulty insignia strip 8796 (the ten shoulder boards of
   "Maplevel.bmp") and the page button faces 8975 (80 x 36: columns A B R G
   Y of 16 x 12, rows normal, selected, disabled).
@@ -447,6 +448,62 @@ def form_checks(a):
                              (290, 191, 70, 14, "メガヘックス"), (280, 24, 38, 14, "国籍")):
         if not (a[y:y + h, x:x + w] == FORM_INK).any():
             errs.append("no label %s" % what)
+    return errs
+
+
+# ---- the label tables ------------------------------------------------------------------
+
+LABEL_TABLE_W, LABEL_TABLE_H = 150, 99
+
+
+def _label_table_frame():
+    """The parts both tables share: the panel, the 32 x 32 icon's well at
+    (9, 7), the name's well (name at (48, 8)) and the two text lines' well
+    (lines at (9, 62) and (9, 76)), ruled between the lines."""
+    a = chrome.panel_frame(LABEL_TABLE_W, LABEL_TABLE_H)
+    chrome.picture_well(a, 9, 7)
+    chrome.well(a, 45, 5, 101, 17)
+    chrome.well(a, 6, 60, 140, 31)
+    a[74, 8:144] = PAL.grey[8]
+    return a
+
+
+def label_table_party():
+    """Bitmap 126, the party label table. What the program draws over it
+    (gothic 12): the framed terrain icon and the weapon icon at (9, 7), the
+    machines mark (24, 29) 12 x 12; the party name (48, 8) and the weapon
+    name (48, 24); the party icon (8, 42) 16 x 16; the rank letter (44, 45)
+    and progress boxes 8 x 12 at (65 + 8i, 45); the two text lines (9, 62),
+    (9, 76)."""
+    a = _label_table_frame()
+    chrome.well(a, 45, 22, 101, 17)             # weapon name
+    chrome.picture_well(a, 8, 42, 16)           # party icon
+    chrome.well(a, 41, 42, 15, 17)              # rank letter
+    chrome.well(a, 63, 42, 83, 17, fill=chrome.FACE)  # progress trough
+    chrome.label(a, "Lv", 41, 45)
+    return a
+
+
+def label_table_terrain():
+    """Bitmap 125, the terrain and building label table: the icon's well
+    (9, 7), the name (48, 8), vision and income with the labels 視界 and 収入
+    (values at (72, 26) and (116, 26)), the position line (48, 44) and the
+    two text lines (9, 62), (9, 76)."""
+    a = _label_table_frame()
+    chrome.well(a, 70, 24, 18, 15)              # vision
+    chrome.well(a, 114, 24, 32, 15)             # income
+    chrome.well(a, 45, 41, 101, 17)             # position
+    chrome.label(a, "視界", 70, 26)
+    chrome.label(a, "収入", 114, 26)
+    return a
+
+
+def label_table_checks(a):
+    """Opaque, and the program's places (the wells) white."""
+    errs = [] if (a != 0).all() else ["key pixels in an opaque picture"]
+    for x, y, w, h in ((48, 8, 90, 12), (9, 62, 130, 10), (9, 77, 130, 10)):
+        if (a[y:y + h, x:x + w] != chrome.WELL).any():
+            errs.append("the place at (%d, %d) is not white" % (x, y))
     return errs
 
 
