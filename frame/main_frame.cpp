@@ -14,6 +14,7 @@
 #include "common/program_folder.h"
 #include "dialogs/battle_scene.h"
 #include "dialogs/env_settings.h"
+#include "dialogs/chat_window.h"
 #include "dialogs/net_progress.h"
 #include "dialogs/opening.h"
 #include "dialogs/party_dialogs.h"
@@ -426,6 +427,7 @@ int RegisterChildClasses(HINSTANCE instance)
     SetChildWindowCreator(kChildTool, CreateToolWindow);
     SetChildWindowCreator(kChildWeapons, CreateWeaponInfoWindow);
     SetChildWindowCreator(kChildLabels, CreateLabelTableWindow);
+    SetChildWindowCreator(kChildChat, CreateChatWindow);
     SetChildWindowCreator(kChildHqMap, CreateHqChild);
     SetChildWindowCreator(kChildViewFrame, CreateViewFrameChild);
     SetChildWindowCreator(kChildCommand, CreateCommandWindow);
