@@ -13,8 +13,8 @@
 
 #include "common/program_folder.h"
 #include "dialogs/battle_scene.h"
-#include "dialogs/env_settings.h"
 #include "dialogs/chat_window.h"
+#include "dialogs/env_settings.h"
 #include "dialogs/net_progress.h"
 #include "dialogs/opening.h"
 #include "dialogs/party_dialogs.h"
@@ -36,6 +36,7 @@
 #include "frame/media.h"
 #include "frame/message_boxes.h"
 #include "frame/nation_window.h"
+#include "frame/net_play.h"
 #include "frame/party_panels.h"
 #include "frame/status_table.h"
 #include "frame/terrain_window.h"
@@ -53,6 +54,7 @@
 #include "model/nation_status.h"
 #include "model/phases.h"
 #include "model/settings.h"
+#include "net/net_game.h"
 #include "think/game_rules.h"
 
 namespace {
@@ -119,11 +121,6 @@ HMENU FindNetworkPopup(HMENU fileMenu, int* position)
         }
     }
     return nullptr;
-}
-
-bool IsLocalGame()
-{
-    return IsLocalGameMode();
 }
 
 bool IsCurrentNationPlayedHere()
@@ -676,6 +673,11 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
         return 0;
     case UM_ENV_SETTINGS_CHANGED:
         OnEnvSettingsChanged(wParam);
+        return 0;
+    case UM_NET_NOTIFY:
+        return OnNetNotifyMessage(wParam, lParam);
+    case UM_NET_REARM_NOTIFY:
+        RearmNetNotify(frame);
         return 0;
     case UM_NET_GAME_STARTED:
         return 1;

@@ -16,6 +16,7 @@
 #include "frame/message_boxes.h"
 #include "frame/message_pump.h"
 #include "frame/modal_dialog.h"
+#include "frame/net_play.h"
 #include "frame/shift_state.h"
 #include "frame/status_bar.h"
 #include "frame/test_hook.h"
@@ -32,6 +33,8 @@ namespace {
 const char kInstanceMutexName[] = "ZrMainFrameWinClass";
 const int kStartupTextCount = 5;
 const int kStartupTextBytes = 97;
+const char kLobbyStartFailed[] = "セッションに参加できませんでした。";
+const char kProgramCaption[] = "Korvan Ⅱ";
 
 HINSTANCE gInstance = nullptr;
 const char* gCommandLine = nullptr;
@@ -146,6 +149,19 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
     }
     CreateLibContext(instance, GetMainWindow());
     gAppObject = new LibAppObject();
+    if (!StartNetPlay(GetMainWindow())) {
+        // A lobby start that failed: nothing of a game exists yet.
+        ShowProgramMessageBox(nullptr, kLobbyStartFailed, kProgramCaption, MB_OK | MB_SYSTEMMODAL);
+        if (HWND frame = GetMainWindow()) {
+            SendMessageA(frame, UM_QUIT_WITHOUT_ASKING, 0, 0);
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                if (msg.message != WM_QUIT)
+                    DispatchMessageA(&msg);
+        }
+        EndProgram();
+        return 0;
+    }
     PostMessageA(GetMainWindow(), UM_OPEN_BUILTIN_MAP, 0, 0);
     SetShiftHeld(false);
     SetProgramAccelerators(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(kAcceleratorTableId)));
@@ -157,6 +173,7 @@ void EndProgram()
     delete gAppObject;
     gAppObject = nullptr;
     DestroyLibContext();
+    EndNetPlay();
     FreeStartup();
     if (gMutex)
         CloseHandle(gMutex);

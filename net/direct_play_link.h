@@ -45,6 +45,8 @@ public:
     virtual void InvalidateList() = 0;
     virtual void SetSearchButtonText(const char* text) = 0;
     virtual void EnableJoinButton(bool enable) = 0;
+    // The join button's text (the game's search dialog relabels it).
+    virtual void SetJoinButtonText(const char* text) {}
     // A repeating timer on the calling (main) thread that runs
     // SearchTimerProc; KillSearchTimer stops it.
     virtual void StartSearchTimer(uint32_t intervalMs) = 0;
@@ -133,7 +135,9 @@ public:
     int InitSelectedConnection(int* status);
     void FreeConnectionList();
     // Sessions (net/session_search.cpp).
-    void ResetSessionList(SessionListView* view, bool setSearchButton, bool setJoinButton);
+    // A given view replaces the one in use (and its search button reads
+    // "検索"); the list then shows the hint or searching line alone.
+    void ResetSessionList(SessionListView* newView = nullptr);
     int ToggleSessionSearch(int* searching);
     int RefreshSessionList();
     void FreeSessionList();
@@ -172,4 +176,7 @@ public:
 
 // The link made current by the last reset (the search timer uses it).
 extern DirectPlayLink* gCurrentLink;
+// Where a hosted session without a given name takes its name from (the
+// program installs the computer's name; null: an empty name).
+void SetLinkComputerNameSource(const char* (*source)());
 void SearchTimerProc();

@@ -113,14 +113,14 @@ bool DecodeFileImage(uint8_t* out, size_t expectedSize, const uint8_t* in, int m
 
 // ---- header ----
 
-uint32_t FileKindImageBytes(uint16_t kind)
+uint32_t TransferKindImageBytes(uint16_t kind)
 {
     switch (kind) {
-    case kFileKindMap:
+    case kTransferKindMap:
         return kFileMapBytes;
-    case kFileKindHandOver:
+    case kTransferKindHandOver:
         return kFileHandOverBytes;
-    case kFileKindSavedGame:
+    case kTransferKindSavedGame:
         return kFileSavedGameBytes;
     default:
         return 0;
@@ -160,7 +160,7 @@ NetMessageCheck CheckFileTransferHeader(const FileTransferHeader& h)
 {
     if (h.senderSlot >= kNetSlotCount)
         return kNetCheckBadSlot;
-    const uint32_t image = FileKindImageBytes(h.kind);
+    const uint32_t image = TransferKindImageBytes(h.kind);
     if (image == 0 || (h.mode != kRleModeByte && h.mode != kRleModeRaw) || h.ackEachBlock > 1)
         return kNetCheckBadValue;
     if (h.totalSize == 0 || h.totalSize > image)
@@ -180,7 +180,7 @@ NetMessageCheck CheckFileTransferHeader(const FileTransferHeader& h)
 bool PrepareFileTransfer(uint32_t senderSlot, uint16_t kind, const uint8_t* image, size_t size,
                          FileTransferPlan* plan)
 {
-    if (!image || FileKindImageBytes(kind) == 0 || size != FileKindImageBytes(kind))
+    if (!image || TransferKindImageBytes(kind) == 0 || size != TransferKindImageBytes(kind))
         return false;
     plan->header = {};
     plan->header.senderSlot = senderSlot;
@@ -277,7 +277,7 @@ bool DecodeReceivedFile(const FileReceiver& receiver, uint8_t* out, size_t outSi
 {
     if (!IsFileReceiveComplete(receiver))
         return false;
-    const size_t expected = FileKindImageBytes(receiver.header.kind);
+    const size_t expected = TransferKindImageBytes(receiver.header.kind);
     if (expected == 0 || outSize < expected || receiver.header.totalSize > receiver.buffer.size())
         return false;
     return DecodeFileImage(out, expected, receiver.buffer.data(), receiver.header.mode,

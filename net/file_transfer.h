@@ -53,9 +53,9 @@ bool DecodeFileImage(uint8_t* out, size_t expectedSize, const uint8_t* in, int m
 
 // ---- the transfer header ----------------------------------------------------
 enum : uint16_t {
-    kFileKindMap = 1,
-    kFileKindHandOver = 3, // the 2-byte record of the turn hand-over
-    kFileKindSavedGame = 4,
+    kTransferKindMap = 1,
+    kTransferKindHandOver = 3, // the 2-byte record of the turn hand-over
+    kTransferKindSavedGame = 4,
 };
 
 enum : uint32_t {
@@ -78,7 +78,7 @@ struct FileTransferHeader {
 };
 
 // Image size of a kind; 0 for a kind that does not travel.
-uint32_t FileKindImageBytes(uint16_t kind);
+uint32_t TransferKindImageBytes(uint16_t kind);
 
 size_t PackFileTransferHeader(const FileTransferHeader& header, uint8_t* out); // 61 bytes
 bool UnpackFileTransferHeader(const uint8_t* message, size_t size, FileTransferHeader* out);

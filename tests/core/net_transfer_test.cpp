@@ -159,7 +159,7 @@ FileTransferHeader GoodHeader()
     FileTransferHeader h = {};
     h.senderSlot = 0;
     h.mode = kRleModeByte;
-    h.kind = kFileKindMap;
+    h.kind = kTransferKindMap;
     h.totalSize = 20481;
     h.blockLength = kNetFileBlockBytes;
     h.blockCount = 3;
@@ -278,10 +278,10 @@ TEST(NetTransferTest, MapAndGameTravelCodedOrRaw)
     for (size_t i = 0; i < noise.size(); ++i)
         noise[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
     const Case cases[] = {
-        {kFileKindMap, SampleImage(kFileMapBytes, 5), kRleModeByte},
-        {kFileKindSavedGame, SampleImage(kFileSavedGameBytes, 6), kRleModeByte},
-        {kFileKindSavedGame, noise, kRleModeRaw}, // does not shrink: sent raw, not empty
-        {kFileKindHandOver, {1, 2}, kRleModeRaw},
+        {kTransferKindMap, SampleImage(kFileMapBytes, 5), kRleModeByte},
+        {kTransferKindSavedGame, SampleImage(kFileSavedGameBytes, 6), kRleModeByte},
+        {kTransferKindSavedGame, noise, kRleModeRaw}, // does not shrink: sent raw, not empty
+        {kTransferKindHandOver, {1, 2}, kRleModeRaw},
     };
     for (const Case& c : cases) {
         FileReceiver receiver;
@@ -296,7 +296,7 @@ TEST(NetTransferTest, MapAndGameTravelCodedOrRaw)
     }
     Bytes wrongSize(100, 1);
     FileTransferPlan plan;
-    EXPECT_FALSE(PrepareFileTransfer(0, kFileKindMap, wrongSize.data(), 100, &plan));
+    EXPECT_FALSE(PrepareFileTransfer(0, kTransferKindMap, wrongSize.data(), 100, &plan));
     EXPECT_FALSE(PrepareFileTransfer(0, 2, wrongSize.data(), 100, &plan));
 }
 
@@ -307,7 +307,7 @@ TEST(NetTransferTest, BlockSequenceRefusals)
     for (size_t i = 0; i < 30000; ++i)
         image[i] = static_cast<uint8_t>(i * 13 + (i >> 7));
     FileTransferPlan plan;
-    ASSERT_TRUE(PrepareFileTransfer(0, kFileKindSavedGame, image.data(), image.size(), &plan));
+    ASSERT_TRUE(PrepareFileTransfer(0, kTransferKindSavedGame, image.data(), image.size(), &plan));
     ASSERT_GE(plan.header.blockCount, 3u);
     uint8_t header[kFileTransferHeaderBytes];
     PackFileTransferHeader(plan.header, header);

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Require(!receiver.active);
         CheckReceiver(receiver);
         if (result == kFileReceiveComplete) {
-            const uint32_t imageBytes = FileKindImageBytes(receiver.header.kind);
+            const uint32_t imageBytes = TransferKindImageBytes(receiver.header.kind);
             Require(imageBytes != 0);
             std::vector<uint8_t> image(imageBytes);
             DecodeReceivedFile(receiver, image.data(), image.size());

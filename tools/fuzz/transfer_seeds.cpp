@@ -56,9 +56,9 @@ bool WriteTransferSeeds(const fs::path& folder, const Bytes& map, const Bytes& g
         seed = seed * 214013 + 2531011;
         byte = static_cast<uint8_t>(seed >> 16);
     }
-    return Write(folder / "map", TransferStream(kFileKindMap, map, -1, false)) &&
-           Write(folder / "game", TransferStream(kFileKindSavedGame, game, -1, false)) &&
-           Write(folder / "raw-map", TransferStream(kFileKindMap, noisy, -1, false)) &&
-           Write(folder / "short-block", TransferStream(kFileKindSavedGame, game, 2, false)) &&
-           Write(folder / "extra-block", TransferStream(kFileKindMap, noisy, -1, true));
+    return Write(folder / "map", TransferStream(kTransferKindMap, map, -1, false)) &&
+           Write(folder / "game", TransferStream(kTransferKindSavedGame, game, -1, false)) &&
+           Write(folder / "raw-map", TransferStream(kTransferKindMap, noisy, -1, false)) &&
+           Write(folder / "short-block", TransferStream(kTransferKindSavedGame, game, 2, false)) &&
+           Write(folder / "extra-block", TransferStream(kTransferKindMap, noisy, -1, true));
 }

@@ -1,0 +1,187 @@
+#include "frame/net_play.h"
+
+#include <cstdio>
+
+#include "common/lib_context.h"
+#include "common/lobby_wait.h"
+#include "common/message_window.h"
+#include "common/version_info.h"
+#include "dialogs/chat_window.h"
+#include "dialogs/host_address.h"
+#include "dialogs/net_progress.h"
+#include "frame/win32_game_ui.h"
+#include "frame/window_messages.h"
+#include "net/desktop_lobby.h"
+#include "net/lobby_link.h"
+#include "net/net_address.h"
+#include "net/net_game.h"
+#include "net/socket_direct_play.h"
+
+namespace {
+
+const char kProgramCaption[] = "Korvan Ⅱ";
+const char kMapNotUsable[] = "受信したマップを読み込めませんでした。ネットワークから切断します。";
+const char kGameNotUsable[] =
+    "受信したセーブデータを読み込めませんでした。ネットワークから切断します。";
+const int kCmdNetDialogClosed = 20002;
+
+HWND gNetFrame = nullptr;
+HWND gNetDialog = nullptr;
+
+// The hand-over: the receive thread waits in SendMessage until the main
+// frame has dispatched the notification.
+class FrameNotifySink : public NetNotifySink {
+public:
+    intptr_t SendNetNotify(uint32_t wParam, const void* data) override
+    {
+        HWND frame = gNetFrame;
+        if (frame == nullptr)
+            return 0;
+        return SendMessageA(frame, UM_NET_NOTIFY, wParam, reinterpret_cast<LPARAM>(data));
+    }
+};
+
+class ProgramNetUi : public NetUiPort {
+public:
+    void ShowNetBox(const char* text, const char* caption) override
+    {
+        ShowProgramMessageBox(nullptr, text, caption, MB_OK | MB_SYSTEMMODAL);
+    }
+    void ShowNetMessageWindow(const char* text, const char* title, uint32_t ms,
+                              NetCloseCallback onClose) override
+    {
+        ShowMessageWindow(gNetFrame, text, title, onClose, ms);
+    }
+    // Read once at start-up: the receive thread asks for it too.
+    void GetFileVersionText(char* out, size_t bytes) override
+    {
+        std::snprintf(out, bytes, "%s", version_);
+    }
+    void StepSendProgress(uint32_t index, uint32_t count) override
+    {
+        ::StepSendProgress(index, count);
+    }
+    void StepReceiveProgress(uint32_t index, uint32_t count) override
+    {
+        ::StepReceiveProgress(index, count);
+    }
+    void HideSendProgress() override { ::HideSendProgress(); }
+    void HideReceiveProgress() override { ::HideReceiveProgress(); }
+    void CancelNetDialog() override
+    {
+        if (gNetDialog != nullptr && IsWindow(gNetDialog)) {
+            SendMessageA(gNetDialog, WM_COMMAND, IDCANCEL, 0);
+            SendMessageA(gNetDialog, WM_COMMAND, kCmdNetDialogClosed, 0);
+        }
+    }
+    void CloseGameWindow() override
+    {
+        if (gNetFrame != nullptr)
+            SendMessageA(gNetFrame, UM_CLOSE_GAME, 0, 0);
+    }
+    void ReportTransferFailure(uint16_t kind) override
+    {
+        ShowProgramMessageBox(gNetFrame, kind == kTransferKindMap ? kMapNotUsable : kGameNotUsable,
+                              kProgramCaption, MB_OK | MB_ICONEXCLAMATION);
+    }
+
+    void ReadVersion()
+    {
+        VersionInfo info;
+        const char* text = info.GetVersionString(kVersionFileVersion);
+        std::snprintf(version_, sizeof version_, "%s", text ? text : "");
+    }
+
+private:
+    char version_[kNetVersionBytes] = {};
+};
+
+FrameNotifySink gSink;
+ProgramNetUi gNetUi;
+Win32LobbyWaitPort gLobbyWait(ShowProgramMessageBox);
+
+int SendChatLine(uint16_t mask, const char* text, int named)
+{
+    return gNetGame ? static_cast<int>(gNetGame->SendChat(mask, text, named != 0)) : -1;
+}
+
+int OwnSlot()
+{
+    return gNetGame ? static_cast<int>(gNetGame->GetOwnPlayerIndex()) : -1;
+}
+
+int SlotNation(int slot)
+{
+    return gNetGame ? static_cast<int>(gNetGame->GetSlotNation(static_cast<uint32_t>(slot))) : -1;
+}
+
+const ChatNetPort kChatPort = {SendChatLine, OwnSlot, SlotNation};
+
+// The address and port the player last gave (or the defaults) for the
+// session search and the host's listening port.
+void ApplyAddressSettings()
+{
+    char address[kNetAddressBytes];
+    uint16_t port = 0;
+    LoadHostAddressSettings(address, sizeof address, &port);
+    SetSocketNetAddress(address);
+    SetSocketNetPort(port);
+}
+
+} // namespace
+
+bool StartNetPlay(HWND frame)
+{
+    gNetFrame = frame;
+    InstallSocketDirectPlay();
+    InstallDesktopLobby();
+    SetLobbyWaitPort(&gLobbyWait);
+    SetLinkComputerNameSource(GetComputerNameString);
+    ApplyAddressSettings();
+    gNetUi.ReadVersion();
+
+    delete gNetGamePtr;
+    gNetGamePtr = new NetGame();
+    gNetGamePtr->SetNetUiPort(&gNetUi);
+    gNetGamePtr->SetNetNotify(&gSink);
+    InstallNetPlayHooks();
+    SetChatNetPort(&kChatPort);
+    gNetNotifyHandlers.AddChatLine = AddChatLine;
+    return gNetGamePtr->StartLobbyGame() != 0;
+}
+
+void EndNetPlay()
+{
+    delete gNetGamePtr;
+    gNetGamePtr = nullptr;
+    SetChatNetPort(nullptr);
+    gNetNotifyHandlers.AddChatLine = nullptr;
+    gNetDialog = nullptr;
+    gNetFrame = nullptr;
+}
+
+void RearmNetNotify(HWND frame)
+{
+    gNetFrame = frame;
+    if (gNetGamePtr)
+        gNetGamePtr->SetNetNotify(&gSink);
+}
+
+LRESULT OnNetNotifyMessage(WPARAM wParam, LPARAM lParam)
+{
+    if (gNetGamePtr == nullptr)
+        return 0;
+    return static_cast<LRESULT>(gNetGamePtr->DispatchNetNotify(
+        static_cast<uint32_t>(wParam), reinterpret_cast<const void*>(lParam)));
+}
+
+void SetNetDialogWindow(HWND dialog)
+{
+    gNetDialog = dialog;
+    SetChatWindow(dialog);
+}
+
+HWND GetNetDialogWindow()
+{
+    return gNetDialog;
+}

@@ -1,0 +1,25 @@
+// Network play's ties to the program: the network object's life from the
+// start-up to the exit, the session providers it uses (sockets, and the
+// desktop's lobby that never started us), the hand-over of every network
+// notification to the main frame (message 2026) and what network play shows
+// (boxes, the player-left notice, the transfer's progress windows, the chat).
+#pragma once
+
+#include <windows.h>
+
+// Start-up: makes the network object notify the frame, installs the
+// providers and ports, and runs the lobby start. false when the lobby start
+// failed: the caller tells the player and ends the program.
+bool StartNetPlay(HWND frame);
+// Exit: closes any session and deletes the network object.
+void EndNetPlay();
+
+// Message 2027: the network object notifies the frame again.
+void RearmNetNotify(HWND frame);
+// Message 2026 on the main thread: the game's reaction to one notification.
+LRESULT OnNetNotifyMessage(WPARAM wParam, LPARAM lParam);
+
+// The network dialog now open (null when none): it gets IDCANCEL and command
+// 20002 when a player's leaving cancels the set-up, and the chat lines.
+void SetNetDialogWindow(HWND dialog);
+HWND GetNetDialogWindow();

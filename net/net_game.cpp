@@ -1,0 +1,973 @@
+// The network object's life, its sessions, slots, the receive thread and the
+// main thread's side of the hand-over (see net_game.h).
+#include "net/net_game.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "model/game_data.h"
+#include "model/nation_status.h"
+#include "model/phases.h"
+#include "net/lobby_link.h"
+
+// The state of one receive thread, shared by the thread and the object so
+// that a stopped thread that is still in its hand-over keeps what it uses.
+struct NetReceiveControl {
+    NetEvent stop;
+    std::shared_ptr<NetEvent> receive;
+    std::mutex lock; // guards stopping and inHandOver
+    bool stopping = false;
+    int inHandOver = 0; // depth: a handler may notify again from inside one
+    std::thread thread;
+};
+
+NetGame* gNetGamePtr = nullptr;
+NetGame* gNetGame = nullptr;
+NetNotifyHandlers gNetNotifyHandlers = {};
+
+// {4B3F9A61-2C7E-4E15-9D3A-6F0B8C2E71D4}
+const DpGuid kNetGameApplication = {{0x61, 0x9A, 0x3F, 0x4B, 0x7E, 0x2C, 0x15, 0x4E, 0x9D, 0x3A,
+                                     0x6F, 0x0B, 0x8C, 0x2E, 0x71, 0xD4}};
+
+namespace {
+
+// The receive thread's own control, so that a hand-over knows it runs there.
+thread_local NetReceiveControl* tReceiveControl = nullptr;
+// Set when a hand-over of this thread came back to a stopped thread: nothing
+// of the session may be touched any more.
+thread_local bool tHandOverAbandoned = false;
+
+int gTransferAcknowledged = 0;
+uint8_t gNetStartedFromSavedGame = 0;
+
+// "セッションに参加することができませんでした。"
+const char kJoinRefusedText[] =
+    "\x83\x5a\x83\x62\x83\x56\x83\x87\x83\x93\x82\xc9\x8e\x51\x89\xc1\x82\xb7\x82\xe9\x82\xb1"
+    "\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42";
+// "%sさんが終了または切断しました。"
+const char kPlayerLeftFormat[] = "%s\x82\xb3\x82\xf1\x82\xaa\x8f\x49\x97\xb9\x82\xdc\x82\xbd\x82"
+                                 "\xcd\x90\xd8\x92\x66\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";
+// "ネットワークから切断されました。終了します。"
+const char kDisconnectedText[] =
+    "\x83\x6c\x83\x62\x83\x67\x83\x8f\x81\x5b\x83\x4e\x82\xa9\x82\xe7\x90\xd8\x92\x66\x82\xb3"
+    "\x82\xea\x82\xdc\x82\xb5\x82\xbd\x81\x42\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x81\x42";
+// "Korvan Ⅱ"
+const char kProgramTitle[] = "Korvan \x87\x55";
+
+NetUiPort gSilentUi;
+
+} // namespace
+
+// ---- NetGameLink ------------------------------------------------------------
+
+int NetGameLink::OnSearchCancelled(const char* text)
+{
+    if (buttons_)
+        buttons_->SetSearchButtonText(text);
+    return 1;
+}
+
+int NetGameLink::OnSearchStopped(const char* text)
+{
+    if (buttons_)
+        buttons_->SetSearchButtonText(text);
+    return 1;
+}
+
+int NetGameLink::OnSearchStarted(const char* text)
+{
+    if (buttons_)
+        buttons_->SetSearchButtonText(text);
+    return 1;
+}
+
+int NetGameLink::OnNoSessionSelectable(const char* text)
+{
+    if (buttons_) {
+        buttons_->SetJoinButtonText(text);
+        buttons_->EnableJoinButton(false);
+    }
+    return 1;
+}
+
+int NetGameLink::OnSessionSelectable(const char* text)
+{
+    if (buttons_) {
+        buttons_->SetJoinButtonText(text);
+        buttons_->EnableJoinButton(true);
+    }
+    return 1;
+}
+
+// ---- construction -----------------------------------------------------------
+
+NetGame::NetGame()
+{
+    ResetNetGame();
+}
+
+NetGame::~NetGame()
+{
+    CloseNetSession();
+    // A thread still inside its hand-over (the main thread is ending) is left
+    // to finish alone: once its hand-over comes back abandoned it touches
+    // nothing but its own control.
+    std::lock_guard<std::mutex> hold(threadsLock_);
+    for (auto& control : retired_) {
+        if (control->thread.joinable())
+            control->thread.detach();
+    }
+    retired_.clear();
+    if (gNetGame == this)
+        gNetGame = nullptr;
+}
+
+NetUiPort* NetGame::Ui()
+{
+    return ui_ ? ui_ : &gSilentUi;
+}
+
+void NetGame::ResetNetGame()
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    ackEach = 0;
+    noVoteLimit = kNetNoVoteLimit;
+    playerRemoved = 0;
+    opened = 0;
+    hostFlag = 0;
+    std::memset(left, 0, sizeof left);
+    lobbyStarted = 0;
+    versionSent = 0;
+    acceptingJoins = 0;
+    FreeFileReceive(&receiver);
+    role = 0;
+    session_ = nullptr;
+    player_ = nullptr;
+    link_ = nullptr;
+    std::memset(slotState, 0, sizeof slotState);
+    std::memset(slotName, 0, sizeof slotName);
+    for (DPID& id : slotDpid)
+        id = kNetNoDpid;
+    ResetFileAcks(&acks);
+    std::memset(ready, 0, sizeof ready);
+    std::memset(vote, 0, sizeof vote);
+    std::memset(slotTag, 0, sizeof slotTag);
+    std::memset(voteCopy, 0, sizeof voteCopy);
+    std::memset(waitTicks, 0, sizeof waitTicks);
+    std::memset(echoValue, 0, sizeof echoValue);
+    settings = {};
+    slotData = {};
+    slotCount = kNetSlotCount;
+    ownSlot = kNetOwnSlotUnknown;
+    sessionState = kNetStateClosed;
+    turnTimerTicks = 0;
+    turnTimerRunning = 0;
+    acksAnnounced_ = false;
+    fileOutcome_ = 0;
+    std::memset(cachedName_, 0, sizeof cachedName_);
+    gNetGame = this;
+}
+
+// ---- sessions ---------------------------------------------------------------
+
+void NetGame::CreateLinkAndEvents()
+{
+    if (!link_) {
+        NetGameLink* link = new NetGameLink;
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        link_ = link;
+    }
+    link_->application = kNetGameApplication;
+    if (!receiveEvent_)
+        receiveEvent_ = std::make_shared<NetEvent>();
+    link_->SetReceiveEvent(receiveEvent_.get());
+}
+
+int NetGame::OpenNetSession()
+{
+    CreateLinkAndEvents();
+    StartReceiveThread();
+    return 1;
+}
+
+// Hosting, joining and the lobby start set the session up and its state
+// under the lock, so the receive thread takes the first message only once
+// the session stands; then it is woken for what came meanwhile.
+int NetGame::HostNetSession(uint32_t maxPlayers, const char* name)
+{
+    if (!link_)
+        return 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        if (!link_->CreateDirectPlaySession(maxPlayers, name))
+            return 0;
+        SetupOpenedSession();
+        acceptingJoins = 1;
+        sessionState = kNetStateOpen;
+    }
+    WakeReceiveThread();
+    return 1;
+}
+
+// Only a real join sets the session up: a join of the hint line (nothing
+// selected) leaves the object as it was.
+int NetGame::JoinNetSession(int* joined)
+{
+    int dummy = 0;
+    if (!joined)
+        joined = &dummy;
+    *joined = 0;
+    if (!link_)
+        return 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        if (!link_->JoinDirectPlaySession(joined))
+            return 0;
+        if (!*joined)
+            return 1;
+        SetupOpenedSession();
+        acceptingJoins = 0;
+        sessionState = kNetStateOpen;
+    }
+    WakeReceiveThread();
+    return 1;
+}
+
+void NetGame::WakeReceiveThread()
+{
+    if (receiveEvent_)
+        receiveEvent_->Signal();
+}
+
+void NetGame::SetupOpenedSession()
+{
+    bool isHost;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        opened = 1;
+        hostFlag = link_ ? link_->host : 0;
+        isHost = hostFlag != 0;
+        session_ = link_ ? link_->GetDirectPlaySession() : nullptr;
+        player_ = link_ ? link_->GetDirectPlayPlayer() : nullptr;
+        if (isHost) {
+            ownSlot = 0;
+            role = kNetRoleHost;
+            slotCount = kNetSlotCount;
+            for (uint32_t i = 0; i < kNetSlotCount; ++i) {
+                slotState[i] = 0;
+                slotDpid[i] = kNetNoDpid;
+                std::memset(slotName[i], 0, kNetSlotNameBytes);
+            }
+            slotState[0] = 1;
+            slotDpid[0] = player_ ? player_->ownId : kNetNoDpid;
+            if (link_)
+                std::memcpy(slotName[0], link_->playerName, kNetSlotNameBytes - 1);
+        } else {
+            role = kNetRoleGuest;
+            ownSlot = kNetOwnSlotUnknown;
+        }
+    }
+    if (isHost)
+        SendVersion();
+}
+
+void NetGame::CloseNetSession()
+{
+    StopReceiveThread();
+    NetGameLink* link;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        link = link_;
+        link_ = nullptr;
+        session_ = nullptr;
+        player_ = nullptr;
+        sessionState = kNetStateClosed;
+    }
+    delete link;
+    receiveEvent_.reset();
+    ResetNetGame();
+}
+
+int NetGame::StartLobbyGame()
+{
+    CreateLinkAndEvents();
+    NetResult result = link_->ConnectFromLobby();
+    if (result == KV_E_FAIL)
+        return 0;
+    if (result != DP_OK)
+        return 1;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        lobbyStarted = 1;
+    }
+    StartReceiveThread();
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        if (link_->CreateLobbyPlayer() != DP_OK)
+            return 0;
+        SetupOpenedSession();
+        acceptingJoins = hostFlag;
+        sessionState = kNetStateOpen;
+    }
+    WakeReceiveThread();
+    return 1;
+}
+
+void NetGame::DisconnectNetGame()
+{
+    SendDisconnect();
+}
+
+// The connection blobs are freed while the link still exists: the
+// disconnect closes the session and deletes the link.
+void NetGame::LeaveNetGame()
+{
+    if (link_)
+        link_->FreeConnectionList();
+    if (!IsLocalGame())
+        SendDisconnect();
+}
+
+// ---- slots ------------------------------------------------------------------
+
+NetResult NetGame::FindFreeSlot(uint32_t* slot)
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (!IsSessionHost())
+        return KV_E_FAIL;
+    for (uint32_t i = 0; i < kNetSlotCount; ++i) {
+        if ((slotState[i] & 0x0F) == 0) {
+            *slot = i;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+NetResult NetGame::NextOccupiedSlot(uint32_t* slot)
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (!IsSessionHost())
+        return KV_E_FAIL;
+    for (uint32_t i = *slot + 1; i < kNetSlotCount && *slot < kNetSlotCount; ++i) {
+        if (slotState[i] & 0x0F) {
+            *slot = i;
+            return 0;
+        }
+    }
+    *slot = kNetNoSlot;
+    return 1;
+}
+
+uint32_t NetGame::CountOccupiedSlots()
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    uint32_t count = 0;
+    for (uint32_t state : slotState)
+        count += (state & 0x0F) ? 1 : 0;
+    return count;
+}
+
+uint32_t NetGame::UsedSlotMask()
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    uint32_t mask = 0;
+    for (uint32_t i = 0; i < kNetSlotCount; ++i)
+        if (slotState[i] & 0x0F)
+            mask |= 1u << i;
+    return mask;
+}
+
+void NetGame::ClearNationSetupFlag(uint32_t slot)
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (slot < kNetSlotCount)
+        settings.setup[slot].nation = 0;
+}
+
+NetResult NetGame::RemoveSlotPlayer(uint32_t slot)
+{
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        if (!IsSessionHost() || slot >= kNetSlotCount)
+            return KV_E_FAIL;
+        if (!(slotState[slot] & 0x0F))
+            return 0;
+        slotState[slot] = 0;
+        slotDpid[slot] = kNetNoDpid;
+        std::memset(slotName[slot], 0, kNetSlotNameBytes);
+        std::memset(slotTag[slot], 0, kNetSlotTagBytes);
+    }
+    return BroadcastSlotData();
+}
+
+uint32_t NetGame::NetGetSessionState()
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return sessionState;
+}
+
+uint32_t NetGame::GetOwnPlayerIndex()
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return ownSlot;
+}
+
+int NetGame::IsSessionHost()
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return link_ && link_->host ? 1 : 0;
+}
+
+uint32_t NetGame::SessionHostFlag()
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return hostFlag;
+}
+
+NetResult NetGame::GetLastNetResult()
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return player_ ? player_->GetLastNetResult() : -1;
+}
+
+uint32_t NetGame::GetSlotNation(uint32_t slot)
+{
+    if (IsLocalGame() || slot >= kNetSlotCount)
+        return kNetNoNation;
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    uint32_t nation = settings.setup[slot].nation;
+    return nation >= 1 && nation <= 4 ? nation - 1 : static_cast<uint32_t>(kNetNoNation);
+}
+
+// ---- the mode block -----------------------------------------------------------
+
+bool IsLocalGame()
+{
+    return GetGameModeBlock()->localGame != 0;
+}
+
+void SetLocalGame(uint32_t flag)
+{
+    GetGameModeBlock()->localGame = flag;
+}
+
+bool IsLocalOrHost()
+{
+    return IsLocalGame() || (gNetGame && gNetGame->IsSessionHost());
+}
+
+void ResetToLocalGame()
+{
+    GameModeBlock* mode = GetGameModeBlock();
+    *mode = GameModeBlock{};
+    mode->localGame = 1;
+    ResetTurnState();
+    if (gNetNotifyHandlers.ResetNetWaitState)
+        gNetNotifyHandlers.ResetNetWaitState();
+}
+
+void SetNetStartKind(uint32_t fromMap)
+{
+    GetGameModeBlock()->netStartKind = fromMap;
+    gNetStartedFromSavedGame = fromMap ? 0 : 1;
+}
+
+uint8_t IsNetStartedFromSavedGame()
+{
+    return gNetStartedFromSavedGame;
+}
+
+int IsTransferAcknowledged()
+{
+    return gTransferAcknowledged;
+}
+
+void SetTransferAcknowledged(int flag)
+{
+    gTransferAcknowledged = flag;
+}
+
+// ---- the rules' network hooks -------------------------------------------------------
+
+namespace {
+
+uint32_t HookOwnPlayerIndex()
+{
+    return gNetGame ? gNetGame->GetOwnPlayerIndex() : kNetOwnSlotUnknown;
+}
+int HookIsSessionHost()
+{
+    return gNetGame ? gNetGame->IsSessionHost() : 0;
+}
+void HookSendGameOver()
+{
+    if (gNetGame)
+        gNetGame->SendGameOver();
+}
+// The random word is the low 16 bits of the host's clock in seconds.
+void HookSendPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn)
+{
+    if (gNetGame)
+        gNetGame->SendPhaseChange(nationByte, phase, turn,
+                                  static_cast<uint32_t>(std::time(nullptr)) & 0xFFFF);
+}
+void HookRequestPhaseChange(uint8_t nationByte, uint8_t phase)
+{
+    if (gNetGame)
+        gNetGame->SendPhaseRequest(nationByte, phase);
+}
+
+} // namespace
+
+void InstallNetPlayHooks()
+{
+    gNetPlayHooks.GetOwnPlayerIndex = HookOwnPlayerIndex;
+    gNetPlayHooks.IsSessionHost = HookIsSessionHost;
+    gNetPlayHooks.SendGameOver = HookSendGameOver;
+    gNetPlayHooks.SendNetPhaseChange = HookSendPhaseChange;
+    gNetPlayHooks.RequestNetPhaseChange = HookRequestPhaseChange;
+    gNetPlayHooks.ResetToLocalGame = ResetToLocalGame;
+}
+
+// ---- hand-over ------------------------------------------------------------------
+
+bool NetGame::HandOverAbandoned()
+{
+    return tHandOverAbandoned;
+}
+
+intptr_t NetGame::SendNetNotify(uint32_t id, uint32_t param, const void* data)
+{
+    return SendOwnerMessage((id & 0xFFFF) | param << 16, data);
+}
+
+// On the receive thread the call is a hand-over: it is not made once the
+// thread has been told to stop, and a stop that arrives meanwhile marks the
+// thread's hand-over abandoned.
+intptr_t NetGame::SendOwnerMessage(uint32_t wParam, const void* data)
+{
+    NetNotifySink* sink = sink_;
+    if (!sink)
+        return 0;
+    NetReceiveControl* control = tReceiveControl;
+    if (!control)
+        return sink->SendNetNotify(wParam, data);
+    {
+        std::lock_guard<std::mutex> hold(control->lock);
+        if (control->stopping) {
+            tHandOverAbandoned = true;
+            return 0;
+        }
+        ++control->inHandOver;
+    }
+    intptr_t result = sink->SendNetNotify(wParam, data);
+    std::lock_guard<std::mutex> hold(control->lock);
+    --control->inHandOver;
+    if (control->stopping)
+        tHandOverAbandoned = true;
+    return result;
+}
+
+// A hand-over of a stopped thread that the main thread takes only after the
+// session closed carries data of that session: it is not applied.
+bool NetGame::IsStaleHandOver()
+{
+    std::shared_ptr<NetReceiveControl> current;
+    std::vector<std::shared_ptr<NetReceiveControl>> retired;
+    {
+        std::lock_guard<std::mutex> hold(threadsLock_);
+        current = receiver_;
+        retired = retired_;
+    }
+    if (current) {
+        std::lock_guard<std::mutex> hold(current->lock);
+        if (current->inHandOver > 0)
+            return false;
+    }
+    for (auto& control : retired) {
+        std::lock_guard<std::mutex> hold(control->lock);
+        if (control->inHandOver > 0)
+            return true;
+    }
+    return false;
+}
+
+intptr_t NetGame::DispatchNetNotify(uint32_t wParam, const void* data)
+{
+    if (IsStaleHandOver())
+        return 0;
+    const NetNotifyHandlers& h = gNetNotifyHandlers;
+    const uint32_t id = NetNotifyId(wParam);
+    const uint32_t param = NetNotifyParam(wParam);
+    const uintptr_t value = reinterpret_cast<uintptr_t>(data);
+    switch (id) {
+    case KVCMSG_SETSLOTID:
+        if (h.OnNetWelcome)
+            h.OnNetWelcome(static_cast<const char*>(data));
+        break;
+    case KVCMSG_SETSLOTDATA:
+        if (h.OnNetPlayerList)
+            h.OnNetPlayerList(static_cast<const NetSlotData*>(data));
+        break;
+    case KVCMSG_REJECTPLAYER:
+        CloseNetSession();
+        Ui()->ShowNetBox(kJoinRefusedText, "");
+        break;
+    case KVCMSG_NEXTMAPSELECT:
+        if (h.OnNetHostChoosingMap)
+            h.OnNetHostChoosingMap();
+        break;
+    case KVCMSG_NEXTGAMESETTING:
+        if (h.OnNetStartGame)
+            h.OnNetStartGame();
+        break;
+    case KVCMSG_GAMESETTING_GAME:
+        if (h.OnNetNationSetupGuest)
+            h.OnNetNationSetupGuest(param, static_cast<const NetGameSettings*>(data));
+        break;
+    case KVCMSG_GAMESETTING_DONE:
+        if (h.OnNetNationSetupHost)
+            h.OnNetNationSetupHost(param, static_cast<const NetGameSettings*>(data));
+        break;
+    case KVCMSG_GAMESETTING_NEXT:
+        if (h.OnNetGameSettings)
+            h.OnNetGameSettings(static_cast<const NetGameSettings*>(data), param);
+        break;
+    case KVCMSG_ARRANGE_END:
+        if (h.MarkNationDone)
+            h.MarkNationDone(param);
+        break;
+    case KVCMSG_GAME_START:
+        if (h.NotifyNetGameStarted)
+            h.NotifyNetGameStarted();
+        break;
+    case KVCMSG_CHATDATA:
+        if (h.AddChatLine)
+            h.AddChatLine(static_cast<const NetChat*>(data));
+        break;
+    case KVCMSG_APP_FILETRANSFER:
+        DispatchNetFileMessage(param, data);
+        break;
+    case KVCMSG_RECEIVE_OK:
+        if (param == kNetBlocksComplete) {
+            if (value == kTransferKindMap || value == kTransferKindSavedGame)
+                SetTransferAcknowledged(1);
+            else if (value == 2 && h.FinishNetWait)
+                h.FinishNetWait();
+        }
+        break;
+    case KVCMSG_DISCCONECT:
+        OnNetPlayerLeft(param, static_cast<uint32_t>(value));
+        break;
+    case KVCMSG_YOUR_TURN:
+        if (h.ReplyOwnPlayerColor)
+            h.ReplyOwnPlayerColor(static_cast<const uint8_t*>(data));
+        break;
+    case KVCMSG_EXECUTE_THINK_END:
+        SendRequestSendOrder(param);
+        break;
+    case NETMSG_VOTE:
+        CountVotes(param, static_cast<uint32_t>(value));
+        break;
+    case NETMSG_VOTE_RESULT:
+        if (param == 1 && data) {
+            std::lock_guard<std::recursive_mutex> hold(lock_);
+            std::memcpy(voteCopy, data, sizeof voteCopy);
+        }
+        break;
+    case NETMSG_BUSY_STATE:
+        if (h.OnNetWaitFlag && data) {
+            const uint8_t* m = static_cast<const uint8_t*>(data);
+            h.OnNetWaitFlag(param, ReadNetU32(m + 8), ReadNetU32(m + 12));
+        }
+        break;
+    case NETMSG_GAME_OVER:
+        if (h.MarkGameOver)
+            h.MarkGameOver();
+        break;
+    case NETMSG_PHASE_CHANGE:
+        if (h.OnNetPhaseChange && data) {
+            uint32_t packed = *static_cast<const uint32_t*>(data);
+            h.OnNetPhaseChange(packed & 0xFF, (packed >> 16) & 0xFF, packed >> 24, param);
+        }
+        break;
+    case NETMSG_PHASE_REQUEST:
+        if (h.OnNetTurnEnd && data) {
+            uint32_t packed = *static_cast<const uint32_t*>(data);
+            h.OnNetTurnEnd(packed & 0xFF, (packed >> 16) & 0xFF);
+        }
+        break;
+    case NETMSG_ACTION_RESULT:
+        if (h.OnNetActionResult)
+            h.OnNetActionResult(static_cast<const ActionResultRecord*>(data));
+        break;
+    case NETMSG_ACTION_RESULT_TO_HOST:
+        if (h.OnNetActionResultHost)
+            h.OnNetActionResultHost(static_cast<const ActionResultRecord*>(data));
+        break;
+    case NETMSG_PRODUCTION:
+    case NETMSG_PRODUCTION_TO_HOST: {
+        auto handler = id == NETMSG_PRODUCTION ? h.OnNetProduction : h.OnNetProductionHost;
+        if (handler && data) {
+            const uint8_t* m = static_cast<const uint8_t*>(data);
+            handler(ReadNetU32(m + 24) & 0xFF, ReadNetU32(m + 16) & 0xFF,
+                    ReadNetU32(m + 20) & 0xFF);
+        }
+        break;
+    }
+    case NETMSG_UNIT_ACTION:
+        if (h.OnNetAction)
+            h.OnNetAction(static_cast<const PartyAction*>(data));
+        break;
+    case NETMSG_LABEL_CHANGE:
+        if (h.OnNetLabel)
+            h.OnNetLabel(static_cast<const LabelChangeRecord*>(data));
+        break;
+    case NETMSG_LABEL_CHANGE_TO_HOST:
+        if (h.OnNetLabelHost)
+            h.OnNetLabelHost(static_cast<const LabelChangeRecord*>(data));
+        break;
+    default: // 18, 19, 24: empty handlers; 26 and the rest: nothing
+        break;
+    }
+    return 0;
+}
+
+void NetGame::OnNetPlayerLeft(uint32_t slot, uint32_t serverGone)
+{
+    const NetNotifyHandlers& h = gNetNotifyHandlers;
+    const uint32_t state = NetGetSessionState();
+    if (state == kNetStateOpen || state == kNetStateMapChoice) {
+        ShowNetPlayerLeft(serverGone ? kNetSlotServerGone : slot, true);
+        if (h.MarkSetupCancelled)
+            h.MarkSetupCancelled();
+        Ui()->CancelNetDialog();
+        return;
+    }
+    if (state == kNetStateOver) {
+        ShowNetPlayerLeft(slot, false);
+        return;
+    }
+    if (h.StopComputerActing)
+        h.StopComputerActing();
+    if (serverGone) {
+        ShowNetPlayerLeft(kNetSlotServerGone, true);
+    } else if (slot != 0 && IsSessionHost()) {
+        ShowNetPlayerLeft(slot, false);
+        ClearNationSetupFlag(slot);
+        SendRequestSendOrder(kNetForcedSendOrder);
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        playerRemoved = 0;
+    } else if (slot != 0) {
+        ShowNetPlayerLeft(slot, false);
+    } else {
+        ShowNetPlayerLeft(0, true);
+        if (h.MarkSetupCancelled)
+            h.MarkSetupCancelled();
+    }
+    Ui()->CloseGameWindow();
+}
+
+void NetGame::ShowNetPlayerLeft(uint32_t slot, bool close)
+{
+    char text[96];
+    if (slot < kNetSlotServerGone) {
+        char name[kNetSlotNameBytes] = {};
+        const char* cached = gNetNotifyHandlers.GetNetPlayerName && slot < kNetSlotCount
+                                 ? gNetNotifyHandlers.GetNetPlayerName(slot)
+                                 : nullptr;
+        if (cached) {
+            CopyNetText(name, sizeof name, cached);
+        } else if (slot < kNetSlotCount) {
+            std::lock_guard<std::recursive_mutex> hold(lock_);
+            std::memcpy(name, cachedName_[slot], sizeof name - 1);
+        }
+        std::snprintf(text, sizeof text, kPlayerLeftFormat, name);
+    } else {
+        std::snprintf(text, sizeof text, "%s", kDisconnectedText);
+    }
+    Ui()->ShowNetMessageWindow(text, kProgramTitle, kNetPlayerLeftMs,
+                               close ? NetPlayerLeftCallback : nullptr);
+}
+
+void NetPlayerLeftCallback()
+{
+    if (gNetGame)
+        gNetGame->CloseNetSession();
+}
+
+// ---- the receive thread -------------------------------------------------------
+
+void NetGame::StartReceiveThread()
+{
+    ReapReceiveThreads();
+    std::lock_guard<std::mutex> hold(threadsLock_);
+    if (receiver_)
+        return;
+    if (!receiveEvent_)
+        receiveEvent_ = std::make_shared<NetEvent>();
+    auto control = std::make_shared<NetReceiveControl>();
+    control->receive = receiveEvent_;
+    receiver_ = control;
+    control->thread = std::thread(&NetGame::ReceiveThreadProc, this, control);
+}
+
+// Never waits for a thread that is inside its hand-over (it may be waiting
+// for the caller); such a thread is joined once it has left it.
+void NetGame::StopReceiveThread()
+{
+    std::shared_ptr<NetReceiveControl> control;
+    {
+        std::lock_guard<std::mutex> hold(threadsLock_);
+        control = std::move(receiver_);
+        receiver_.reset();
+    }
+    if (control) {
+        bool defer;
+        {
+            std::lock_guard<std::mutex> hold(control->lock);
+            control->stopping = true;
+            defer = control->inHandOver > 0;
+        }
+        control->stop.Signal();
+        if (defer || control->thread.get_id() == std::this_thread::get_id()) {
+            std::lock_guard<std::mutex> hold(threadsLock_);
+            retired_.push_back(control);
+        } else {
+            control->thread.join();
+        }
+    }
+    ReapReceiveThreads();
+}
+
+size_t NetGame::ReapReceiveThreads()
+{
+    std::vector<std::shared_ptr<NetReceiveControl>> done;
+    size_t left;
+    {
+        std::lock_guard<std::mutex> hold(threadsLock_);
+        for (size_t i = 0; i < retired_.size();) {
+            NetReceiveControl* control = retired_[i].get();
+            bool busy;
+            {
+                std::lock_guard<std::mutex> holdControl(control->lock);
+                busy = control->inHandOver > 0;
+            }
+            if (busy || control->thread.get_id() == std::this_thread::get_id()) {
+                ++i;
+                continue;
+            }
+            done.push_back(retired_[i]);
+            retired_.erase(retired_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        left = retired_.size();
+    }
+    for (auto& control : done)
+        control->thread.join();
+    return left;
+}
+
+bool NetGame::IsReceiveThreadRunning()
+{
+    std::lock_guard<std::mutex> hold(threadsLock_);
+    return receiver_ != nullptr;
+}
+
+// The control is held by value: after a stop the thread never touches the
+// object again once a hand-over came back abandoned.
+void NetGame::ReceiveThreadProc(std::shared_ptr<NetReceiveControl> control)
+{
+    tReceiveControl = control.get();
+    tHandOverAbandoned = false;
+    for (;;) {
+        int which = NetEvent::WaitEither(control->receive.get(), &control->stop, -1);
+        if (which != 0)
+            break;
+        {
+            std::lock_guard<std::mutex> hold(control->lock);
+            if (control->stopping)
+                break;
+        }
+        ReceiveMessages(control.get());
+        if (tHandOverAbandoned)
+            break;
+    }
+    tReceiveControl = nullptr;
+}
+
+void NetGame::ReceiveMessages(NetReceiveControl* control)
+{
+    std::vector<uint8_t> buffer;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(control->lock);
+            if (control->stopping)
+                return;
+        }
+        DPID from = 0, to = 0;
+        uint32_t size = 0;
+        NetResult result;
+        {
+            std::lock_guard<std::recursive_mutex> hold(lock_);
+            if (!session_)
+                return;
+            size = static_cast<uint32_t>(buffer.size());
+            result = session_->ReceiveDirectPlayMessage(
+                &from, &to, DPRECEIVE_ALL, buffer.empty() ? nullptr : buffer.data(), &size);
+            if (result == DPERR_BUFFERTOOSMALL) {
+                try {
+                    buffer.assign(size, 0);
+                    result = session_->ReceiveDirectPlayMessage(&from, &to, DPRECEIVE_ALL,
+                                                                buffer.data(), &size);
+                } catch (const std::bad_alloc&) {
+                    result = KV_E_OUTOFMEMORY;
+                }
+            }
+        }
+        if (result != DP_OK)
+            return;
+        if (size > buffer.size())
+            return;
+        if (size >= 4) {
+            if (from == DPID_SYSMSG)
+                OnSystemMessage(buffer.data(), size);
+            else
+                OnNetMessage(buffer.data(), size, from, to);
+        } else {
+            LogDropped(buffer.data(), size, from, kNetCheckTooShort);
+        }
+        if (tHandOverAbandoned)
+            return;
+    }
+}
+
+// ---- the log of dropped messages ------------------------------------------------
+
+void NetGame::LogDropped(const uint8_t* message, size_t size, DPID from, NetMessageCheck reason)
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    NetLogEntry& entry = log_[dropped_ % kNetLogCapacity];
+    entry.id = message && size >= 4 ? ReadNetU32(message) : 0;
+    entry.from = from;
+    entry.size = static_cast<uint32_t>(size);
+    entry.reason = reason;
+    ++dropped_;
+}
+
+uint32_t NetGame::DroppedMessageCount()
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return dropped_;
+}
+
+std::vector<NetLogEntry> NetGame::DroppedMessages()
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    std::vector<NetLogEntry> entries;
+    const uint32_t count = dropped_ < kNetLogCapacity ? dropped_ : kNetLogCapacity;
+    for (uint32_t i = dropped_ - count; i < dropped_; ++i)
+        entries.push_back(log_[i % kNetLogCapacity]);
+    return entries;
+}

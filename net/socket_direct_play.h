@@ -1,0 +1,78 @@
+// The session provider over TCP. The host listens on a port and is the hub
+// of its session: it numbers the players (its server player is DPID 1),
+// relays every message (guest to all, guest to guest), and tells of players
+// coming and going; a connection that closes, breaks or falls silent ends as
+// DPSYS_DESTROYPLAYERORGROUP of its players. Guests find a host by asking
+// known addresses (a unicast query, re-asked whenever the program searches
+// again) and keep one connection to it. The receive signals of the players
+// are signalled from the provider's own thread, possibly while it holds its
+// lock: a signal only sets an event.
+//
+// Frames on the wire, every number little-endian:
+//   u32 body length (at most kSocketFrameMaxBody), u32 kind, body.
+// A frame of an unknown kind, a body of the wrong size, a guest's message
+// from a player it does not own, or a connection that speaks before saying
+// what it wants, closes that connection.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "net/direct_play.h"
+
+enum : uint32_t {
+    kSocketNetDefaultPort = 23940,
+    kSocketFrameHeaderBytes = 8,
+    // The protocol mark that opens a guest's first frame ("KVN1").
+    kSocketProtocolMark = 0x314E564Bu,
+};
+
+// Frame kinds.
+enum SocketFrameKind : uint32_t {
+    kFrameQuery = 1,         // guest: u32 mark, application GUID; the host answers
+                             // kFrameSession or kFrameRefused and closes
+    kFrameSession = 2,       // host: the session description (kSocketSessionBytes)
+    kFrameJoin = 3,          // guest: u32 mark, instance GUID
+    kFrameRefused = 4,       // host: u32 result of a refused query or join
+    kFrameJoined = 5,        // host: the session description; a roster follows
+    kFrameRoster = 6,        // host: u32 count (at most kSocketMaxPlayers), then per
+                             // player u32 id, u32 flags, char name[32]
+    kFrameCreatePlayer = 7,  // guest: u32 flags, char name[32]
+    kFramePlayerCreated = 8, // host: u32 result, u32 id
+    kFrameDestroyPlayer = 9, // guest: u32 id
+    kFrameData = 10,         // both: u32 from, u32 to, the message
+    kFrameSysCreate = 11,    // host: u32 id, u32 flags, u32 current players, char name[32]
+    kFrameSysDestroy = 12,   // host: u32 id, u32 flags
+    kFramePing = 13,         // both: empty; keeps a quiet connection alive
+};
+
+enum : uint32_t {
+    // flags, instance, application, limit, count, user words, name.
+    kSocketSessionBytes = 4 + 16 + 16 + 4 + 4 + 16 + kDpSessionNameBytes,
+    kSocketMaxPlayers = 64,
+    kSocketFrameMaxBody = 8 + (1u << 20),
+};
+
+// Makes CreateDirectPlay create socket objects.
+void InstallSocketDirectPlay();
+NetResult CreateSocketDirectPlay(DirectPlay** out);
+
+// The port a host listens on and that a search asks when an address names
+// none: the one set here, else KORVAN_NET_PORT, else kSocketNetDefaultPort.
+// Port 0 lets a host take any free port (see SocketHostPort).
+void SetSocketNetPort(uint16_t port);
+uint16_t GetSocketNetPort();
+// Where a search asks: "host[:port]", or several separated by commas. The
+// one set here, else KORVAN_NET_ADDRESS, else "127.0.0.1".
+void SetSocketNetAddress(const char* addresses);
+std::string GetSocketNetAddress();
+// How often a quiet connection is pinged and after how long without a
+// frame it counts as broken.
+void SetSocketKeepAlive(int intervalMs, int timeoutMs);
+// Forgets what the setters set: the port and address come from the
+// environment or the defaults again, the keepalive is 1 s and 5 s.
+void ResetSocketNetSettings();
+
+// The port a hosting socket object listens on; 0 when it is not a hosting
+// socket object.
+uint16_t SocketHostPort(DirectPlay* host);

@@ -1,0 +1,35 @@
+// A tiny TCP socket layer under the socket provider: Winsock in the Win32
+// build (net/socket_win.cpp, which starts Winsock once), BSD sockets natively
+// (net/socket_posix.cpp). Sockets are blocking; a reader first waits for
+// readability, so a receive never blocks, and sends carry a time limit so a
+// peer that stops reading cannot hold a sender forever.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+typedef intptr_t NetSocket; // a SOCKET or a file descriptor
+const NetSocket kNoSocket = -1;
+
+// Listens on every address at port (0: any free port). kNoSocket when the
+// port is taken or the system refuses.
+NetSocket NetListen(uint16_t port);
+// The local port a socket is bound to (0 when unknown).
+uint16_t NetLocalPort(NetSocket socket);
+// Takes one waiting connection (call when the listener is readable).
+NetSocket NetAccept(NetSocket listener);
+// Connects to a dotted IPv4 address or a host name within timeoutMs.
+NetSocket NetConnect(const char* host, uint16_t port, int timeoutMs);
+// Sends every byte (within the socket's send time limit); false on failure.
+bool NetSendAll(NetSocket socket, const void* data, size_t size);
+// Receives what is there, up to size bytes: the count, 0 when the peer
+// closed, -1 on an error.
+int NetReceive(NetSocket socket, void* buffer, size_t size);
+// Waits until some of the sockets can be read (or a listener accepts), at
+// most timeoutMs; readable[i] tells which. The number readable, 0 on
+// time-out, -1 on error.
+int NetWaitReadable(const NetSocket* sockets, int count, int timeoutMs, bool* readable);
+// Ends both directions at once (a reader elsewhere sees the close) without
+// freeing the socket.
+void NetShutdown(NetSocket socket);
+void NetClose(NetSocket socket);

@@ -1,0 +1,196 @@
+// BSD sockets under the socket provider (the native twin of socket_win.cpp).
+#include "net/socket_port.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const int kSendLimitMs = 5000;
+
+void PrepareSocket(int fd)
+{
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    timeval limit = {kSendLimitMs / 1000, (kSendLimitMs % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+#ifdef SO_NOSIGPIPE
+    setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &one, sizeof one);
+#endif
+}
+
+bool ResolveIpv4(const char* host, in_addr* out)
+{
+    if (inet_pton(AF_INET, host, out) == 1) {
+        return true;
+    }
+    addrinfo hints = {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr) {
+        return false;
+    }
+    *out = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
+    freeaddrinfo(found);
+    return true;
+}
+
+} // namespace
+
+NetSocket NetListen(uint16_t port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return kNoSocket;
+    }
+    // A host started again soon after the last one may take its port back.
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(port);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 16) != 0) {
+        close(fd);
+        return kNoSocket;
+    }
+    return fd;
+}
+
+uint16_t NetLocalPort(NetSocket socket)
+{
+    sockaddr_in address = {};
+    socklen_t length = sizeof address;
+    if (getsockname(static_cast<int>(socket), reinterpret_cast<sockaddr*>(&address), &length) !=
+        0) {
+        return 0;
+    }
+    return ntohs(address.sin_port);
+}
+
+NetSocket NetAccept(NetSocket listener)
+{
+    int fd = accept(static_cast<int>(listener), nullptr, nullptr);
+    if (fd < 0) {
+        return kNoSocket;
+    }
+    PrepareSocket(fd);
+    return fd;
+}
+
+NetSocket NetConnect(const char* host, uint16_t port, int timeoutMs)
+{
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (host == nullptr || !ResolveIpv4(host, &address.sin_addr)) {
+        return kNoSocket;
+    }
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return kNoSocket;
+    }
+    // Connects without blocking, waits at most the time given, and makes the
+    // socket blocking again.
+    const int flags = fcntl(fd, F_GETFL, 0);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    int result = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (result != 0 && errno == EINPROGRESS) {
+        pollfd wait = {fd, POLLOUT, 0};
+        if (poll(&wait, 1, timeoutMs) == 1) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            result = error == 0 ? 0 : -1;
+        } else {
+            result = -1;
+        }
+    }
+    if (result != 0) {
+        close(fd);
+        return kNoSocket;
+    }
+    fcntl(fd, F_SETFL, flags);
+    PrepareSocket(fd);
+    return fd;
+}
+
+bool NetSendAll(NetSocket socket, const void* data, size_t size)
+{
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+#ifdef MSG_NOSIGNAL
+        const ssize_t sent = send(static_cast<int>(socket), at, size, MSG_NOSIGNAL);
+#else
+        const ssize_t sent = send(static_cast<int>(socket), at, size, 0);
+#endif
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent <= 0) {
+            return false;
+        }
+        at += sent;
+        size -= static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+int NetReceive(NetSocket socket, void* buffer, size_t size)
+{
+    for (;;) {
+        const ssize_t got = recv(static_cast<int>(socket), buffer, size, 0);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        return got < 0 ? -1 : static_cast<int>(got);
+    }
+}
+
+int NetWaitReadable(const NetSocket* sockets, int count, int timeoutMs, bool* readable)
+{
+    std::vector<pollfd> waits(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        waits[static_cast<size_t>(i)] = {static_cast<int>(sockets[i]), POLLIN, 0};
+        readable[i] = false;
+    }
+    const int result = poll(waits.data(), static_cast<nfds_t>(count), timeoutMs);
+    if (result <= 0) {
+        return result < 0 && errno == EINTR ? 0 : result;
+    }
+    int ready = 0;
+    for (int i = 0; i < count; ++i) {
+        // A closed or failed socket counts as readable: its read tells.
+        if ((waits[static_cast<size_t>(i)].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) !=
+            0) {
+            readable[i] = true;
+            ++ready;
+        }
+    }
+    return ready;
+}
+
+void NetShutdown(NetSocket socket)
+{
+    shutdown(static_cast<int>(socket), SHUT_RDWR);
+}
+
+void NetClose(NetSocket socket)
+{
+    if (socket != kNoSocket) {
+        close(static_cast<int>(socket));
+    }
+}

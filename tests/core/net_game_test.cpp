@@ -1,0 +1,1048 @@
+// The network object against the in-process provider: sessions hosted and
+// joined with real receive threads, the slot exchange, rejection and leaving,
+// the host's counters and votes, the file transfer of maps and saved games,
+// malformed and forged messages, and closing from inside a hand-over. The
+// test sink runs each hand-over at once on the thread that makes it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/builtin_resource.h"
+#include "common/program_folder.h"
+#include "model/builtin_tables.h"
+#include "model/data_files.h"
+#include "model/game_data.h"
+#include "model/game_ui_port.h"
+#include "model/nation_status.h"
+#include "net/fake_direct_play.h"
+#include "net/lobby_link.h"
+#include "net/net_game.h"
+#include "tests/core/test_lobby.h"
+
+namespace {
+
+const char kVersion[] = "1, 0, 0, 1";
+
+struct Notice {
+    uint32_t id;
+    uint32_t param;
+    uintptr_t value;
+};
+
+// Records every notification, then lets the object handle it.
+class TestSink : public NetNotifySink {
+public:
+    explicit TestSink(NetGame* game) : game_(game) {}
+    intptr_t SendNetNotify(uint32_t wParam, const void* data) override
+    {
+        const uint32_t id = NetNotifyId(wParam);
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            notices.push_back({id, NetNotifyParam(wParam), reinterpret_cast<uintptr_t>(data)});
+            if (id == KVCMSG_SETSLOTDATA && data)
+                lastSlots = *static_cast<const NetSlotData*>(data);
+        }
+        if (before)
+            before(wParam, data);
+        intptr_t result = game_->DispatchNetNotify(wParam, data);
+        if (after)
+            after(wParam, data);
+        changed.notify_all();
+        return result;
+    }
+    int Count(uint32_t id, uint32_t param = 0xFFFFFFFFu)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        int count = 0;
+        for (const Notice& n : notices)
+            if (n.id == id && (param == 0xFFFFFFFFu || n.param == param))
+                ++count;
+        return count;
+    }
+    NetSlotData Slots()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return lastSlots;
+    }
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<Notice> notices;
+    NetSlotData lastSlots = {};
+    std::function<void(uint32_t, const void*)> before;
+    std::function<void(uint32_t, const void*)> after;
+
+private:
+    NetGame* game_;
+};
+
+class TestUi : public NetUiPort {
+public:
+    void ShowNetBox(const char* text, const char* caption) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        boxes.push_back(std::string(text) + "|" + caption);
+    }
+    void ShowNetMessageWindow(const char* text, const char* title, uint32_t ms,
+                              NetCloseCallback onClose) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        windows.push_back(text);
+        windowTitle = title;
+        windowMs = ms;
+        callback = onClose;
+    }
+    void GetFileVersionText(char* out, size_t bytes) override
+    {
+        std::snprintf(out, bytes, "%s", kVersion);
+    }
+    void StepReceiveProgress(uint32_t index, uint32_t count) override { ++receiveSteps; }
+    void StepSendProgress(uint32_t index, uint32_t count) override { ++sendSteps; }
+    void CloseGameWindow() override { ++closeGame; }
+    void CancelNetDialog() override { ++cancelDialog; }
+    void ReportTransferFailure(uint16_t kind) override { failures.push_back(kind); }
+
+    std::mutex lock;
+    std::vector<std::string> boxes;
+    std::vector<std::string> windows;
+    std::string windowTitle;
+    uint32_t windowMs = 0;
+    NetCloseCallback callback = nullptr;
+    std::atomic<int> receiveSteps{0};
+    std::atomic<int> sendSteps{0};
+    std::atomic<int> closeGame{0};
+    std::atomic<int> cancelDialog{0};
+    std::vector<uint16_t> failures;
+};
+
+// The selected-path store of the file dialogs (one for every machine of the
+// test, used from their threads).
+class PathUi : public GameUiPort {
+public:
+    void SetSelectedFilePath(const char* path) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        selected = path;
+    }
+    const char* GetSelectedFilePath() override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return selected.c_str();
+    }
+    int BuildMapImages(const char* path, int raw) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        builds.push_back(raw);
+        return 1;
+    }
+    std::mutex lock;
+    std::string selected;
+    std::vector<int> builds;
+};
+
+// Waits for a condition that the receive threads bring about.
+bool WaitUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+// One machine: its object, sink, port and provider object, with the list
+// view that a join picks its session from.
+struct Machine {
+    class OneLine : public SessionListView {
+    public:
+        void ClearLines() override {}
+        int AddLine(const char*) override { return 0; }
+        int LineCount() override { return 1; }
+        void SelectLine(int) override {}
+        int SelectedLine() override { return 0; }
+        void GetLineText(int, char* out, int bytes) override { out[0] = '\0'; }
+        void FocusList() override {}
+        void SetListRedraw(bool) override {}
+        void InvalidateList() override {}
+        void SetSearchButtonText(const char* text) override { searchText = text; }
+        void SetJoinButtonText(const char* text) override { joinText = text; }
+        void EnableJoinButton(bool enable) override { joinEnabled = enable; }
+        void StartSearchTimer(uint32_t) override {}
+        void KillSearchTimer() override {}
+        std::string searchText, joinText;
+        bool joinEnabled = false;
+    };
+
+    Machine() : sink(&game)
+    {
+        game.SetNetNotify(&sink);
+        game.SetNetUiPort(&ui);
+    }
+    // The session ends before the sink and the port go. The test's sink runs
+    // handlers on the receive thread itself, so a stopped thread may still be
+    // in one: wait until it has left.
+    ~Machine()
+    {
+        game.CloseNetSession();
+        while (game.ReapReceiveThreads() != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    void Open(const char* name)
+    {
+        game.OpenNetSession();
+        DirectPlay* dp = nullptr;
+        ASSERT_EQ(CreateDirectPlay(&dp), DP_OK);
+        ASSERT_EQ(dp->InitializeConnection(DPSPGUID_TCPIP.bytes, 16, 0), DP_OK);
+        game.GetLink()->directPlay = dp;
+        game.GetLink()->SetLinkPlayerName(name);
+        directPlay = dp;
+    }
+    bool Host(const char* name, uint32_t maxPlayers = 4)
+    {
+        Open(name);
+        return game.HostNetSession(maxPlayers, "Battle") == 1;
+    }
+    bool Join(FakeNetwork& network, const char* name)
+    {
+        Open(name);
+        std::vector<DpSessionDesc> sessions = network.Sessions();
+        if (sessions.empty())
+            return false;
+        SessionListNode node = {};
+        node.instance = sessions[0].guidInstance;
+        game.GetLink()->sessions = {node};
+        game.GetLink()->view = &view;
+        int joined = 0;
+        return game.JoinNetSession(&joined) == 1 && joined == 1;
+    }
+    DPID OwnId() { return game.GetLink()->GetDirectPlayPlayer()->ownId; }
+
+    NetGame game;
+    TestSink sink;
+    TestUi ui;
+    OneLine view;
+    DirectPlay* directPlay = nullptr; // owned by the link
+};
+
+std::string Text(const char* bytes, size_t size)
+{
+    return std::string(bytes, strnlen(bytes, size));
+}
+
+// The tables allocated with the built-in tables loaded, the file dialogs'
+// path store, the provider installed and a program folder of its own.
+class NetGameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(AllocGameData(), 1);
+        allocated_ = true;
+        oldFolder_ = GetProgramFolder();
+        const std::string tables = std::string(KORVAN_SOURCE_DIR) + "/resources/tables/";
+        SetBuiltinResourceFolder(tables.c_str());
+        SetProgramFolder(tables.c_str());
+        oldUi_ = SetGameUi(&pathUi_);
+        if (LoadWeaponAndThinkTables() != 1)
+            GTEST_SKIP() << "the built-in tables are not available to this test program";
+        folder_ = ::testing::TempDir() + "net_game_test/";
+        std::filesystem::create_directories(folder_);
+        SetProgramFolder(folder_.c_str());
+        std::remove((folder_ + "temp.qem").c_str());
+        InstallFakeDirectPlay(&network_);
+        oldHandlers_ = gNetNotifyHandlers;
+        SetTransferAcknowledged(0);
+        GetGameModeBlock()->localGame = 0;
+    }
+    void TearDown() override
+    {
+        machines_.clear();
+        gNetNotifyHandlers = oldHandlers_;
+        InstallFakeDirectPlay(nullptr);
+        SetGameUi(oldUi_);
+        SetBuiltinResourceFolder(nullptr);
+        SetProgramFolder(oldFolder_.c_str());
+        if (allocated_)
+            FreeGameData();
+    }
+
+    Machine& NewMachine()
+    {
+        machines_.push_back(std::make_unique<Machine>());
+        return *machines_.back();
+    }
+    // A host and `guests` guests, each seen by the host with its version.
+    Machine& HostWithGuests(int guests, uint32_t maxPlayers = 4)
+    {
+        Machine& host = NewMachine();
+        EXPECT_TRUE(host.Host("Host", maxPlayers));
+        static const char* const kNames[] = {"Ken", "Aya", "Jo", "Mei"};
+        for (int i = 0; i < guests; ++i) {
+            Machine& guest = NewMachine();
+            EXPECT_TRUE(guest.Join(network_, kNames[i]));
+            const uint32_t slot = static_cast<uint32_t>(i + 1);
+            EXPECT_TRUE(WaitUntil(
+                [&] { return Text(host.game.slotTag[slot], kNetSlotTagBytes) == kVersion; }));
+        }
+        return host;
+    }
+    Machine& MachineAt(size_t i) { return *machines_[i]; }
+
+    PathUi pathUi_;
+    GameUiPort* oldUi_ = nullptr;
+    std::string oldFolder_;
+    bool allocated_ = false;
+    FakeNetwork network_;
+    std::string folder_;
+    std::vector<std::unique_ptr<Machine>> machines_;
+    NetNotifyHandlers oldHandlers_ = {};
+};
+
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> words)
+{
+    std::vector<uint8_t> out;
+    for (uint32_t w : words)
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(w >> (8 * i)));
+    return out;
+}
+
+// A shipped map or scenario copied into the test's folder (the shipped
+// files may be written again by their generator meanwhile).
+std::string MapPath(const std::string& folder, const char* name)
+{
+    const std::string source = std::string(KORVAN_SOURCE_DIR) + "/resources/maps/" + name;
+    const std::string copy = folder + "source-" + name;
+    const size_t bytes = std::strstr(name, ".qeg") ? kFileSavedGameBytes : kFileMapBytes;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        std::vector<uint8_t> data = ReadFile(source);
+        if (data.size() == bytes) {
+            std::ofstream(copy, std::ios::binary)
+                .write(reinterpret_cast<const char*>(data.data()),
+                       static_cast<std::streamsize>(data.size()));
+            return copy;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return source;
+}
+
+TEST_F(NetGameTest, HostingPutsOwnPlayerAndNameInSlotZero)
+{
+    Machine& host = NewMachine();
+    ASSERT_TRUE(host.Host("Host"));
+    EXPECT_EQ(host.game.NetGetSessionState(), kNetStateOpen);
+    EXPECT_EQ(host.game.role, kNetRoleHost);
+    EXPECT_EQ(host.game.GetOwnPlayerIndex(), 0u);
+    EXPECT_EQ(host.game.IsSessionHost(), 1);
+    EXPECT_EQ(host.game.acceptingJoins, 1u);
+    EXPECT_EQ(host.game.slotDpid[0], host.OwnId());
+    EXPECT_EQ(host.OwnId(), static_cast<DPID>(DPID_SERVERPLAYER));
+    EXPECT_EQ(Text(host.game.slotName[0], kNetSlotNameBytes), "Host");
+    EXPECT_EQ(Text(host.game.slotTag[0], kNetSlotTagBytes), kVersion);
+    EXPECT_EQ(host.game.CountOccupiedSlots(), 1u);
+    for (uint32_t slot = 1; slot < 4; ++slot)
+        EXPECT_EQ(host.game.slotDpid[slot], kNetNoDpid);
+    EXPECT_EQ(network_.LastFlags(FakeDpOp::Open), static_cast<uint32_t>(DPOPEN_CREATE));
+    std::vector<DpSessionDesc> sessions = network_.Sessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].dwFlags & 0x2044u, 0x2044u);
+    EXPECT_EQ(sessions[0].dwMaxPlayers, 4u);
+    EXPECT_TRUE(host.game.IsReceiveThreadRunning());
+}
+
+TEST_F(NetGameTest, GuestLearnsItsSlotFromMessageOneAndTheListFromMessageTwo)
+{
+    Machine& host = HostWithGuests(1);
+    Machine& guest = MachineAt(1);
+    ASSERT_TRUE(WaitUntil([&] { return guest.sink.Count(KVCMSG_SETSLOTDATA) >= 2; }));
+    EXPECT_EQ(guest.game.GetOwnPlayerIndex(), 1u);
+    EXPECT_EQ(guest.sink.Count(KVCMSG_SETSLOTID), 1);
+    EXPECT_EQ(guest.game.role, kNetRoleGuest);
+    // A guest's own slot tables stay empty: it knows the list only from 2.
+    EXPECT_EQ(guest.game.CountOccupiedSlots(), 0u);
+    ASSERT_TRUE(WaitUntil([&] {
+        return Text(guest.sink.Slots().tag[1], kNetSlotTagBytes) == std::string("KVX-V") + kVersion;
+    }));
+    NetSlotData slots = guest.sink.Slots();
+    EXPECT_EQ(slots.state[0], 1u);
+    EXPECT_EQ(slots.state[1], 1u);
+    EXPECT_EQ(slots.state[2], 0u);
+    EXPECT_EQ(Text(slots.name[0], kNetSlotNameBytes), "Host");
+    EXPECT_EQ(Text(slots.name[1], kNetSlotNameBytes), "Ken");
+    EXPECT_EQ(Text(slots.tag[0], kNetSlotTagBytes), std::string("KVX-V") + kVersion);
+    // The host holds the guest's player id in its slot.
+    EXPECT_EQ(host.game.slotDpid[1], guest.OwnId());
+    EXPECT_EQ(host.game.CountOccupiedSlots(), 2u);
+}
+
+TEST_F(NetGameTest, AFifthPlayerIsRejectedAndItsCloseFromTheHandOverReturns)
+{
+    // The provider would refuse a fifth player of a four-player session
+    // itself; a larger session lets the game's own rejection speak.
+    Machine& host = HostWithGuests(3, 8);
+    Machine& fifth = NewMachine();
+    std::atomic<int> closedInside{-1};
+    fifth.sink.after = [&](uint32_t wParam, const void*) {
+        if (NetNotifyId(wParam) == KVCMSG_REJECTPLAYER)
+            closedInside = fifth.game.NetGetSessionState() == kNetStateClosed ? 1 : 0;
+    };
+    ASSERT_TRUE(fifth.Join(network_, "Mei"));
+    ASSERT_TRUE(WaitUntil([&] { return closedInside != -1; }));
+    EXPECT_EQ(closedInside, 1);
+    EXPECT_EQ(fifth.game.NetGetSessionState(), kNetStateClosed);
+    EXPECT_EQ(fifth.game.GetLink(), nullptr);
+    {
+        std::lock_guard<std::mutex> hold(fifth.ui.lock);
+        ASSERT_EQ(fifth.ui.boxes.size(), 1u);
+        // "セッションに参加することができませんでした。" with an empty caption
+        EXPECT_EQ(fifth.ui.boxes[0],
+                  "\x83\x5a\x83\x62\x83\x56\x83\x87\x83\x93\x82\xc9\x8e\x51\x89\xc1\x82\xb7\x82"
+                  "\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5"
+                  "\x82\xb5\x82\xbd\x81\x42|");
+    }
+    EXPECT_EQ(host.game.CountOccupiedSlots(), 4u);
+    fifth.game.ReapReceiveThreads();
+    EXPECT_FALSE(fifth.game.IsReceiveThreadRunning());
+}
+
+std::atomic<int> gChoosingNotices{0};
+
+TEST_F(NetGameTest, ClosingWhileAHandOverWaitsReturnsAndDropsItsNotice)
+{
+    HostWithGuests(1);
+    Machine& host = MachineAt(0);
+    Machine& guest = MachineAt(1);
+    gChoosingNotices = 0;
+    gNetNotifyHandlers.OnNetHostChoosingMap = [] { ++gChoosingNotices; };
+    // The hand-over of message 4 waits, as a message sent to a main thread
+    // that is busy elsewhere does.
+    std::atomic<bool> entered{false}, release{false};
+    guest.sink.before = [&](uint32_t wParam, const void*) {
+        if (NetNotifyId(wParam) != KVCMSG_NEXTMAPSELECT)
+            return;
+        entered = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    ASSERT_EQ(host.game.SendNextMapSelect(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return entered.load(); }));
+    guest.game.CloseNetSession(); // does not wait for the thread in its hand-over
+    EXPECT_EQ(guest.game.NetGetSessionState(), kNetStateClosed);
+    EXPECT_FALSE(guest.game.IsReceiveThreadRunning());
+    EXPECT_EQ(guest.game.ReapReceiveThreads(), 1u);
+    release = true;
+    ASSERT_TRUE(WaitUntil([&] { return guest.game.ReapReceiveThreads() == 0; }));
+    // The notice came after its session closed: not applied.
+    EXPECT_EQ(gChoosingNotices, 0);
+    EXPECT_EQ(host.sink.Count(KVCMSG_NEXTMAPSELECT), 0);
+}
+
+TEST_F(NetGameTest, AJoinAfterTheMapChoiceIsIgnoredAndJoiningIsDisabled)
+{
+    Machine& host = HostWithGuests(1);
+    Machine& guest = MachineAt(1);
+    ASSERT_EQ(host.game.SendNextMapSelect(), 0);
+    EXPECT_EQ(host.game.NetGetSessionState(), kNetStateMapChoice);
+    EXPECT_EQ(host.game.acceptingJoins, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateMapChoice; }));
+    EXPECT_EQ(guest.sink.Count(KVCMSG_NEXTMAPSELECT), 1);
+    EXPECT_NE(network_.Sessions()[0].dwFlags & DPSESSION_JOINDISABLED, 0u);
+    // A player that still arrives gets neither a slot nor a rejection.
+    DpSysCreatePlayer late = {};
+    late.dwType = DPSYS_CREATEPLAYERORGROUP;
+    late.dpId = 77;
+    std::strcpy(late.shortName, "Late");
+    host.game.OnSystemMessage(reinterpret_cast<const uint8_t*>(&late), sizeof late);
+    EXPECT_EQ(host.game.CountOccupiedSlots(), 2u);
+    // A new machine cannot join any more.
+    Machine& third = NewMachine();
+    EXPECT_FALSE(third.Join(network_, "Aya"));
+    EXPECT_EQ(third.game.NetGetSessionState(), kNetStateClosed);
+}
+
+TEST_F(NetGameTest, AGuestLeavingTheLobbyIsRemovedSilently)
+{
+    Machine& host = HostWithGuests(1);
+    Machine& guest = MachineAt(1);
+    const int listsBefore = host.sink.Count(KVCMSG_SETSLOTDATA);
+    ASSERT_EQ(guest.game.SendDisconnect(), 0);
+    EXPECT_EQ(guest.game.NetGetSessionState(), kNetStateClosed);
+    ASSERT_TRUE(WaitUntil([&] { return host.game.CountOccupiedSlots() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return host.sink.Count(KVCMSG_SETSLOTDATA) > listsBefore; }));
+    EXPECT_EQ(host.sink.Slots().state[1], 0u);
+    EXPECT_EQ(host.sink.Count(KVCMSG_DISCCONECT), 0);
+    EXPECT_TRUE(host.ui.windows.empty());
+    EXPECT_EQ(host.game.slotDpid[1], kNetNoDpid);
+}
+
+TEST_F(NetGameTest, AGuestLeavingARunningGameClosesItOnTheHost)
+{
+    Machine& host = HostWithGuests(2);
+    Machine& guest = MachineAt(1);
+    ASSERT_EQ(host.game.SendNextMapSelect(), 0);
+    ASSERT_EQ(host.game.SendGameStart(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateRunning; }));
+    host.game.settings.setup[1].nation = 2;
+    ASSERT_EQ(guest.game.SendDisconnect(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return host.ui.closeGame == 1; }));
+    EXPECT_EQ(host.sink.Count(KVCMSG_DISCCONECT, 1), 1);
+    // "Kenさんが終了または切断しました。" for 3 s, without closing the session.
+    std::lock_guard<std::mutex> hold(host.ui.lock);
+    ASSERT_EQ(host.ui.windows.size(), 1u);
+    EXPECT_EQ(host.ui.windows[0], "Ken\x82\xb3\x82\xf1\x82\xaa\x8f\x49\x97\xb9\x82\xdc\x82\xbd\x82"
+                                  "\xcd\x90\xd8\x92\x66\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42");
+    EXPECT_EQ(host.ui.windowTitle, "Korvan \x87\x55");
+    EXPECT_EQ(host.ui.windowMs, 3000u);
+    EXPECT_EQ(host.ui.callback, nullptr);
+    EXPECT_EQ(host.ui.closeGame, 1);
+    EXPECT_EQ(host.game.settings.setup[1].nation, 0u);
+    EXPECT_EQ(host.sink.Count(KVCMSG_REQUEST_SEND_ORDER), 1);
+    EXPECT_EQ(host.game.CountOccupiedSlots(), 2u);
+}
+
+TEST_F(NetGameTest, TheHostsLossTellsTheGuestTheServerIsGone)
+{
+    Machine& host = HostWithGuests(1);
+    Machine& guest = MachineAt(1);
+    ASSERT_EQ(host.game.SendNextMapSelect(), 0);
+    ASSERT_EQ(host.game.SendGameStart(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateRunning; }));
+    network_.LoseHost(host.directPlay);
+    ASSERT_TRUE(WaitUntil([&] { return guest.ui.closeGame == 1; }));
+    EXPECT_EQ(guest.sink.Count(KVCMSG_DISCCONECT, 0), 1);
+    NetCloseCallback callback;
+    {
+        std::lock_guard<std::mutex> hold(guest.ui.lock);
+        ASSERT_EQ(guest.ui.windows.size(), 1u);
+        // "ネットワークから切断されました。終了します。", closing when it times out
+        EXPECT_EQ(guest.ui.windows[0],
+                  "\x83\x6c\x83\x62\x83\x67\x83\x8f\x81\x5b\x83\x4e\x82\xa9\x82\xe7\x90\xd8\x92"
+                  "\x66\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd\x81\x42\x8f\x49\x97\xb9\x82\xb5"
+                  "\x82\xdc\x82\xb7\x81\x42");
+        callback = guest.ui.callback;
+    }
+    std::lock_guard<std::mutex> hold(guest.sink.lock);
+    bool serverGone = false;
+    for (const Notice& n : guest.sink.notices)
+        if (n.id == KVCMSG_DISCCONECT)
+            serverGone = n.value == 1;
+    EXPECT_TRUE(serverGone);
+    EXPECT_EQ(guest.ui.closeGame, 1);
+    ASSERT_NE(callback, nullptr);
+    gNetGame = &guest.game;
+    callback();
+    EXPECT_EQ(guest.game.NetGetSessionState(), kNetStateClosed);
+    EXPECT_FALSE(guest.game.IsReceiveThreadRunning());
+}
+
+TEST_F(NetGameTest, SendOrderGoesOutOnlyWhenEverySlotReportedOnce)
+{
+    Machine& host = HostWithGuests(2);
+    Machine& first = MachineAt(1);
+    Machine& second = MachineAt(2);
+    ASSERT_EQ(first.game.SendThinkEnd(), 0);
+    ASSERT_EQ(first.game.SendThinkEnd(), 0); // the same slot again counts once
+    ASSERT_EQ(host.game.SendThinkEnd(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return host.sink.Count(KVCMSG_EXECUTE_THINK_END) == 3; }));
+    EXPECT_EQ(host.sink.Count(KVCMSG_REQUEST_SEND_ORDER), 0);
+    ASSERT_EQ(second.game.SendThinkEnd(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return host.sink.Count(KVCMSG_REQUEST_SEND_ORDER) == 1; }));
+    EXPECT_EQ(host.sink.Count(KVCMSG_EXECUTE_THINK_END, 2), 1);
+    EXPECT_EQ(host.game.turnTimerRunning, 1u);
+    for (uint32_t slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(host.game.ready[slot], 0u);
+    ASSERT_TRUE(WaitUntil([&] { return second.sink.Count(KVCMSG_REQUEST_SEND_ORDER) == 1; }));
+}
+
+std::vector<std::string> gChatLines;
+std::mutex gChatLock;
+
+TEST_F(NetGameTest, ANamedChatLineTravelsWithSlotAndName)
+{
+    HostWithGuests(2);
+    Machine& ken = MachineAt(1);
+    gChatLines.clear();
+    gNetNotifyHandlers.AddChatLine = [](const NetChat* chat) {
+        std::lock_guard<std::mutex> hold(gChatLock);
+        gChatLines.push_back(std::to_string(chat->senderSlot) + ":" + chat->text);
+    };
+    ASSERT_EQ(ken.game.SendChat(kNetChatToAll, "hello", true), 0);
+    ASSERT_EQ(ken.game.SendChat(0x01, "plain", false), 0);
+    // Its own echo, then the host's and the other guest's copies.
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> hold(gChatLock);
+        return gChatLines.size() == 6;
+    }));
+    std::lock_guard<std::mutex> hold(gChatLock);
+    EXPECT_EQ(std::count(gChatLines.begin(), gChatLines.end(), "1:1Ken>hello"), 3);
+    EXPECT_EQ(std::count(gChatLines.begin(), gChatLines.end(), "1:1plain"), 3);
+}
+
+TEST_F(NetGameTest, CountVotesDecidesOnlyWhenEveryUsedSlotHasVoted)
+{
+    Machine& host = HostWithGuests(3);
+    struct Case {
+        uint32_t yes[4];
+        uint32_t result;
+        uint32_t kept[4];
+    };
+    const Case cases[] = {
+        {{1, 1, 1, 0}, 2, {0, 0, 0, 0}}, // more than two yes: cleared
+        {{1, 1, 0, 0}, 1, {1, 2, 3, 3}}, // the second yes becomes 2
+        {{0, 1, 0, 1}, 1, {3, 1, 3, 2}}, {{1, 0, 1, 1}, 2, {0, 0, 0, 0}},
+        {{1, 0, 0, 0}, 1, {1, 3, 3, 3}}, {{0, 0, 0, 0}, 1, {3, 3, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.yes[0] << c.yes[1] << c.yes[2] << c.yes[3]);
+        std::memset(host.game.vote, 0, sizeof host.game.vote);
+        for (uint32_t slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(host.game.CountVotes(slot, c.yes[slot]), 0u);
+        EXPECT_EQ(host.game.CountVotes(3, c.yes[3]), c.result);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(host.game.vote[i], c.kept[i]);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return MachineAt(1).sink.Count(NETMSG_VOTE_RESULT) == 6; }));
+    EXPECT_EQ(MachineAt(1).sink.Count(NETMSG_VOTE_RESULT, 2), 2);
+    EXPECT_EQ(host.sink.Count(NETMSG_VOTE_RESULT, 1), 4);
+    EXPECT_EQ(host.game.voteCopy[0], 3u);
+}
+
+// Peeks at the file as it stands complete on the guest.
+struct Peek {
+    std::vector<uint8_t> payload;
+    uint16_t mode = 0xFFFF;
+    uint32_t kind = 0;
+    std::vector<uint8_t> decoded;
+};
+
+void PeekAtCompleteFile(Machine& guest, Peek* peek)
+{
+    guest.sink.before = [&guest, peek](uint32_t wParam, const void*) {
+        if (NetNotifyId(wParam) != KVCMSG_APP_FILETRANSFER ||
+            NetNotifyParam(wParam) != kNetFileCompleteEvent)
+            return;
+        const uint8_t* data = guest.game.GetReceivedData();
+        peek->payload.assign(data, data + guest.game.GetReceivedLength());
+        peek->mode = guest.game.receiver.header.mode;
+        const uint32_t kind = guest.game.GetReceivedKind();
+        peek->decoded.assign(TransferKindImageBytes(static_cast<uint16_t>(kind)), 0);
+        if (!DecodeReceivedFile(guest.game.receiver, peek->decoded.data(), peek->decoded.size()))
+            peek->decoded.clear();
+        peek->kind = kind;
+    };
+}
+
+TEST_F(NetGameTest, AMapAndASavedGameArriveByteForByte)
+{
+    struct Case {
+        const char* file;
+        uint16_t kind;
+    };
+    const Case cases[] = {{"continent.qem", kTransferKindMap}, {"continent.qeg", kTransferKindSavedGame}};
+    Machine& host = HostWithGuests(1);
+    Machine& guest = MachineAt(1);
+    int acknowledged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        SetTransferAcknowledged(0);
+        std::remove((folder_ + "temp.qem").c_str());
+        Peek peek;
+        PeekAtCompleteFile(guest, &peek);
+        const std::string path = MapPath(folder_, c.file);
+        std::vector<uint8_t> image(TransferKindImageBytes(c.kind));
+        if (c.kind == kTransferKindMap)
+            ASSERT_EQ(LoadMapFile(path.c_str(), reinterpret_cast<MapFile*>(image.data())), 1);
+        else
+            ASSERT_EQ(LoadGameFile(path.c_str(), reinterpret_cast<GameFile*>(image.data())), 1);
+        pathUi_.selected = path;
+        ASSERT_EQ(c.kind == kTransferKindMap ? host.game.SendMapFile() : host.game.SendGameFile(), 1);
+        ASSERT_TRUE(WaitUntil([&] { return IsTransferAcknowledged() == 1; }));
+        ++acknowledged;
+        EXPECT_EQ(peek.kind, c.kind);
+        EXPECT_EQ(peek.mode, kRleModeByte);
+        EXPECT_LT(peek.payload.size(), image.size());
+        EXPECT_TRUE(peek.decoded == image);
+        EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, kNetBlocksComplete), acknowledged);
+        EXPECT_EQ(ReadFile(folder_ + "temp.qem").size(), image.size());
+        EXPECT_EQ(pathUi_.selected, folder_ + "temp.qem");
+        EXPECT_EQ(GetGameModeBlock()->netStartKind, c.kind == kTransferKindMap ? 1u : 0u);
+        EXPECT_EQ(IsNetStartedFromSavedGame(), c.kind == kTransferKindMap ? 0 : 1);
+        EXPECT_TRUE(guest.ui.failures.empty());
+        EXPECT_GT(guest.ui.receiveSteps, 0);
+        EXPECT_FALSE(guest.game.receiver.active);
+        guest.sink.before = nullptr;
+    }
+    // The map image as the guest wrote it is the host's, byte for byte.
+    pathUi_.selected = MapPath(folder_, "continent.qem");
+    SetTransferAcknowledged(0);
+    std::vector<uint8_t> map(kFileMapBytes);
+    ASSERT_EQ(LoadMapFile(pathUi_.selected.c_str(), reinterpret_cast<MapFile*>(map.data())), 1);
+    ASSERT_EQ(host.game.SendMapFile(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return IsTransferAcknowledged() == 1; }));
+    EXPECT_TRUE(ReadFile(folder_ + "temp.qem") == map);
+}
+
+TEST_F(NetGameTest, EachGuestsFinalAcknowledgementCountsOnce)
+{
+    Machine& host = HostWithGuests(2);
+    const DPID g1 = host.game.slotDpid[1];
+    const DPID g2 = host.game.slotDpid[2];
+    std::vector<uint8_t> progress = Words({KVCMSG_RECEIVE_OK, 1, 2, kTransferKindMap});
+    std::vector<uint8_t> first = Words({KVCMSG_RECEIVE_OK, 1, 65535, kTransferKindMap});
+    std::vector<uint8_t> second = Words({KVCMSG_RECEIVE_OK, 2, 65535, kTransferKindMap});
+    host.game.OnNetMessage(progress.data(), progress.size(), g1, 1);
+    EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, 1), 1);
+    EXPECT_EQ(host.game.acks.blocksLeft[1], 2u);
+    host.game.OnNetMessage(first.data(), first.size(), g1, 1);
+    host.game.OnNetMessage(first.data(), first.size(), g1, 1);
+    EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, kNetBlocksComplete), 0);
+    EXPECT_EQ(IsTransferAcknowledged(), 0);
+    host.game.OnNetMessage(second.data(), second.size(), g2, 1);
+    EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, kNetBlocksComplete), 1);
+    EXPECT_EQ(IsTransferAcknowledged(), 1);
+    host.game.OnNetMessage(second.data(), second.size(), g2, 1);
+    EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, kNetBlocksComplete), 1);
+}
+
+TEST_F(NetGameTest, AnImageThatDoesNotShrinkTravelsRaw)
+{
+    Machine& host = HostWithGuests(1);
+    Machine& guest = MachineAt(1);
+    Peek peek;
+    PeekAtCompleteFile(guest, &peek);
+    std::vector<uint8_t> image(kFileMapBytes);
+    uint32_t seed = 12345;
+    for (uint8_t& b : image) {
+        seed = seed * 214013u + 2531011u;
+        b = static_cast<uint8_t>(seed >> 16);
+    }
+    ASSERT_EQ(host.game.SendFileToAll(nullptr, image.data(), kFileMapBytes, kTransferKindMap, 0, 128),
+              0);
+    // Noise is no map: it is refused, reported and the guest leaves.
+    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateClosed; }));
+    EXPECT_EQ(peek.kind, kTransferKindMap);
+    EXPECT_EQ(peek.mode, kRleModeRaw);
+    EXPECT_TRUE(peek.payload == image);
+    EXPECT_TRUE(peek.decoded == image);
+    EXPECT_EQ(guest.ui.failures, std::vector<uint16_t>{kTransferKindMap});
+    EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK), 0);
+}
+
+TEST_F(NetGameTest, AWrongDecodedSizeFailsTheTransferWithoutAcknowledgement)
+{
+    Machine& host = HostWithGuests(1);
+    Machine& guest = MachineAt(1);
+    ASSERT_EQ(host.game.SendNextMapSelect(), 0);
+    // A sound header whose coded payload decodes to 100 bytes, not 41870.
+    FileTransferPlan plan;
+    plan.header = {};
+    plan.header.kind = kTransferKindMap;
+    plan.header.mode = kRleModeByte;
+    plan.header.totalSize = 100;
+    plan.header.blockLength = kNetFileBlockBytes;
+    plan.header.blockCount = 1;
+    for (int i = 0; i < 100; ++i)
+        plan.payload.push_back(static_cast<uint8_t>(i));
+    uint8_t header[kFileTransferHeaderBytes];
+    PackFileTransferHeader(plan.header, header);
+    std::vector<uint8_t> block(kNetMessageMaxBytes);
+    size_t blockBytes = PackFileBlock(plan, 0, block.data());
+    ASSERT_EQ(host.directPlay->Send(host.OwnId(), DPID_ALLPLAYERS, DPSEND_GUARANTEED, header,
+                                    sizeof header),
+              DP_OK);
+    ASSERT_EQ(host.directPlay->Send(host.OwnId(), DPID_ALLPLAYERS, DPSEND_GUARANTEED, block.data(),
+                                    static_cast<uint32_t>(blockBytes)),
+              DP_OK);
+    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateClosed; }));
+    EXPECT_EQ(guest.ui.failures, std::vector<uint16_t>{kTransferKindMap});
+    EXPECT_EQ(ReadFile(folder_ + "temp.qem").size(), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return host.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
+    EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK), 0);
+    EXPECT_EQ(IsTransferAcknowledged(), 0);
+}
+
+// ---- malformed and forged messages ----
+
+struct Snapshot {
+    uint32_t state, own, accepting;
+    uint32_t slotState[4];
+    DPID dpid[4];
+    uint32_t left[4], ready[4], vote[4], echo[4];
+    char tags[4][kNetSlotTagBytes];
+    NetGameSettings settings;
+    NetSlotData slotData;
+    uint32_t receiving;
+};
+
+Snapshot Take(NetGame& g)
+{
+    Snapshot s = {};
+    s.state = g.NetGetSessionState();
+    s.own = g.GetOwnPlayerIndex();
+    s.accepting = g.acceptingJoins;
+    std::memcpy(s.slotState, g.slotState, sizeof s.slotState);
+    std::memcpy(s.dpid, g.slotDpid, sizeof s.dpid);
+    std::memcpy(s.left, g.left, sizeof s.left);
+    std::memcpy(s.ready, g.ready, sizeof s.ready);
+    std::memcpy(s.vote, g.vote, sizeof s.vote);
+    std::memcpy(s.echo, g.echoValue, sizeof s.echo);
+    std::memcpy(s.tags, g.slotTag, sizeof s.tags);
+    s.settings = g.settings;
+    s.slotData = g.slotData;
+    s.receiving = g.receiver.active ? 1 : 0;
+    return s;
+}
+
+TEST_F(NetGameTest, MalformedAndForgedMessagesAreDroppedAndLogged)
+{
+    Machine& host = HostWithGuests(2);
+    Machine& guest = MachineAt(1);
+    // Each join and each version sends the list again: the first guest sees
+    // four lists, the second two; then nothing moves.
+    ASSERT_TRUE(WaitUntil([&] { return guest.sink.Count(KVCMSG_SETSLOTDATA) == 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return MachineAt(2).sink.Count(KVCMSG_SETSLOTDATA) == 2; }));
+    const DPID g1 = host.game.slotDpid[1];
+    const DPID g2 = host.game.slotDpid[2];
+    std::vector<uint8_t> chat(93, 'x');
+    WriteNetU32(chat.data(), KVCMSG_CHATDATA);
+    WriteNetU16(chat.data() + 4, 0xFFFF);
+    WriteNetU16(chat.data() + 6, 1);
+    std::vector<uint8_t> goodChatAsSlot2 = chat;
+    goodChatAsSlot2[92] = 0;
+    WriteNetU16(goodChatAsSlot2.data() + 6, 2);
+    std::vector<uint8_t> shortSlots = Words({KVCMSG_SETSLOTDATA});
+    shortSlots.resize(150);
+    std::vector<uint8_t> hugeHeader(61, 0);
+    WriteNetU32(hugeHeader.data(), KVCMSG_FILETRANSFER_HEADER);
+    WriteNetU16(hugeHeader.data() + 10, kTransferKindMap);
+    WriteNetU32(hugeHeader.data() + 12, 0x7FFFFFFF);
+    WriteNetU32(hugeHeader.data() + 16, kNetFileBlockBytes);
+    WriteNetU32(hugeHeader.data() + 20, 0x7FFFFFFF / kNetFileBlockBytes + 1);
+    std::vector<uint8_t> orphanBlock(16 + kNetFileBlockBytes, 0);
+    WriteNetU32(orphanBlock.data(), KVCMSG_FILETRANSFER_DATA);
+    WriteNetU32(orphanBlock.data() + 12, kNetFileBlockBytes);
+    struct Case {
+        const char* what;
+        bool toHost;
+        DPID from;
+        std::vector<uint8_t> message;
+    };
+    const Case cases[] = {
+        {"two bytes", true, g1, {1, 0}},
+        {"unknown id", true, g1, Words({45, 0})},
+        {"never sent", true, g1, Words({KVCMSG_GAMESETTING_PLAYER})},
+        {"think end of slot 7", true, g1, Words({KVCMSG_EXECUTE_THINK_END, 7})},
+        {"think end for another slot", true, g1, Words({KVCMSG_EXECUTE_THINK_END, 2})},
+        {"host-only id from a guest", true, g1, Words({KVCMSG_NEXTMAPSELECT})},
+        {"unknown player", true, 99, Words({KVCMSG_EXECUTE_THINK_END, 1})},
+        {"chat without an end", true, g1, chat},
+        {"chat in another's name", true, g1, goodChatAsSlot2},
+        {"version of slot 0", true, g1, Words({NETMSG_VERSION, 0, 0, 0, 0, 0})},
+        {"vote of slot 5", true, g1, Words({NETMSG_VOTE, 5, 1})},
+        {"leave in the host's name", true, g2, Words({KVCMSG_DISCCONECT, 0})},
+        {"huge file header", true, g1, hugeHeader},
+        {"block without a header", true, g1, orphanBlock},
+        {"short slot list", false, DPID_SERVERPLAYER, shortSlots},
+        {"map choice from a guest", false, g2, Words({KVCMSG_NEXTMAPSELECT})},
+        {"game start from a guest", false, g2, Words({KVCMSG_GAME_START})},
+        {"leave naming the host", false, g2, Words({KVCMSG_DISCCONECT, 0})},
+        {"slot id of slot 9", false, DPID_SERVERPLAYER, Words({KVCMSG_SETSLOTID, 9})},
+        {"echo reply of slot 4", false, DPID_SERVERPLAYER, Words({NETMSG_ECHO_REPLY, 4, 1, 2})},
+        {"receive-ok to a guest of slot 0", false, DPID_SERVERPLAYER,
+         Words({KVCMSG_RECEIVE_OK, 0, 65535, 1})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine& target = c.toHost ? host : guest;
+        const Snapshot before = Take(target.game);
+        const size_t notices = target.sink.notices.size();
+        const uint32_t dropped = target.game.DroppedMessageCount();
+        target.game.OnNetMessage(c.message.data(), c.message.size(), c.from, 0);
+        EXPECT_EQ(target.game.DroppedMessageCount(), dropped + 1);
+        EXPECT_EQ(target.sink.notices.size(), notices);
+        const Snapshot after = Take(target.game);
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+        std::vector<NetLogEntry> log = target.game.DroppedMessages();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().from, c.from);
+        EXPECT_NE(log.back().reason, kNetCheckOk);
+    }
+}
+
+TEST_F(NetGameTest, ClosingWithNoThreadOnlyResets)
+{
+    NetGame game;
+    game.sessionState = kNetStateRunning;
+    game.ownSlot = 2;
+    game.CloseNetSession();
+    EXPECT_EQ(game.NetGetSessionState(), kNetStateClosed);
+    EXPECT_EQ(game.GetOwnPlayerIndex(), kNetOwnSlotUnknown);
+    EXPECT_EQ(game.GetLink(), nullptr);
+    EXPECT_FALSE(game.IsReceiveThreadRunning());
+    EXPECT_EQ(gNetGame, &game);
+}
+
+TEST_F(NetGameTest, AJoinOfTheHintLineSetsNothingUp)
+{
+    Machine guest;
+    guest.Open("Ken");
+    guest.game.GetLink()->view = nullptr; // no line selected
+    int joined = 7;
+    EXPECT_EQ(guest.game.JoinNetSession(&joined), 1);
+    EXPECT_EQ(joined, 0);
+    EXPECT_EQ(guest.game.opened, 0u);
+    EXPECT_EQ(guest.game.role, 0u);
+    EXPECT_EQ(guest.game.NetGetSessionState(), kNetStateClosed);
+}
+
+TEST_F(NetGameTest, SlotNationAndLocalMode)
+{
+    const NetPlayHooks oldHooks = gNetPlayHooks;
+    InstallNetPlayHooks();
+    NetGame game;
+    game.settings.setup[1].nation = 3;
+    SetLocalGame(1);
+    EXPECT_TRUE(IsLocalGame());
+    EXPECT_TRUE(IsLocalOrHost());
+    EXPECT_EQ(game.GetSlotNation(1), static_cast<uint32_t>(kNetNoNation));
+    SetLocalGame(0);
+    EXPECT_FALSE(IsLocalOrHost());
+    EXPECT_EQ(game.GetSlotNation(1), 2u);
+    EXPECT_EQ(game.GetSlotNation(2), static_cast<uint32_t>(kNetNoNation));
+    GetGameModeBlock()->netStartKind = 1;
+    gNetPlayHooks.ResetToLocalGame();
+    EXPECT_TRUE(IsLocalGame());
+    EXPECT_EQ(GetGameModeBlock()->netStartKind, 0u);
+    EXPECT_EQ(gNetPlayHooks.GetOwnPlayerIndex(), kNetOwnSlotUnknown);
+    EXPECT_EQ(gNetPlayHooks.IsSessionHost(), 0);
+    gNetPlayHooks = oldHooks;
+}
+
+TEST(NetLobbyStartTest, EachOutcomeOfTheStartAtProgramEntry)
+{
+    struct Case {
+        const char* what;
+        bool provider;
+        test_lobby::LobbyScript script;
+        int result;
+        uint32_t state;
+        uint32_t role;
+    };
+    test_lobby::LobbyScript host;
+    host.host = true;
+    test_lobby::LobbyScript notLobbied;
+    notLobbied.sizeQuery = DPERR_NOTLOBBIED;
+    test_lobby::LobbyScript broken;
+    broken.fetch = DPERR_GENERIC;
+    test_lobby::LobbyScript noPlayer = host;
+    noPlayer.createPlayer = DPERR_CANTCREATEPLAYER;
+    const Case cases[] = {
+        {"no lobby provider", false, {}, 1, kNetStateClosed, 0},
+        {"started from the desktop", true, notLobbied, 1, kNetStateClosed, 0},
+        {"settings unreadable", true, broken, 0, kNetStateClosed, 0},
+        {"own player refused", true, noPlayer, 0, kNetStateClosed, 0},
+        {"lobby host", true, host, 1, kNetStateOpen, kNetRoleHost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.provider)
+            test_lobby::InstallTestLobby(c.script);
+        else
+            SetDirectPlayLobbyCreator(nullptr);
+        NetGame game;
+        EXPECT_EQ(game.StartLobbyGame(), c.result);
+        EXPECT_EQ(game.NetGetSessionState(), c.state);
+        EXPECT_EQ(game.role, c.role);
+        if (c.role == kNetRoleHost) {
+            EXPECT_EQ(game.lobbyStarted, 1u);
+            EXPECT_EQ(game.acceptingJoins, 1u);
+            EXPECT_TRUE(game.IsReceiveThreadRunning());
+            EXPECT_EQ(Text(game.slotName[0], kNetSlotNameBytes), "Ken");
+        }
+        game.CloseNetSession();
+        EXPECT_FALSE(game.IsReceiveThreadRunning());
+    }
+    SetDirectPlayLobbyCreator(nullptr);
+}
+
+// ---- the link ----
+
+TEST(NetLinkTest, PlayerNameKeepsSeventeenBytesWithoutSplittingACharacter)
+{
+    struct Case {
+        std::string name;
+        std::string kept;
+    };
+    const std::string kan = "\x8a\xbf";
+    std::string tenKan;
+    for (int i = 0; i < 10; ++i)
+        tenKan += kan;
+    const Case cases[] = {
+        {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQ"},
+        {"Ken", "Ken"},
+        {tenKan, tenKan.substr(0, 16)},
+        {"A" + tenKan, "A" + tenKan.substr(0, 16)},
+    };
+    for (const Case& c : cases) {
+        DirectPlayLink link;
+        link.SetLinkPlayerName(c.name.c_str());
+        EXPECT_EQ(std::string(link.playerName), c.kept);
+    }
+}
+
+TEST(NetLinkTest, GameLinkRelabelsTheButtonsByStatus)
+{
+    NetGameLink link;
+    Machine::OneLine view;
+    link.BindSessionButtons(&view);
+    link.DispatchLinkStatus(kLinkSearchRunning, "searching");
+    EXPECT_EQ(view.searchText, "searching");
+    link.DispatchLinkStatus(kLinkSessionsListed, "join");
+    EXPECT_EQ(view.joinText, "join");
+    EXPECT_TRUE(view.joinEnabled);
+    link.DispatchLinkStatus(kLinkNoSession, "none");
+    EXPECT_EQ(view.joinText, "none");
+    EXPECT_FALSE(view.joinEnabled);
+    link.DispatchLinkStatus(kLinkSearchStopped, "stopped");
+    EXPECT_EQ(view.searchText, "stopped");
+    link.DispatchLinkStatus(9, "ignored");
+    EXPECT_EQ(view.searchText, "stopped");
+}
+
+TEST(NetLinkTest, WrappersWithoutAProviderFail)
+{
+    DirectPlaySession session;
+    DPID id = 0;
+    EXPECT_EQ(session.SessionCreatePlayer(&id, "x", nullptr, nullptr, 0, 0), KV_E_FAIL);
+    EXPECT_EQ(session.SessionSend(1, 0, DPSEND_GUARANTEED, "x", 1), KV_E_NOINTERFACE);
+    EXPECT_FALSE(session.AttachDirectPlay(nullptr));
+    DirectPlayPlayer player;
+    EXPECT_EQ(player.SendToPlayer(0, DPSEND_GUARANTEED, "x", 1), 0);
+    EXPECT_EQ(player.GetLastNetResult(), -1);
+    DirectPlayLink link;
+    EXPECT_EQ(link.CreateDirectPlaySession(4, "Battle"), 0);
+    EXPECT_EQ(link.SetSessionJoinable(true, 4), 0);
+}
+
+} // namespace

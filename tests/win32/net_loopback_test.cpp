@@ -1,0 +1,480 @@
+// Network sessions over the socket provider on Winsock: between Win32
+// processes on one machine (the net_node driver beside this executable runs
+// as a host and three guests, each its own process, driven through pipes),
+// and between objects of this process. Player numbers, relaying between
+// every pair, a refused fifth player, file-sized messages byte for byte, a
+// guest leaving with the host's local data, and the host's end noticed by
+// the guests.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/direct_play.h"
+#include "net/socket_direct_play.h"
+
+namespace {
+
+const int kLineWaitMs = 30000;
+
+std::string ModuleFolder()
+{
+    char module[MAX_PATH];
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string path(module);
+    path.erase(path.find_last_of("\\/") + 1);
+    return path;
+}
+
+uint32_t Crc32(const std::vector<uint8_t>& data)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (uint8_t byte : data) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+// One net_node process: commands to its standard input, its report lines
+// collected by a reader thread.
+class NodeProcess {
+public:
+    NodeProcess(const std::string& exe, const std::string& arguments)
+    {
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        HANDLE childIn = nullptr;
+        HANDLE childOut = nullptr;
+        CreatePipe(&childIn, &input_, &inherit, 0);
+        CreatePipe(&output_, &childOut, &inherit, 0);
+        SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = childIn;
+        startup.hStdOutput = childOut;
+        startup.hStdError = childOut;
+        std::string line = "\"" + exe + "\" " + arguments;
+        std::vector<char> command(line.begin(), line.end());
+        command.push_back('\0');
+        started_ = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                  nullptr, nullptr, &startup, &process_) != 0;
+        CloseHandle(childIn);
+        CloseHandle(childOut);
+        reader_ = std::thread([this] { ReadLines(); });
+    }
+    ~NodeProcess()
+    {
+        if (started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+            Command("leave");
+            if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) {
+                TerminateProcess(process_.hProcess, 9);
+            }
+        }
+        CloseHandle(input_);
+        if (started_) {
+            WaitForSingleObject(process_.hProcess, 10000);
+            CloseHandle(process_.hThread);
+            CloseHandle(process_.hProcess);
+        }
+        reader_.join();
+        CloseHandle(output_);
+    }
+
+    bool Started() const { return started_; }
+
+    void Command(const std::string& text)
+    {
+        const std::string line = text + "\n";
+        DWORD written = 0;
+        WriteFile(input_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    }
+
+    // The first line from now on that matches pattern; empty groups when
+    // none comes in time (the lines seen are added to the failure).
+    std::smatch Expect(const std::string& pattern)
+    {
+        const std::regex wanted(pattern);
+        std::unique_lock<std::mutex> hold(lock_);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineWaitMs);
+        for (;;) {
+            while (!lines_.empty()) {
+                current_ = lines_.front();
+                lines_.pop_front();
+                seen_ += current_ + " | ";
+                std::smatch found;
+                if (std::regex_search(current_, found, wanted)) {
+                    return found;
+                }
+            }
+            if (ended_ || changed_.wait_until(hold, end) == std::cv_status::timeout) {
+                if (lines_.empty()) {
+                    ADD_FAILURE() << "no line like " << pattern << "; seen: " << seen_;
+                    return std::smatch();
+                }
+            }
+        }
+    }
+
+private:
+    void ReadLines()
+    {
+        std::string partial;
+        char chunk[4096];
+        DWORD got = 0;
+        while (ReadFile(output_, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+            partial.append(chunk, got);
+            size_t end;
+            while ((end = partial.find('\n')) != std::string::npos) {
+                std::string line = partial.substr(0, end);
+                partial.erase(0, end + 1);
+                if (!line.empty() && line.back() == '\r') {
+                    line.pop_back();
+                }
+                std::lock_guard<std::mutex> hold(lock_);
+                lines_.push_back(line);
+                changed_.notify_all();
+            }
+        }
+        std::lock_guard<std::mutex> hold(lock_);
+        ended_ = true;
+        changed_.notify_all();
+    }
+
+    HANDLE input_ = nullptr;
+    HANDLE output_ = nullptr;
+    PROCESS_INFORMATION process_ = {};
+    bool started_ = false;
+    std::thread reader_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<std::string> lines_;
+    std::string current_;
+    std::string seen_;
+    bool ended_ = false;
+};
+
+std::vector<uint8_t> MakePayload(size_t size, unsigned seed)
+{
+    // Runs and noise, like a map or a saved game.
+    std::mt19937 random(seed);
+    std::vector<uint8_t> data;
+    while (data.size() < size) {
+        const uint8_t value = static_cast<uint8_t>(random());
+        const size_t run = 1 + random() % 200;
+        for (size_t i = 0; i < run && data.size() < size; ++i) {
+            data.push_back(random() % 2 ? value : static_cast<uint8_t>(random()));
+        }
+    }
+    return data;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+        uint8_t chunk[65536];
+        size_t got;
+        while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        }
+        fclose(file);
+    }
+    return bytes;
+}
+
+class NetLoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        exe_ = ModuleFolder() + "net_node.exe";
+        if (GetFileAttributesA(exe_.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            GTEST_SKIP() << "net_node.exe is not built beside the tests";
+        }
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        work_ = std::string(temp) + "korvan_net_loopback_" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(work_.c_str(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (!work_.empty()) {
+            RemoveFolder(work_);
+        }
+    }
+
+    static void RemoveFolder(const std::string& path)
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((path + "\\*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::string name = found.cFileName;
+                if (name == "." || name == "..") {
+                    continue;
+                }
+                const std::string inner = path + "\\" + name;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    RemoveFolder(inner);
+                } else {
+                    DeleteFileA(inner.c_str());
+                }
+            } while (FindNextFileA(find, &found));
+            FindClose(find);
+        }
+        RemoveDirectoryA(path.c_str());
+    }
+
+    std::unique_ptr<NodeProcess> Start(const std::string& arguments)
+    {
+        auto node = std::make_unique<NodeProcess>(exe_, arguments);
+        EXPECT_TRUE(node->Started());
+        return node;
+    }
+
+    std::string exe_;
+    std::string work_;
+};
+
+TEST_F(NetLoopbackTest, HostAndThreeGuestsInSeparateProcesses)
+{
+    auto host = Start("host --port 0 --player Host --name Loopback");
+    const std::smatch hosting = host->Expect("^hosting port=(\\d+)");
+    ASSERT_FALSE(hosting.empty());
+    const std::string address = "127.0.0.1:" + hosting.str(1);
+    host->Expect("^player id=1$");
+
+    const char* names[] = {"A", "B", "C"};
+    std::unique_ptr<NodeProcess> guests[3];
+    std::string saves[3];
+    for (int i = 0; i < 3; ++i) {
+        saves[i] = work_ + "\\" + names[i];
+        CreateDirectoryA(saves[i].c_str(), nullptr);
+        guests[i] = Start(std::string("join --address ") + address + " --player " + names[i] +
+                          " --save " + saves[i]);
+        const std::smatch player = guests[i]->Expect("^player id=(\\d+) ");
+        ASSERT_FALSE(player.empty());
+        EXPECT_EQ(std::to_string(2 + i), player.str(1));
+        host->Expect("^created id=" + std::to_string(2 + i) + " players=\\d name=" + names[i] +
+                     "$");
+    }
+    NodeProcess& a = *guests[0];
+    NodeProcess& b = *guests[1];
+    NodeProcess& c = *guests[2];
+
+    // Relaying between every pair.
+    a.Command("send 0 hello-from-A");
+    host->Expect("^recv from=2 to=1 .* text=hello-from-A$");
+    b.Expect("^recv from=2 to=3 .* text=hello-from-A$");
+    c.Expect("^recv from=2 to=4 .* text=hello-from-A$");
+    b.Command("send 4 B-to-C");
+    c.Expect("^recv from=3 to=4 .* text=B-to-C$");
+    host->Command("send 0 host-to-all");
+    a.Expect("^recv from=1 to=2 .* text=host-to-all$");
+    b.Expect("^recv from=1 to=3 .* text=host-to-all$");
+    c.Expect("^recv from=1 to=4 .* text=host-to-all$");
+    c.Command("send 1 C-to-host");
+    host->Expect("^recv from=4 to=1 .* text=C-to-host$");
+    // Data messages each guest has received (and saved) so far.
+    int received[3] = {1, 2, 3};
+
+    // A fifth player finds the session full.
+    {
+        auto fifth = Start("join --address " + address + " --player E");
+        fifth->Expect("^error join result=8877014a$");
+    }
+
+    // File-sized messages arrive byte for byte.
+    for (size_t size : {size_t(41870), size_t(64778)}) {
+        const std::vector<uint8_t> data = MakePayload(size, static_cast<unsigned>(size));
+        const std::string path = work_ + "\\payload-" + std::to_string(size) + ".bin";
+        FILE* file = fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        fwrite(data.data(), 1, data.size(), file);
+        fclose(file);
+        char crc[16];
+        snprintf(crc, sizeof crc, "%08x", Crc32(data));
+        host->Command("sendfile 0 " + path);
+        for (int i = 0; i < 3; ++i) {
+            guests[i]->Expect("^recv from=1 to=" + std::to_string(2 + i) +
+                              " size=" + std::to_string(size) + " crc=" + crc + "$");
+            const std::string saved = saves[i] + "\\recv-" + std::to_string(++received[i]) + ".bin";
+            EXPECT_TRUE(ReadFileBytes(saved) == data) << saved;
+        }
+    }
+
+    // B leaves: the host sees it destroyed with the local data it set.
+    host->Command("setdata 3 42");
+    host->Expect("^ok setdata$");
+    b.Command("leave");
+    b.Expect("^left$");
+    host->Expect("^destroyed id=3 flags=0 size=4 data=42$");
+    a.Expect("^destroyed id=3 flags=0 size=0 data=0$");
+
+    // The host ends without closing: the guests see the server player go.
+    host->Command("crash");
+    a.Expect("^destroyed id=1 flags=100 ");
+    a.Expect("^sessionlost$");
+    c.Expect("^destroyed id=1 flags=100 ");
+    c.Expect("^sessionlost$");
+    a.Command("send 1 anyone");
+    a.Expect("^error send result=88770168$");
+}
+
+// ---- objects of one process ---------------------------------------------------------
+
+const DpGuid kInProcessApp = {{0x61, 0x62, 0x63, 0x64, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+
+struct Peer {
+    NetEvent event; // outlives the object that signals it
+    std::unique_ptr<DirectPlay> dp;
+    DPID id = 0;
+
+    Peer()
+    {
+        DirectPlay* made = nullptr;
+        CreateSocketDirectPlay(&made);
+        dp.reset(made);
+        dp->InitializeConnection(DPSPGUID_TCPIP.bytes, sizeof DPSPGUID_TCPIP.bytes, 0);
+    }
+    // The next message (system messages included), waiting for it.
+    std::vector<uint8_t> Next(DPID* from)
+    {
+        std::vector<uint8_t> data;
+        for (int waited = 0; waited < kLineWaitMs; waited += 10) {
+            DPID to = 0;
+            uint32_t size = 0;
+            if (dp->Receive(from, &to, DPRECEIVE_ALL, nullptr, &size) == DPERR_BUFFERTOOSMALL) {
+                data.resize(size);
+                EXPECT_EQ(DP_OK, dp->Receive(from, &to, DPRECEIVE_ALL, data.data(), &size));
+                return data;
+            }
+            event.Wait(10);
+        }
+        ADD_FAILURE() << "no message";
+        return data;
+    }
+    uint32_t NextType()
+    {
+        DPID from = 0;
+        const std::vector<uint8_t> data = Next(&from);
+        uint32_t type = 0;
+        if (from == DPID_SYSMSG && data.size() >= 4) {
+            memcpy(&type, data.data(), 4);
+        }
+        return type;
+    }
+};
+
+bool FirstSession(const DpSessionDesc* desc, uint32_t*, uint32_t flags, void* context)
+{
+    if ((flags & DPESC_TIMEDOUT) == 0) {
+        *static_cast<DpSessionDesc*>(context) = *desc;
+    }
+    return false;
+}
+
+class NetSocketsInProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetSocketNetPort(0); }
+    void TearDown() override { ResetSocketNetSettings(); }
+    void Join(Peer& guest, const char* name)
+    {
+        DpSessionDesc filter = {};
+        filter.dwSize = kDpSessionDescSize;
+        filter.guidApplication = kInProcessApp;
+        DpSessionDesc found = {};
+        for (int waited = 0; waited < kLineWaitMs && found.dwMaxPlayers == 0; waited += 20) {
+            ASSERT_EQ(DP_OK, guest.dp->EnumSessions(filter, 0, FirstSession, &found,
+                                                    DPENUMSESSIONS_ALL | DPENUMSESSIONS_ASYNC));
+            Sleep(20);
+        }
+        ASSERT_EQ(4u, found.dwMaxPlayers);
+        filter.guidInstance = found.guidInstance;
+        ASSERT_EQ(DP_OK, guest.dp->Open(filter, DPOPEN_JOIN));
+        ASSERT_EQ(DP_OK, guest.dp->CreatePlayer(&guest.id, name, &guest.event, nullptr, 0, 0));
+    }
+};
+
+TEST_F(NetSocketsInProcessTest, HostRelaysBetweenGuestsAndTheirEndsAreSeen)
+{
+    Peer host;
+    DpSessionDesc desc = {};
+    desc.dwSize = kDpSessionDescSize;
+    desc.dwFlags = DPSESSION_MIGRATEHOST | DPSESSION_KEEPALIVE | DPSESSION_DIRECTPLAYPROTOCOL;
+    desc.guidApplication = kInProcessApp;
+    desc.dwMaxPlayers = 4;
+    strcpy(desc.sessionName, "InProcess");
+    ASSERT_EQ(DP_OK, host.dp->Open(desc, DPOPEN_CREATE));
+    ASSERT_EQ(DP_OK, host.dp->CreatePlayer(&host.id, "Host", &host.event, nullptr, 0,
+                                           DPPLAYER_SERVERPLAYER));
+    EXPECT_EQ(DPID_SERVERPLAYER, host.id);
+    const std::string address = "127.0.0.1:" + std::to_string(SocketHostPort(host.dp.get()));
+    SetSocketNetAddress(address.c_str());
+
+    Peer a;
+    Peer b;
+    Join(a, "A");
+    Join(b, "B");
+    EXPECT_EQ(2u, a.id);
+    EXPECT_EQ(3u, b.id);
+    EXPECT_EQ(static_cast<uint32_t>(DPSYS_CREATEPLAYERORGROUP), host.NextType());
+    EXPECT_EQ(static_cast<uint32_t>(DPSYS_CREATEPLAYERORGROUP), host.NextType());
+    EXPECT_EQ(static_cast<uint32_t>(DPSYS_CREATEPLAYERORGROUP), a.NextType());
+
+    // A saved game's size, guest to guest through the host.
+    std::vector<uint8_t> payload = MakePayload(64778, 5);
+    ASSERT_EQ(DP_OK, a.dp->Send(a.id, b.id, DPSEND_GUARANTEED, payload.data(),
+                                static_cast<uint32_t>(payload.size())));
+    DPID from = 0;
+    EXPECT_TRUE(b.Next(&from) == payload);
+    EXPECT_EQ(a.id, from);
+
+    // A leaves: the host's local data of it comes back.
+    const uint32_t slot = 2;
+    ASSERT_EQ(DP_OK, host.dp->SetPlayerData(a.id, &slot, sizeof slot, DPSET_LOCAL));
+    ASSERT_EQ(DP_OK, a.dp->Close());
+    std::vector<uint8_t> gone = host.Next(&from);
+    ASSERT_EQ(sizeof(DpSysDestroyPlayer), gone.size());
+    DpSysDestroyPlayer sys;
+    memcpy(&sys, gone.data(), sizeof sys);
+    EXPECT_EQ(a.id, sys.dpId);
+    EXPECT_EQ(4u, sys.dwLocalDataSize);
+    EXPECT_EQ(0, memcmp(sys.localData, &slot, 4));
+
+    // The host closes: B sees the server player go, then the session.
+    ASSERT_EQ(DP_OK, host.dp->Close());
+    for (;;) {
+        const std::vector<uint8_t> message = b.Next(&from);
+        ASSERT_EQ(DPID_SYSMSG, from);
+        uint32_t type = 0;
+        memcpy(&type, message.data(), 4);
+        if (type == DPSYS_DESTROYPLAYERORGROUP) {
+            memcpy(&sys, message.data(), sizeof sys);
+            if (sys.dpId == DPID_SERVERPLAYER) {
+                EXPECT_EQ(static_cast<uint32_t>(DPPLAYER_SERVERPLAYER), sys.dwFlags);
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(static_cast<uint32_t>(DPSYS_SESSIONLOST), b.NextType());
+    EXPECT_EQ(DPERR_CONNECTIONLOST, b.dp->Send(b.id, DPID_SERVERPLAYER, DPSEND_GUARANTEED, "x", 1));
+}
+
+} // namespace
