@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -97,6 +98,13 @@ public:
     }
 
     bool Started() const { return started_; }
+
+    // Every line matched or passed over so far, each followed by " | ".
+    std::string Seen()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return seen_;
+    }
 
     void Command(const std::string& text)
     {
@@ -335,6 +343,190 @@ TEST_F(NetLoopbackTest, HostAndThreeGuestsInSeparateProcesses)
     c.Expect("^sessionlost$");
     a.Command("send 1 anyone");
     a.Expect("^error send result=88770168$");
+}
+
+// ---- the game's network object between processes ------------------------------------
+
+const size_t kMapBytes = 41870;
+const size_t kGameBytes = 64778;
+const size_t kDescriptionBegin = 16; // a saved game's description: each machine writes its own
+const size_t kDescriptionEnd = 16 + 512;
+
+// A host and three guests of net_game_node (the game's NetGame object over
+// the socket provider), each its own process with its own program folder.
+class NetGameLoopbackTest : public NetLoopbackTest {
+protected:
+    void SetUp() override
+    {
+        exe_ = ModuleFolder() + "net_game_node.exe";
+        if (GetFileAttributesA(exe_.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            GTEST_SKIP() << "net_game_node.exe is not built beside the tests";
+        }
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        work_ =
+            std::string(temp) + "korvan_net_game_loopback_" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(work_.c_str(), nullptr);
+    }
+
+    std::unique_ptr<NodeProcess> StartPlayer(const std::string& name, const std::string& mode)
+    {
+        return Start(mode + " --player " + name + " --tables " + KORVAN_SOURCE_DIR +
+                     "/resources/tables --folder " + Folder(name));
+    }
+    std::string Folder(const std::string& name) { return work_ + "\\" + name; }
+    std::vector<uint8_t> TempMap(const std::string& name)
+    {
+        return ReadFileBytes(Folder(name) + "\\temp.qem");
+    }
+    // The shipped file copied whole (its generator may be writing it).
+    std::string StableCopy(const char* name, size_t size)
+    {
+        const std::string source = std::string(KORVAN_SOURCE_DIR) + "/resources/maps/" + name;
+        const std::string copy = work_ + "\\" + name;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::vector<uint8_t> data = ReadFileBytes(source);
+            if (data.size() == size) {
+                WriteFileBytes(copy, data);
+                return copy;
+            }
+            Sleep(50);
+        }
+        ADD_FAILURE() << source << " is not " << size << " bytes";
+        return source;
+    }
+    static void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& data)
+    {
+        if (FILE* file = fopen(path.c_str(), "wb")) {
+            fwrite(data.data(), 1, data.size(), file);
+            fclose(file);
+        }
+    }
+};
+
+TEST_F(NetGameLoopbackTest, SlotsRefusalLeavingFilesAndTheHostsLoss)
+{
+    // A session for eight lets the game itself refuse a fifth player.
+    auto host = StartPlayer("Host", "host --port 0 --max 8");
+    const std::smatch hosting = host->Expect("^hosting port=(\\d+)$");
+    ASSERT_FALSE(hosting.empty());
+    const std::string join = "join --address 127.0.0.1:" + hosting.str(1);
+
+    const char* names[] = {"Ken", "Aya", "Jo"};
+    std::unique_ptr<NodeProcess> guests[3];
+    for (int i = 0; i < 3; ++i) {
+        guests[i] = StartPlayer(names[i], join);
+        ASSERT_FALSE(guests[i]->Expect("^welcome slot=" + std::to_string(i + 1) + " ").empty());
+    }
+    NodeProcess& ken = *guests[0];
+    NodeProcess& aya = *guests[1];
+    NodeProcess& jo = *guests[2];
+    const std::string full = "^slots used=1111 names=Host,Ken,Aya,Jo$";
+    host->Expect(full);
+    for (auto& guest : guests) {
+        guest->Expect(full);
+    }
+
+    // The fifth player gets message 3 and its session closes.
+    {
+        auto fifth = StartPlayer("Mei", join);
+        fifth->Expect("^rejected$");
+        fifth->Expect("^box text=");
+        fifth->Command("quit");
+        fifth->Expect("^closed$");
+        EXPECT_EQ(std::string::npos, fifth->Seen().find("welcome"));
+    }
+    host->Command("slots");
+    host->Expect("^own slots used=1111 names=Host,Ken,Aya,Jo count=4$");
+
+    // A map: Jo holds its hand-overs, so its acknowledgement comes last and
+    // the host's flag stays down until then.
+    const std::string duelMap = StableCopy("duel.qem", kMapBytes);
+    const std::string duelGame = StableCopy("duel.qeg", kGameBytes);
+    jo.Command("hold");
+    jo.Expect("^ok hold$");
+    host->Command("sendmap " + duelMap);
+    host->Expect("^sent kind=1 size=41870 ");
+    std::vector<uint8_t> sent = ReadFileBytes(Folder("Host") + "\\sent.bin");
+    ASSERT_EQ(kMapBytes, sent.size());
+    ken.Expect("^file kind=1 ok size=41870 ");
+    aya.Expect("^file kind=1 ok size=41870 ");
+    EXPECT_TRUE(TempMap("Ken") == sent);
+    EXPECT_TRUE(TempMap("Aya") == sent);
+    Sleep(500); // the two acknowledgements reach the host meanwhile
+    host->Command("ackflag");
+    host->Expect("^ackflag=0$");
+    EXPECT_EQ(std::string::npos, host->Seen().find("| acked |"));
+    jo.Command("release");
+    jo.Expect("^file kind=1 ok size=41870 ");
+    EXPECT_TRUE(TempMap("Jo") == sent);
+    host->Expect("^acked$");
+    host->Command("ackflag");
+    host->Expect("^ackflag=1$");
+    const std::string normalMap = work_ + "\\normal.qem";
+    WriteFileBytes(normalMap, TempMap("Ken"));
+
+    // A saved game arrives as sent, but for the description each machine
+    // writes itself.
+    host->Command("sendgame " + duelGame);
+    host->Expect("^sent kind=4 size=64778 ");
+    sent = ReadFileBytes(Folder("Host") + "\\sent.bin");
+    ASSERT_EQ(kGameBytes, sent.size());
+    for (int i = 0; i < 3; ++i) {
+        guests[i]->Expect("^file kind=4 ok size=64778 ");
+        std::vector<uint8_t> got = TempMap(names[i]);
+        ASSERT_EQ(kGameBytes, got.size()) << names[i];
+        EXPECT_TRUE(std::equal(got.begin(), got.begin() + kDescriptionBegin, sent.begin()));
+        EXPECT_TRUE(
+            std::equal(got.begin() + kDescriptionEnd, got.end(), sent.begin() + kDescriptionEnd))
+            << names[i];
+    }
+    host->Expect("^acked$");
+    const std::string normalGame = work_ + "\\normal.qeg";
+    WriteFileBytes(normalGame, TempMap("Ken"));
+
+    // Files the loaders keep as they are arrive as the host's file, byte for
+    // byte.
+    struct Round {
+        const char* command;
+        std::string path;
+        const char* line;
+    };
+    const Round rounds[] = {{"sendmap ", normalMap, "^file kind=1 ok size=41870 "},
+                            {"sendgame ", normalGame, "^file kind=4 ok size=64778 "}};
+    for (const Round& round : rounds) {
+        host->Command(round.command + round.path);
+        for (int i = 0; i < 3; ++i) {
+            guests[i]->Expect(round.line);
+            EXPECT_TRUE(TempMap(names[i]) == ReadFileBytes(round.path)) << names[i];
+        }
+        host->Expect("^acked$");
+    }
+
+    // Aya leaves while the players gather: her slot is free again and nobody
+    // is told that a player left.
+    const size_t mark = host->Seen().size();
+    aya.Command("quit");
+    aya.Expect("^closed$");
+    const std::string rest = "^slots used=1101 names=Host,Ken,,Jo$";
+    host->Expect(rest);
+    ken.Expect(rest);
+    jo.Expect(rest);
+    host->Command("slots");
+    host->Expect("^own slots used=1101 names=Host,Ken,,Jo count=3$");
+    const std::string since = host->Seen().substr(mark);
+    EXPECT_EQ(std::string::npos, since.find("left slot=")) << since;
+    EXPECT_EQ(std::string::npos, since.find("message ms=")) << since;
+
+    // The host is lost: each guest hears that the server is gone.
+    host->Command("crash");
+    for (NodeProcess* guest : {&ken, &jo}) {
+        guest->Expect("^left slot=0 server=1$");
+        guest->Expect("^message ms=3000 closes=1$");
+        guest->Expect("^session closed$");
+        guest->Command("quit");
+        guest->Expect("^closed$");
+    }
 }
 
 // ---- objects of one process ---------------------------------------------------------
