@@ -16,6 +16,7 @@
 #include "dialogs/chat_window.h"
 #include "dialogs/env_settings.h"
 #include "dialogs/net_progress.h"
+#include "dialogs/net_setup.h"
 #include "dialogs/opening.h"
 #include "dialogs/party_dialogs.h"
 #include "dialogs/production_dialog.h"
@@ -604,6 +605,12 @@ void OnMainCommand(HWND frame, int command, LPARAM lParam)
         break;
     case kCmdHomePage:
         ShowHomePage(frame);
+        break;
+    case kCmdHostNetworkGame:
+        RunNetworkMenuCommand(frame, true);
+        break;
+    case kCmdJoinNetworkGame:
+        RunNetworkMenuCommand(frame, false);
         break;
     case kCmdDelegate:
         if (IsGameRunning())

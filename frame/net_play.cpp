@@ -9,6 +9,8 @@
 #include "dialogs/chat_window.h"
 #include "dialogs/host_address.h"
 #include "dialogs/net_progress.h"
+#include "dialogs/net_setup.h"
+#include "dialogs/save_flow.h"
 #include "frame/win32_game_ui.h"
 #include "frame/window_messages.h"
 #include "net/desktop_lobby.h"
@@ -115,6 +117,12 @@ int SlotNation(int slot)
     return gNetGame ? static_cast<int>(gNetGame->GetSlotNation(static_cast<uint32_t>(slot))) : -1;
 }
 
+// The developer menu's guest set-up (40001) runs the set-up sequence itself.
+int RunSetupSequence(HWND owner, int host)
+{
+    return RunNetworkGameSetup(owner, host != 0);
+}
+
 const ChatNetPort kChatPort = {SendChatLine, OwnSlot, SlotNation};
 
 // The address and port the player last gave (or the defaults) for the
@@ -147,6 +155,8 @@ bool StartNetPlay(HWND frame)
     InstallNetPlayHooks();
     SetChatNetPort(&kChatPort);
     gNetNotifyHandlers.AddChatLine = AddChatLine;
+    InstallNetSetupHooks();
+    SetNetworkGameSetupRoutine(RunSetupSequence);
     return gNetGamePtr->StartLobbyGame() != 0;
 }
 
@@ -156,6 +166,7 @@ void EndNetPlay()
     gNetGamePtr = nullptr;
     SetChatNetPort(nullptr);
     gNetNotifyHandlers.AddChatLine = nullptr;
+    SetNetworkGameSetupRoutine(nullptr);
     gNetDialog = nullptr;
     gNetFrame = nullptr;
 }

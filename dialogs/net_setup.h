@@ -1,0 +1,87 @@
+// The way into a network game, from the menu command to the conditions
+// exchange: the connection dialog (10005), the battlefield name (503), the
+// guest's host search (104) and the wait for the players (105); the
+// notifications shown in the open network dialog (welcome, player list, the
+// host choosing the map, the start); and the host's side of the map choice
+// (the player count check, the map sent to the guests, the acknowledgement
+// wait).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+struct FilePreview;
+struct NetSlotData;
+
+enum : int {
+    kNetConnectTemplate = 10005,
+    kBattlefieldNameTemplate = 503,
+    kHostSelectTemplate = 104,
+    kConnectWaitTemplate = 105,
+
+    kIdNetConnectionList = 3560,
+    kIdBattlefieldEdit = 3610,
+    kIdNetDialogList = 3061,
+    kIdNetDialogStatus = 3060,
+    kIdSessionSearchButton = 3,
+    kIdMapNextButton = 3562,
+
+    kBattlefieldNameBytes = 16,
+    kBattlefieldEditLimit = 15,
+    kBattlefieldKeptChars = 14,
+    kNetStartTimerMs = 100,
+    kFileAckTickLimit = 300,
+    kNetListFontHeight = 18,
+};
+
+// The menu commands 40010 (host) and 40011 (join): back to a local game,
+// then host or join, then the set-up; on failure the network game is left
+// and the game is local again.
+void RunNetworkMenuCommand(HWND frame, bool host);
+
+// The steps of the entry (1 when done, 0 when failed or cancelled; a failed
+// step has left the network game and closed the session).
+int HostNetworkGame(HWND frame);
+int JoinNetworkGame(HWND frame);
+int RunNetworkGameSetup(HWND frame, bool host);
+void SetNetworkSetupCancelled(int flag);
+int IsNetworkSetupCancelled();
+
+// The conditions exchange that ends the set-up: (owner, is host) -> the
+// dialog's result. With none installed the set-up counts it as done (1).
+using NetworkConditionsRunner = int (*)(HWND owner, int host);
+void SetNetworkConditionsRunner(NetworkConditionsRunner runner);
+
+// The dialogs (their results: 1 to go on, 0 cancelled).
+int ShowNetConnectDialog(HWND owner, bool host);
+int AskBattlefieldName(HWND owner);
+int RunHostSelectDialog(HWND owner);
+int RunConnectWaitDialog(HWND owner, bool host);
+const char* GetBattlefieldName();
+
+// The notification handlers shown in the open network dialog.
+void OnNetWelcome(const char* sessionName);
+void OnNetPlayerList(const NetSlotData* slots);
+void OnNetHostChoosingMap();
+void OnNetStartGame();
+// The start timer of a guest (a thread timer of the main thread): the
+// first tick only counts, the second ends the open dialog with 1.
+void CALLBACK NetStartTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+UINT_PTR GetNetStartTimer(); // 0 while none runs
+// The name cached from the last player list for a slot ("" when none).
+const char* GetNetPlayerName(uint32_t slot);
+// A player's leaving cancelled the set-up.
+void MarkSetupCancelled();
+
+// The host's map choice.
+int CheckNetPlayerCount(const FilePreview* preview);
+void StartNetMapSelection();
+int SendSetupFileToGuests(HWND dialog, const char* path);
+void ResetFileAckTicks();
+void OnFileAckTimer(HWND dialog);
+uint32_t GetFileAckTicks();
+
+// Fills the network notification handlers and the map choice hooks with the
+// routines above.
+void InstallNetSetupHooks();
