@@ -114,7 +114,7 @@ struct ConnectionLine {
 
 class DirectPlayLink {
 public:
-    DirectPlayLink(); // ConstructDirectPlayLink
+    DirectPlayLink();          // ConstructDirectPlayLink
     virtual ~DirectPlayLink(); // DestroyDirectPlayLink
 
     // Status virtuals; the library's own do nothing and return 1.
@@ -161,7 +161,7 @@ public:
     DirectPlay* directPlay = nullptr; // owned
     DpGuid application = {};
     uint32_t searching = 0;
-    LobbyLink* lobby = nullptr; // owned
+    LobbyLink* lobby = nullptr;           // owned
     DirectPlaySession* session = nullptr; // owned
     DirectPlayPlayer* player = nullptr;   // owned
     DpReceiveSignal* receiveEvent = nullptr;

@@ -15,9 +15,9 @@
 #include "common/program_folder.h"
 #include "common/time_source.h"
 #include "model/data_files.h"
+#include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "net/net_game.h"
-#include "model/game_start.h"
 
 namespace {
 

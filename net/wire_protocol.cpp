@@ -414,7 +414,8 @@ NetMessageCheck CheckBody(uint32_t id, const uint8_t* m, size_t size)
         uint32_t left = word(8);
         if (left != kNetBlocksComplete && left > kFileMaxBlocks)
             return kNetCheckBadCount;
-        return word(12) >= 1 && word(12) <= kTransferKindSavedGame ? kNetCheckOk : kNetCheckBadValue;
+        return word(12) >= 1 && word(12) <= kTransferKindSavedGame ? kNetCheckOk
+                                                                   : kNetCheckBadValue;
     }
     case KVCMSG_GAME_FROM_SERVER:
         return word(4) == size - 12 ? kNetCheckOk : kNetCheckBadSize;

@@ -659,7 +659,8 @@ TEST_F(NetGameTest, AMapAndASavedGameArriveByteForByte)
         const char* file;
         uint16_t kind;
     };
-    const Case cases[] = {{"continent.qem", kTransferKindMap}, {"continent.qeg", kTransferKindSavedGame}};
+    const Case cases[] = {{"continent.qem", kTransferKindMap},
+                          {"continent.qeg", kTransferKindSavedGame}};
     Machine& host = HostWithGuests(1);
     Machine& guest = MachineAt(1);
     int acknowledged = 0;
@@ -676,7 +677,8 @@ TEST_F(NetGameTest, AMapAndASavedGameArriveByteForByte)
         else
             ASSERT_EQ(LoadGameFile(path.c_str(), reinterpret_cast<GameFile*>(image.data())), 1);
         pathUi_.selected = path;
-        ASSERT_EQ(c.kind == kTransferKindMap ? host.game.SendMapFile() : host.game.SendGameFile(), 1);
+        ASSERT_EQ(c.kind == kTransferKindMap ? host.game.SendMapFile() : host.game.SendGameFile(),
+                  1);
         ASSERT_TRUE(WaitUntil([&] { return IsTransferAcknowledged() == 1; }));
         ++acknowledged;
         EXPECT_EQ(peek.kind, c.kind);
@@ -737,8 +739,8 @@ TEST_F(NetGameTest, AnImageThatDoesNotShrinkTravelsRaw)
         seed = seed * 214013u + 2531011u;
         b = static_cast<uint8_t>(seed >> 16);
     }
-    ASSERT_EQ(host.game.SendFileToAll(nullptr, image.data(), kFileMapBytes, kTransferKindMap, 0, 128),
-              0);
+    ASSERT_EQ(
+        host.game.SendFileToAll(nullptr, image.data(), kFileMapBytes, kTransferKindMap, 0, 128), 0);
     // Noise is no map: it is refused, reported and the guest leaves.
     ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateClosed; }));
     EXPECT_EQ(peek.kind, kTransferKindMap);
