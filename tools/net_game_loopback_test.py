@@ -14,71 +14,16 @@ frees its slot without a player-left notice; the host's loss is noticed by
 the guests as the server gone.
 """
 import os
-import queue
-import re
 import shutil
-import subprocess
 import sys
-import tempfile
-import threading
 import time
 
-WAIT = 20.0  # seconds any one expected line may take
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from net_loopback_support import NodeProcess, run_in_work_folder  # noqa: E402
+
 MAP_BYTES = 41870
 GAME_BYTES = 64778
 DESCRIPTION = (16, 16 + 512)  # a saved game's description: each machine writes its own
-
-
-class NodeProcess:
-    def __init__(self, name, args):
-        self.name = name
-        self.lines = queue.Queue()
-        self.seen = []
-        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.STDOUT, encoding="latin-1", bufsize=1)
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\r\n"))
-        self.lines.put(None)
-
-    def command(self, text):
-        self.proc.stdin.write(text + "\n")
-        self.proc.stdin.flush()
-
-    def expect(self, pattern, wait=WAIT):
-        """The first line from now on that matches pattern (a regex)."""
-        end = time.monotonic() + wait
-        while True:
-            left = end - time.monotonic()
-            line = ""
-            if left > 0:
-                try:
-                    line = self.lines.get(timeout=left)
-                except queue.Empty:
-                    line = None
-            else:
-                line = None
-            if line is None:
-                raise AssertionError("%s: no line like %r; seen: %s"
-                                     % (self.name, pattern, self.seen[-12:]))
-            self.seen.append(line)
-            found = re.search(pattern, line)
-            if found:
-                return found
-
-    def finish(self):
-        if self.proc.poll() is None:
-            try:
-                self.command("quit")
-            except (BrokenPipeError, OSError):
-                pass
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
 
 
 def read(path):
@@ -102,14 +47,8 @@ def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
-    work = tempfile.mkdtemp(prefix="net_game_loopback_")
-    nodes = []
-    try:
-        return run(sys.argv[1], sys.argv[2], work, nodes)
-    finally:
-        for node in nodes:
-            node.finish()
-        shutil.rmtree(work, ignore_errors=True)
+    return run_in_work_folder("net_game_loopback_",
+                              lambda work, nodes: run(sys.argv[1], sys.argv[2], work, nodes))
 
 
 def run(exe, source, work, nodes):
@@ -118,7 +57,7 @@ def run(exe, source, work, nodes):
 
     def start(name, args):
         node = NodeProcess(name, [exe] + args + ["--player", name, "--tables", tables,
-                                                 "--folder", os.path.join(work, name)])
+                                                 "--folder", os.path.join(work, name)], "quit")
         node.folder = os.path.join(work, name)
         nodes.append(node)
         return node

@@ -46,7 +46,6 @@
 //   ackflag=0|1   ok COMMAND   error WHAT ...   crashing   closed
 #include <chrono>
 #include <condition_variable>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -69,49 +68,10 @@
 #include "net/file_transfer.h"
 #include "net/net_game.h"
 #include "net/socket_direct_play.h"
+#include "tests/support/one_line_view.h"
+#include "tools/net_node_support.h"
 
 namespace {
-
-const int kSearchIntervalMs = 250; // as the program's search timer
-
-std::mutex gOutputLock;
-
-void Report(const char* format, ...)
-{
-    std::lock_guard<std::mutex> hold(gOutputLock);
-    va_list args;
-    va_start(args, format);
-    vprintf(format, args);
-    va_end(args);
-    printf("\n");
-    fflush(stdout);
-}
-
-uint32_t Crc32(const std::vector<uint8_t>& data)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (uint8_t byte : data) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-std::vector<uint8_t> ReadWholeFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    if (FILE* file = fopen(path.c_str(), "rb")) {
-        uint8_t chunk[65536];
-        size_t got;
-        while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
-            bytes.insert(bytes.end(), chunk, chunk + got);
-        }
-        fclose(file);
-    }
-    return bytes;
-}
 
 // Text of a fixed-size name field, cut at its terminator.
 std::string FieldText(const char* bytes, size_t size)
@@ -123,15 +83,9 @@ std::string FieldText(const char* bytes, size_t size)
     return std::string(bytes, length);
 }
 
-struct NodeOptions {
-    std::string mode;
-    std::string address;
-    int port = -1;
-    uint32_t maxPlayers = 4;
-    std::string player = "node";
+struct NodeOptions : CommonNodeOptions {
     std::string folder;
     std::string tables;
-    int searchMs = 10000;
 };
 
 // One piece of work for the main loop: a line of standard input, the end of
@@ -239,44 +193,6 @@ public:
     int BuildMapImages(const char* path, int raw) override { return 1; }
     std::string selected;
 };
-
-// The join picks the first (only) line of the session list.
-class OneLineView : public SessionListView {
-public:
-    void ClearLines() override {}
-    int AddLine(const char*) override { return 0; }
-    int LineCount() override { return 1; }
-    void SelectLine(int) override {}
-    int SelectedLine() override { return 0; }
-    void GetLineText(int, char* out, int bytes) override
-    {
-        if (bytes > 0)
-            out[0] = '\0';
-    }
-    void FocusList() override {}
-    void SetListRedraw(bool) override {}
-    void InvalidateList() override {}
-    void SetSearchButtonText(const char*) override {}
-    void EnableJoinButton(bool) override {}
-    void StartSearchTimer(uint32_t) override {}
-    void KillSearchTimer() override {}
-};
-
-struct SearchResult {
-    bool found = false;
-    DpSessionDesc desc = {};
-};
-
-bool TakeFirstSession(const DpSessionDesc* desc, uint32_t*, uint32_t flags, void* context)
-{
-    if ((flags & DPESC_TIMEDOUT) != 0) {
-        return false;
-    }
-    auto* result = static_cast<SearchResult*>(context);
-    result->found = true;
-    result->desc = *desc;
-    return false;
-}
 
 class GameNode {
 public:
@@ -394,27 +310,13 @@ bool GameNode::Host()
 bool GameNode::Join()
 {
     DirectPlay* dp = game_.GetLink()->directPlay;
-    DpSessionDesc filter = {};
-    filter.dwSize = kDpSessionDescSize;
-    filter.guidApplication = kNetGameApplication;
-    SearchResult search;
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        dp->EnumSessions(filter, 0, TakeFirstSession, &search,
-                         DPENUMSESSIONS_ALL | DPENUMSESSIONS_ASYNC);
-        if (search.found) {
-            break;
-        }
-        if (std::chrono::steady_clock::now() - start >
-            std::chrono::milliseconds(options_.searchMs)) {
-            Report("error search");
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSearchIntervalMs));
+    DpSessionDesc found = {};
+    if (!SearchFirstSession(dp, kNetGameApplication, options_.searchMs, &found)) {
+        Report("error search");
+        return false;
     }
-    dp->EnumSessions(filter, 0, TakeFirstSession, &search, DPENUMSESSIONS_STOPASYNC);
     SessionListNode node = {};
-    node.instance = search.desc.guidInstance;
+    node.instance = found.guidInstance;
     NetGameLink* link = game_.GetLink();
     link->sessions = {node};
     link->view = &view_;
@@ -423,7 +325,7 @@ bool GameNode::Join()
         Report("error join");
         return false;
     }
-    Report("joined session=%s", search.desc.sessionName);
+    Report("joined session=%s", found.sessionName);
     return true;
 }
 
@@ -559,7 +461,7 @@ void GameNode::ReportAfterNotify(uint32_t wParam)
             break;
         }
         const std::string path = pathUi_.selected;
-        const std::vector<uint8_t> bytes = ReadWholeFile(path);
+        const std::vector<uint8_t> bytes = ReadFileBytes(path);
         Report("file kind=%u ok size=%u crc=%08x", fileKind_, static_cast<uint32_t>(bytes.size()),
                Crc32(bytes));
         break;
@@ -590,7 +492,7 @@ void GameNode::SendFile(const char* path, bool map)
         fwrite(image.data(), 1, image.size(), file);
         fclose(file);
     }
-    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
     pathUi_.selected = path;
     SetTransferAcknowledged(0);
     const int sent = map ? game_.SendMapFile() : game_.SendGameFile();
@@ -651,35 +553,18 @@ bool GameNode::OnCommand(const std::string& line)
 
 bool ParseOptions(int argc, char** argv, NodeOptions* options)
 {
-    if (argc < 2) {
-        return false;
-    }
-    options->mode = argv[1];
-    if (options->mode != "host" && options->mode != "join") {
-        return false;
-    }
-    for (int i = 2; i + 1 < argc; i += 2) {
-        const std::string name = argv[i];
-        const char* value = argv[i + 1];
-        if (name == "--port") {
-            options->port = atoi(value);
-        } else if (name == "--address") {
-            options->address = value;
-        } else if (name == "--max") {
-            options->maxPlayers = static_cast<uint32_t>(atoi(value));
-        } else if (name == "--player") {
-            options->player = value;
-        } else if (name == "--folder") {
-            options->folder = value;
-        } else if (name == "--tables") {
-            options->tables = value;
-        } else if (name == "--search-ms") {
-            options->searchMs = atoi(value);
-        } else {
-            return false;
-        }
-    }
-    return (argc % 2) == 0 && !options->folder.empty() && !options->tables.empty();
+    const bool parsed = ParseNodeOptions(argc, argv, options,
+                                         [options](const std::string& name, const char* value) {
+                                             if (name == "--folder") {
+                                                 options->folder = value;
+                                             } else if (name == "--tables") {
+                                                 options->tables = value;
+                                             } else {
+                                                 return false;
+                                             }
+                                             return true;
+                                         });
+    return parsed && !options->folder.empty() && !options->tables.empty();
 }
 
 } // namespace

@@ -13,73 +13,18 @@ throughput of 64 KB messages. --runner puts a command (e.g. a Wine runner)
 before each node.
 """
 import os
-import queue
 import random
-import re
-import shutil
 import signal
-import subprocess
 import sys
-import tempfile
-import threading
 import time
 import zlib
 
-WAIT = 20.0  # seconds any one expected line may take
-
-
-class NodeProcess:
-    def __init__(self, name, args, runner):
-        self.name = name
-        self.lines = queue.Queue()
-        self.seen = []
-        self.proc = subprocess.Popen(runner + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.STDOUT, text=True, bufsize=1)
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\r\n"))
-        self.lines.put(None)
-
-    def command(self, text):
-        self.proc.stdin.write(text + "\n")
-        self.proc.stdin.flush()
-
-    def expect(self, pattern, wait=WAIT):
-        """The first line from now on that matches pattern (a regex)."""
-        end = time.monotonic() + wait
-        while True:
-            left = end - time.monotonic()
-            try:
-                line = self.lines.get(timeout=max(left, 0.01))
-            except queue.Empty:
-                line = None if left <= 0 else ""
-                if line == "":
-                    continue
-            if line is None:
-                raise AssertionError("%s: no line like %r; seen: %s"
-                                     % (self.name, pattern, self.seen[-12:]))
-            self.seen.append(line)
-            found = re.search(pattern, line)
-            if found:
-                return found
-
-    def finish(self):
-        if self.proc.poll() is None:
-            try:
-                self.command("leave")
-            except (BrokenPipeError, OSError):
-                pass
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from net_loopback_support import NodeProcess, run_in_work_folder  # noqa: E402
 
 
 def start(nodes, name, args, runner):
-    node = NodeProcess(name, args, runner)
+    node = NodeProcess(name, runner + args, "leave")
     nodes.append(node)
     return node
 
@@ -96,14 +41,8 @@ def main():
     runner = []
     if len(sys.argv) >= 4 and sys.argv[2] == "--runner":
         runner = sys.argv[3].split()
-    work = tempfile.mkdtemp(prefix="net_loopback_")
-    nodes = []
-    try:
-        return run(node_exe, runner, work, nodes)
-    finally:
-        for node in nodes:
-            node.finish()
-        shutil.rmtree(work, ignore_errors=True)
+    return run_in_work_folder("net_loopback_",
+                              lambda work, nodes: run(node_exe, runner, work, nodes))
 
 
 def run(node_exe, runner, work, nodes):

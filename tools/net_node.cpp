@@ -28,7 +28,6 @@
 //   left
 #include <atomic>
 #include <chrono>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,39 +39,13 @@
 
 #include "net/direct_play.h"
 #include "net/socket_direct_play.h"
+#include "tools/net_node_support.h"
 
 namespace {
 
 // {4B56-...}: the application GUID of the test sessions.
 const DpGuid kNodeApplication = {{0x4B, 0x56, 0x4E, 0x4F, 0x44, 0x45, 0x00, 0x01, 0x10, 0x20, 0x30,
                                   0x40, 0x50, 0x60, 0x70, 0x80}};
-
-const int kSearchIntervalMs = 250; // as the program's search timer
-
-std::mutex gOutputLock;
-
-void Report(const char* format, ...)
-{
-    std::lock_guard<std::mutex> hold(gOutputLock);
-    va_list args;
-    va_start(args, format);
-    vprintf(format, args);
-    va_end(args);
-    printf("\n");
-    fflush(stdout);
-}
-
-uint32_t Crc32(const uint8_t* data, size_t size)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
 
 std::string GuidText(const DpGuid& guid)
 {
@@ -83,15 +56,9 @@ std::string GuidText(const DpGuid& guid)
     return text;
 }
 
-struct NodeOptions {
-    std::string mode;
-    std::string address;
-    int port = -1;
+struct NodeOptions : CommonNodeOptions {
     std::string sessionName = "Loopback";
-    uint32_t maxPlayers = 4;
-    std::string player = "node";
     std::string saveDir;
-    int searchMs = 10000;
     int keepAliveMs = 0;
     int silenceMs = 0;
 };
@@ -175,61 +142,34 @@ bool Node::Host()
     return true;
 }
 
-struct SearchResult {
-    bool found = false;
-    DpSessionDesc desc = {};
-};
-
-bool TakeFirstSession(const DpSessionDesc* desc, uint32_t*, uint32_t flags, void* context)
-{
-    if ((flags & DPESC_TIMEDOUT) != 0) {
-        return false;
-    }
-    auto* result = static_cast<SearchResult*>(context);
-    result->found = true;
-    result->desc = *desc;
-    return false;
-}
-
 bool Node::Join()
 {
-    // Searches as the program does, every 250 ms, until a session shows.
+    // Joins the first session of the test application that the search finds.
     DpSessionDesc filter = {};
     filter.dwSize = kDpSessionDescSize;
     filter.guidApplication = kNodeApplication;
-    SearchResult search;
     const auto start = std::chrono::steady_clock::now();
     auto elapsedMs = [](std::chrono::steady_clock::time_point since) {
         return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::steady_clock::now() - since)
                                      .count());
     };
-    for (;;) {
-        dp_->EnumSessions(filter, 0, TakeFirstSession, &search,
-                          DPENUMSESSIONS_ALL | DPENUMSESSIONS_ASYNC);
-        if (search.found) {
-            break;
-        }
-        if (std::chrono::steady_clock::now() - start >
-            std::chrono::milliseconds(options_.searchMs)) {
-            Report("error search result=%08x", static_cast<uint32_t>(DPERR_NOSESSIONS));
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSearchIntervalMs));
+    DpSessionDesc found = {};
+    if (!SearchFirstSession(dp_, kNodeApplication, options_.searchMs, &found)) {
+        Report("error search result=%08x", static_cast<uint32_t>(DPERR_NOSESSIONS));
+        return false;
     }
-    dp_->EnumSessions(filter, 0, TakeFirstSession, &search, DPENUMSESSIONS_STOPASYNC);
     const long searchMs = elapsedMs(start);
     const auto opening = std::chrono::steady_clock::now();
     DpSessionDesc desc = filter;
-    desc.guidInstance = search.desc.guidInstance;
+    desc.guidInstance = found.guidInstance;
     NetResult result = dp_->Open(desc, DPOPEN_JOIN);
     if (result != DP_OK) {
         Report("error join result=%08x", static_cast<uint32_t>(result));
         return false;
     }
-    Report("joined instance=%s players=%u max=%u name=%s",
-           GuidText(search.desc.guidInstance).c_str(), search.desc.dwCurrentPlayers,
-           search.desc.dwMaxPlayers, search.desc.sessionName);
+    Report("joined instance=%s players=%u max=%u name=%s", GuidText(found.guidInstance).c_str(),
+           found.dwCurrentPlayers, found.dwMaxPlayers, found.sessionName);
     result = dp_->CreatePlayer(&id_, options_.player.c_str(), &received_, nullptr, 0, 0);
     if (result != DP_OK) {
         Report("error createplayer result=%08x", static_cast<uint32_t>(result));
@@ -308,24 +248,6 @@ void Node::ReportMessage(DPID from, DPID to, const std::vector<uint8_t>& data)
            Crc32(data.data(), data.size()), text.c_str());
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path, bool* ok)
-{
-    std::vector<uint8_t> bytes;
-    *ok = false;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return bytes;
-    }
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    fclose(file);
-    *ok = true;
-    return bytes;
-}
-
 void Node::OnCommand(const std::string& line)
 {
     char verb[32] = {};
@@ -343,9 +265,8 @@ void Node::OnCommand(const std::string& line)
         result = dp_->Send(id_, static_cast<DPID>(a), DPSEND_GUARANTEED, text.data(),
                            static_cast<uint32_t>(text.size()));
     } else if (command == "sendfile" && sscanf(rest, "%lu %n", &a, &consumed) == 1) {
-        bool ok = false;
-        const std::vector<uint8_t> bytes = ReadWholeFile(rest + consumed, &ok);
-        if (!ok) {
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes(rest + consumed, &bytes)) {
             Report("error sendfile unreadable");
             return;
         }
@@ -426,39 +347,19 @@ void Node::RunCommands()
 
 bool ParseOptions(int argc, char** argv, NodeOptions* options)
 {
-    if (argc < 2) {
-        return false;
-    }
-    options->mode = argv[1];
-    if (options->mode != "host" && options->mode != "join") {
-        return false;
-    }
-    for (int i = 2; i + 1 < argc; i += 2) {
-        const std::string name = argv[i];
-        const char* value = argv[i + 1];
-        if (name == "--port") {
-            options->port = atoi(value);
-        } else if (name == "--address") {
-            options->address = value;
-        } else if (name == "--name") {
-            options->sessionName = value;
-        } else if (name == "--max") {
-            options->maxPlayers = static_cast<uint32_t>(atoi(value));
-        } else if (name == "--player") {
-            options->player = value;
-        } else if (name == "--save") {
-            options->saveDir = value;
-        } else if (name == "--search-ms") {
-            options->searchMs = atoi(value);
-        } else if (name == "--keepalive") {
-            if (sscanf(value, "%d,%d", &options->keepAliveMs, &options->silenceMs) != 2) {
+    return ParseNodeOptions(
+        argc, argv, options, [options](const std::string& name, const char* value) {
+            if (name == "--name") {
+                options->sessionName = value;
+            } else if (name == "--save") {
+                options->saveDir = value;
+            } else if (name == "--keepalive") {
+                return sscanf(value, "%d,%d", &options->keepAliveMs, &options->silenceMs) == 2;
+            } else {
                 return false;
             }
-        } else {
-            return false;
-        }
-    }
-    return (argc % 2) == 0;
+            return true;
+        });
 }
 
 } // namespace

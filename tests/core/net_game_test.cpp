@@ -31,6 +31,7 @@
 #include "net/lobby_link.h"
 #include "net/net_game.h"
 #include "tests/core/test_lobby.h"
+#include "tests/support/one_line_view.h"
 
 namespace {
 
@@ -167,22 +168,11 @@ bool WaitUntil(const std::function<bool()>& done)
 // One machine: its object, sink, port and provider object, with the list
 // view that a join picks its session from.
 struct Machine {
-    class OneLine : public SessionListView {
+    class OneLine : public OneLineView {
     public:
-        void ClearLines() override {}
-        int AddLine(const char*) override { return 0; }
-        int LineCount() override { return 1; }
-        void SelectLine(int) override {}
-        int SelectedLine() override { return 0; }
-        void GetLineText(int, char* out, int bytes) override { out[0] = '\0'; }
-        void FocusList() override {}
-        void SetListRedraw(bool) override {}
-        void InvalidateList() override {}
         void SetSearchButtonText(const char* text) override { searchText = text; }
         void SetJoinButtonText(const char* text) override { joinText = text; }
         void EnableJoinButton(bool enable) override { joinEnabled = enable; }
-        void StartSearchTimer(uint32_t) override {}
-        void KillSearchTimer() override {}
         std::string searchText, joinText;
         bool joinEnabled = false;
     };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/direct_play_link.h"
+#include "tests/support/idle_direct_play.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ struct Network {
 };
 Network* gNetwork = nullptr;
 
-class ScriptedDirectPlay : public DirectPlay {
+class ScriptedDirectPlay : public IdleDirectPlay {
 public:
     ScriptedDirectPlay() { ++gNetwork->made; }
     ~ScriptedDirectPlay() override { ++gNetwork->deleted; }
@@ -132,7 +133,6 @@ public:
         gNetwork->opens.push_back({desc, flags});
         return gNetwork->openAnswer;
     }
-    NetResult Close() override { return DP_OK; }
     NetResult CreatePlayer(DPID* id, const char* shortName, DpReceiveSignal*, const void*, uint32_t,
                            uint32_t flags) override
     {
@@ -141,24 +141,6 @@ public:
         *id = 3;
         return DP_OK;
     }
-    NetResult DestroyPlayer(DPID) override { return DP_OK; }
-    NetResult EnumPlayers(const DpGuid*, DpEnumPlayersCallback, void*, uint32_t) override
-    {
-        return DP_OK;
-    }
-    NetResult Receive(DPID*, DPID*, uint32_t, void*, uint32_t*) override
-    {
-        return DPERR_NOMESSAGES;
-    }
-    NetResult Send(DPID, DPID, uint32_t, const void*, uint32_t) override { return DP_OK; }
-    NetResult SendEx(DPID, DPID, uint32_t, const void*, uint32_t, uint32_t, uint32_t, void*,
-                     uint32_t*) override
-    {
-        return DP_OK;
-    }
-    NetResult GetSessionDesc(void*, uint32_t*) override { return DPERR_UNSUPPORTED; }
-    NetResult SetSessionDesc(const DpSessionDesc&, uint32_t) override { return DP_OK; }
-    NetResult SetPlayerData(DPID, const void*, uint32_t, uint32_t) override { return DP_OK; }
 };
 
 NetResult CreateScriptedDirectPlay(DirectPlay** out)

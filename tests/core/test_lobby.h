@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/direct_play.h"
+#include "tests/support/idle_direct_play.h"
 
 namespace test_lobby {
 
@@ -44,25 +45,14 @@ inline LobbyScript gScript;
 inline LobbyLog gLog;
 
 // The DirectPlay object of a lobby connection: only CreatePlayer matters.
-class LobbyDirectPlay : public DirectPlay {
+class LobbyDirectPlay : public IdleDirectPlay {
 public:
     LobbyDirectPlay() { ++gLog.directPlaysMade; }
     ~LobbyDirectPlay() override { ++gLog.directPlaysDeleted; }
-    NetResult EnumConnections(const DpGuid*, DpEnumConnectionsCallback, void*, uint32_t) override
-    {
-        return DP_OK;
-    }
     NetResult InitializeConnection(const void*, uint32_t, uint32_t) override
     {
         return DPERR_ALREADYINITIALIZED;
     }
-    NetResult EnumSessions(const DpSessionDesc&, uint32_t, DpEnumSessionsCallback, void*,
-                           uint32_t) override
-    {
-        return DP_OK;
-    }
-    NetResult Open(const DpSessionDesc&, uint32_t) override { return DP_OK; }
-    NetResult Close() override { return DP_OK; }
     NetResult CreatePlayer(DPID* id, const char* shortName, DpReceiveSignal*, const void*, uint32_t,
                            uint32_t flags) override
     {
@@ -73,24 +63,6 @@ public:
         *id = (flags & DPPLAYER_SERVERPLAYER) ? static_cast<DPID>(DPID_SERVERPLAYER) : DPID(2);
         return DP_OK;
     }
-    NetResult DestroyPlayer(DPID) override { return DP_OK; }
-    NetResult EnumPlayers(const DpGuid*, DpEnumPlayersCallback, void*, uint32_t) override
-    {
-        return DP_OK;
-    }
-    NetResult Receive(DPID*, DPID*, uint32_t, void*, uint32_t*) override
-    {
-        return DPERR_NOMESSAGES;
-    }
-    NetResult Send(DPID, DPID, uint32_t, const void*, uint32_t) override { return DP_OK; }
-    NetResult SendEx(DPID, DPID, uint32_t, const void*, uint32_t, uint32_t, uint32_t, void*,
-                     uint32_t*) override
-    {
-        return DP_OK;
-    }
-    NetResult GetSessionDesc(void*, uint32_t*) override { return DPERR_UNSUPPORTED; }
-    NetResult SetSessionDesc(const DpSessionDesc&, uint32_t) override { return DP_OK; }
-    NetResult SetPlayerData(DPID, const void*, uint32_t, uint32_t) override { return DP_OK; }
 };
 
 class TestLobby : public DirectPlayLobby {

@@ -25,6 +25,7 @@
 
 #include "net/direct_play.h"
 #include "net/socket_direct_play.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -190,20 +191,6 @@ std::vector<uint8_t> MakePayload(size_t size, unsigned seed)
         }
     }
     return data;
-}
-
-std::vector<uint8_t> ReadFileBytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    if (FILE* file = fopen(path.c_str(), "rb")) {
-        uint8_t chunk[65536];
-        size_t got;
-        while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
-            bytes.insert(bytes.end(), chunk, chunk + got);
-        }
-        fclose(file);
-    }
-    return bytes;
 }
 
 class NetLoopbackTest : public ::testing::Test {

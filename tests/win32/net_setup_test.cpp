@@ -24,6 +24,7 @@
 #include "net/fake_direct_play.h"
 #include "net/net_game.h"
 #include "net/socket_direct_play.h"
+#include "tests/support/one_line_view.h"
 #include "window_shot.h"
 
 namespace {
@@ -420,24 +421,6 @@ private:
     HWND window_;
 };
 
-// The one line a guest machine joins from.
-class FirstLine : public SessionListView {
-public:
-    void ClearLines() override {}
-    int AddLine(const char*) override { return 0; }
-    int LineCount() override { return 1; }
-    void SelectLine(int) override {}
-    int SelectedLine() override { return 0; }
-    void GetLineText(int, char* out, int) override { out[0] = '\0'; }
-    void FocusList() override {}
-    void SetListRedraw(bool) override {}
-    void InvalidateList() override {}
-    void SetSearchButtonText(const char*) override {}
-    void EnableJoinButton(bool) override {}
-    void StartSearchTimer(uint32_t) override {}
-    void KillSearchTimer() override {}
-};
-
 template <typename Done> bool PumpUntil(Done done)
 {
     for (int i = 0; i < 500 && !done(); ++i) {
@@ -463,7 +446,7 @@ TEST_F(NetSetupTest, HostWaitListsAJoiningGuest)
     WindowSink sink(window);
     gNetGamePtr->SetNetNotify(&sink);
     HostHere();
-    FirstLine line;
+    OneLineView line;
     bool disabledAlone = false, enabledWithGuest = false;
     std::vector<std::string> lines;
     steps_["#105"] = [&](HWND dialog) {

@@ -11,6 +11,7 @@
 
 #include "frame/session_list_view.h"
 #include "net/direct_play_link.h"
+#include "tests/support/idle_direct_play.h"
 #include "window_shot.h"
 
 namespace {
@@ -61,13 +62,8 @@ struct SessionNetwork {
 };
 SessionNetwork* gSessions = nullptr;
 
-class SessionDirectPlay : public DirectPlay {
+class SessionDirectPlay : public IdleDirectPlay {
 public:
-    NetResult EnumConnections(const DpGuid*, DpEnumConnectionsCallback, void*, uint32_t) override
-    {
-        return DP_OK;
-    }
-    NetResult InitializeConnection(const void*, uint32_t, uint32_t) override { return DP_OK; }
     NetResult EnumSessions(const DpSessionDesc&, uint32_t, DpEnumSessionsCallback callback,
                            void* context, uint32_t flags) override
     {
@@ -83,32 +79,6 @@ public:
         callback(nullptr, &timeout, DPESC_TIMEDOUT, context);
         return DP_OK;
     }
-    NetResult Open(const DpSessionDesc&, uint32_t) override { return DP_OK; }
-    NetResult Close() override { return DP_OK; }
-    NetResult CreatePlayer(DPID* id, const char*, DpReceiveSignal*, const void*, uint32_t,
-                           uint32_t) override
-    {
-        *id = 2;
-        return DP_OK;
-    }
-    NetResult DestroyPlayer(DPID) override { return DP_OK; }
-    NetResult EnumPlayers(const DpGuid*, DpEnumPlayersCallback, void*, uint32_t) override
-    {
-        return DP_OK;
-    }
-    NetResult Receive(DPID*, DPID*, uint32_t, void*, uint32_t*) override
-    {
-        return DPERR_NOMESSAGES;
-    }
-    NetResult Send(DPID, DPID, uint32_t, const void*, uint32_t) override { return DP_OK; }
-    NetResult SendEx(DPID, DPID, uint32_t, const void*, uint32_t, uint32_t, uint32_t, void*,
-                     uint32_t*) override
-    {
-        return DP_OK;
-    }
-    NetResult GetSessionDesc(void*, uint32_t*) override { return DPERR_UNSUPPORTED; }
-    NetResult SetSessionDesc(const DpSessionDesc&, uint32_t) override { return DP_OK; }
-    NetResult SetPlayerData(DPID, const void*, uint32_t, uint32_t) override { return DP_OK; }
 };
 
 DpSessionDesc Session(uint8_t n, const char* name, uint32_t current, uint32_t maximum)
