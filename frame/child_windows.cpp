@@ -692,3 +692,8 @@ void CloseInfoWindow(int index)
     SetChildWindowState(index, kChildClosed);
     CloseChildWindow(index);
 }
+
+void DestroyMdiChildWindow(HWND window)
+{
+    SendMessageA(GetParent(window), WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+}

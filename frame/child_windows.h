@@ -126,6 +126,9 @@ HWND CreateInfoMdiChild(HWND mdiClient, int index, int titleString, SIZE size, D
 // An information window closed by its person (WM_CLOSE): remembered as
 // closed, then closed by the manager.
 void CloseInfoWindow(int index);
+// An MDI child closed from its own controls (Esc, a close button) leaves
+// through its client, which keeps its list of children.
+void DestroyMdiChildWindow(HWND window);
 
 // Back to a new process's state (tests): every slot and flag cleared.
 void ResetChildWindowManager();

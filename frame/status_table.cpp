@@ -500,7 +500,7 @@ void OnDestroy(HWND window)
 void OnStatusCommand(HWND window, int id)
 {
     if (id == 2) {
-        SendMessageA(GetParent(window), WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+        DestroyMdiChildWindow(window);
         return;
     }
     const int page = id - kStatusPageButton;

@@ -253,8 +253,7 @@ LRESULT CALLBACK TerrainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDCANCEL) {
-            // An MDI child leaves through its client, which keeps its list.
-            SendMessageA(GetParent(window), WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+            DestroyMdiChildWindow(window);
             return 0;
         }
         break;

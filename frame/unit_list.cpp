@@ -817,7 +817,7 @@ void OnPartyCommand(HWND window, int id, int code, LPARAM lParam)
             SendMessageA(gList.bar, WM_COMMAND, kUnitListSelChangeCommand, 0);
         break;
     case 2:
-        SendMessageA(GetParent(window), WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+        DestroyMdiChildWindow(window);
         break;
     default:
         break;

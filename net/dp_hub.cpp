@@ -370,3 +370,19 @@ void DpHub::PublishDesc()
         }
     }
 }
+
+NetResult EnumHubPlayers(const std::vector<DpHubPlayer>& players, DpInbox& inbox,
+                         DpEnumPlayersCallback callback, void* context)
+{
+    if (callback == nullptr) {
+        return DPERR_INVALIDPARAMS;
+    }
+    for (const DpHubPlayer& p : players) {
+        const uint32_t playerFlags =
+            p.flags | (inbox.IsLocalPlayer(p.id) ? static_cast<uint32_t>(kDpEnumPlayerLocal) : 0u);
+        if (!callback(p.id, DPPLAYERTYPE_PLAYER, p.shortName, playerFlags, context)) {
+            break;
+        }
+    }
+    return DP_OK;
+}

@@ -107,6 +107,11 @@ struct DpHubPlayer {
     char shortName[kDpShortNameBytes];
 };
 
+// EnumPlayers' answer over a copy of the players: each one to the callback
+// (the players of this object marked local) until it answers false.
+NetResult EnumHubPlayers(const std::vector<DpHubPlayer>& players, DpInbox& inbox,
+                         DpEnumPlayersCallback callback, void* context);
+
 // The host's record of one session. Not locked: its owner serialises the
 // calls (the in-process network's lock, the socket host's hub lock).
 class DpHub {

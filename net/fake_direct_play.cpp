@@ -492,17 +492,7 @@ NetResult FakeDirectPlay::EnumPlayers(const DpGuid* session, DpEnumPlayersCallba
         }
         players = session_->hub.Players();
     }
-    if (callback == nullptr) {
-        return DPERR_INVALIDPARAMS;
-    }
-    for (const DpHubPlayer& p : players) {
-        const uint32_t playerFlags =
-            p.flags | (inbox.IsLocalPlayer(p.id) ? static_cast<uint32_t>(kDpEnumPlayerLocal) : 0u);
-        if (!callback(p.id, DPPLAYERTYPE_PLAYER, p.shortName, playerFlags, context)) {
-            break;
-        }
-    }
-    return DP_OK;
+    return EnumHubPlayers(players, inbox, callback, context);
 }
 
 NetResult FakeDirectPlay::SetPlayerData(DPID id, const void* data, uint32_t size, uint32_t flags)

@@ -912,17 +912,7 @@ NetResult SocketDirectPlay::EnumPlayers(const DpGuid* session, DpEnumPlayersCall
         }
         players = role_ == kHost ? hub_.Players() : roster_;
     }
-    if (callback == nullptr) {
-        return DPERR_INVALIDPARAMS;
-    }
-    for (const DpHubPlayer& p : players) {
-        const uint32_t playerFlags =
-            p.flags | (inbox_.IsLocalPlayer(p.id) ? static_cast<uint32_t>(kDpEnumPlayerLocal) : 0u);
-        if (!callback(p.id, DPPLAYERTYPE_PLAYER, p.shortName, playerFlags, context)) {
-            break;
-        }
-    }
-    return DP_OK;
+    return EnumHubPlayers(players, inbox_, callback, context);
 }
 
 NetResult SocketDirectPlay::SetPlayerData(DPID id, const void* data, uint32_t size, uint32_t flags)
