@@ -19,6 +19,7 @@
 #include "frame/win32_game_ui.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
+#include "program_test_support.h"
 #include "window_shot.h"
 
 namespace {
@@ -27,11 +28,7 @@ using program_test::SaveWindowShot;
 
 std::string NoticeDistFolder()
 {
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string path(module);
-    path.erase(path.find_last_of("\\/") + 1);
-    return path + "..\\dist\\korvan\\";
+    return program_test::DistProgramFolder();
 }
 
 // What the hook does with a notice once it is up.

@@ -24,6 +24,7 @@
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/phases.h"
+#include "program_test_support.h"
 #include "window_shot.h"
 
 namespace {
@@ -32,11 +33,7 @@ using program_test::SaveWindowShot;
 
 std::string PartyDistFolder()
 {
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string path(module);
-    path.erase(path.find_last_of("\\/") + 1);
-    return path + "..\\dist\\korvan\\";
+    return program_test::DistProgramFolder();
 }
 
 struct PartyDialogSeen {

@@ -12,19 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "program_test_support.h"
+
 namespace program_test {
 
 inline const char kFrameClass[] = "ZrMainFrameWinClass";
 inline const char kViewFrameClass[] = "ZrViewFrameWinClass";
 
-// The test build's ready-to-run tree (dist/ beside bin/).
+// The test build's ready-to-run tree.
 inline std::string TestTreeRoot()
 {
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string path(module);
-    path.erase(path.find_last_of("\\/") + 1);
-    return path + "..\\dist\\";
+    return DistTreeRoot();
 }
 
 inline void CopyTree(const std::string& from, const std::string& to)

@@ -9,14 +9,25 @@
 
 namespace program_test {
 
-// The test build's program folder (dist/korvan/ beside bin/).
+// The ready-to-run tree this build lays out (dist/ of
+// the repository from the 32-bit build, the build folder's dist/ from the
+// 64-bit one), as a Windows path: Wine's drive Z: is the file system's root.
+inline std::string DistTreeRoot()
+{
+    std::string path = KORVAN_DIST_DIR;
+    if (!path.empty() && path[0] == '/')
+        path = "Z:" + path;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    if (path.empty() || path.back() != '\\')
+        path += '\\';
+    return path;
+}
+
 inline std::string DistProgramFolder()
 {
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string path(module);
-    path.erase(path.find_last_of("\\/") + 1);
-    return path + "..\\dist\\korvan\\";
+    return DistTreeRoot() + "korvan\\";
 }
 
 // Copies of the tree's program-folder files in a temporary folder named by
