@@ -190,6 +190,10 @@ bool IsComputerActing()
         return gComputerActing;
     if (gNetPlayHooks.IsSessionHost() && gComputerActing)
         return true;
+    // A guest's own nation handed to the computer: its think acts, as on the
+    // host, so the rules treat its orders as the computer's everywhere.
+    if (gComputerActing && gDelegateFlag && IsNationPlayedHere(Header()->currentNation))
+        return true;
     return !IsNationPlayedHere(Header()->currentNation);
 }
 

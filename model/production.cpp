@@ -14,6 +14,16 @@ constexpr uint8_t kNewPartyMachines = 10;
 constexpr uint8_t kNewPartyMorale = 30;
 constexpr uint16_t kNewPartyFlags = kPartyActed | kPartyStowedHousing2;
 
+uint16_t NetworkPartyFlags(const Building& site)
+{
+    uint16_t flags = kPartyActed;
+    if (site.housing & 0x01)
+        flags |= kPartyStowed;
+    if (site.housing & 0x02)
+        flags |= kPartyStowedHousing2;
+    return flags;
+}
+
 // A building's places as the lists see them: its capacity, never more than
 // the 16 slots of the record.
 int PlacesOf(const Building& building)
@@ -148,13 +158,16 @@ int ProducePartiesInBuilding(ProductionOrder* orders, unsigned nation, int place
         party.y = site.y;
         party.fuel = weapon.fuel;
         // A fresh record: a slot emptied earlier may still hold old flags.
-        party.flags = kNewPartyFlags;
+        // In a network game every other machine makes the party from the
+        // production message alone, with the building's housing bits and no
+        // carrier; this machine makes the same record so that all agree.
+        party.flags = network ? NetworkPartyFlags(site) : kNewPartyFlags;
         party.experience = 0;
         party.morale = kNewPartyMorale;
         party.cargoCount = 0;
         party.ammunition = weapon.ammunition;
         std::memset(party.cargo, kNoParty, sizeof party.cargo);
-        party.carrier = 0;
+        party.carrier = network ? kNoParty : 0;
         std::memset(party.labels, 0xFF, sizeof party.labels);
 
         const unsigned id = (nation - 1) * kPartiesPerNation + slot;

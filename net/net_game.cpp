@@ -705,18 +705,22 @@ intptr_t NetGame::DispatchNetNotify(uint32_t wParam, const void* data)
         break;
     case NETMSG_ACTION_RESULT_TO_HOST:
         if (h.OnNetActionResultHost)
-            h.OnNetActionResultHost(static_cast<const ActionResultRecord*>(data));
+            h.OnNetActionResultHost(static_cast<const ActionResultRecord*>(data), param);
         break;
     case NETMSG_PRODUCTION:
-    case NETMSG_PRODUCTION_TO_HOST: {
-        auto handler = id == NETMSG_PRODUCTION ? h.OnNetProduction : h.OnNetProductionHost;
-        if (handler && data) {
+        if (h.OnNetProduction && data) {
             const uint8_t* m = static_cast<const uint8_t*>(data);
-            handler(ReadNetU32(m + 24) & 0xFF, ReadNetU32(m + 16) & 0xFF,
-                    ReadNetU32(m + 20) & 0xFF);
+            h.OnNetProduction(ReadNetU32(m + 24) & 0xFF, ReadNetU32(m + 16) & 0xFF,
+                              ReadNetU32(m + 20) & 0xFF);
         }
         break;
-    }
+    case NETMSG_PRODUCTION_TO_HOST:
+        if (h.OnNetProductionHost && data) {
+            const uint8_t* m = static_cast<const uint8_t*>(data);
+            h.OnNetProductionHost(ReadNetU32(m + 24) & 0xFF, ReadNetU32(m + 16) & 0xFF,
+                                  ReadNetU32(m + 20) & 0xFF, param);
+        }
+        break;
     case NETMSG_UNIT_ACTION:
         if (h.OnNetAction)
             h.OnNetAction(static_cast<const PartyAction*>(data));
@@ -727,7 +731,7 @@ intptr_t NetGame::DispatchNetNotify(uint32_t wParam, const void* data)
         break;
     case NETMSG_LABEL_CHANGE_TO_HOST:
         if (h.OnNetLabelHost)
-            h.OnNetLabelHost(static_cast<const LabelChangeRecord*>(data));
+            h.OnNetLabelHost(static_cast<const LabelChangeRecord*>(data), param);
         break;
     default: // 18, 19, 24: empty handlers; 26 and the rest: nothing
         break;
@@ -748,6 +752,19 @@ void NetGame::OnNetPlayerLeft(uint32_t slot, uint32_t serverGone)
     }
     if (state == kNetStateOver) {
         ShowNetPlayerLeft(slot, false);
+        return;
+    }
+    // A guest leaving a game that is set up or running hands its nation to
+    // the computer on every machine; the game goes on.
+    if (!serverGone && slot != 0 && slot < kNetSlotCount &&
+        (state == kNetStateConditions || state == kNetStateRunning) && h.HandOverLeftNation &&
+        h.HandOverLeftNation(slot)) {
+        ShowNetPlayerLeft(slot, false);
+        if (IsSessionHost()) {
+            ClearNationSetupFlag(slot);
+            std::lock_guard<std::recursive_mutex> hold(lock_);
+            playerRemoved = 0;
+        }
         return;
     }
     if (h.StopComputerActing)

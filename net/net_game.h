@@ -157,15 +157,17 @@ struct NetNotifyHandlers {
     void (*OnNetWaitFlag)(uint32_t slot, uint32_t value, uint32_t on); // 29
     void (*MarkGameOver)();                                            // 31
     void (*OnNetPhaseChange)(uint8_t nationByte, uint8_t phase, uint8_t turn,
-                             uint32_t random);                                        // 35
-    void (*OnNetTurnEnd)(uint8_t nationByte, uint8_t phase);                          // 36
-    void (*OnNetActionResult)(const ActionResultRecord* record);                      // 38
-    void (*OnNetActionResultHost)(const ActionResultRecord* record);                  // 39
-    void (*OnNetProduction)(uint32_t nation, uint32_t building, uint32_t weapon);     // 40
-    void (*OnNetProductionHost)(uint32_t nation, uint32_t building, uint32_t weapon); // 41
-    void (*OnNetAction)(const PartyAction* action);                                   // 42
-    void (*OnNetLabel)(const LabelChangeRecord* record);                              // 43
-    void (*OnNetLabelHost)(const LabelChangeRecord* record);                          // 44
+                             uint32_t random);                   // 35
+    void (*OnNetTurnEnd)(uint8_t nationByte, uint8_t phase);     // 36
+    void (*OnNetActionResult)(const ActionResultRecord* record); // 38
+    // The to-host messages 39, 41 and 44 name the guest's slot that sent them.
+    void (*OnNetActionResultHost)(const ActionResultRecord* record, uint32_t senderSlot); // 39
+    void (*OnNetProduction)(uint32_t nation, uint32_t building, uint32_t weapon);         // 40
+    void (*OnNetProductionHost)(uint32_t nation, uint32_t building, uint32_t weapon,
+                                uint32_t senderSlot);                             // 41
+    void (*OnNetAction)(const PartyAction* action);                               // 42
+    void (*OnNetLabel)(const LabelChangeRecord* record);                          // 43
+    void (*OnNetLabelHost)(const LabelChangeRecord* record, uint32_t senderSlot); // 44
     // Pieces of the player-left handling that the setup and the computer
     // player own.
     void (*MarkSetupCancelled)();
@@ -174,6 +176,9 @@ struct NetNotifyHandlers {
     const char* (*GetNetPlayerName)(uint32_t slot);
     // The network wait state back to its start (ResetToLocalGame).
     void (*ResetNetWaitState)();
+    // A guest left a game that is set up or running: its nation goes to the
+    // computer. 1 when handled (the game stays open), 0 to close the game.
+    int (*HandOverLeftNation)(uint32_t slot);
 };
 extern NetNotifyHandlers gNetNotifyHandlers;
 

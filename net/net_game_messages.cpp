@@ -771,7 +771,16 @@ void NetGame::ApplyNetMessage(const uint8_t* m, size_t size, DPID from, uint32_t
         UnpackNationSetupMessage(m, size, &setup);
         {
             std::lock_guard<std::recursive_mutex> hold(lock_);
-            settings.setup[setup.slot] = setup;
+            // Only the player whose turn it is chooses, and only for its own
+            // slot; anything else is dropped unanswered. A nation another
+            // player holds is refused where the record is applied to the
+            // tables, and the turn passes on all the same.
+            if (settings.choosingSlot != senderSlot) {
+                LogDropped(m, size, from, kNetCheckBadSender);
+                return;
+            }
+            setup.slot = senderSlot;
+            settings.setup[senderSlot] = setup;
         }
         SendGameSettings();
         NetGameSettings copy;
@@ -901,12 +910,12 @@ void NetGame::ApplyNetMessage(const uint8_t* m, size_t size, DPID from, uint32_t
     case NETMSG_ACTION_RESULT_TO_HOST: {
         ActionResultRecord record;
         UnpackActionResultMessage(m, size, &record);
-        SendNetNotify(id, 0, &record);
+        SendNetNotify(id, id == NETMSG_ACTION_RESULT_TO_HOST ? senderSlot : 0, &record);
         return;
     }
     case NETMSG_PRODUCTION:
     case NETMSG_PRODUCTION_TO_HOST:
-        SendNetNotify(id, 0, m);
+        SendNetNotify(id, id == NETMSG_PRODUCTION_TO_HOST ? senderSlot : 0, m);
         return;
     case NETMSG_UNIT_ACTION: {
         PartyAction action;
@@ -918,7 +927,7 @@ void NetGame::ApplyNetMessage(const uint8_t* m, size_t size, DPID from, uint32_t
     case NETMSG_LABEL_CHANGE_TO_HOST: {
         LabelChangeRecord record;
         UnpackLabelChangeMessage(m, size, &record);
-        SendNetNotify(id, 0, &record);
+        SendNetNotify(id, id == NETMSG_LABEL_CHANGE_TO_HOST ? senderSlot : 0, &record);
         return;
     }
     default: // 6, 15, 20, 21, 26, 30, 37: nothing

@@ -29,7 +29,7 @@ const Sender kSenders[kNetMsgLastId + 1] = {
     kAny,   kHost,  kHost,  kHost,  kHost,  kHost,  kAny,   kHost, kGuest, kHost, kGuest, // 1-10
     kHost,  kAny,   kAny,   kAny,   kAny,   kGuest, kAny,   kHost, kGuest, kAny,          // 11-20
     kAny,   kHost,  kGuest, kHost,  kGuest, kAny,   kGuest, kHost, kGuest, kAny,          // 21-30
-    kHost,  kGuest, kAny,   kAny,   kHost,  kGuest, kAny,   kHost, kGuest, kHost,         // 31-40
+    kHost,  kGuest, kHost,  kGuest, kHost,  kGuest, kAny,   kHost, kGuest, kHost,         // 31-40
     kGuest, kHost,  kHost,  kGuest,                                                       // 41-44
 };
 

@@ -171,6 +171,16 @@ void ExecuteEndOfTurn()
             gNetPlayHooks.SendNetPhaseChange(h->currentNation, h->phase, h->turn);
         }
         CloseThinkingWindow();
+    } else if (IsNationPlayedHere(GetGameHeader()->currentNation)) {
+        // A guest's own nation handed to the computer (delegated): its action
+        // phase ends as the end-phase command ends it, by asking the host.
+        if (goingOn) {
+            const GameHeader* h = GetGameHeader();
+            const unsigned nation = h->currentNation;
+            NextPhase();
+            gNetPlayHooks.RequestNetPhaseChange(static_cast<uint8_t>(nation), h->phase);
+        }
+        CloseThinkingWindow();
     }
     SetComputerActingFlag(false);
     // A game that ended inside this turn gets no next turn step.

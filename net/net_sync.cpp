@@ -1,0 +1,577 @@
+// In-game synchronisation: the busy bits and wait mask, the phase messages,
+// the installation of the routines into the rules' hooks, elimination and the
+// hand-over of a leaving guest's nation. Actions, productions and labels are
+// in net_sync_apply.cpp.
+#include "net/net_sync.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "model/builtin_tables.h"
+#include "model/capture.h"
+#include "model/economy.h"
+#include "model/game_data.h"
+#include "model/game_ui_port.h"
+#include "model/labels.h"
+#include "model/nation_status.h"
+#include "model/phases.h"
+#include "net/net_game.h"
+#include "net/net_sync_internal.h"
+#include "think/action_executor.h"
+#include "think/think_driver.h"
+
+NetSyncHooks gNetSyncHooks = {};
+
+namespace {
+
+// "首都" and "都市" (Shift-JIS).
+const char kCapitalName[] = "\x8e\xf1\x93\x73";
+const char kCityName[] = "\x93\x73\x8e\x73";
+
+constexpr uint8_t kSurrenderedNoConqueror = 128;
+constexpr uint8_t kHandedOverThinkLevel = 2;
+
+uint32_t gBusyBits = 0;
+uint32_t gWaitMask = 0;
+// Guest: the header's nation, phase and turn at the last phase request.
+uint8_t gRequestNation = 255;
+uint8_t gRequestPhase = 255;
+uint8_t gRequestTurn = 254;
+// Host: the nation, phase and turn of the last phase change sent.
+uint8_t gSentNation = 255;
+uint8_t gSentPhase = 255;
+uint8_t gSentTurn = 254;
+// Guest: the nation and turn whose production a delegated think has planned
+// (its turn end is then asked for once).
+uint32_t gPlannedProduction = 0;
+
+bool gInstalled = false;
+NetPlayHooks gSavedPlayHooks = {};
+NetNotifyHandlers gSavedHandlers = {};
+void (*gSavedShare)() = nullptr;
+int (*gSavedSendUnitAction)(const PartyAction*) = nullptr;
+LabelNetHooks gSavedLabelHooks = {};
+
+GameHeader* Header()
+{
+    return GetGameHeader();
+}
+
+bool IsGuestHere()
+{
+    return !IsLocalGameMode() && !gNetPlayHooks.IsSessionHost();
+}
+
+bool IsHostHere()
+{
+    return !IsLocalGameMode() && gNetPlayHooks.IsSessionHost();
+}
+
+void SendBusy(uint32_t on)
+{
+    if (gNetGame)
+        gNetGame->SendBusyState(0, on);
+}
+
+bool RequestStillUnanswered()
+{
+    const GameHeader* h = Header();
+    return h->currentNation == gRequestNation && h->phase == gRequestPhase &&
+           h->turn == gRequestTurn;
+}
+
+// The pending state the waiting dialog shows: on a guest only while the host
+// has not answered its last request.
+bool IsWaitPending()
+{
+    if (!IsNetWaiting())
+        return false;
+    return !IsGuestHere() || RequestStillUnanswered();
+}
+
+void DoNothing() {}
+
+// A delegated nation of this guest ends its turn as the end-turn command
+// does: it asks the host for phase 6.
+void RequestDelegatedTurnEnd(unsigned nation)
+{
+    gPlannedProduction = nation | static_cast<uint32_t>(Header()->turn) << 8;
+    RequestNetPhaseChange(static_cast<uint8_t>(nation), kPhaseEndTurnRequest);
+    ResetSearchCursors();
+}
+
+bool IsDelegatedHere(unsigned nation)
+{
+    return GetDelegateFlag() && IsNationPlayedHere(nation);
+}
+
+// A phase run here on a guest. A production phase of this machine's nation
+// that the computer plans for it ends the turn at once.
+void RunGuestPhase(unsigned phase)
+{
+    const unsigned nation = Header()->currentNation;
+    const int finished = RunTurnPhase(phase);
+    if (finished && phase == kPhaseProduction && IsDelegatedHere(nation))
+        RequestDelegatedTurnEnd(nation);
+}
+
+void HookResetNetWaitState()
+{
+    ResetNetGameState();
+    BeginNetSetupWait();
+}
+
+int HookIsNetWaiting()
+{
+    return IsNetWaiting();
+}
+
+void HookSetNetBusy(unsigned bit, int on)
+{
+    SetNetBusy(bit, on);
+}
+
+void HookLabelChange(const LabelChangeRecord* record, int message)
+{
+    if (!record || !gNetGame || IsLocalGameMode())
+        return;
+    if (message == kMsgLabelChangeToAll)
+        gNetGame->SendLabelChange(*record);
+    else if (message == kMsgLabelChangeToHost)
+        gNetGame->SendLabelChangeToHost(*record);
+}
+
+} // namespace
+
+// ---- busy bits and the wait mask ------------------------------------------------
+
+void SetNetBusy(unsigned bit, int on)
+{
+    if (bit > 31)
+        return;
+    const uint32_t before = gBusyBits;
+    if (on)
+        gBusyBits |= 1u << bit;
+    else
+        gBusyBits &= ~(1u << bit);
+    if (!IsGuestHere())
+        return;
+    if (before == 0 && gBusyBits != 0)
+        SendBusy(1);
+    else if (before != 0 && gBusyBits == 0)
+        SendBusy(0);
+}
+
+uint32_t GetNetBusyBits()
+{
+    return gBusyBits;
+}
+
+void OnNetWaitFlag(uint32_t slot, uint32_t value, uint32_t on)
+{
+    (void)value;
+    if (slot >= kNetSlotCount)
+        return;
+    const uint32_t bit = 1u << (31 - slot);
+    if (on)
+        gWaitMask |= bit;
+    else
+        gWaitMask &= ~bit;
+}
+
+int IsNetPlayerWaiting(uint32_t slot)
+{
+    if (slot >= kNetSlotCount)
+        return 0;
+    return (gWaitMask >> (31 - slot)) & 1u;
+}
+
+uint32_t GetNetWaitMask()
+{
+    return gWaitMask;
+}
+
+int IsNetWaiting()
+{
+    return gBusyBits != 0 || gWaitMask != 0;
+}
+
+void ResetNetGameState()
+{
+    ClearNetReplayFlag();
+    gRequestNation = 255;
+    gRequestPhase = 255;
+    gRequestTurn = 254;
+    gPlannedProduction = 0;
+    gSentNation = 255;
+    gSentPhase = 255;
+    gSentTurn = 254;
+}
+
+void BeginNetSetupWait()
+{
+    gBusyBits = 1u << kNetBusySetup;
+    gWaitMask = 0;
+}
+
+int ShowNetWaitDialog()
+{
+    if (IsLocalGameMode() || !IsWaitPending())
+        return 0;
+    if (gNetSyncHooks.ShowWaitDialog)
+        gNetSyncHooks.ShowWaitDialog();
+    return 1;
+}
+
+bool NetWaitShouldClose()
+{
+    if (!gNetGame || gNetGame->NetGetSessionState() == kNetStateClosed)
+        return true;
+    return !IsWaitPending();
+}
+
+// ---- phases ---------------------------------------------------------------------
+
+void SendNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn)
+{
+    if (nationByte >> 4)
+        EliminateNation(nationByte >> 4);
+    const uint32_t random = static_cast<uint32_t>(std::time(nullptr)) & 0xFFFF;
+    gSentNation = nationByte & 0x0F;
+    gSentPhase = phase;
+    gSentTurn = turn;
+    if (gNetGame)
+        gNetGame->SendPhaseChange(nationByte, phase, turn, random);
+    FinishGameIfOver();
+}
+
+// The phase machine runs a phase before it sends its change: a production
+// phase planned at once (a computer nation, or one without parties to act)
+// would send its productions while the guests are still in the action
+// phase. They learn of the phase first; the machine's own message for it
+// then changes nothing there.
+void AnnounceCurrentPhase()
+{
+    if (!IsHostHere())
+        return;
+    const GameHeader* h = Header();
+    if (h->currentNation != gSentNation || h->phase != gSentPhase || h->turn != gSentTurn)
+        SendNetPhaseChange(h->currentNation, h->phase, h->turn);
+}
+
+void OnNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t random)
+{
+    (void)random;
+    if (IsLocalGameMode() || gNetPlayHooks.IsSessionHost())
+        return;
+    const unsigned nation = nationByte & 0x0F;
+    const unsigned eliminated = nationByte >> 4;
+    if (!IsNationNumber(nation) || (eliminated != 0 && !IsNationNumber(eliminated)) ||
+        phase > kPhaseEndTurnRequest) {
+        NoteNetSyncDrop(NETMSG_PHASE_CHANGE, kNetSyncDropOutOfRange, nation, phase);
+        return;
+    }
+    HandOverVanishedSlots();
+    SetNetBusy(kNetBusyPhase, 1);
+    if (eliminated)
+        EliminateNation(eliminated);
+    GameHeader* h = Header();
+    // The host's turn limit ends the game.
+    if (phase == kPhaseIdle && turn == 0) {
+        DeclareGameOver();
+        FinishGameIfOver();
+        SetNetBusy(kNetBusyPhase, 0);
+        return;
+    }
+    // A surrender announced with the request's phase 6 carries no phase to
+    // run: the host's next change follows.
+    if (phase > kPhaseProduction) {
+        SetNetBusy(kNetBusyPhase, 0);
+        FinishGameIfOver();
+        return;
+    }
+    if (h->currentNation == nation && h->phase == phase && h->turn == turn) {
+        // The host's answer to this machine's own request. A nation of this
+        // machine handed to the computer plans its production now.
+        const uint32_t mark = nation | static_cast<uint32_t>(turn) << 8;
+        if (phase == kPhaseProduction && IsDelegatedHere(nation) && gPlannedProduction != mark)
+            RunGuestPhase(phase);
+        SetNetBusy(kNetBusyPhase, 0);
+        FinishGameIfOver();
+        return;
+    }
+    if (phase == kPhaseProduction)
+        gPhaseRuleHooks.BurnFlightFuel();
+    const int nextNation = h->currentNation != nation ? 1 : 0;
+    const int newRound = h->turn != turn ? 1 : 0;
+    h->currentNation = static_cast<uint8_t>(nation);
+    h->phase = phase;
+    h->turn = turn;
+    RunGuestPhase(phase);
+    GetGameUi()->BroadcastPhaseChanged(nextNation, newRound);
+    SetNetBusy(kNetBusyPhase, 0);
+    FinishGameIfOver();
+}
+
+void RequestNetPhaseChange(uint8_t nationByte, uint8_t phase)
+{
+    const GameHeader* h = Header();
+    gRequestNation = h->currentNation;
+    gRequestPhase = h->phase;
+    gRequestTurn = h->turn;
+    SetNetBusy(kNetBusyPhase, 1);
+    if (nationByte >> 4)
+        EliminateNation(nationByte >> 4);
+    if (gNetGame)
+        gNetGame->SendPhaseRequest(nationByte, phase);
+    if (phase == kPhaseProduction)
+        gPhaseRuleHooks.BurnFlightFuel();
+    SetNetBusy(kNetBusyPhase, 0);
+}
+
+// The request must be the next step of the nation whose turn it is: the
+// action phase's end asks for 5 while the host is in 4 (a guest advances
+// itself first), any other phase end for the host's phase + 1, the turn end
+// for 6 in phase 5. A surrender names only the requesting nation. A repeated
+// or stale request is dropped, so no nation's phase is ever skipped.
+void OnNetTurnEnd(uint8_t nationByte, uint8_t phase)
+{
+    if (IsLocalGameMode() || !gNetPlayHooks.IsSessionHost())
+        return;
+    const unsigned nation = nationByte & 0x0F;
+    const unsigned eliminated = nationByte >> 4;
+    GameHeader* h = Header();
+    if (!IsNationNumber(nation) || (eliminated != 0 && eliminated != nation) ||
+        phase > kPhaseEndTurnRequest) {
+        NoteNetSyncDrop(NETMSG_PHASE_REQUEST, kNetSyncDropOutOfRange, nation, phase);
+        return;
+    }
+    if (h->currentNation != nation) {
+        NoteNetSyncDrop(NETMSG_PHASE_REQUEST, kNetSyncDropNotItsTurn, nation, phase);
+        return;
+    }
+    const unsigned controller = GetNationTable()[nation - 1].controller;
+    if (controller < kControllerNetwork || IsNationPlayedHere(nation)) {
+        NoteNetSyncDrop(NETMSG_PHASE_REQUEST, kNetSyncDropSender, nation, phase);
+        return;
+    }
+    const bool next =
+        phase == kPhaseEndTurnRequest ? h->phase == kPhaseProduction : phase == h->phase + 1u;
+    if (!next) {
+        NoteNetSyncDrop(NETMSG_PHASE_REQUEST, kNetSyncDropWrongPhase, nation, phase);
+        return;
+    }
+    if (eliminated) {
+        EliminateNation(eliminated);
+        const uint32_t random = static_cast<uint32_t>(std::time(nullptr)) & 0xFFFF;
+        if (gNetGame)
+            gNetGame->SendPhaseChange(nationByte, phase, h->turn, random);
+        FinishGameIfOver();
+    }
+    if (phase != kPhaseEndTurnRequest)
+        AdvancePhaseAndNotify();
+    else
+        AdvancePhaseAndStartTurn();
+}
+
+int RunNetIdleStep()
+{
+    if (IsLocalGameMode())
+        return 0;
+    const bool host = gNetPlayHooks.IsSessionHost() != 0;
+    if (host && IsTurnStepPending())
+        RunTurnStep();
+    const unsigned nation = Header()->currentNation;
+    if (!IsNationNumber(nation) || !GetComputerActingFlag() || IsNetWaiting() || GetGameOverFlag())
+        return 0;
+    const bool computer = host && IsComputerActing() &&
+                          GetNationTable()[nation - 1].controller == kControllerComputer;
+    if (computer || IsDelegatedHere(nation))
+        ThinkIdleStep();
+    return 0;
+}
+
+// ---- elimination and hand-over -----------------------------------------------
+
+// The capital turns into a neutral city as a surrender makes it one. The
+// nation's own labels go first: its victory labels on its parties would
+// otherwise break one by one as the parties go, each with its notice, and
+// annex the nation in the middle of its elimination. Afterwards the nation
+// owns nothing, so its building counts are 0.
+void EliminateNation(unsigned nation)
+{
+    if (!IsNationNumber(nation))
+        return;
+    Nation& n = GetNationTable()[nation - 1];
+    if (n.defeatedTurn != 0)
+        return;
+    GameUiPort* ui = GetGameUi();
+    GameHeader* h = Header();
+    Building* buildings = GetBuildingTable();
+    int capital = -1;
+    for (int i = 0; i < kBuildingCount; ++i) {
+        if (buildings[i].kind == kBuildingCapital && buildings[i].owner == nation &&
+            IsHexOnMap(buildings[i].x, buildings[i].y)) {
+            capital = i;
+            break;
+        }
+    }
+    if (capital >= 0)
+        ui->DrawNeutralCityTile(buildings[capital].x, buildings[capital].y);
+    ClearNationLabels(nation);
+    DestroyNationParties(nation);
+    if (capital >= 0) {
+        Building& b = buildings[capital];
+        b.kind = kBuildingCity;
+        GetMapHex(b.x, b.y)->terrain = kBuildingCity;
+        if (h->buildingCounts[kBuildingCapital - kBuildingCapital] > 0)
+            --h->buildingCounts[kBuildingCapital - kBuildingCapital];
+        if (h->buildingCounts[kBuildingCity - kBuildingCapital] < 255)
+            ++h->buildingCounts[kBuildingCity - kBuildingCapital];
+        if (std::memcmp(b.name, kCapitalName, sizeof kCapitalName - 1) == 0) {
+            std::memset(b.name, 0, sizeof b.name);
+            std::memcpy(b.name, kCityName, sizeof kCityName - 1);
+        }
+        ApplyBuildingKindDefaults(&b);
+        for (int other = 0; other < kNationCount; ++other) {
+            Nation& o = GetNationTable()[other];
+            if (o.capitalX == b.x && o.capitalY == b.y)
+                o.capitalX = o.capitalY = kNone8;
+        }
+    }
+    TransferNationBuildings(nation, kNeutralNation);
+    std::memset(n.buildingCounts, 0, sizeof n.buildingCounts);
+    std::memset(n.buildingCountsSpare, 0, sizeof n.buildingCountsSpare);
+    n.defeatedTurn = h->turn;
+    n.annexedBy = kSurrenderedNoConqueror;
+    RecordNationStats(nation);
+    ui->RedrawMapView();
+    CheckNationDefeat(nation);
+    if (IsVictoryReached())
+        DeclareGameOver();
+}
+
+int HandOverLeftNation(uint32_t slot)
+{
+    if (slot == 0 || slot >= kNetSlotCount)
+        return 0;
+    const unsigned controller = kControllerNetwork + slot;
+    Nation* nations = GetNationTable();
+    bool current = false;
+    for (unsigned nation = 1; nation <= static_cast<unsigned>(kNationCount); ++nation) {
+        Nation& n = nations[nation - 1];
+        if (n.controller != controller)
+            continue;
+        n.controller = kControllerComputer;
+        n.thinkLevel = kHandedOverThinkLevel;
+        if (Header()->currentNation == nation)
+            current = true;
+        if (gNetGame) {
+            NetGameOptions& options = gNetGame->GetNetGameSettings()->options;
+            options.controller[nation - 1] = kControllerComputer;
+            options.thinkLevel[nation - 1] = kHandedOverThinkLevel;
+        }
+    }
+    // The leaver reports nothing any more.
+    OnNetWaitFlag(slot, 0, 0);
+    // The host runs the phase again: the computer takes the turn over.
+    if (current && IsHostHere()) {
+        SetComputerActingFlag(false);
+        SetTurnStepPending(true);
+        GetGameUi()->StartNextTurn();
+    }
+    GetGameUi()->RefreshChildWindows();
+    return 1;
+}
+
+// A guest that dropped without its leave message is known to the others only
+// from the host's slot list (message 2), which comes before anything the
+// host sends for that nation afterwards.
+void HandOverVanishedSlots()
+{
+    if (!gNetGame || !IsGuestHere())
+        return;
+    const uint32_t state = gNetGame->NetGetSessionState();
+    if (state != kNetStateConditions && state != kNetStateRunning)
+        return;
+    const uint32_t own = gNetGame->GetOwnPlayerIndex();
+    const NetSlotData& slots = gNetGame->slotData;
+    if (own >= kNetSlotCount || !(slots.state[own] & 0x0F))
+        return;
+    for (uint32_t slot = 1; slot < kNetSlotCount; ++slot) {
+        if (slot == own || (slots.state[slot] & 0x0F))
+            continue;
+        for (int n = 0; n < kNationCount; ++n) {
+            if (GetNationTable()[n].controller == kControllerNetwork + slot) {
+                HandOverLeftNation(slot);
+                break;
+            }
+        }
+    }
+}
+
+// ---- installation ---------------------------------------------------------------
+
+void InstallNetSync()
+{
+    if (!gInstalled) {
+        gSavedPlayHooks = gNetPlayHooks;
+        gSavedHandlers = gNetNotifyHandlers;
+        gSavedShare = gShareNetActionResult;
+        gSavedSendUnitAction = gThinkExecutorHooks.SendNetUnitAction;
+        gSavedLabelHooks = gLabelNetHooks;
+        gInstalled = true;
+    }
+    gNetPlayHooks.SendNetPhaseChange = SendNetPhaseChange;
+    gNetPlayHooks.RequestNetPhaseChange = RequestNetPhaseChange;
+    gNetPlayHooks.IsNetWaiting = HookIsNetWaiting;
+    gNetPlayHooks.SetNetBusy = HookSetNetBusy;
+    gNetPlayHooks.OnNetTurnStart = DoNothing;
+    gShareNetActionResult = NetShareActionResult;
+    gThinkExecutorHooks.SendNetUnitAction = SendNetUnitAction;
+    gLabelNetHooks.SendLabelChange = HookLabelChange;
+    NetNotifyHandlers& h = gNetNotifyHandlers;
+    h.OnNetWaitFlag = OnNetWaitFlag;
+    h.OnNetPhaseChange = OnNetPhaseChange;
+    h.OnNetTurnEnd = OnNetTurnEnd;
+    h.OnNetActionResult = OnNetActionResult;
+    h.OnNetActionResultHost = OnNetActionResultHost;
+    h.OnNetProduction = OnNetProduction;
+    h.OnNetProductionHost = OnNetProductionHost;
+    h.OnNetAction = OnNetAction;
+    h.OnNetLabel = OnNetLabel;
+    h.OnNetLabelHost = OnNetLabelHost;
+    h.ResetNetWaitState = HookResetNetWaitState;
+    h.HandOverLeftNation = HandOverLeftNation;
+    h.MarkGameOver = MarkGameOver;
+}
+
+void UninstallNetSync()
+{
+    if (!gInstalled)
+        return;
+    gNetPlayHooks.SendNetPhaseChange = gSavedPlayHooks.SendNetPhaseChange;
+    gNetPlayHooks.RequestNetPhaseChange = gSavedPlayHooks.RequestNetPhaseChange;
+    gNetPlayHooks.IsNetWaiting = gSavedPlayHooks.IsNetWaiting;
+    gNetPlayHooks.SetNetBusy = gSavedPlayHooks.SetNetBusy;
+    gNetPlayHooks.OnNetTurnStart = gSavedPlayHooks.OnNetTurnStart;
+    gShareNetActionResult = gSavedShare;
+    gThinkExecutorHooks.SendNetUnitAction = gSavedSendUnitAction;
+    gLabelNetHooks = gSavedLabelHooks;
+    NetNotifyHandlers& h = gNetNotifyHandlers;
+    const NetNotifyHandlers& s = gSavedHandlers;
+    h.OnNetWaitFlag = s.OnNetWaitFlag;
+    h.OnNetPhaseChange = s.OnNetPhaseChange;
+    h.OnNetTurnEnd = s.OnNetTurnEnd;
+    h.OnNetActionResult = s.OnNetActionResult;
+    h.OnNetActionResultHost = s.OnNetActionResultHost;
+    h.OnNetProduction = s.OnNetProduction;
+    h.OnNetProductionHost = s.OnNetProductionHost;
+    h.OnNetAction = s.OnNetAction;
+    h.OnNetLabel = s.OnNetLabel;
+    h.OnNetLabelHost = s.OnNetLabelHost;
+    h.ResetNetWaitState = s.ResetNetWaitState;
+    h.HandOverLeftNation = s.HandOverLeftNation;
+    h.MarkGameOver = s.MarkGameOver;
+    gInstalled = false;
+}

@@ -1,0 +1,169 @@
+// In-game synchronisation of a network game: every machine holds the whole
+// game and applies the same changes with the same seeds. The host runs the
+// phase machine and its computer nations and sends each phase change (35); a
+// guest asks the host to end its phases (36). A person's action travels as
+// its packed selection (39 to the host, 38 from the host to all) and is
+// replayed through the computer player's executors; the host's computer
+// nations send their whole action records (42). Productions (40, 41) and
+// label changes (43, 44) travel as small records. Busy bits and the host's
+// per-guest wait mask tell whether some machine is still working; a nation
+// that surrenders is eliminated on every machine through the phase messages.
+//
+// Nobody acts for another: a received action, production or label change is
+// applied only for the nation whose turn it is, in the phase it belongs to,
+// from the machine that plays that nation (a guest's own nation for messages
+// to the host; a network nation not played here for the host's relays; a
+// computer nation for message 42), with every id in range. Anything else is
+// dropped unapplied and logged (NetSyncDroppedCount, NetSyncDroppedEntries).
+//
+// A guest that leaves a running game hands its nation to the computer on
+// every machine (controller 3, think level 2) and the host plays it from then
+// on; the game stays open. Only the host's loss closes it.
+//
+// Everything here runs on the main thread (the network notifications are
+// handed over synchronously). No Win32: the waiting dialog is shown through
+// gNetSyncHooks.ShowWaitDialog, which the frame installs.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/labels.h"
+#include "model/move_selection.h"
+#include "think/party_action.h"
+
+// Busy bit numbers (SetNetBusy takes the number, not the mask).
+enum : unsigned {
+    kNetBusyApplying = 1, // a production or label change is being applied
+    kNetBusySetup = 3,    // set from the return to a local game until a network game starts
+    kNetBusyPhase = 5,    // a phase change is being applied or requested
+    kNetBusyReplay = 6,   // a remote action is being replayed
+    kNetBusySending = 7,  // an action result is being sent
+};
+
+// The window side of the synchronisation. Null entries do nothing.
+struct NetSyncHooks {
+    // Shows the modeless waiting dialog (made once, shown again after).
+    void (*ShowWaitDialog)();
+};
+extern NetSyncHooks gNetSyncHooks;
+
+// ---- busy bits and the wait mask ----
+// One busy bit on or off. On a guest, a change of the bits from none to some
+// sends message 29 (0, 1) to the host, and from some to none 29 (0, 0).
+void SetNetBusy(unsigned bit, int on);
+uint32_t GetNetBusyBits();
+// Host, message 29: bit 31 - slot of the wait mask follows on.
+void OnNetWaitFlag(uint32_t slot, uint32_t value, uint32_t on);
+int IsNetPlayerWaiting(uint32_t slot);
+uint32_t GetNetWaitMask();
+// True while a busy bit or a wait bit is set.
+int IsNetWaiting();
+// The return to a local game: no replay, no dialog, the phase request memory
+// 255, 255, 254. BeginNetSetupWait: busy bits = bit 3 alone, wait mask 0.
+void ResetNetGameState();
+void BeginNetSetupWait();
+// The map view asks before it takes a click: 1 when the click is refused
+// because another machine still works (the waiting dialog is shown), else 0.
+// On a guest only while the host has not yet answered its last request.
+int ShowNetWaitDialog();
+// The waiting dialog's 500 ms tick: true when it may go (the session is no
+// longer open, or nothing is pending any more).
+bool NetWaitShouldClose();
+
+// ---- phases ----
+// Host: eliminates the high-nibble nation, sends 35 with the low 16 bits of
+// the clock as its random word, then ends the game if it is over.
+void SendNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn);
+// Every guest, message 35.
+void OnNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t random);
+// Guest: asks the host to end a phase (6 ends the turn).
+void RequestNetPhaseChange(uint8_t nationByte, uint8_t phase);
+// Host, message 36: the guest's request.
+void OnNetTurnEnd(uint8_t nationByte, uint8_t phase);
+// The main loop's step of a network game (and the step after each replay):
+// the host's pending turn step, then one step of the computer player for the
+// host's computer nation or for a nation of this machine handed to the
+// computer. Returns 0.
+int RunNetIdleStep();
+
+// ---- actions ----
+// gShareNetActionResult: a completed action of a person at this machine to
+// the others (nothing while a remote action is replayed).
+void NetShareActionResult();
+// Host: the record (the current selection when null) to every guest as 38.
+void NetSendActionResultHost(const ActionResultRecord* record);
+// Guest: the current selection to the host as 39.
+void NetSendActionResultGuest();
+// Message 38 (guests) and 39 (host; senderSlot is the guest's slot).
+void OnNetActionResult(const ActionResultRecord* record);
+void OnNetActionResultHost(const ActionResultRecord* record, uint32_t senderSlot);
+// Rebuilds the action from a received record and runs it here.
+void ReplayNetActionMessage(const ActionResultRecord* record);
+void BuildNetAction(const ActionResultRecord* record, PartyAction* action);
+// gThinkExecutorHooks.SendNetUnitAction: the host's computer nation's record
+// to all as 42; 1 when sent.
+int SendNetUnitAction(const PartyAction* action);
+// Message 42 (guests).
+void OnNetAction(const PartyAction* action);
+bool IsNetReplaying();
+void ClearNetReplayFlag();
+// The last action result sent or received.
+const ActionResultRecord* GetLastNetActionRecord();
+
+// ---- production ----
+void SendNetProduction(uint32_t nation, uint32_t building, uint32_t weapon);    // host: 40
+void RequestNetProduction(uint32_t nation, uint32_t building, uint32_t weapon); // guest: 41
+// The host sends 40, a guest 41 (what GameUiPort::SendProduction does in a
+// network game); nothing in a local game.
+void NetSendProductionAny(uint32_t nation, uint32_t building, uint32_t weapon);
+void OnNetProduction(uint32_t nation, uint32_t building, uint32_t weapon); // 40
+void OnNetProductionHost(uint32_t nation, uint32_t building, uint32_t weapon,
+                         uint32_t senderSlot); // 41
+// Weapon price x 10 x the nation's market rate / 100.
+int32_t ProductionCost(unsigned nation, unsigned weapon);
+// Makes the party in the nation's first free slot and the building's first
+// free place, pays for it and counts the spending. 1 when made; 0, with
+// nothing changed, when the nation has no free slot, the building no free
+// place, or an argument is out of range.
+int ApplyProduction(unsigned nation, unsigned building, unsigned weapon);
+
+// ---- labels ----
+// kind 1 a hex or building label, 0 a party label; hex null: x = y = 255.
+void SendNetLabelChange(unsigned kind, unsigned slot, unsigned target, const char* comment,
+                        unsigned terrain, const LabelHex* hex, unsigned extra);
+void RequestNetLabelChange(unsigned kind, unsigned slot, unsigned target, const char* comment,
+                           unsigned terrain, const LabelHex* hex, unsigned extra);
+void OnNetLabel(const LabelChangeRecord* record);                          // 43
+void OnNetLabelHost(const LabelChangeRecord* record, uint32_t senderSlot); // 44
+
+// ---- elimination and hand-over ----
+// Takes a nation out of the game (once: a defeated nation stays as it is).
+void EliminateNation(unsigned nation);
+// A guest left a running game: its nation goes to the computer here. 1.
+int HandOverLeftNation(uint32_t slot);
+
+// ---- checks ----
+enum NetSyncDrop : int {
+    kNetSyncDropNotItsTurn = 1, // the acting nation is not the one whose turn it is
+    kNetSyncDropWrongPhase,     // not the phase the change belongs to
+    kNetSyncDropSender,         // the sender does not play the acting nation
+    kNetSyncDropOutOfRange,     // a party, building, weapon, slot or hex out of range
+    kNetSyncDropNoRoom,         // a production with no free party slot or place
+};
+struct NetSyncDropEntry {
+    uint32_t message; // 35..44
+    NetSyncDrop reason;
+    uint32_t nation;
+    uint32_t value; // the party, building or label slot concerned
+};
+uint32_t NetSyncDroppedCount();
+std::vector<NetSyncDropEntry> NetSyncDroppedEntries(); // oldest first, at most 32
+const char* NetSyncDropName(NetSyncDrop reason);
+void ClearNetSyncDrops();
+
+// Fills the rules' network hooks, the executor and label senders, the
+// action-result sharer and the network object's handlers of 29 and 35-44
+// with the routines above; Uninstall puts back what was there before.
+void InstallNetSync();
+void UninstallNetSync();

@@ -1,0 +1,572 @@
+// In-game synchronisation, the changes of the game: actions (their results
+// shared and replayed, the computer's records sent and replayed),
+// productions, label changes, and the checks that every received change
+// passes before it is applied here (see net_sync.h).
+#include <cstring>
+
+#include "model/economy.h"
+#include "model/game_data.h"
+#include "model/game_ui_port.h"
+#include "model/labels.h"
+#include "model/nation_status.h"
+#include "model/phases.h"
+#include "model/production.h"
+#include "net/net_game.h"
+#include "net/net_sync.h"
+#include "net/net_sync_internal.h"
+#include "think/party_action.h"
+
+namespace {
+
+constexpr uint8_t kNewPartyMachines = 10;
+constexpr uint8_t kNewPartyMorale = 30;
+constexpr uint32_t kDropLogCapacity = 32;
+
+bool gReplaying = false;
+ActionResultRecord gLastRecord = {};
+uint32_t gDropCount = 0;
+NetSyncDropEntry gDropLog[kDropLogCapacity] = {};
+
+GameHeader* Header()
+{
+    return GetGameHeader();
+}
+
+unsigned ControllerOf(unsigned nation)
+{
+    return GetNationTable()[nation - 1].controller;
+}
+
+bool IsHostHere()
+{
+    return !IsLocalGameMode() && gNetPlayHooks.IsSessionHost();
+}
+
+bool IsGuestSlot(uint32_t slot)
+{
+    return slot >= 1 && slot < kNetSlotCount;
+}
+
+bool IsLiveParty(unsigned id)
+{
+    return IsPartyId(id) && GetPartyTable()[id].weapon != kNoWeapon;
+}
+
+// A hex byte pair of a record: on the map, or both 255 (none).
+bool IsHexOrNone(unsigned x, unsigned y)
+{
+    return IsHexOnMap(static_cast<int>(x), static_cast<int>(y)) || (x == kNone8 && y == kNone8);
+}
+
+// The nation whose turn it is, in the phase given.
+bool CheckTurn(uint32_t message, unsigned nation, int phase, unsigned value)
+{
+    if (!IsNationNumber(nation)) {
+        NoteNetSyncDrop(message, kNetSyncDropOutOfRange, nation, value);
+        return false;
+    }
+    if (Header()->currentNation != nation) {
+        NoteNetSyncDrop(message, kNetSyncDropNotItsTurn, nation, value);
+        return false;
+    }
+    if (phase >= 0 && Header()->phase != phase) {
+        NoteNetSyncDrop(message, kNetSyncDropWrongPhase, nation, value);
+        return false;
+    }
+    return true;
+}
+
+// A person's action of the acting nation: its party is the nation's and
+// alive, its hexes on the map (or none where the command has none), the
+// target of an attack or merge on the map, the carrier of a boarding a party.
+bool CheckActionRecord(uint32_t message, const ActionResultRecord& r)
+{
+    const unsigned nation = r.nation;
+    if (!CheckTurn(message, nation, kPhaseAction, r.party))
+        return false;
+    bool ok = IsLiveParty(r.party) && GetPartyNation(r.party) == nation &&
+              r.commandMode <= kCommandBoard && IsHexOrNone(r.destX, r.destY) &&
+              IsHexOrNone(r.targetX, r.targetY);
+    if (r.commandMode == kCommandAttack || r.commandMode == kCommandMerge)
+        ok = ok && IsHexOnMap(r.targetX, r.targetY);
+    if (r.commandMode == kCommandBoard)
+        ok = ok && IsPartyId(r.targetParty);
+    if (!ok)
+        NoteNetSyncDrop(message, kNetSyncDropOutOfRange, nation, r.party);
+    return ok;
+}
+
+bool CheckUnitActionRecord(const PartyAction& a)
+{
+    const unsigned nation = Header()->currentNation;
+    if (!CheckTurn(NETMSG_UNIT_ACTION, nation, kPhaseAction, a.party))
+        return false;
+    if (ControllerOf(nation) != kControllerComputer) {
+        NoteNetSyncDrop(NETMSG_UNIT_ACTION, kNetSyncDropSender, nation, a.party);
+        return false;
+    }
+    bool ok = a.kind <= kActionEnd;
+    if (ok && a.kind != kActionEnd) {
+        PartyActionRefs refs;
+        ResolvePartyActionRefs(&a, &refs);
+        ok = refs.party && refs.weapon && GetPartyNation(a.party) == nation && a.moveFirst <= 1 &&
+             (!a.moveFirst || IsHexOnMap(a.destX, a.destY));
+        if (a.kind == kActionBattle || a.kind == kActionMerge || a.kind == kActionLoad)
+            ok = ok && IsHexOnMap(a.targetX, a.targetY);
+        if (a.kind == kActionLoad)
+            ok = ok && IsPartyId(a.loadCarrier);
+    }
+    if (!ok)
+        NoteNetSyncDrop(NETMSG_UNIT_ACTION, kNetSyncDropOutOfRange, nation, a.party);
+    return ok;
+}
+
+// A production of the acting nation in one of its buildings.
+bool CheckProduction(uint32_t message, unsigned nation, unsigned building, unsigned weapon)
+{
+    if (!CheckTurn(message, nation, kPhaseProduction, building))
+        return false;
+    const bool ok = IsBuildingIndex(building) && GetBuildingTable()[building].owner == nation &&
+                    GetBuildingTable()[building].kind != kNone8 && weapon < kWeaponRecords;
+    if (!ok)
+        NoteNetSyncDrop(message, kNetSyncDropOutOfRange, nation, building);
+    return ok;
+}
+
+// A label change of the acting nation's own group.
+bool CheckLabel(uint32_t message, const LabelChangeRecord& r)
+{
+    if (r.slot >= kLabelRuleSlots) {
+        NoteNetSyncDrop(message, kNetSyncDropOutOfRange, 0, r.slot);
+        return false;
+    }
+    return CheckTurn(message, GetLabelGroup(r.slot) + 1, -1, r.slot);
+}
+
+void ApplyLabelRecord(const LabelChangeRecord* record)
+{
+    SetNetBusy(kNetBusyApplying, 1);
+    ApplyLabelChange(record);
+    SetNetBusy(kNetBusyApplying, 0);
+}
+
+// The record a completed action goes out as. A person's action is its
+// selection. An order of this machine's computer player (a nation of this
+// machine handed to it) is its order itself: party, destination, kind,
+// target and carrier, with the selection's seed and surrender answer. The
+// receivers run the same order through the same executors, so an order cut
+// short (an ambush on the way, a refused click) ends there as it ended here,
+// which the selection after the fact could not tell them.
+void PackShareRecord(ActionResultRecord* record)
+{
+    PackActionResult(&gSelection, record);
+    const unsigned nation = Header()->currentNation;
+    const PartyAction* order = gThinkAction;
+    if (!order || order->kind > kActionLoad || !GetComputerActingFlag() || !GetDelegateFlag() ||
+        !IsNationPlayedHere(nation) || !IsPartyId(order->party) ||
+        !IsHexOnMap(order->destX, order->destY))
+        return;
+    record->party = static_cast<uint8_t>(order->party);
+    record->nation = static_cast<uint8_t>(nation);
+    record->destX = static_cast<uint8_t>(order->destX);
+    record->destY = static_cast<uint8_t>(order->destY);
+    record->commandMode = static_cast<uint8_t>(order->kind);
+    const bool targeted =
+        order->kind == kActionBattle || order->kind == kActionMerge || order->kind == kActionLoad;
+    record->targetX = targeted ? static_cast<uint8_t>(order->targetX) : kNone8;
+    record->targetY = targeted ? static_cast<uint8_t>(order->targetY) : kNone8;
+    record->targetParty =
+        order->kind == kActionLoad ? static_cast<uint8_t>(order->loadCarrier) : kNoParty;
+    record->targetNation = kNone8;
+}
+
+void ReplayNetAction(PartyAction* action)
+{
+    gReplaying = true;
+    ExecutePartyActionRecord(action);
+    gReplaying = false;
+    RunNetIdleStep();
+}
+
+} // namespace
+
+// ---- the drop log ---------------------------------------------------------------
+
+void NoteNetSyncDrop(uint32_t message, NetSyncDrop reason, uint32_t nation, uint32_t value)
+{
+    gDropLog[gDropCount % kDropLogCapacity] = {message, reason, nation, value};
+    ++gDropCount;
+}
+
+uint32_t NetSyncDroppedCount()
+{
+    return gDropCount;
+}
+
+std::vector<NetSyncDropEntry> NetSyncDroppedEntries()
+{
+    std::vector<NetSyncDropEntry> entries;
+    const uint32_t count = gDropCount < kDropLogCapacity ? gDropCount : kDropLogCapacity;
+    for (uint32_t i = gDropCount - count; i < gDropCount; ++i)
+        entries.push_back(gDropLog[i % kDropLogCapacity]);
+    return entries;
+}
+
+const char* NetSyncDropName(NetSyncDrop reason)
+{
+    switch (reason) {
+    case kNetSyncDropNotItsTurn:
+        return "not the acting nation's turn";
+    case kNetSyncDropWrongPhase:
+        return "wrong phase";
+    case kNetSyncDropSender:
+        return "sender does not play the nation";
+    case kNetSyncDropOutOfRange:
+        return "id out of range";
+    case kNetSyncDropNoRoom:
+        return "no free party slot or place";
+    }
+    return "?";
+}
+
+void ClearNetSyncDrops()
+{
+    gDropCount = 0;
+}
+
+// ---- actions --------------------------------------------------------------------
+
+void NetShareActionResult()
+{
+    SetNetBusy(kNetBusySending, 1);
+    if (!IsLocalGameMode() && !gReplaying) {
+        if (gNetPlayHooks.IsSessionHost())
+            NetSendActionResultHost(nullptr);
+        else
+            NetSendActionResultGuest();
+    }
+    SetNetBusy(kNetBusySending, 0);
+}
+
+// A computer nation's actions travel whole as 42.
+void NetSendActionResultHost(const ActionResultRecord* record)
+{
+    const unsigned nation = record ? record->nation : gSelection.nation;
+    if (IsNationNumber(nation) && ControllerOf(nation) == kControllerComputer)
+        return;
+    if (record)
+        gLastRecord = *record;
+    else
+        PackShareRecord(&gLastRecord);
+    if (gNetGame)
+        gNetGame->SendActionResult(gLastRecord);
+    FinishGameIfOver();
+}
+
+void NetSendActionResultGuest()
+{
+    if (!IsNationPlayedHere(gSelection.nation))
+        return;
+    PackShareRecord(&gLastRecord);
+    if (gNetGame)
+        gNetGame->SendActionResultToHost(gLastRecord);
+}
+
+// The host's relay of a person's action. This machine's own action coming
+// back is ignored; any other must be of a nation played at another machine.
+void OnNetActionResult(const ActionResultRecord* record)
+{
+    if (!record)
+        return;
+    HandOverVanishedSlots();
+    const unsigned nation = record->nation;
+    // This machine's own action back from the host: applied here already,
+    // but it may have ended the game.
+    if (IsNationPlayedHere(nation)) {
+        gLastRecord = *record;
+        FinishGameIfOver();
+        return;
+    }
+    if (!CheckActionRecord(NETMSG_ACTION_RESULT, *record))
+        return;
+    if (ControllerOf(nation) < kControllerNetwork) {
+        NoteNetSyncDrop(NETMSG_ACTION_RESULT, kNetSyncDropSender, nation, record->party);
+        return;
+    }
+    gLastRecord = *record;
+    SetNetBusy(kNetBusyReplay, 1);
+    ReplayNetActionMessage(record);
+    SetNetBusy(kNetBusyReplay, 0);
+    FinishGameIfOver();
+}
+
+void OnNetActionResultHost(const ActionResultRecord* record, uint32_t senderSlot)
+{
+    if (!record)
+        return;
+    if (!CheckActionRecord(NETMSG_ACTION_RESULT_TO_HOST, *record))
+        return;
+    if (!IsGuestSlot(senderSlot) ||
+        ControllerOf(record->nation) != kControllerNetwork + senderSlot) {
+        NoteNetSyncDrop(NETMSG_ACTION_RESULT_TO_HOST, kNetSyncDropSender, record->nation,
+                        record->party);
+        return;
+    }
+    gLastRecord = *record;
+    const ActionResultRecord relayed = *record;
+    SetNetBusy(kNetBusyReplay, 1);
+    ReplayNetActionMessage(&relayed);
+    SetNetBusy(kNetBusyReplay, 0);
+    NetSendActionResultHost(&relayed);
+}
+
+void ReplayNetActionMessage(const ActionResultRecord* record)
+{
+    PartyAction action;
+    BuildNetAction(record, &action);
+    ReplayNetAction(&action);
+}
+
+// The party moves first unless it already stands on the destination; a
+// record without a destination acts where the party stands.
+void BuildNetAction(const ActionResultRecord* record, PartyAction* action)
+{
+    std::memset(action, 0, sizeof *action);
+    action->party = record->party;
+    FillActionPartyInfo(action);
+    int x = kNone8, y = kNone8;
+    if (IsPartyId(record->party)) {
+        x = GetPartyTable()[record->party].x;
+        y = GetPartyTable()[record->party].y;
+    }
+    if (IsHexOnMap(record->destX, record->destY)) {
+        action->moveFirst = x == record->destX && y == record->destY ? 0 : 1;
+        action->destX = record->destX;
+        action->destY = record->destY;
+    } else {
+        action->moveFirst = 0;
+        action->destX = static_cast<uint16_t>(x);
+        action->destY = static_cast<uint16_t>(y);
+    }
+    action->kind = record->commandMode;
+    action->targetX = record->targetX;
+    action->targetY = record->targetY;
+    action->loadCarrier = record->targetParty;
+    action->surrenderAnswer = record->surrenderAnswer;
+    action->battleSeed = record->battleSeed;
+}
+
+int SendNetUnitAction(const PartyAction* action)
+{
+    if (!action || !IsHostHere())
+        return 0;
+    const unsigned nation = Header()->currentNation;
+    if (!IsNationNumber(nation) || ControllerOf(nation) != kControllerComputer)
+        return 0;
+    // The end order has already moved the phase on and sent the change, which
+    // is all the others need of it.
+    if (action->kind == kActionEnd && Header()->phase != kPhaseAction)
+        return 0;
+    if (gNetGame)
+        gNetGame->SendUnitAction(*action);
+    FinishGameIfOver();
+    return 1;
+}
+
+void OnNetAction(const PartyAction* action)
+{
+    if (!action)
+        return;
+    HandOverVanishedSlots();
+    if (!CheckUnitActionRecord(*action))
+        return;
+    SetNetBusy(kNetBusyReplay, 1);
+    PartyAction copy = *action;
+    // The record's reference fields stay 0: the executors look the party,
+    // its hex, building and carrier up from the ids and coordinates.
+    copy.partyRef = copy.weaponRef = copy.hexRef = copy.buildingRef = 0;
+    copy.carrierRef = copy.destHexRef = copy.destBuildingRef = 0;
+    ReplayNetAction(&copy);
+    SetNetBusy(kNetBusyReplay, 0);
+    FinishGameIfOver();
+}
+
+bool IsNetReplaying()
+{
+    return gReplaying;
+}
+
+void ClearNetReplayFlag()
+{
+    gReplaying = false;
+}
+
+const ActionResultRecord* GetLastNetActionRecord()
+{
+    return &gLastRecord;
+}
+
+// ---- production -----------------------------------------------------------------
+
+void SendNetProduction(uint32_t nation, uint32_t building, uint32_t weapon)
+{
+    AnnounceCurrentPhase();
+    if (gNetGame)
+        gNetGame->SendProduction(nation, building, weapon);
+}
+
+void RequestNetProduction(uint32_t nation, uint32_t building, uint32_t weapon)
+{
+    if (gNetGame)
+        gNetGame->SendProductionToHost(nation, building, weapon);
+}
+
+void NetSendProductionAny(uint32_t nation, uint32_t building, uint32_t weapon)
+{
+    if (IsLocalGameMode())
+        return;
+    if (gNetPlayHooks.IsSessionHost())
+        SendNetProduction(nation, building, weapon);
+    else
+        RequestNetProduction(nation, building, weapon);
+}
+
+void OnNetProduction(uint32_t nation, uint32_t building, uint32_t weapon)
+{
+    if (IsNationPlayedHere(nation))
+        return;
+    HandOverVanishedSlots();
+    if (!CheckProduction(NETMSG_PRODUCTION, nation, building, weapon))
+        return;
+    const unsigned controller = ControllerOf(nation);
+    if (controller != kControllerComputer && controller < kControllerNetwork) {
+        NoteNetSyncDrop(NETMSG_PRODUCTION, kNetSyncDropSender, nation, building);
+        return;
+    }
+    SetNetBusy(kNetBusyApplying, 1);
+    ApplyProduction(nation, building, weapon);
+    SetNetBusy(kNetBusyApplying, 0);
+}
+
+void OnNetProductionHost(uint32_t nation, uint32_t building, uint32_t weapon, uint32_t senderSlot)
+{
+    if (!CheckProduction(NETMSG_PRODUCTION_TO_HOST, nation, building, weapon))
+        return;
+    if (!IsGuestSlot(senderSlot) || ControllerOf(nation) != kControllerNetwork + senderSlot) {
+        NoteNetSyncDrop(NETMSG_PRODUCTION_TO_HOST, kNetSyncDropSender, nation, building);
+        return;
+    }
+    SetNetBusy(kNetBusyApplying, 1);
+    SendNetProduction(nation, building, weapon);
+    SetNetBusy(kNetBusyApplying, 0);
+    ApplyProduction(nation, building, weapon);
+}
+
+int32_t ProductionCost(unsigned nation, unsigned weapon)
+{
+    if (!IsNationNumber(nation) || weapon >= static_cast<unsigned>(kWeaponSlots))
+        return 0;
+    return GetProductionCost(GetWeaponTable()[weapon].price,
+                             GetNationTable()[nation - 1].marketRate);
+}
+
+// The funds never go below 0 (the producing machine checked them; a peer's
+// tables that differ must not wrap them round).
+int ApplyProduction(unsigned nation, unsigned building, unsigned weapon)
+{
+    if (!IsNationNumber(nation) || !IsBuildingIndex(building) ||
+        weapon >= static_cast<unsigned>(kWeaponSlots))
+        return 0;
+    Building& b = GetBuildingTable()[building];
+    Party* parties = GetPartyTable() + (nation - 1) * kPartiesPerNation;
+    int slot = 0;
+    while (slot < kPartiesPerNation && parties[slot].weapon != kNoWeapon)
+        ++slot;
+    const int places = b.capacity < kBuildingPartySlots ? b.capacity : int{kBuildingPartySlots};
+    int place = 0;
+    while (place < places && b.parties[place] != kNoParty)
+        ++place;
+    if (slot >= kPartiesPerNation || place >= places) {
+        NoteNetSyncDrop(NETMSG_PRODUCTION, kNetSyncDropNoRoom, nation, building);
+        return 0;
+    }
+    const Weapon& w = GetWeaponTable()[weapon];
+    const int32_t cost = ProductionCost(nation, weapon);
+    Nation& n = GetNationTable()[nation - 1];
+    const uint32_t paid = cost > 0 ? static_cast<uint32_t>(cost) : 0;
+    n.funds = paid > n.funds ? 0 : n.funds - paid;
+    const unsigned id = (nation - 1) * kPartiesPerNation + static_cast<unsigned>(slot);
+    b.parties[place] = static_cast<uint8_t>(id);
+
+    Party& p = parties[slot];
+    ClearParty(&p);
+    std::memcpy(p.name, w.name, sizeof p.name);
+    p.weapon = static_cast<uint8_t>(weapon);
+    p.machines = kNewPartyMachines;
+    p.x = b.x;
+    p.y = b.y;
+    p.fuel = w.fuel;
+    uint16_t flags = kPartyActed;
+    if (b.housing & 0x01)
+        flags |= kPartyStowed;
+    if (b.housing & 0x02)
+        flags |= kPartyStowedHousing2;
+    p.flags = flags;
+    p.morale = kNewPartyMorale;
+    p.ammunition = w.ammunition;
+    AddWarRecordSpending(nation, paid);
+    return 1;
+}
+
+// ---- labels ---------------------------------------------------------------------
+
+void SendNetLabelChange(unsigned kind, unsigned slot, unsigned target, const char* comment,
+                        unsigned terrain, const LabelHex* hex, unsigned extra)
+{
+    LabelChangeRecord record;
+    FillLabelChangeRecord(&record, static_cast<uint8_t>(kind), slot, target, comment, terrain, hex,
+                          extra);
+    if (gNetGame)
+        gNetGame->SendLabelChange(record);
+}
+
+void RequestNetLabelChange(unsigned kind, unsigned slot, unsigned target, const char* comment,
+                           unsigned terrain, const LabelHex* hex, unsigned extra)
+{
+    LabelChangeRecord record;
+    FillLabelChangeRecord(&record, static_cast<uint8_t>(kind), slot, target, comment, terrain, hex,
+                          extra);
+    if (gNetGame)
+        gNetGame->SendLabelChangeToHost(record);
+}
+
+void OnNetLabel(const LabelChangeRecord* record)
+{
+    if (!record)
+        return;
+    HandOverVanishedSlots();
+    if (!CheckLabel(NETMSG_LABEL_CHANGE, *record))
+        return;
+    ApplyLabelRecord(record);
+    GetGameUi()->RedrawMapView();
+}
+
+void OnNetLabelHost(const LabelChangeRecord* record, uint32_t senderSlot)
+{
+    if (!record || !CheckLabel(NETMSG_LABEL_CHANGE_TO_HOST, *record))
+        return;
+    const unsigned nation = GetLabelGroup(record->slot) + 1;
+    if (!IsGuestSlot(senderSlot) || ControllerOf(nation) != kControllerNetwork + senderSlot) {
+        NoteNetSyncDrop(NETMSG_LABEL_CHANGE_TO_HOST, kNetSyncDropSender, nation, record->slot);
+        return;
+    }
+    ApplyLabelRecord(record);
+    GetGameUi()->RedrawMapView();
+    char comment[kLabelCommentBytes] = {};
+    std::memcpy(comment, record->comment, sizeof comment - 1);
+    const LabelHex hex = {record->x, record->y};
+    SendNetLabelChange(record->isHexLabel, record->slot, record->target,
+                       comment[0] ? comment : nullptr, record->terrain,
+                       record->x < kMapSize ? &hex : nullptr, record->extra);
+    GetGameUi()->RedrawMapView();
+}

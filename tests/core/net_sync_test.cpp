@@ -1,0 +1,889 @@
+// In-game synchronisation: production cost and the received production,
+// elimination, the phase messages on a guest, busy bits and the wait mask,
+// forged or out-of-turn changes dropped without a trace on the tables, an
+// action replayed from its record giving the same game as the action itself,
+// the hand-over of a leaving guest's nation, and a delegated guest's phase
+// ends. The handlers are fed directly with the machine's role scripted; the
+// busy message and the leave run against the in-process provider.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "model/economy.h"
+#include "model/labels.h"
+#include "model/production.h"
+#include "model/state_hash.h"
+#include "net/fake_direct_play.h"
+#include "net/lobby_link.h"
+#include "net/net_game.h"
+#include "net/net_sync.h"
+#include "scenario_fixture.h"
+#include "tests/support/one_line_view.h"
+
+namespace {
+
+using namespace scenario;
+
+uint32_t gOwnSlot = 0;
+int gHost = 1;
+uint32_t ScriptedSlot()
+{
+    return gOwnSlot;
+}
+int ScriptedHost()
+{
+    return gHost;
+}
+
+struct Request {
+    uint8_t nationByte, phase;
+};
+std::vector<Request> gRequests;
+void RecordRequest(uint8_t nationByte, uint8_t phase)
+{
+    gRequests.push_back({nationByte, phase});
+}
+
+int gFuelBurns = 0;
+uint8_t gPhaseAtBurn = 0;
+void RecordBurn()
+{
+    ++gFuelBurns;
+    gPhaseAtBurn = GetGameHeader()->phase;
+}
+
+ActionResultRecord gShared = {};
+int gShares = 0;
+void CaptureShare()
+{
+    PackActionResult(&gSelection, &gShared);
+    ++gShares;
+}
+
+struct SyncUi : RecordingUi {
+    std::vector<std::pair<int, int>> neutralTiles;
+    int nextTurns = 0;
+    void DrawNeutralCityTile(int x, int y) override { neutralTiles.push_back({x, y}); }
+    void StartNextTurn() override { ++nextTurns; }
+};
+
+// A snapshot of every table the state hash covers (and what lies between
+// them in their blocks), to play the same change twice.
+struct TableCopy {
+    std::vector<uint8_t> game, parties;
+    void Take()
+    {
+        const uint8_t* g = reinterpret_cast<const uint8_t*>(GetGameHeader());
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(GetPartyTable());
+        game.assign(g, g + kGameBlockBytes);
+        parties.assign(p, p + kPartyBlockBytes);
+    }
+    void Restore() const
+    {
+        std::memcpy(GetGameHeader(), game.data(), game.size());
+        std::memcpy(GetPartyTable(), parties.data(), parties.size());
+    }
+};
+
+class NetSyncTest : public ScenarioTest {
+protected:
+    SyncUi syncUi;
+
+    void SetUp() override
+    {
+        ScenarioTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetGameUi(&syncUi);
+        oldPlayHooks_ = gNetPlayHooks;
+        oldHandlers_ = gNetNotifyHandlers;
+        oldShare_ = gShareNetActionResult;
+        oldLabelHooks_ = gLabelNetHooks;
+        InstallNetSync();
+        gNetPlayHooks.GetOwnPlayerIndex = ScriptedSlot;
+        gNetPlayHooks.IsSessionHost = ScriptedHost;
+        ResetNetGameState();
+        ClearBusy();
+        ClearNetSyncDrops();
+        gRequests.clear();
+        gFuelBurns = 0;
+        gShares = 0;
+        ResetMoveSelectionState();
+        GetGameModeBlock()->localGame = 0;
+        // Nation 1 plays at slot 1, nation 2 at the host (slot 0).
+        GetNationTable()[0].controller = kControllerNetwork + 1;
+        GetNationTable()[1].controller = kControllerNetwork + 0;
+        BeHost();
+        installed_ = true;
+    }
+    void TearDown() override
+    {
+        if (installed_) {
+            ClearBusy();
+            ResetNetGameState();
+            ClearNetSyncDrops();
+            ClearDelegateFlag();
+            UninstallNetSync();
+            gNetPlayHooks = oldPlayHooks_;
+            gNetNotifyHandlers = oldHandlers_;
+            gShareNetActionResult = oldShare_;
+            gLabelNetHooks = oldLabelHooks_;
+            SetTurnStepPending(false);
+            SetComputerActingFlag(false);
+            ClearGameOverFlag();
+        }
+        ScenarioTest::TearDown();
+    }
+
+    static void ClearBusy()
+    {
+        for (unsigned bit = 0; bit < 32; ++bit)
+            SetNetBusy(bit, 0);
+        for (uint32_t slot = 0; slot < kNetSlotCount; ++slot)
+            OnNetWaitFlag(slot, 0, 0);
+    }
+    static void BeHost()
+    {
+        gHost = 1;
+        gOwnSlot = 0;
+    }
+    static void BeGuest(uint32_t slot)
+    {
+        gHost = 0;
+        gOwnSlot = slot;
+    }
+    static void SetTurn(unsigned nation, uint8_t phase)
+    {
+        GetGameHeader()->currentNation = static_cast<uint8_t>(nation);
+        GetGameHeader()->phase = phase;
+    }
+
+private:
+    bool installed_ = false;
+    NetPlayHooks oldPlayHooks_ = {};
+    NetNotifyHandlers oldHandlers_ = {};
+    void (*oldShare_)() = nullptr;
+    LabelNetHooks oldLabelHooks_ = {};
+};
+
+TEST_F(NetSyncTest, ProductionCostIsPriceTimesTenAtTheMarketRate)
+{
+    struct Case {
+        uint16_t price;
+        uint8_t rate;
+        int32_t cost;
+    };
+    const Case cases[] = {{120, 150, 1800}, {350, 100, 3500}, {350, 70, 2450}, {350, 200, 7000}};
+    for (const Case& c : cases) {
+        GetWeaponTable()[kTank].price = c.price;
+        GetNationTable()[0].marketRate = c.rate;
+        EXPECT_EQ(ProductionCost(1, kTank), c.cost) << c.price << " at " << int{c.rate};
+    }
+    EXPECT_EQ(ProductionCost(5, kTank), 0);
+    EXPECT_EQ(ProductionCost(1, 255), 0);
+}
+
+TEST_F(NetSyncTest, AReceivedProductionMakesTheSameNewPartyAsItsMaker)
+{
+    struct Case {
+        uint8_t housing;
+        uint16_t flags;
+    };
+    const Case cases[] = {{0, 0x01}, {1, 0x11}, {2, 0x21}, {3, 0x31}};
+    int index = 0;
+    for (const Case& c : cases) {
+        const unsigned b = 10 + index;
+        Building& site = AddBuilding(b, kBuildingArmyBase, 1, 20 + index, 20);
+        site.housing = c.housing;
+        Nation& n = GetNationTable()[0];
+        n.funds = 100000;
+        n.marketRate = 150;
+        GetWeaponTable()[kTank].price = 120;
+        GetNationWarRecord(1, GetGameHeader()->turn)->spending = 0;
+        // The nation's first slots are taken: the party goes to the first free.
+        MakeParty(0, kTank);
+        MakeParty(1, kTank);
+        GetPartyTable()[2].weapon = kNoWeapon;
+        site.parties[0] = 0;
+        ASSERT_EQ(ApplyProduction(1, b, kTank), 1);
+        const Party& p = GetPartyTable()[2];
+        const Weapon& w = GetWeaponTable()[kTank];
+        EXPECT_EQ(std::memcmp(p.name, w.name, sizeof p.name), 0);
+        EXPECT_EQ(p.weapon, kTank);
+        EXPECT_EQ(p.machines, 10);
+        EXPECT_EQ(p.morale, 30);
+        EXPECT_EQ(p.experience, 0);
+        EXPECT_EQ(unsigned{p.flags}, unsigned{c.flags}) << "housing " << int{c.housing};
+        EXPECT_EQ(p.x, site.x);
+        EXPECT_EQ(p.y, site.y);
+        EXPECT_EQ(unsigned{p.fuel}, unsigned{w.fuel});
+        EXPECT_EQ(p.ammunition, w.ammunition);
+        EXPECT_EQ(p.cargoCount, 0);
+        EXPECT_EQ(p.carrier, kNoParty);
+        for (uint8_t label : p.labels)
+            EXPECT_EQ(label, 255);
+        EXPECT_EQ(site.parties[1], 2) << "the first free place";
+        EXPECT_EQ(uint32_t{n.funds}, 100000u - 1800u);
+        EXPECT_EQ(uint32_t{GetNationWarRecord(1, GetGameHeader()->turn)->spending}, 1800u);
+        // Back to a free slot for the next case.
+        ClearParty(&GetPartyTable()[2]);
+        site.parties[1] = kNoParty;
+        ++index;
+    }
+}
+
+TEST_F(NetSyncTest, TheMakersNewPartyIsTheRecordEveryReceiverMakes)
+{
+    // The producing machine makes its party through the production list; the
+    // others from the production message. Both records must be the same in
+    // a network game; a local game keeps its own fresh record.
+    const unsigned b = 10;
+    Building& site = AddBuilding(b, kBuildingArmyBase, 1, 20, 20);
+    GetNationTable()[0].funds = 100000;
+    auto produce = [&](bool viaList) {
+        ClearParty(&GetPartyTable()[0]);
+        site.parties[0] = kNoParty;
+        if (viaList) {
+            ProductionOrder orders[16];
+            for (ProductionOrder& o : orders)
+                o = {kNoWeapon, 0};
+            orders[0] = {kTank, 1};
+            EXPECT_EQ(ProducePartiesInBuilding(orders, 1, site.capacity, b), 1);
+        } else {
+            EXPECT_EQ(ApplyProduction(1, b, kTank), 1);
+        }
+        return GetPartyTable()[0];
+    };
+    for (uint8_t housing = 0; housing < 4; ++housing) {
+        site.housing = housing;
+        const Party made = produce(true);
+        const Party received = produce(false);
+        EXPECT_EQ(std::memcmp(&made, &received, sizeof made), 0) << "housing " << int{housing};
+        EXPECT_EQ(site.parties[0], 0);
+    }
+    GetGameModeBlock()->localGame = 1;
+    const Party local = produce(true);
+    EXPECT_EQ(unsigned{local.flags}, 0x21u);
+    EXPECT_EQ(local.carrier, 0);
+}
+
+TEST_F(NetSyncTest, AProductionWithoutAFreeSlotOrPlaceChangesNothing)
+{
+    AddBuilding(10, kBuildingArmyBase, 1, 20, 20);
+    GetNationTable()[0].funds = 50000;
+    for (unsigned id = 0; id < kPartiesPerNation; ++id)
+        MakeParty(id, kTank);
+    uint64_t before = HashGameState();
+    EXPECT_EQ(ApplyProduction(1, 10, kTank), 0);
+    EXPECT_EQ(HashGameState(), before) << "no free party slot";
+
+    ClearParty(&GetPartyTable()[39]);
+    Building& site = GetBuildingTable()[10];
+    for (int i = 0; i < site.capacity; ++i)
+        site.parties[i] = static_cast<uint8_t>(i);
+    before = HashGameState();
+    EXPECT_EQ(ApplyProduction(1, 10, kTank), 0);
+    EXPECT_EQ(HashGameState(), before) << "no free place in the building";
+    ASSERT_EQ(NetSyncDroppedCount(), 2u);
+    EXPECT_EQ(NetSyncDroppedEntries()[1].reason, kNetSyncDropNoRoom);
+}
+
+TEST_F(NetSyncTest, EliminationTurnsTheCapitalIntoACityOnceAndForAll)
+{
+    // "首都ブルー" and a base; a party of the nation on the map.
+    AddBuilding(0, kBuildingCapital, 1, 5, 5, "\x8e\xf1\x93\x73\x83\x75\x83\x8b\x81\x5b");
+    AddBuilding(1, kBuildingAirBase, 1, 8, 5);
+    AddBuilding(2, kBuildingCapital, 2, 40, 40);
+    AddParty(3, 6, 6, kTank);
+    AddParty(45, 30, 30, kTank);
+    GetGameHeader()->turn = 7;
+    const uint8_t capitals = GetGameHeader()->buildingCounts[0];
+    const uint8_t cities = GetGameHeader()->buildingCounts[1];
+
+    EliminateNation(1);
+
+    const Building& b = GetBuildingTable()[0];
+    EXPECT_EQ(b.kind, kBuildingCity);
+    EXPECT_EQ(GetMapHex(5, 5)->terrain, kBuildingCity);
+    EXPECT_STREQ(b.name, "\x93\x73\x8e\x73");
+    EXPECT_EQ(b.owner, kNeutralNation);
+    EXPECT_EQ(GetBuildingTable()[1].owner, kNeutralNation);
+    EXPECT_EQ(GetGameHeader()->buildingCounts[0], capitals - 1);
+    EXPECT_EQ(GetGameHeader()->buildingCounts[1], cities + 1);
+    for (uint8_t count : GetNationTable()[0].buildingCounts)
+        EXPECT_EQ(count, 0);
+    EXPECT_EQ(GetPartyTable()[3].weapon, kNoWeapon);
+    EXPECT_EQ(GetPartyTable()[45].weapon, kTank);
+    EXPECT_EQ(GetNationTable()[0].defeatedTurn, 7);
+    EXPECT_EQ(GetNationTable()[0].annexedBy, 128);
+    ASSERT_EQ(syncUi.neutralTiles.size(), 1u);
+    EXPECT_EQ(syncUi.neutralTiles[0], std::make_pair(5, 5));
+    EXPECT_CONSISTENT();
+
+    const uint64_t after = HashGameState();
+    GetGameHeader()->turn = 8;
+    EliminateNation(1);
+    GetGameHeader()->turn = 7;
+    EXPECT_EQ(HashGameState(), after) << "a defeated nation is not eliminated again";
+    EXPECT_EQ(syncUi.neutralTiles.size(), 1u);
+}
+
+TEST_F(NetSyncTest, PhaseChangesOnAGuest)
+{
+    BeGuest(1);
+    GetNationTable()[2].controller = kControllerComputer; // the game goes on after a surrender
+    gPhaseRuleHooks.BurnFlightFuel = RecordBurn;
+    GetGameHeader()->turn = 4;
+    SetTurn(1, kPhaseAction);
+
+    // The same nation, phase and turn again: nothing.
+    uint64_t before = HashGameState();
+    OnNetPhaseChange(1, kPhaseAction, 4, 0);
+    EXPECT_EQ(HashGameState(), before);
+    EXPECT_EQ(gFuelBurns, 0);
+
+    // Phase 5 burns the fuel of the action phase first.
+    OnNetPhaseChange(1, kPhaseProduction, 4, 0);
+    EXPECT_EQ(gFuelBurns, 1);
+    EXPECT_EQ(gPhaseAtBurn, kPhaseAction);
+    EXPECT_EQ(GetGameHeader()->phase, kPhaseProduction);
+
+    // The next nation's turn; the high nibble eliminates.
+    AddBuilding(0, kBuildingCapital, 1, 5, 5);
+    OnNetPhaseChange(0x12, kPhaseTurnStart, 4, 0);
+    EXPECT_EQ(GetGameHeader()->currentNation, 2);
+    EXPECT_EQ(GetGameHeader()->phase, kPhaseTurnStart);
+    EXPECT_EQ(GetNationTable()[0].defeatedTurn, 4);
+    EXPECT_EQ(GetBuildingTable()[0].kind, kBuildingCity);
+
+    // Phase 3 with turn 0: the game is over at the turn limit.
+    EXPECT_FALSE(GetGameOverFlag());
+    OnNetPhaseChange(2, kPhaseIdle, 0, 0);
+    EXPECT_TRUE(GetGameOverFlag());
+    EXPECT_EQ(GetNetBusyBits(), 0u);
+}
+
+TEST_F(NetSyncTest, TheWaitMaskAndTheWaitingDialog)
+{
+    static int shown = 0;
+    shown = 0;
+    gNetSyncHooks.ShowWaitDialog = [] { ++shown; };
+    EXPECT_FALSE(IsNetWaiting());
+    EXPECT_EQ(ShowNetWaitDialog(), 0);
+
+    OnNetWaitFlag(2, 0, 1);
+    EXPECT_EQ(GetNetWaitMask(), 1u << 29);
+    EXPECT_TRUE(IsNetPlayerWaiting(2));
+    EXPECT_FALSE(IsNetPlayerWaiting(1));
+    EXPECT_TRUE(IsNetWaiting());
+    EXPECT_EQ(ShowNetWaitDialog(), 1);
+    EXPECT_EQ(shown, 1);
+    OnNetWaitFlag(7, 0, 1);
+    EXPECT_EQ(GetNetWaitMask(), 1u << 29) << "a slot out of range changes nothing";
+    OnNetWaitFlag(2, 0, 0);
+    EXPECT_FALSE(IsNetWaiting());
+    EXPECT_EQ(ShowNetWaitDialog(), 0);
+
+    // A local game never waits; the setup bit is set on the way back to one.
+    BeginNetSetupWait();
+    EXPECT_EQ(GetNetBusyBits(), 1u << kNetBusySetup);
+    GetGameModeBlock()->localGame = 1;
+    EXPECT_EQ(ShowNetWaitDialog(), 0);
+    GetGameModeBlock()->localGame = 0;
+
+    // A guest waits (here the setup bit is still set) only while the host
+    // has not answered its request.
+    BeGuest(1);
+    SetTurn(1, kPhaseProduction);
+    RequestNetPhaseChange(1, kPhaseEndTurnRequest);
+    EXPECT_EQ(ShowNetWaitDialog(), 1);
+    GetGameHeader()->currentNation = 2;
+    EXPECT_EQ(ShowNetWaitDialog(), 0);
+    EXPECT_EQ(shown, 2);
+    gNetSyncHooks.ShowWaitDialog = nullptr;
+}
+
+// Each case is a change that must not be applied here; the tables stay as
+// they were and the drop is counted.
+TEST_F(NetSyncTest, ForgedOutOfTurnAndOutOfRangeChangesAreDropped)
+{
+    AddBuilding(10, kBuildingArmyBase, 1, 20, 20);
+    AddBuilding(11, kBuildingArmyBase, 2, 30, 30);
+    AddParty(0, 10, 10, kTank);
+    AddParty(40, 14, 10, kTank);
+    GetNationTable()[2].controller = kControllerNetwork + 2;
+    GetNationTable()[3].controller = kControllerComputer;
+    AddParty(120, 40, 40, kTank);
+
+    ActionResultRecord move = {};
+    move.party = 0;
+    move.nation = 1;
+    move.startX = move.currentX = 10;
+    move.startY = move.currentY = 10;
+    move.destX = 12;
+    move.destY = 10;
+    move.moveState = 0;
+    move.commandMode = kCommandMove;
+    move.targetParty = move.targetNation = move.targetX = move.targetY = 255;
+
+    LabelChangeRecord label = {};
+    label.isHexLabel = 1;
+    label.slot = static_cast<uint8_t>(MakeLabelSlot(0, kLabelKindHex, 0));
+    label.target = 255;
+    label.terrain = kPlain;
+    label.x = 20;
+    label.y = 21;
+
+    struct Case {
+        const char* what;
+        bool guest;
+        uint8_t phase;
+        std::function<void()> feed;
+    };
+    const Case cases[] = {
+        {"39 from a slot that does not play the nation", false, kPhaseAction,
+         [&] { OnNetActionResultHost(&move, 2); }},
+        {"39 outside the action phase", false, kPhaseProduction,
+         [&] { OnNetActionResultHost(&move, 1); }},
+        {"39 for a nation whose turn it is not", false, kPhaseAction,
+         [&] {
+             ActionResultRecord r = move;
+             r.nation = 3;
+             OnNetActionResultHost(&r, 2);
+         }},
+        {"39 with another nation's party", false, kPhaseAction,
+         [&] {
+             ActionResultRecord r = move;
+             r.party = 40;
+             OnNetActionResultHost(&r, 1);
+         }},
+        {"39 with a party out of range", false, kPhaseAction,
+         [&] {
+             ActionResultRecord r = move;
+             r.party = 200;
+             OnNetActionResultHost(&r, 1);
+         }},
+        {"38 of a nation the computer plays", true, kPhaseAction,
+         [&] {
+             SetTurn(4, kPhaseAction);
+             ActionResultRecord r = move;
+             r.nation = 4;
+             r.party = 120;
+             OnNetActionResult(&r);
+         }},
+        {"42 for a nation a person plays", true, kPhaseAction,
+         [&] {
+             PartyAction a = {};
+             a.party = 0;
+             a.kind = kActionMove;
+             a.moveFirst = 1;
+             a.destX = 12;
+             a.destY = 10;
+             OnNetAction(&a);
+         }},
+        {"42 with its destination off the map", true, kPhaseAction,
+         [&] {
+             GetNationTable()[0].controller = kControllerComputer;
+             PartyAction a = {};
+             a.party = 0;
+             a.kind = kActionMove;
+             a.moveFirst = 1;
+             a.destX = 48;
+             a.destY = 10;
+             OnNetAction(&a);
+         }},
+        {"41 in the action phase", false, kPhaseAction,
+         [&] { OnNetProductionHost(1, 10, kTank, 1); }},
+        {"41 in another nation's building", false, kPhaseProduction,
+         [&] { OnNetProductionHost(1, 11, kTank, 1); }},
+        {"41 of a weapon out of range", false, kPhaseProduction,
+         [&] { OnNetProductionHost(1, 10, 252, 1); }},
+        {"41 from a slot that does not play the nation", false, kPhaseProduction,
+         [&] { OnNetProductionHost(1, 10, kTank, 2); }},
+        {"40 for a nation whose turn it is not", true, kPhaseProduction,
+         [&] { OnNetProduction(4, 10, kTank); }},
+        {"44 of another nation's label slot", false, kPhaseAction,
+         [&] { OnNetLabelHost(&label, 2); }},
+        {"44 of a slot past the rules' labels", false, kPhaseAction,
+         [&] {
+             LabelChangeRecord r = label;
+             r.slot = 50;
+             OnNetLabelHost(&r, 1);
+         }},
+        {"43 of a nation whose turn it is not", true, kPhaseAction,
+         [&] {
+             LabelChangeRecord r = label;
+             r.slot = static_cast<uint8_t>(MakeLabelSlot(2, kLabelKindHex, 0));
+             OnNetLabel(&r);
+         }},
+    };
+    uint32_t drops = 0;
+    for (const Case& c : cases) {
+        if (c.guest)
+            BeGuest(2);
+        else
+            BeHost();
+        SetTurn(1, c.phase);
+        GetNationTable()[0].controller = kControllerNetwork + 1;
+        const uint64_t before = HashGameState();
+        c.feed();
+        SetTurn(1, c.phase);
+        GetNationTable()[0].controller = kControllerNetwork + 1;
+        EXPECT_EQ(HashGameState(), before) << c.what;
+        EXPECT_EQ(NetSyncDroppedCount(), ++drops) << c.what;
+        EXPECT_EQ(GetNetBusyBits(), 0u) << c.what;
+    }
+
+    // The same move from the slot that plays the nation is applied.
+    BeHost();
+    SetTurn(1, kPhaseAction);
+    const uint64_t before = HashGameState();
+    OnNetActionResultHost(&move, 1);
+    EXPECT_NE(HashGameState(), before);
+    EXPECT_EQ(GetPartyTable()[0].x, 12);
+    EXPECT_EQ(NetSyncDroppedCount(), drops);
+}
+
+// A move and an attack played at their machine, and the same records
+// replayed on a copy of the tables as they were, on a machine that does not
+// play the nation: the games are the same.
+TEST_F(NetSyncTest, AReplayedActionGivesTheSameGameAsTheActionItself)
+{
+    AddParty(0, 10, 10, kTank);
+    AddParty(1, 20, 20, kTank);
+    AddParty(40, 13, 10, kTank);
+    AddParty(41, 22, 20, kTank);
+    SetTurn(1, kPhaseAction);
+    struct Step {
+        const char* what;
+        PartyAction action;
+    };
+    PartyAction move = {};
+    move.party = 0;
+    move.kind = kActionMove;
+    move.moveFirst = 1;
+    move.destX = 12;
+    move.destY = 10;
+    PartyAction attack = {};
+    attack.party = 1;
+    attack.kind = kActionBattle;
+    attack.moveFirst = 1;
+    attack.destX = 21;
+    attack.destY = 20;
+    attack.targetX = 22;
+    attack.targetY = 20;
+    const Step steps[] = {{"move", move}, {"attack after a move", attack}};
+    gShareNetActionResult = CaptureShare;
+    for (const Step& step : steps) {
+        TableCopy copy;
+        copy.Take();
+        ResetMoveSelectionState();
+        // At the machine of slot 1, which plays nation 1.
+        BeGuest(1);
+        gShares = 0;
+        PartyAction action = step.action;
+        FillActionPartyInfo(&action);
+        ExecutePartyActionRecord(&action);
+        ASSERT_EQ(gShares, 1) << step.what;
+        const uint64_t played = HashGameState();
+        const ActionResultRecord record = gShared;
+        TableCopy after;
+        after.Take();
+
+        // At slot 2, from the tables as they were.
+        copy.Restore();
+        ResetMoveSelectionState();
+        BeGuest(2);
+        gShareNetActionResult = NetShareActionResult;
+        OnNetActionResult(&record);
+        gShareNetActionResult = CaptureShare;
+        EXPECT_EQ(HashGameState(), played) << step.what;
+        EXPECT_EQ(NetSyncDroppedCount(), 0u) << step.what;
+        after.Restore();
+    }
+    EXPECT_EQ(GetPartyTable()[0].x, 12);
+    EXPECT_EQ(GetPartyTable()[1].x, 21);
+    EXPECT_TRUE(GetPartyTable()[1].flags & kPartyFought) << "the attack was fought";
+}
+
+TEST_F(NetSyncTest, ALeavingGuestsNationGoesToTheComputerAndTheHostTakesTheTurn)
+{
+    BeHost();
+    SetTurn(1, kPhaseAction);
+    OnNetWaitFlag(1, 0, 1);
+    syncUi.nextTurns = 0;
+    EXPECT_EQ(HandOverLeftNation(1), 1);
+    EXPECT_EQ(GetNationTable()[0].controller, kControllerComputer);
+    EXPECT_EQ(GetNationTable()[0].thinkLevel, 2);
+    EXPECT_EQ(GetNationTable()[1].controller, kControllerNetwork + 0);
+    EXPECT_FALSE(IsNetPlayerWaiting(1));
+    EXPECT_TRUE(IsTurnStepPending()) << "the host runs the phase again";
+    EXPECT_EQ(syncUi.nextTurns, 1);
+    EXPECT_EQ(HandOverLeftNation(0), 0) << "the host never hands over";
+
+    // A guest learns of a guest whose connection broke from the host's list.
+    BeGuest(2);
+    GetNationTable()[2].controller = kControllerNetwork + 3;
+    NetGame game;
+    game.ownSlot = 2;
+    game.sessionState = kNetStateRunning;
+    game.slotData.state[0] = game.slotData.state[2] = 1;
+    SetTurn(2, kPhaseAction);
+    OnNetPhaseChange(2, kPhaseAction, GetGameHeader()->turn, 0);
+    EXPECT_EQ(GetNationTable()[2].controller, kControllerComputer);
+}
+
+// A guest's own nation played by the computer: its action phase ends with a
+// request for phase 5; the host's answer lets it plan its production and ask
+// for the end of its turn, once.
+TEST_F(NetSyncTest, ADelegatedGuestNationEndsItsPhasesByRequest)
+{
+    GetGameModeBlock()->localGame = 1;
+    ASSERT_TRUE(ToggleDelegateFlag());
+    GetGameModeBlock()->localGame = 0;
+    BeGuest(1);
+    SetPhaseState(kPhaseStateGameRunning);
+    gNetPlayHooks.RequestNetPhaseChange = RecordRequest;
+    gPhaseRuleHooks.BurnFlightFuel = RecordBurn;
+    static int plans = 0;
+    plans = 0;
+    gPhaseRuleHooks.PlanComputerTurn = [](ReachCell*, uint8_t*) { ++plans; };
+    SetTurn(1, kPhaseAction);
+    SetComputerActingFlag(true);
+    EXPECT_TRUE(IsComputerActing()) << "the rules treat the think's orders as the computer's";
+
+    // An order of the think goes out as the order itself.
+    AddParty(0, 10, 10, kTank);
+    PartyAction* order = gThinkAction;
+    const PartyAction saved = *order;
+    *order = {};
+    order->party = 0;
+    order->kind = kActionBattle;
+    order->moveFirst = 1;
+    order->destX = 11;
+    order->destY = 10;
+    order->targetX = 12;
+    order->targetY = 10;
+    gSelection.party = 0;
+    gSelection.nation = 1;
+    gSelection.destX = gSelection.destY = 255;
+    gSelection.battleSeed = 77;
+    NetShareActionResult();
+    const ActionResultRecord* sent = GetLastNetActionRecord();
+    EXPECT_EQ(sent->party, 0);
+    EXPECT_EQ(sent->nation, 1);
+    EXPECT_EQ(sent->commandMode, kCommandAttack);
+    EXPECT_EQ(sent->destX, 11);
+    EXPECT_EQ(sent->targetX, 12);
+    EXPECT_EQ(uint32_t{sent->battleSeed}, 77u);
+    *order = saved;
+    ResetMoveSelectionState();
+
+    PartyAction end = {};
+    end.kind = kActionEnd;
+    ExecuteThinkAction(&end);
+    ASSERT_EQ(gRequests.size(), 1u);
+    EXPECT_EQ(gRequests[0].nationByte, 1);
+    EXPECT_EQ(gRequests[0].phase, kPhaseProduction);
+    EXPECT_EQ(GetGameHeader()->phase, kPhaseProduction);
+    EXPECT_FALSE(GetComputerActingFlag());
+
+    // The host's answer repeats the guest's state: production, then turn end.
+    gNetPlayHooks.RequestNetPhaseChange = RequestNetPhaseChange;
+    OnNetPhaseChange(1, kPhaseProduction, GetGameHeader()->turn, 0);
+    EXPECT_EQ(plans, 1);
+    OnNetPhaseChange(1, kPhaseProduction, GetGameHeader()->turn, 0);
+    EXPECT_EQ(plans, 1) << "planned once";
+    SetPhaseState(kPhaseStateNoGame);
+}
+
+// ---- against the in-process provider ------------------------------------------
+
+class DispatchSink : public NetNotifySink {
+public:
+    explicit DispatchSink(NetGame* game) : game_(game) {}
+    intptr_t SendNetNotify(uint32_t wParam, const void* data) override
+    {
+        if (NetNotifyId(wParam) == NETMSG_BUSY_STATE)
+            ++busyNotices;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            ids.push_back(NetNotifyId(wParam));
+        }
+        return game_->DispatchNetNotify(wParam, data);
+    }
+    std::vector<uint32_t> Ids()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return ids;
+    }
+    std::atomic<int> busyNotices{0};
+    std::mutex lock;
+    std::vector<uint32_t> ids;
+
+private:
+    NetGame* game_;
+};
+
+class CountingNetUi : public NetUiPort {
+public:
+    void ShowNetMessageWindow(const char*, const char*, uint32_t, NetCloseCallback onClose) override
+    {
+        ++windows;
+        closing = onClose != nullptr;
+    }
+    void CloseGameWindow() override { ++closeGame; }
+    void GetFileVersionText(char* out, size_t bytes) override { std::snprintf(out, bytes, "1"); }
+    std::atomic<int> windows{0};
+    std::atomic<int> closeGame{0};
+    std::atomic<bool> closing{false};
+};
+
+struct Node {
+    class View : public OneLineView {
+    public:
+        void SetSearchButtonText(const char*) override {}
+        void SetJoinButtonText(const char*) override {}
+        void EnableJoinButton(bool) override {}
+    };
+    Node() : sink(&game)
+    {
+        game.SetNetNotify(&sink);
+        game.SetNetUiPort(&ui);
+    }
+    ~Node()
+    {
+        game.CloseNetSession();
+        while (game.ReapReceiveThreads() != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bool Open(const char* name)
+    {
+        game.OpenNetSession();
+        DirectPlay* dp = nullptr;
+        if (CreateDirectPlay(&dp) != DP_OK ||
+            dp->InitializeConnection(DPSPGUID_TCPIP.bytes, 16, 0) != DP_OK)
+            return false;
+        game.GetLink()->directPlay = dp;
+        game.GetLink()->SetLinkPlayerName(name);
+        return true;
+    }
+    NetGame game;
+    DispatchSink sink;
+    CountingNetUi ui;
+    View view;
+};
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 2000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
+class NetSyncSessionTest : public NetSyncTest {
+protected:
+    void SetUp() override
+    {
+        NetSyncTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        InstallFakeDirectPlay(&network_);
+        host_ = std::make_unique<Node>();
+        guest_ = std::make_unique<Node>();
+        ASSERT_TRUE(host_->Open("Host"));
+        ASSERT_EQ(host_->game.HostNetSession(4, "Battle"), 1);
+        ASSERT_TRUE(guest_->Open("Ken"));
+        std::vector<DpSessionDesc> sessions = network_.Sessions();
+        ASSERT_FALSE(sessions.empty());
+        SessionListNode node = {};
+        node.instance = sessions[0].guidInstance;
+        guest_->game.GetLink()->sessions = {node};
+        guest_->game.GetLink()->view = &guest_->view;
+        int joined = 0;
+        ASSERT_EQ(guest_->game.JoinNetSession(&joined), 1);
+        ASSERT_EQ(joined, 1);
+        ASSERT_TRUE(WaitFor([&] { return guest_->game.GetOwnPlayerIndex() == 1; }));
+        ASSERT_EQ(host_->game.SendNextMapSelect(), 0);
+        ASSERT_EQ(host_->game.SendGameStart(), 0);
+        ASSERT_TRUE(WaitFor([&] { return guest_->game.NetGetSessionState() == kNetStateRunning; }));
+        host_->game.settings.setup[1].nation = 1;
+        guest_->game.settings.setup[1].nation = 1;
+    }
+    void TearDown() override
+    {
+        guest_.reset();
+        host_.reset();
+        InstallFakeDirectPlay(nullptr);
+        NetSyncTest::TearDown();
+    }
+
+    FakeNetwork network_;
+    std::unique_ptr<Node> host_;
+    std::unique_ptr<Node> guest_;
+};
+
+TEST_F(NetSyncSessionTest, AGuestsBusyBitsReachTheHostOnlyOnTheirTransitions)
+{
+    gNetGame = &guest_->game;
+    BeGuest(1);
+    SetNetBusy(kNetBusyPhase, 1);
+    SetNetBusy(kNetBusyReplay, 1);
+    ASSERT_TRUE(WaitFor([&] { return IsNetPlayerWaiting(1) != 0; }));
+    SetNetBusy(kNetBusyPhase, 0);
+    SetNetBusy(kNetBusyReplay, 0);
+    ASSERT_TRUE(WaitFor([&] { return host_->sink.busyNotices == 2; }));
+    EXPECT_TRUE(WaitFor([&] { return IsNetPlayerWaiting(1) == 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(host_->sink.busyNotices, 2) << "one message for each change of none and some";
+    gNetGame = nullptr;
+}
+
+TEST_F(NetSyncSessionTest, AGuestLeavingARunningGameLeavesItOpenWithItsNationToTheComputer)
+{
+    gNetGame = &host_->game;
+    BeHost();
+    SetTurn(2, kPhaseAction);
+    ASSERT_EQ(guest_->game.SendDisconnect(), 0);
+    ASSERT_TRUE(WaitFor([&] { return host_->ui.windows == 1; }));
+    EXPECT_FALSE(host_->ui.closing) << "the notice does not close the session";
+    EXPECT_EQ(host_->ui.closeGame, 0) << "the game goes on";
+    EXPECT_EQ(GetNationTable()[0].controller, kControllerComputer);
+    EXPECT_EQ(host_->game.settings.setup[1].nation, 0u);
+    EXPECT_EQ(host_->game.NetGetSessionState(), kNetStateRunning);
+    gNetGame = nullptr;
+}
+
+// A production phase that the host plans at once sends its productions
+// before the machine's own phase message: the guests hear of the phase first.
+TEST_F(NetSyncSessionTest, TheHostAnnouncesTheProductionPhaseBeforeItsProductions)
+{
+    gNetGame = &host_->game;
+    BeHost();
+    SetTurn(1, kPhaseProduction);
+    SendNetProduction(1, 10, kTank);
+    SendNetProduction(1, 10, kTank);
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<uint32_t> ids = guest_->sink.Ids();
+        return std::count(ids.begin(), ids.end(), NETMSG_PRODUCTION) == 2;
+    }));
+    std::vector<uint32_t> ids = guest_->sink.Ids();
+    ids.erase(std::remove_if(
+                  ids.begin(), ids.end(),
+                  [](uint32_t id) { return id != NETMSG_PHASE_CHANGE && id != NETMSG_PRODUCTION; }),
+              ids.end());
+    EXPECT_EQ(ids,
+              (std::vector<uint32_t>{NETMSG_PHASE_CHANGE, NETMSG_PRODUCTION, NETMSG_PRODUCTION}));
+    gNetGame = nullptr;
+}
+
+} // namespace
