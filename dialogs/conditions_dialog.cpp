@@ -310,6 +310,15 @@ INT_PTR OnLocalInit(HWND dialog, LPARAM resumed)
     return TRUE;
 }
 
+// The network form's alliances are the host's to set, and only once every
+// player has chosen: the boxes stay disabled until the set-up opens them.
+void DisableAllianceBoxes(HWND dialog)
+{
+    for (int row = 0; row < kConditionsRowCount; ++row)
+        for (int k = 0; k < kConditionsRowCount; ++k)
+            Enable(dialog, RowControlId(row, kRowAlliance + k), false);
+}
+
 INT_PTR OnNetworkInit(HWND dialog, LPARAM resumed)
 {
     ConditionsDialog* state = AttachState(dialog, resumed, true);
@@ -328,12 +337,12 @@ INT_PTR OnNetworkInit(HWND dialog, LPARAM resumed)
     CreateSetupMapPreview();
     state->mode.setupMode = false;
     std::memset(state->mode.setupOffset, 0, sizeof state->mode.setupOffset);
-    for (int row = 0; row < kConditionsRowCount; ++row)
-        for (int k = 0; k < kConditionsRowCount; ++k)
-            Enable(dialog, RowControlId(row, kRowAlliance + k), false);
+    DisableAllianceBoxes(dialog);
     CenterWindowOnScreen(dialog);
-    gNetworkConditionsHooks.ShowNetSetupTurn(dialog);
+    // The start button waits for the set-up, which may make it available at
+    // once (the host chooses first).
     Enable(dialog, kIdNetStart, false);
+    gNetworkConditionsHooks.ShowNetSetupTurn(dialog);
     ShowWindow(dialog, SW_SHOW);
     return TRUE;
 }
@@ -484,6 +493,7 @@ void OnNetworkRefresh(HWND dialog)
         EndDialog(dialog, 0);
         return;
     }
+    DisableAllianceBoxes(dialog);
     const RECT area = {kPreviewX, kPreviewY, kPreviewAreaEnd, kPreviewAreaEnd};
     InvalidateRect(dialog, &area, FALSE);
 }

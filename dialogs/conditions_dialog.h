@@ -163,7 +163,9 @@ struct NetworkConditionsHooks {
     // The form is (or, with null, is no longer) the open network dialog and
     // the chat window's target for received lines.
     void (*SetNetDialogWindow)(HWND dialog);
-    // The status line of whose turn it is to choose (at opening).
+    // At opening, after the start button was disabled: the status line of
+    // whose turn it is to choose, and the controls as the set-up leaves them
+    // (the host chooses first, so its start button becomes available).
     void (*ShowNetSetupTurn)(HWND dialog);
     // Message 2030 (a guest's set-up arrived at the host). The default
     // enables the start button.

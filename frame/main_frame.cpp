@@ -56,6 +56,7 @@
 #include "model/phases.h"
 #include "model/settings.h"
 #include "net/net_game.h"
+#include "net/net_sync.h"
 #include "think/game_rules.h"
 
 namespace {
@@ -445,6 +446,7 @@ void InstallWindowHooks()
     gMapViewHooks.PutBomberPattern = PutBomberPatternMessage;
     gMapViewHooks.StopMoveSound = StopMoveSound;
     gMapViewHooks.ClearMoveSoundWeapon = ClearMoveSoundWeapon;
+    gMapViewHooks.ShowNetWaitDialog = ShowNetWaitDialog;
     SetPartyDetailsOpener(ShowPartyDetails);
     SetProductionDetailsOpeners(ShowWeaponDetails, ShowPartyDetails);
     SetProductionEditorDetailsOpener(ShowWeaponDetails);

@@ -4,6 +4,7 @@
 #include "common/time_source.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
+#include "frame/net_play.h"
 #include "frame/shift_state.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
@@ -100,7 +101,9 @@ void SetKeyStateSource(KeyStateSource source)
 
 bool RunIdleStep()
 {
-    if (!IsLocalGameMode() || !IsComputerActing())
+    if (!IsLocalGameMode())
+        return RunNetPlayIdleStep();
+    if (!IsComputerActing())
         return false;
     ThinkIdleStep();
     return true;

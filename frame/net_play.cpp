@@ -8,15 +8,20 @@
 #include "common/version_info.h"
 #include "dialogs/chat_window.h"
 #include "dialogs/host_address.h"
+#include "dialogs/net_conditions.h"
 #include "dialogs/net_progress.h"
 #include "dialogs/net_setup.h"
+#include "dialogs/net_wait.h"
 #include "dialogs/save_flow.h"
 #include "frame/win32_game_ui.h"
 #include "frame/window_messages.h"
+#include "model/game_data.h"
+#include "model/phases.h"
 #include "net/desktop_lobby.h"
 #include "net/lobby_link.h"
 #include "net/net_address.h"
 #include "net/net_game.h"
+#include "net/net_sync.h"
 #include "net/socket_direct_play.h"
 
 namespace {
@@ -157,11 +162,16 @@ bool StartNetPlay(HWND frame)
     gNetNotifyHandlers.AddChatLine = AddChatLine;
     InstallNetSetupHooks();
     SetNetworkGameSetupRoutine(RunSetupSequence);
+    InstallNetConditionsHooks();
+    InstallNetSync();
+    InstallNetWaitDialog();
     return gNetGamePtr->StartLobbyGame() != 0;
 }
 
 void EndNetPlay()
 {
+    UninstallNetSync();
+    DestroyNetWaitWindow();
     delete gNetGamePtr;
     gNetGamePtr = nullptr;
     SetChatNetPort(nullptr);
@@ -195,4 +205,15 @@ void SetNetDialogWindow(HWND dialog)
 HWND GetNetDialogWindow()
 {
     return gNetDialog;
+}
+
+bool RunNetPlayIdleStep()
+{
+    if (gNetGamePtr == nullptr || !GetGameModeBlock() || !GetGameHeader())
+        return false;
+    // Work waits when the host has a turn step due or the computer plays a
+    // nation here; then the loop comes back at once instead of sleeping.
+    const bool busy = IsTurnStepPending() || GetComputerActingFlag();
+    RunNetIdleStep();
+    return busy;
 }

@@ -23,3 +23,7 @@ LRESULT OnNetNotifyMessage(WPARAM wParam, LPARAM lParam);
 // 20002 when a player's leaving cancels the set-up, and the chat lines.
 void SetNetDialogWindow(HWND dialog);
 HWND GetNetDialogWindow();
+
+// The main loop's idle step in a network game: true when there was work (the
+// loop then does not wait for messages).
+bool RunNetPlayIdleStep();

@@ -36,6 +36,7 @@
 #include "model/game_start.h"
 #include "model/phases.h"
 #include "model/settings.h"
+#include "net/net_sync.h"
 
 namespace {
 HWND gOwnerWindow = nullptr;
@@ -203,6 +204,12 @@ void Win32GameUi::ShowGameWindows(int show)
 void Win32GameUi::ResetViewingNation(int redraw)
 {
     ::ResetViewingNation(redraw);
+}
+
+void Win32GameUi::SendProduction(int nation, int building, int weapon)
+{
+    NetSendProductionAny(static_cast<uint32_t>(nation), static_cast<uint32_t>(building),
+                         static_cast<uint32_t>(weapon));
 }
 
 void Win32GameUi::RedrawMapView()

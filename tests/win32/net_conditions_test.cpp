@@ -1,0 +1,485 @@
+// The network conditions form (template 106) under Wine, on the two-nation
+// map "duel.qem", with a host and a guest over the in-process session
+// provider: the form of this machine is driven by the messages a person's
+// clicks send, the other machine by its network object's senders. The
+// hand-over reaches the form on the main thread, as in the program.
+#include "dialogs/net_conditions.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs/conditions_dialog.h"
+#include "dialogs/net_setup.h"
+#include "frame/modal_dialog.h"
+#include "frame/net_play.h"
+#include "frame/win32_game_ui.h"
+#include "frame/window_messages.h"
+#include "model/attack.h"
+#include "model/builtin_tables.h"
+#include "model/game_data.h"
+#include "model/game_start.h"
+#include "model/nation_status.h"
+#include "net/fake_direct_play.h"
+#include "net/net_conditions.h"
+#include "net/net_game.h"
+#include "tests/support/one_line_view.h"
+#include "window_shot.h"
+
+namespace {
+
+const char kDuel[] = "resources/maps/duel.qem";
+
+std::string SourcePath(const char* relative)
+{
+    return std::string(KORVAN_SOURCE_DIR) + "/" + relative;
+}
+
+// ---- driving the form -------------------------------------------------------------------
+
+std::function<void(HWND)> gAction;
+std::vector<std::string> gBoxes;
+
+void AnswerDialog(HWND dialog, const char*)
+{
+    ShowWindow(dialog, SW_SHOWNA);
+    if (gAction)
+        gAction(dialog);
+    // A failed step leaves the form open: close it, so that the test fails
+    // instead of waiting for a person.
+    if (::testing::Test::HasFatalFailure() && IsWindow(dialog))
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+int RecordBox(HWND, const char* text, const char* caption, UINT)
+{
+    gBoxes.push_back(std::string(caption ? caption : "") + "|" + (text ? text : ""));
+    return IDOK;
+}
+
+std::string Text(HWND dialog, int id)
+{
+    char text[256] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+bool On(HWND dialog, int id)
+{
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+
+void Press(HWND dialog, int id)
+{
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void Choose(HWND dialog, int id, int index)
+{
+    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+template <typename Done> bool PumpUntil(Done done)
+{
+    for (int i = 0; i < 500 && !done(); ++i) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    return done();
+}
+
+// ---- the hand-over and the stand-in frame ------------------------------------------------
+
+const UINT kTestNotify = WM_APP + 26;
+int gStartMessages = 0;
+
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kTestNotify && gNetGamePtr)
+        return gNetGamePtr->DispatchNetNotify(static_cast<uint32_t>(wParam),
+                                              reinterpret_cast<const void*>(lParam));
+    if (message == UM_START_NET_GAME) {
+        ++gStartMessages;
+        return 1;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The receive thread waits in SendMessage until the main thread has
+// dispatched the notification.
+class WindowSink : public NetNotifySink {
+public:
+    explicit WindowSink(HWND window) : window_(window) {}
+    intptr_t SendNetNotify(uint32_t wParam, const void* data) override
+    {
+        return SendMessageA(window_, kTestNotify, wParam, reinterpret_cast<LPARAM>(data));
+    }
+
+private:
+    HWND window_;
+};
+
+class NetConditionsFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(AllocGameData(), 1);
+        ASSERT_EQ(LoadProductionTable(), 1);
+        ASSERT_EQ(LoadGameFileOfKind(kFileKindMap, SourcePath(kDuel).c_str()), 1);
+        ClearAllParties();
+        InitBuildingsFromDefaults();
+        InitNationsForGame();
+        for (int i = 0; i < kNationCount; ++i)
+            GetNationTable()[i].musicTrack = static_cast<uint8_t>(i);
+        gAction = nullptr;
+        gBoxes.clear();
+        gStartMessages = 0;
+        SetModalDialogHook(AnswerDialog);
+        SetMessageBoxHook(RecordBox);
+        savedHandlers_ = gNetNotifyHandlers;
+        savedHooks_ = gNetworkConditionsHooks;
+        savedPlayHooks_ = gNetPlayHooks;
+        InstallFakeDirectPlay(&network_);
+
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = FrameProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "NetConditionsFrame";
+        RegisterClassA(&windowClass);
+        frame_ = CreateWindowA("NetConditionsFrame", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(frame_, nullptr);
+        sink_ = new WindowSink(frame_);
+
+        gNetGamePtr = new NetGame();
+        gNetGamePtr->SetNetNotify(sink_);
+        other_ = new NetGame();
+        gNetGame = gNetGamePtr;
+        InstallNetPlayHooks();
+        InstallNetSetupHooks();
+        InstallNetConditionsHooks();
+        SetNetConditionsFrame(frame_);
+        ResetToLocalGame();
+        SetLocalGame(0);
+    }
+    void TearDown() override
+    {
+        delete other_;
+        other_ = nullptr;
+        if (gNetGamePtr) {
+            gNetGamePtr->CloseNetSession();
+            PumpUntil([] { return gNetGamePtr->ReapReceiveThreads() == 0; });
+        }
+        delete gNetGamePtr;
+        gNetGamePtr = nullptr;
+        gNetGame = nullptr;
+        delete sink_;
+        DestroyWindow(frame_);
+        UnregisterClassA("NetConditionsFrame", GetModuleHandleA(nullptr));
+        SetNetConditionsFrame(nullptr);
+        SetNetworkConditionsRunner(nullptr);
+        gNetNotifyHandlers = savedHandlers_;
+        gNetworkConditionsHooks = savedHooks_;
+        gNetPlayHooks = savedPlayHooks_;
+        InstallFakeDirectPlay(nullptr);
+        SetNetDialogWindow(nullptr);
+        SetModalDialogHook(nullptr);
+        SetMessageBoxHook(nullptr);
+        ResetToLocalGame();
+        FreeGameData();
+    }
+
+    static void Open(NetGame* game, const char* name)
+    {
+        game->OpenNetSession();
+        DirectPlay* dp = nullptr;
+        ASSERT_EQ(CreateDirectPlay(&dp), DP_OK);
+        ASSERT_EQ(dp->InitializeConnection(DPSPGUID_TCPIP.bytes, 16, 0), DP_OK);
+        game->GetLink()->directPlay = dp;
+        game->GetLink()->SetLinkPlayerName(name);
+    }
+    void Join(NetGame* game, const char* name)
+    {
+        Open(game, name);
+        SessionListNode node = {};
+        node.instance = network_.Sessions()[0].guidInstance;
+        game->GetLink()->sessions = {node};
+        game->GetLink()->view = &view_;
+        int joined = 0;
+        ASSERT_EQ(game->JoinNetSession(&joined), 1);
+        ASSERT_EQ(joined, 1);
+    }
+    // hostHere: this machine hosts "HOST" and the other joins as "GUEST";
+    // else the other hosts and this machine joins. Both see each other, and
+    // this machine has the names of the player list.
+    void Connect(bool hostHere)
+    {
+        NetGame* host = hostHere ? gNetGamePtr : other_;
+        NetGame* guest = hostHere ? other_ : gNetGamePtr;
+        Open(host, "HOST");
+        ASSERT_EQ(host->HostNetSession(4, "Battle"), 1);
+        Join(guest, "GUEST");
+        ASSERT_TRUE(PumpUntil(
+            [&] { return host->CountOccupiedSlots() == 2 && guest->GetOwnPlayerIndex() == 1; }));
+        gNetGame = gNetGamePtr;
+        NetSlotData slots = {};
+        slots.state[0] = slots.state[1] = 1;
+        CopyNetText(slots.name[0], sizeof slots.name[0], "HOST");
+        CopyNetText(slots.name[1], sizeof slots.name[1], "GUEST");
+        gNetGamePtr->DispatchNetNotify(KVCMSG_SETSLOTDATA, &slots);
+        ASSERT_STREQ(GetNetPlayerName(1), "GUEST");
+    }
+
+    FakeNetwork network_;
+    OneLineView view_;
+    NetGame* other_ = nullptr;
+    WindowSink* sink_ = nullptr;
+    HWND frame_ = nullptr;
+    NetNotifyHandlers savedHandlers_ = {};
+    NetworkConditionsHooks savedHooks_ = {};
+    NetPlayHooks savedPlayHooks_ = {};
+};
+
+// The name of a production type into a record's 16-byte field.
+void TypeNameInto(uint32_t type, char field[16])
+{
+    char name[17] = {};
+    GetProductionTypeName(type, name);
+    CopyNetText(field, 16, name);
+}
+
+const int kBlueRow = 0;
+const int kRedRow = 1;
+
+std::string StartText(HWND dialog)
+{
+    return Text(dialog, kIdNetStart);
+}
+
+TEST_F(NetConditionsFormTest, HostChoosesFirstAndStartsTheBattleOnceEverybodyChose)
+{
+    Connect(true);
+    NextPercentile();
+    NextPercentile();
+    ASSERT_NE(GetPercentileIndex(), 0);
+    std::string opening, waiting, done;
+    bool startAtOpening = false, startWhileWaiting = true, startWhenDone = false;
+    bool redLockedWhenDone = false, alliancesWhenDone = false, optionsWhenDone = false;
+    std::string waitingButton;
+    uint32_t choosingAfterHost = 0;
+    gAction = [&](HWND d) {
+        opening = Text(d, kIdNetStatus);
+        startAtOpening = On(d, kIdNetStart);
+        program_test::SaveWindowShot(d, "net_conditions_host_opening.bmp");
+        Press(d, kIdNetStart); // Blue, "Player1"
+        waiting = Text(d, kIdNetStatus);
+        waitingButton = StartText(d);
+        startWhileWaiting = On(d, kIdNetStart);
+        choosingAfterHost = gNetGamePtr->GetNetGameSettings()->choosingSlot;
+
+        // The guest chooses Red.
+        NationSetup red = {};
+        red.nation = 2;
+        red.funds = 9000;
+        red.allianceMask = 0x02;
+        red.musicTrack = 1;
+        red.productionType = GetNationTable()[kRedRow].productionType;
+        std::snprintf(red.nationName, sizeof red.nationName, "Carmine");
+        TypeNameInto(red.productionType, red.productionTypeName);
+        ASSERT_EQ(other_->SendNationSetup(red), 0);
+        ASSERT_TRUE(PumpUntil([&] { return IsNetSetupDone() != 0; }));
+        done = Text(d, kIdNetStatus);
+        startWhenDone = On(d, kIdNetStart);
+        redLockedWhenDone = !On(d, RowControlId(kRedRow, kRowName));
+        alliancesWhenDone = On(d, RowControlId(kBlueRow, kRowAlliance + 1)) &&
+                            On(d, RowControlId(kRedRow, kRowAlliance + 0));
+        optionsWhenDone = On(d, kIdFogOfWar) && On(d, kIdTurnLimit);
+        program_test::SaveWindowShot(d, "net_conditions_host_done.bmp");
+        SetDlgItemTextA(d, kIdTurnLimit, "50"); // read once more for the start
+        Press(d, kIdNetStart);                  // "戦場へ"
+    };
+    EXPECT_EQ(RunNetworkConditionsDialog(nullptr, 0), 1);
+    EXPECT_TRUE(gBoxes.empty()) << gBoxes[0];
+    EXPECT_EQ(opening, "HOSTさん参加国を選択してください");
+    EXPECT_TRUE(startAtOpening);
+    EXPECT_EQ(waiting, "GUESTさんが参加国を設定中です");
+    EXPECT_EQ(waitingButton, "戦場へ");
+    EXPECT_FALSE(startWhileWaiting);
+    EXPECT_EQ(choosingAfterHost, 1u);
+    EXPECT_EQ(done, "全員の設定が終了しました");
+    EXPECT_TRUE(startWhenDone);
+    EXPECT_TRUE(redLockedWhenDone);
+    EXPECT_TRUE(alliancesWhenDone);
+    EXPECT_TRUE(optionsWhenDone);
+
+    // The tables: Blue the host's, Red the guest's under its name.
+    const Nation* n = GetNationTable();
+    EXPECT_EQ(n[kBlueRow].controller, kControllerNetwork + 0);
+    EXPECT_EQ(n[kRedRow].controller, kControllerNetwork + 1);
+    EXPECT_EQ(std::string(n[kRedRow].name), "Carmine");
+    EXPECT_EQ(uint32_t{n[kRedRow].funds}, 9000u);
+    EXPECT_FALSE(IsLocalGame());
+    // Message 9 reached the guest; the frame starts the game; the
+    // percentile sequence starts again.
+    EXPECT_TRUE(PumpUntil([&] { return other_->NetGetSessionState() == kNetStateConditions; }));
+    const NetGameSettings* final = other_->GetNetGameSettings();
+    EXPECT_EQ(final->options.controller[kBlueRow], kControllerNetwork + 0u);
+    EXPECT_EQ(final->options.controller[kRedRow], kControllerNetwork + 1u);
+    EXPECT_EQ(final->options.controller[2], 1u);
+    EXPECT_EQ(final->options.turnLimit, 50u);
+    EXPECT_EQ(final->choosingSlot, kNetNoSlot);
+    EXPECT_EQ(final->setup[0].nation, 1u);
+    EXPECT_EQ(final->setup[1].nation, 2u);
+    EXPECT_TRUE(PumpUntil([] { return gStartMessages == 1; }));
+    EXPECT_EQ(GetPercentileIndex(), 0);
+    EXPECT_EQ(GetNetworkConditionsDialog(), nullptr);
+}
+
+// A guest that claims the host's nation is refused: the host keeps it, and
+// the final settings name no nation for the guest.
+TEST_F(NetConditionsFormTest, AGuestClaimingTheHostsNationIsRefused)
+{
+    Connect(true);
+    ResetNetSetupRefusals();
+    gAction = [&](HWND d) {
+        Press(d, kIdNetStart); // Blue
+        NationSetup claim = {};
+        claim.nation = 1;
+        claim.funds = 1;
+        std::snprintf(claim.nationName, sizeof claim.nationName, "Stolen");
+        TypeNameInto(GetNationTable()[kBlueRow].productionType, claim.productionTypeName);
+        ASSERT_EQ(other_->SendNationSetup(claim), 0);
+        ASSERT_TRUE(PumpUntil([&] { return IsNetSetupDone() != 0; }));
+        Press(d, kIdNetStart);
+    };
+    EXPECT_EQ(RunNetworkConditionsDialog(nullptr, 0), 1);
+    EXPECT_TRUE(gBoxes.empty()) << gBoxes[0];
+    EXPECT_EQ(NetSetupRefusalCount(), 1u);
+    EXPECT_EQ(LastNetSetupRefusal().outcome, kNetSetupForeignNation);
+    const Nation* n = GetNationTable();
+    EXPECT_EQ(n[kBlueRow].controller, kControllerNetwork + 0);
+    EXPECT_NE(std::string(n[kBlueRow].name, strnlen(n[kBlueRow].name, 16)), "Stolen");
+    EXPECT_EQ(n[kRedRow].controller, kControllerComputer);
+    ASSERT_TRUE(PumpUntil([&] { return other_->NetGetSessionState() == kNetStateConditions; }));
+    EXPECT_EQ(other_->GetNetGameSettings()->setup[0].nation, 1u);
+    EXPECT_EQ(other_->GetNetGameSettings()->setup[1].nation, 0u);
+}
+
+TEST_F(NetConditionsFormTest, GuestWaitsForItsTurnAndStartsWithTheHostsSettings)
+{
+    Connect(false);
+    std::string opening, ownTurn, afterSend, done;
+    bool startAtOpening = true, rowsAtOpening = true, startOnTurn = false;
+    bool blueOpenOnTurn = true, redOpenOnTurn = false, startAfterSend = true;
+    bool alliancesOnTurn = true;
+    std::string buttonAfterSend;
+    NationSetup received = {};
+    gAction = [&](HWND d) {
+        opening = Text(d, kIdNetStatus);
+        startAtOpening = On(d, kIdNetStart);
+        rowsAtOpening = On(d, RowControlId(kBlueRow, kRowName)) || On(d, kIdFogOfWar);
+        program_test::SaveWindowShot(d, "net_conditions_guest_opening.bmp");
+
+        // The host chose Blue: message 7 names this guest.
+        NationSetup blue = {};
+        blue.nation = 1;
+        blue.funds = 14000;
+        blue.allianceMask = 0x01;
+        blue.productionType = GetNationTable()[kBlueRow].productionType;
+        std::snprintf(blue.nationName, sizeof blue.nationName, "Azure");
+        TypeNameInto(blue.productionType, blue.productionTypeName);
+        NetGameOptions options = {};
+        options.turnLimit = 40;
+        options.partyLimit = 30;
+        options.fog = 1;
+        options.controller[0] = kControllerNetwork;
+        options.controller[1] = kControllerComputer;
+        options.controller[2] = options.controller[3] = 1;
+        options.allianceMask[0] = 0x01;
+        options.allianceMask[1] = 0x02;
+        ASSERT_EQ(other_->SetGameSettings(&options, &blue), 0);
+        ASSERT_TRUE(PumpUntil([&] { return On(d, kIdNetStart); }));
+        ownTurn = Text(d, kIdNetStatus);
+        startOnTurn = On(d, kIdNetStart);
+        blueOpenOnTurn = On(d, RowControlId(kBlueRow, kRowName));
+        redOpenOnTurn = On(d, RowControlId(kRedRow, kRowName));
+        alliancesOnTurn = On(d, RowControlId(kBlueRow, kRowAlliance + 1)) ||
+                          On(d, RowControlId(kRedRow, kRowAlliance + 0));
+        program_test::SaveWindowShot(d, "net_conditions_guest_turn.bmp");
+
+        // Red as "Player2".
+        Choose(d, RowControlId(kRedRow, kRowParticipation), 0);
+        Press(d, kIdNetStart);
+        ASSERT_TRUE(PumpUntil([&] {
+            return other_->GetNetGameSettings()->choosingSlot == kNetNoSlot &&
+                   Text(d, kIdNetStatus) == "全員の設定が終了しました";
+        }));
+        afterSend = Text(d, kIdNetStatus);
+        buttonAfterSend = StartText(d);
+        startAfterSend = On(d, kIdNetStart);
+        received = other_->GetNetGameSettings()->setup[1];
+        program_test::SaveWindowShot(d, "net_conditions_guest_done.bmp");
+
+        // The host starts the battle.
+        NetGameSettings final = *other_->GetNetGameSettings();
+        final.options.controller[1] = kControllerNetwork + 1;
+        final.options.thinkLevel[1] = 2;
+        final.options.productionType[1] = GetNationTable()[kRedRow].productionType;
+        ASSERT_EQ(other_->SendGameSettingNext(final, 12345), 0);
+        PumpUntil([&] { return !IsWindow(d) || !IsWindowVisible(d); });
+    };
+    EXPECT_EQ(RunNetworkConditionsDialog(nullptr, 0), 1);
+    EXPECT_TRUE(gBoxes.empty()) << gBoxes[0];
+    EXPECT_EQ(opening, "HOSTさんが参加国を設定中です");
+    EXPECT_FALSE(startAtOpening);
+    EXPECT_FALSE(rowsAtOpening);
+    EXPECT_EQ(ownTurn, "GUESTさん参加国を選択してください");
+    EXPECT_TRUE(startOnTurn);
+    EXPECT_FALSE(blueOpenOnTurn); // the host's
+    EXPECT_TRUE(redOpenOnTurn);
+    EXPECT_FALSE(alliancesOnTurn); // the host's to set
+    EXPECT_EQ(afterSend, "全員の設定が終了しました");
+    EXPECT_EQ(buttonAfterSend, "戦場へ");
+    EXPECT_FALSE(startAfterSend);
+    EXPECT_EQ(received.slot, 1u);
+    EXPECT_EQ(received.nation, 2u);
+    // Message 9's tables: Blue the host's, Red this machine's, the limits.
+    const Nation* n = GetNationTable();
+    EXPECT_EQ(n[kBlueRow].controller, kControllerNetwork + 0);
+    EXPECT_EQ(std::string(n[kBlueRow].name), "Azure");
+    EXPECT_EQ(n[kRedRow].controller, kControllerNetwork + 1);
+    EXPECT_EQ(n[2].controller, kControllerNotParticipating);
+    EXPECT_EQ(GetGameHeader()->turnLimit, 40);
+    EXPECT_EQ(GetGameHeader()->partyLimit, 30);
+    EXPECT_TRUE(PumpUntil([] { return gStartMessages == 1; }));
+}
+
+TEST_F(NetConditionsFormTest, SettingsWithoutAnOpenFormChangeNothing)
+{
+    const std::vector<Nation> before(GetNationTable(), GetNationTable() + kNationCount);
+    NetGameSettings settings = {};
+    settings.setup[1].nation = 2;
+    settings.options.controller[0] = settings.options.controller[1] = 1;
+    OnNetNationSetupGuest(1, &settings);
+    OnNetNationSetupHost(kNetNoSlot, &settings);
+    OnNetGameSettings(&settings, 0);
+    EXPECT_EQ(std::memcmp(before.data(), GetNationTable(), sizeof(Nation) * kNationCount), 0);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message); // a posted start would arrive now
+    EXPECT_EQ(gStartMessages, 0);
+}
+
+} // namespace
