@@ -1,56 +1,68 @@
 // A small Win32 console tool that drives a running korvan.exe from outside,
 // by the messages a person's clicks send: the run command uses it to know
-// when the program is up and to end it cleanly, and it is handy by hand.
+// when the program is up and to end it cleanly, the network test drives two
+// programs through the set-up with it, and it is handy by hand.
 //
 //   korvan_probe wait-ready [ms]   until the main frame and a dialog it owns
 //                                  with OK or Cancel are shown (the opening
 //                                  has played); prints the dialog's title
-//   korvan_probe quit [ms]         cancels an open dialog, closes the frame,
-//                                  answers the quit question with Yes and
-//                                  waits until the program has ended
+//   korvan_probe quit [ms]         closes the frame, gets every box or
+//                                  dialog out of the way (Yes to the quit
+//                                  question, don't save, else Cancel or OK;
+//                                  a modeless window such as the chat is left
+//                                  alone) and waits until the program has
+//                                  ended
 //   korvan_probe ok                presses OK on the open dialog (for the game
 //                                  conditions dialog: starts the game)
 //   korvan_probe command ID        sends the main frame menu command ID
 //   korvan_probe count             prints how many main frames exist
 //
-// Exit code 0 on success, 1 on time-out, 2 on a usage error.
+// The commands below act on the program's shown dialog (a top-level window
+// of class "#32770": a dialog, a message box, a common file dialog, a
+// modeless window such as the chat) that has a control ID, the topmost one
+// when several have; each waits up to ms (20000 by default) for it.
+//
+//   korvan_probe wait-dialog TITLE [ms] [ID]  until a dialog titled TITLE
+//                                  ("*" any title) with control ID is shown
+//   korvan_probe wait-gone TITLE [ms] [ID]    until no such dialog is shown
+//   korvan_probe wait-window CLASS [ms]       until a shown window of the
+//                                  class (a top-level window or a child)
+//                                  exists; prints its title
+//   korvan_probe click ID [ms]     until the control is enabled, then
+//                                  presses it
+//   korvan_probe select ID INDEX   selects line INDEX of a list box or combo
+//                                  box as a click does (with the owner told)
+//   korvan_probe set-text ID TEXT  sets a control's text (an edit: as typed)
+//   korvan_probe text ID           prints a control's text
+//   korvan_probe list ID           prints the lines of a list box or combo box
+//   korvan_probe wait-list ID TEXT [ms]  until a line of the list holds
+//                                  TEXT; prints that line's index
+//   korvan_probe controls [ID]     prints the controls of the dialog (id,
+//                                  class, enabled, shown, text), to find
+//                                  one's id
+//   korvan_probe hook Q [ARG]      asks the program's test hook question Q
+//                                  (frame/test_hook.h; the program runs with
+//                                  KORVAN_TEST_HOOK=1) and prints the answer
+//
+// Texts are UTF-8 in the arguments and in what is printed. Exit code 0 on
+// success, 1 on time-out (or nothing found), 2 on a usage error.
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
 const char kFrameClass[] = "ZrMainFrameWinClass";
-
-struct DialogSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK FindProgramDialog(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<DialogSearch*>(param);
-    char cls[32];
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid != search->processId || !IsWindowVisible(window))
-        return TRUE;
-    if (GetClassNameA(window, cls, sizeof cls) && std::strcmp(cls, "#32770") == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindDialogOf(HWND frame)
-{
-    DialogSearch search{0, nullptr};
-    GetWindowThreadProcessId(frame, &search.processId);
-    EnumWindows(FindProgramDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+const DWORD kDefaultWaitMs = 20000;
+const DWORD kPollMs = 100;
 
 int CountFrames()
 {
@@ -61,6 +73,138 @@ int CountFrames()
     return n;
 }
 
+std::string ToUtf8(const wchar_t* text)
+{
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(bytes > 0 ? bytes : 1, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], bytes, nullptr, nullptr);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+std::wstring FromUtf8(const char* text)
+{
+    const int chars = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring out(chars > 0 ? chars : 1, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, &out[0], chars);
+    out.resize(std::wcslen(out.c_str()));
+    return out;
+}
+
+// Asked of the window itself: the text of another process's edit control is
+// not its window name, which is all GetWindowText reads from outside.
+std::string WindowText(HWND window)
+{
+    WCHAR wide[1024] = {};
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(wide), SMTO_ABORTIFHUNG,
+                        5000, &copied);
+    return ToUtf8(wide);
+}
+
+DWORD ProgramProcess()
+{
+    DWORD pid = 0;
+    if (HWND frame = FindWindowA(kFrameClass, nullptr))
+        GetWindowThreadProcessId(frame, &pid);
+    return pid;
+}
+
+// The program's shown dialogs, topmost first.
+struct DialogList {
+    DWORD processId;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectProgramDialog(HWND window, LPARAM param)
+{
+    auto* list = reinterpret_cast<DialogList*>(param);
+    char cls[32];
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == list->processId && IsWindowVisible(window) &&
+        GetClassNameA(window, cls, sizeof cls) && std::strcmp(cls, "#32770") == 0)
+        list->found.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> ProgramDialogs()
+{
+    DialogList list{ProgramProcess(), {}};
+    if (list.processId)
+        EnumWindows(CollectProgramDialog, reinterpret_cast<LPARAM>(&list));
+    return list.found;
+}
+
+// The program's topmost shown dialog, or null.
+HWND TopDialog()
+{
+    const std::vector<HWND> dialogs = ProgramDialogs();
+    return dialogs.empty() ? nullptr : dialogs.front();
+}
+
+// The topmost shown dialog with the control (any dialog for id 0) whose
+// title is title (any for null or "*").
+HWND FindDialog(int id, const char* title = nullptr)
+{
+    const bool anyTitle = title == nullptr || std::strcmp(title, "*") == 0;
+    for (HWND dialog : ProgramDialogs()) {
+        if ((id == 0 || GetDlgItem(dialog, id)) && (anyTitle || WindowText(dialog) == title))
+            return dialog;
+    }
+    return nullptr;
+}
+
+template <typename Pred> bool WaitFor(Pred pred, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (pred())
+            return true;
+        if (GetTickCount() - start >= ms)
+            return false;
+        Sleep(kPollMs);
+    }
+}
+
+// The control id in the dialog with it, waiting for one up to ms.
+HWND WaitControl(int id, DWORD ms)
+{
+    HWND control = nullptr;
+    WaitFor(
+        [&] {
+            HWND dialog = FindDialog(id);
+            control = dialog ? GetDlgItem(dialog, id) : nullptr;
+            return control != nullptr;
+        },
+        ms);
+    return control;
+}
+
+bool IsComboBox(HWND control)
+{
+    char cls[32] = {};
+    GetClassNameA(control, cls, sizeof cls);
+    return _stricmp(cls, "ComboBox") == 0;
+}
+
+// The lines of a list box or of a combo box's list.
+std::vector<std::string> ListLines(HWND control)
+{
+    const bool combo = IsComboBox(control);
+    const LRESULT count = SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    std::vector<std::string> lines;
+    for (LRESULT i = 0; i < count; ++i) {
+        WCHAR wide[1024] = {};
+        const LRESULT length = SendMessageW(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, i, 0);
+        if (length >= 0 && length < 1024)
+            SendMessageW(control, combo ? CB_GETLBTEXT : LB_GETTEXT, i,
+                         reinterpret_cast<LPARAM>(wide));
+        lines.push_back(ToUtf8(wide));
+    }
+    return lines;
+}
+
 bool WaitReady(DWORD ms)
 {
     const DWORD start = GetTickCount();
@@ -68,20 +212,28 @@ bool WaitReady(DWORD ms)
         HWND frame = FindWindowA(kFrameClass, nullptr);
         if (frame && IsWindowVisible(frame)) {
             // The opening movie (no buttons) is not yet the ready program.
-            HWND dialog = FindDialogOf(frame);
+            HWND dialog = TopDialog();
             if (dialog && (GetDlgItem(dialog, IDOK) || GetDlgItem(dialog, IDCANCEL))) {
-                // The title printed as UTF-8, whatever the console's code page.
-                WCHAR wide[256] = {};
-                GetWindowTextW(dialog, wide, 256);
-                char title[768] = {};
-                WideCharToMultiByte(CP_UTF8, 0, wide, -1, title, sizeof title, nullptr, nullptr);
-                std::printf("ready: %s\n", title);
+                std::printf("ready: %s\n", WindowText(dialog).c_str());
                 return true;
             }
         }
         Sleep(100);
     }
     return false;
+}
+
+// The button that gets a box or dialog out of the way of the quit: Yes (the
+// quit question), 20004 (the save question: don't save), Cancel, else OK;
+// 0 for a window that asks nothing (a modeless one such as the chat).
+int QuitButton(HWND dialog)
+{
+    const int order[] = {IDYES, 20004, IDCANCEL, IDOK};
+    for (int id : order) {
+        if (GetDlgItem(dialog, id))
+            return id;
+    }
+    return 0;
 }
 
 bool Quit(DWORD ms)
@@ -97,16 +249,16 @@ bool Quit(DWORD ms)
     while (GetTickCount() - start < ms) {
         if (!IsWindow(frame))
             break;
-        if (HWND dialog = FindDialogOf(frame)) {
-            // A message box has Yes (quit question) or OK; a dialog Cancel.
-            if (GetDlgItem(dialog, IDYES))
-                PostMessageA(dialog, WM_COMMAND, IDYES, 0);
-            else if (GetDlgItem(dialog, 20004)) // the save question: don't save
-                PostMessageA(dialog, WM_COMMAND, 20004, 0);
-            else if (GetDlgItem(dialog, IDCANCEL))
-                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-            else
-                PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        int button = 0;
+        HWND dialog = nullptr;
+        for (HWND shown : ProgramDialogs()) {
+            if ((button = QuitButton(shown)) != 0) {
+                dialog = shown;
+                break;
+            }
+        }
+        if (dialog) {
+            PostMessageA(dialog, WM_COMMAND, button, 0);
             closeSent = false;
         } else if (!closeSent) {
             PostMessageA(frame, WM_CLOSE, 0, 0);
@@ -123,38 +275,267 @@ bool Quit(DWORD ms)
     return ended;
 }
 
+bool WaitDialog(const char* title, DWORD ms, int id)
+{
+    HWND dialog = nullptr;
+    if (!WaitFor([&] { return (dialog = FindDialog(id, title)) != nullptr; }, ms))
+        return false;
+    std::printf("dialog: %s\n", WindowText(dialog).c_str());
+    return true;
+}
+
+bool WaitGone(const char* title, DWORD ms, int id)
+{
+    return WaitFor([&] { return FindDialog(id, title) == nullptr; }, ms);
+}
+
+struct ClassSearch {
+    DWORD processId;
+    const char* cls;
+    HWND found;
+};
+
+BOOL CALLBACK FindClassWindow(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<ClassSearch*>(param);
+    char cls[64];
+    if (IsWindowVisible(window) && GetClassNameA(window, cls, sizeof cls) &&
+        std::strcmp(cls, search->cls) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK FindClassInProgram(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<ClassSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != search->processId)
+        return TRUE;
+    if (FindClassWindow(window, param))
+        EnumChildWindows(window, FindClassWindow, param);
+    return search->found == nullptr;
+}
+
+bool WaitWindow(const char* cls, DWORD ms)
+{
+    ClassSearch search{0, cls, nullptr};
+    const bool found = WaitFor(
+        [&] {
+            search.processId = ProgramProcess();
+            if (search.processId)
+                EnumWindows(FindClassInProgram, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        ms);
+    if (found)
+        std::printf("window: %s\n", WindowText(search.found).c_str());
+    return found;
+}
+
+// Pressed as a click does: the button's notification posted to its dialog,
+// so that a dialog the press opens runs in the program, not in this call.
+bool Click(int id, DWORD ms)
+{
+    HWND control = nullptr;
+    if (!WaitFor(
+            [&] {
+                HWND dialog = FindDialog(id);
+                control = dialog ? GetDlgItem(dialog, id) : nullptr;
+                return control && IsWindowEnabled(control);
+            },
+            ms))
+        return false;
+    return PostMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(control)) != FALSE;
+}
+
+bool Select(int id, int index)
+{
+    HWND control = WaitControl(id, kDefaultWaitMs);
+    if (!control)
+        return false;
+    const bool combo = IsComboBox(control);
+    if (SendMessageW(control, combo ? CB_SETCURSEL : LB_SETCURSEL, index, 0) != index)
+        return false;
+    PostMessageA(GetParent(control), WM_COMMAND,
+                 MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(control));
+    return true;
+}
+
+bool SetText(int id, const char* text)
+{
+    HWND control = WaitControl(id, kDefaultWaitMs);
+    return control &&
+           SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(FromUtf8(text).c_str()));
+}
+
+bool PrintText(int id)
+{
+    HWND control = WaitControl(id, kDefaultWaitMs);
+    if (control)
+        std::printf("%s\n", WindowText(control).c_str());
+    return control != nullptr;
+}
+
+bool PrintList(int id)
+{
+    HWND control = WaitControl(id, kDefaultWaitMs);
+    if (!control)
+        return false;
+    for (const std::string& line : ListLines(control))
+        std::printf("%s\n", line.c_str());
+    return true;
+}
+
+bool WaitList(int id, const char* text, DWORD ms)
+{
+    int index = -1;
+    if (!WaitFor(
+            [&] {
+                HWND dialog = FindDialog(id);
+                HWND control = dialog ? GetDlgItem(dialog, id) : nullptr;
+                if (!control)
+                    return false;
+                const std::vector<std::string> lines = ListLines(control);
+                for (size_t i = 0; i < lines.size() && index < 0; ++i) {
+                    if (lines[i].find(text) != std::string::npos)
+                        index = static_cast<int>(i);
+                }
+                return index >= 0;
+            },
+            ms))
+        return false;
+    std::printf("%d\n", index);
+    return true;
+}
+
+BOOL CALLBACK PrintControl(HWND control, LPARAM)
+{
+    char cls[64] = {};
+    GetClassNameA(control, cls, sizeof cls);
+    std::printf("%d\t%s\t%s\t%s\t%s\n", GetDlgCtrlID(control), cls,
+                IsWindowEnabled(control) ? "enabled" : "disabled",
+                IsWindowVisible(control) ? "shown" : "hidden", WindowText(control).c_str());
+    return TRUE;
+}
+
+bool PrintControls(int id)
+{
+    HWND dialog = nullptr;
+    if (!WaitFor([&] { return (dialog = FindDialog(id)) != nullptr; }, kDefaultWaitMs))
+        return false;
+    std::printf("dialog: %s\n", WindowText(dialog).c_str());
+    EnumChildWindows(dialog, PrintControl, 0);
+    return true;
+}
+
+bool AskHook(WPARAM question, LPARAM argument)
+{
+    HWND frame = FindWindowA(kFrameClass, nullptr);
+    const UINT message = RegisterWindowMessageA("KorvanTestHookMessage");
+    DWORD_PTR answer = 0;
+    if (!frame || !SendMessageTimeoutA(frame, message, question, argument, SMTO_ABORTIFHUNG,
+                                       kDefaultWaitMs, &answer))
+        return false;
+    std::printf("%lld\n", static_cast<long long>(static_cast<LRESULT>(answer)));
+    return true;
+}
+
+// The arguments as UTF-8, whatever the console's code page.
+std::vector<std::string> Utf8Arguments()
+{
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 0; wide && i < count; ++i)
+        args.push_back(ToUtf8(wide[i]));
+    LocalFree(wide);
+    return args;
+}
+
+int Number(const std::vector<std::string>& args, size_t i, long fallback)
+{
+    return i < args.size() ? static_cast<int>(std::strtol(args[i].c_str(), nullptr, 10))
+                           : static_cast<int>(fallback);
+}
+
+DWORD Ms(const std::vector<std::string>& args, size_t i)
+{
+    return i < args.size() ? static_cast<DWORD>(std::strtoul(args[i].c_str(), nullptr, 10))
+                           : kDefaultWaitMs;
+}
+
+int Result(bool ok)
+{
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: korvan_probe wait-ready|ok|quit|count [ms] | command ID\n");
+    // UTF-8 bytes out as they are, lines ending in a bare line feed.
+    _setmode(_fileno(stdout), _O_BINARY);
+    const std::vector<std::string> args = Utf8Arguments();
+    const size_t n = args.size();
+    if (n < 2) {
+        std::fprintf(
+            stderr,
+            "usage: korvan_probe wait-ready|ok|quit|count [ms] | command ID | "
+            "wait-dialog|wait-gone TITLE [ms] [ID] | wait-window CLASS [ms] | click ID [ms] "
+            "| select ID INDEX | set-text ID TEXT | text ID | list ID | "
+            "wait-list ID TEXT [ms] | controls [ID] | hook Q [ARG]\n");
         return 2;
     }
-    const DWORD ms = argc > 2 ? static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)) : 20000;
-    if (std::strcmp(argv[1], "wait-ready") == 0)
-        return WaitReady(ms) ? 0 : 1;
-    if (std::strcmp(argv[1], "quit") == 0)
-        return Quit(ms) ? 0 : 1;
-    if (std::strcmp(argv[1], "ok") == 0) {
-        HWND frame = FindWindowA(kFrameClass, nullptr);
-        HWND dialog = frame ? FindDialogOf(frame) : nullptr;
+    const std::string& verb = args[1];
+    if (verb == "wait-ready")
+        return Result(WaitReady(Ms(args, 2)));
+    if (verb == "quit")
+        return Result(Quit(Ms(args, 2)));
+    if (verb == "ok") {
+        HWND dialog = TopDialog();
         if (!dialog)
             return 1;
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         return 0;
     }
-    if (std::strcmp(argv[1], "command") == 0 && argc > 2) {
+    if (verb == "command" && n > 2) {
         HWND frame = FindWindowA(kFrameClass, nullptr);
         if (!frame)
             return 1;
-        PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(std::strtoul(argv[2], nullptr, 10)), 0);
+        PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(Number(args, 2, 0)), 0);
         return 0;
     }
-    if (std::strcmp(argv[1], "count") == 0) {
+    if (verb == "count") {
         std::printf("%d\n", CountFrames());
         return 0;
     }
-    std::fprintf(stderr, "korvan_probe: unknown command %s\n", argv[1]);
+    if (verb == "wait-dialog" && n > 2)
+        return Result(WaitDialog(args[2].c_str(), Ms(args, 3), Number(args, 4, 0)));
+    if (verb == "wait-gone" && n > 2)
+        return Result(WaitGone(args[2].c_str(), Ms(args, 3), Number(args, 4, 0)));
+    if (verb == "wait-window" && n > 2)
+        return Result(WaitWindow(args[2].c_str(), Ms(args, 3)));
+    if (verb == "click" && n > 2)
+        return Result(Click(Number(args, 2, 0), Ms(args, 3)));
+    if (verb == "select" && n > 3)
+        return Result(Select(Number(args, 2, 0), Number(args, 3, 0)));
+    if (verb == "set-text" && n > 3)
+        return Result(SetText(Number(args, 2, 0), args[3].c_str()));
+    if (verb == "text" && n > 2)
+        return Result(PrintText(Number(args, 2, 0)));
+    if (verb == "list" && n > 2)
+        return Result(PrintList(Number(args, 2, 0)));
+    if (verb == "wait-list" && n > 3)
+        return Result(WaitList(Number(args, 2, 0), args[3].c_str(), Ms(args, 4)));
+    if (verb == "controls")
+        return Result(PrintControls(Number(args, 2, 0)));
+    if (verb == "hook" && n > 2)
+        return Result(AskHook(static_cast<WPARAM>(Number(args, 2, 0)), Number(args, 3, 0)));
+    std::fprintf(stderr, "korvan_probe: unknown command %s\n", verb.c_str());
     return 2;
 }

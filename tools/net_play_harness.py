@@ -1,0 +1,514 @@
+#!/usr/bin/env python3
+"""Network games between processes on one machine, every nation played by the
+computer player, with the state hash of every machine compared after every
+nation's turn (tools/net_play_node.cpp is one machine):
+
+  net_play_harness.py NET_PLAY_NODE SOURCE_DIR [options]
+
+  --maps A,B         maps under resources/maps (default: the four-nation maps)
+  --seeds 1-20|1,5   seeds (default 1)
+  --guests N         guests beside the host (default: every nation but the
+                     host's and the computer's)
+  --computer N       nations left to the host's computer player (default 0)
+  --turns N          rounds to play (default 200; 0 to the game's end)
+  --parallel N       games at once (default 1)
+  --kill-guest SLOT --at-turn T
+                     SIGKILL that guest once the host begins turn T; the
+                     others play on and must stay equal
+  --forge-at-turn T  guest 1 sends forged and malformed messages at turn T;
+                     every other machine must drop them and stay equal
+  --stall-ms N       a node that sees nothing happen this long ends (30000)
+  --timeout S        one game's limit in seconds (default 1800)
+  --min-turns N      fail a game that compares fewer nation turns
+  --dumps            the nodes write their tables at every nation turn, so
+                     that the first mismatch is described field by field
+                     (the end of the game always is)
+  --trace            the nodes log every phase change, action and production
+  --keep DIR         keep every node's folder and its output (node.log) there
+
+Prints one line per game and a table at the end: map, seed, rounds played,
+how the game ended, nation turns compared, mismatches, milliseconds per
+nation turn (the host's), messages dropped (sum over the machines) and wall
+time. On a mismatch it names the first differing nation turn and the tables
+that differ (header, buildings, nations, hexes, parties, labels, map labels,
+war records), and with --dumps the fields; the end of the game is compared
+the same way. Exit status 1 when any game has a mismatch, stalls or fails a
+check.
+
+The full measurement, from a Release build without sanitizers:
+
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVAN_SANITIZE=OFF
+  cmake --build build/release --target net_play_node
+  python3 tools/net_play_harness.py build/release/tools/net_play_node . \
+      --seeds 1-20 --turns 200 --parallel 4 --stall-ms 10000
+"""
+import argparse
+import os
+import queue
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import shutil
+import threading
+import time
+
+FOUR_NATION_MAPS = ["continent.qem", "islands.qem", "large.qem"]
+TABLE_NAMES = ["header", "buildings", "nations", "hexes", "parties", "labels", "map-labels",
+               "war-records"]
+HASH_LINE = re.compile(r"^hash turn=(\d+) nation=(\d+) value=([0-9a-f]+) tables=([0-9a-f,]+)$")
+GOOD_ENDS = ("turns", "gameover")
+
+
+class Node:
+    """One node process; its lines are read by a thread into a queue."""
+
+    def __init__(self, name, args):
+        self.name = name
+        self.lines = queue.Queue()
+        self.seen = []
+        self.hashes = {}  # (turn, nation) -> (value, tables)
+        self.order = []
+        self.end = None
+        self.dropped = None
+        self.final = None
+        self.timing = None
+        self.killed = False
+        self.finished = False  # printed its last report line
+        self.drops = {}  # "message reason" -> count, of the last entries
+        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT, encoding="latin-1", bufsize=1)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.put(line.rstrip("\r\n"))
+        self.lines.put(None)
+
+    def take(self, wait=0.0):
+        """Handles the lines that came; returns False once the output ended."""
+        try:
+            line = self.lines.get(timeout=wait) if wait > 0 else self.lines.get_nowait()
+        except queue.Empty:
+            return True
+        while True:
+            if line is None:
+                self.finished = True
+                return False
+            self.seen.append(line)
+            self._parse(line)
+            try:
+                line = self.lines.get_nowait()
+            except queue.Empty:
+                return True
+
+    def _parse(self, line):
+        found = HASH_LINE.match(line)
+        if found:
+            key = (int(found.group(1)), int(found.group(2)))
+            self.hashes[key] = (found.group(3), found.group(4))
+            self.order.append(key)
+        elif line.startswith("end reason="):
+            self.end = line.split()[1][len("reason="):]
+        elif line.startswith("dropped "):
+            self.dropped = int(line.split()[1])
+        elif line.startswith("drop message="):
+            found = re.match(r"drop message=(\d+) reason=(.*) nation=", line)
+            if found:
+                key = "%s %s" % (found.group(1), found.group(2))
+                self.drops[key] = self.drops.get(key, 0) + 1
+        elif line.startswith("netdrop id="):
+            found = re.match(r"netdrop id=(\d+) size=\d+ reason=(.*)$", line)
+            if found:
+                key = "%s %s" % (found.group(1), found.group(2))
+                self.drops[key] = self.drops.get(key, 0) + 1
+        elif line.startswith("timing "):
+            self.timing = float(line.split("ms_per_nation_turn=")[1])
+        elif line.startswith("final "):
+            self.final = line
+            self.finished = True
+
+    def command(self, text):
+        try:
+            self.proc.stdin.write(text + "\n")
+            self.proc.stdin.flush()
+        except (BrokenPipeError, OSError, ValueError):
+            pass
+
+    def kill(self):
+        self.killed = True
+        try:
+            os.kill(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.command("quit")
+            try:
+                self.proc.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+def play_game(args, map_name, seed, work):
+    """Plays one game; returns a result dict."""
+    source = args.source
+    tables = os.path.join(source, "resources", "tables")
+    map_path = os.path.join(source, "resources", "maps", map_name)
+    guests = args.guests if args.guests is not None else 4 - 1 - args.computer
+    common = ["--tables", tables, "--seed", str(seed), "--turns", str(args.turns),
+              "--stall-ms", str(args.stall_ms), "--dumps", "1" if args.dumps else "0",
+              "--trace", "1" if args.trace else "0"]
+    began = time.monotonic()
+    nodes = []
+    result = {"map": map_name, "seed": seed, "problems": []}
+    try:
+        host = Node("host", [args.node, "host", "--port", "0", "--map", map_path,
+                             "--guests", str(guests), "--player", "Host",
+                             "--folder", os.path.join(work, "host")] + common)
+        host.folder = os.path.join(work, "host")
+        nodes.append(host)
+        port = None
+        deadline = time.monotonic() + 20
+        while port is None and time.monotonic() < deadline:
+            if not host.take(0.2):
+                break
+            for line in host.seen:
+                if line.startswith("hosting port="):
+                    port = int(line.split("=")[1])
+        if port is None:
+            raise RuntimeError("host did not start: %s" % host.seen[-5:])
+        for slot in range(1, guests + 1):
+            extra = []
+            if args.forge_at_turn and slot == 1:
+                extra = ["--forge-at-turn", str(args.forge_at_turn)]
+            guest = Node("guest%d" % slot,
+                         [args.node, "join", "--address", "127.0.0.1:%d" % port,
+                          "--player", "G%d" % slot,
+                          "--folder", os.path.join(work, "guest%d" % slot)] + common + extra)
+            guest.slot = slot
+            guest.folder = os.path.join(work, "guest%d" % slot)
+            nodes.append(guest)
+            # Joined in slot order.
+            deadline = time.monotonic() + 20
+            while not any(l.startswith("welcome slot=") for l in guest.seen):
+                if time.monotonic() > deadline or not guest.take(0.1):
+                    raise RuntimeError("%s did not join: %s" % (guest.name, guest.seen[-5:]))
+        limit = time.monotonic() + args.timeout
+        kill_done = False
+        while time.monotonic() < limit:
+            for node in nodes:
+                node.take(0.0)
+            if args.kill_guest and not kill_done:
+                if any(turn >= args.at_turn for turn, _ in host.order):
+                    for node in nodes[1:]:
+                        if node.slot == args.kill_guest:
+                            node.kill()
+                    kill_done = True
+            if all(node.finished or node.killed for node in nodes):
+                break
+            time.sleep(0.01)
+        else:
+            result["problems"].append("timeout")
+    except RuntimeError as error:
+        result["problems"].append(str(error))
+    finally:
+        for node in nodes:
+            node.close()
+        for node in nodes:
+            drain_until = time.monotonic() + 5
+            while node.take(0.05) and time.monotonic() < drain_until:
+                pass
+    result["wall"] = time.monotonic() - began
+    if args.keep:
+        for node in nodes:
+            with open(os.path.join(node.folder, "node.log"), "w") as log:
+                log.write("\n".join(node.seen) + "\n")
+    judge(args, nodes, result)
+    return result
+
+
+# Field names of the records (packed, as the tables hold them): offset, size.
+FIELDS = {
+    "header": [("mapTitle", 0, 32), ("turnLimit", 32, 1), ("turn", 33, 1),
+               ("buildingCounts", 34, 8), ("currentNation", 42, 1), ("fogOfWar", 43, 1),
+               ("mapSize", 44, 1), ("started", 45, 1), ("phase", 46, 1),
+               ("viewingNation", 47, 1), ("victoryLabels", 48, 1), ("victoryLabelTarget", 49, 1),
+               ("partyLimit", 50, 1), ("unused51", 51, 1), ("productionTypesInUse", 52, 1),
+               ("difficulty", 53, 1), ("mapRecords", 54, 32)],
+    "buildings": [("kind", 0, 1), ("owner", 1, 1), ("x", 2, 1), ("y", 3, 1), ("vision", 4, 1),
+                  ("housing", 5, 1), ("capacity", 6, 1), ("productionMask", 7, 1),
+                  ("parties", 8, 16), ("income", 24, 2), ("ownIndex", 26, 1),
+                  ("victoryTarget", 27, 1), ("name", 28, 32), ("named", 60, 1), ("lost", 61, 1),
+                  ("autoLabel", 62, 1), ("nameShown", 63, 1)],
+    "nations": [("name", 0, 16), ("capitalX", 16, 1), ("capitalY", 17, 1),
+                ("controller", 18, 1), ("thinkLevel", 19, 1), ("allianceMask", 20, 1),
+                ("musicTrack", 21, 1), ("partySlots", 22, 1), ("unused23", 23, 1),
+                ("buildingCounts", 24, 8), ("funds", 32, 4), ("defeatedTurn", 36, 1),
+                ("annexedBy", 37, 1), ("marketRate", 38, 1), ("unused39", 39, 2),
+                ("productionTypeName", 41, 16), ("unused57", 57, 2), ("productionType", 59, 1),
+                ("productionLists", 60, 60)],
+    "hexes": [("terrain", 0, 1), ("owner", 1, 1), ("party", 2, 1), ("building", 3, 1),
+              ("roads", 4, 1), ("visibility", 5, 1)],
+    "parties": [("name", 0, 16), ("weapon", 16, 1), ("machines", 17, 1), ("x", 18, 1),
+                ("y", 19, 1), ("fuel", 20, 2), ("flags", 22, 2), ("experience", 24, 1),
+                ("morale", 25, 1), ("cargoCount", 26, 1), ("ammunition", 27, 1),
+                ("cargo", 28, 6), ("carrier", 34, 1), ("labels", 35, 4)],
+}
+
+
+def read_dump(path):
+    tables = {}
+    try:
+        with open(path, "rb") as source:
+            data = source.read()
+    except OSError:
+        return None
+    at = 0
+    while at + 24 <= len(data):
+        name = data[at:at + 16].split(b"\0")[0].decode()
+        size = int.from_bytes(data[at + 16:at + 20], "little")
+        count = int.from_bytes(data[at + 20:at + 24], "little")
+        at += 24
+        tables[name] = (size, [data[at + i * size:at + (i + 1) * size] for i in range(count)])
+        at += size * count
+    return tables
+
+
+def describe_dump_diff(path_a, path_b, limit=12):
+    """The differing fields of two dumps, as "table[index].field a!=b"."""
+    a, b = read_dump(path_a), read_dump(path_b)
+    if not a or not b:
+        return []
+    out = []
+    for name, (size, records) in a.items():
+        other = b.get(name, (size, []))[1]
+        for index, (ra, rb) in enumerate(zip(records, other)):
+            if ra == rb:
+                continue
+            fields = FIELDS.get(name, [])
+            named = False
+            for field, offset, width in fields:
+                if offset + width <= size and ra[offset:offset + width] != rb[offset:offset + width]:
+                    out.append("%s[%d].%s %s!=%s" % (name, index, field,
+                                                     ra[offset:offset + width].hex(),
+                                                     rb[offset:offset + width].hex()))
+                    named = True
+            if not named:
+                diff = [i for i in range(size) if ra[i] != rb[i]]
+                out.append("%s[%d] bytes %s" % (name, index, ",".join(map(str, diff[:8]))))
+            if len(out) >= limit:
+                return out + ["..."]
+    return out
+
+
+def judge(args, nodes, result):
+    if not nodes:
+        result.update(turns=0, end="none", compared=0, mismatches=0, ms=0.0, dropped=0)
+        return
+    host = nodes[0]
+    result["end"] = host.end or "none"
+    result["turns"] = max([turn for turn, _ in host.order] or [0])
+    result["ms"] = host.timing or 0.0
+    result["dropped"] = sum(node.dropped or 0 for node in nodes)
+    keys = set()
+    for node in nodes:
+        keys.update(node.hashes)
+    compared = 0
+    mismatches = 0
+    first = None
+    for key in sorted(keys):
+        values = [(node.name, node.hashes[key]) for node in nodes if key in node.hashes]
+        if len(values) < 2:
+            continue
+        compared += 1
+        if len(set(value for _, (value, _) in values)) > 1:
+            mismatches += 1
+            if first is None:
+                first = (key, values)
+    result["compared"] = compared
+    result["mismatches"] = mismatches
+    if first:
+        (turn, nation), values = first
+        reference_name, (reference, reference_tables) = values[0]
+        parts = []
+        for name, (value, tables) in values[1:]:
+            if value == reference:
+                continue
+            differing = [TABLE_NAMES[i] for i, (a, b) in
+                         enumerate(zip(reference_tables.split(","), tables.split(",")))
+                         if a != b]
+            parts.append("%s vs %s: %s" % (name, reference_name, "+".join(differing)))
+        result["problems"].append("first mismatch turn=%d nation=%d: %s"
+                                  % (turn, nation, "; ".join(parts)))
+        dump = "turn-%d-%d.bin" % (turn, nation)
+        for node in nodes[1:]:
+            if key_differs(node, host, (turn, nation)):
+                fields = describe_dump_diff(os.path.join(host.folder, dump),
+                                            os.path.join(node.folder, dump))
+                if fields:
+                    result["problems"].append("  host vs %s: %s"
+                                              % (node.name, "; ".join(fields)))
+        for node in nodes:
+            if node.drops:
+                result["problems"].append("%s dropped (last entries, message reason x count): %s"
+                                          % (node.name, ", ".join(
+                                              "%s x%d" % item for item in
+                                              sorted(node.drops.items()))))
+    for node in nodes:
+        if node.killed:
+            continue
+        if node.end not in GOOD_ENDS:
+            result["problems"].append("%s ended %s: %s" % (node.name, node.end,
+                                                           " | ".join(node.seen[-6:])))
+    # Where the game ended, every machine that saw its end holds the same game.
+    finals = {}
+    node_by_name = {node.name: node for node in nodes}
+    for node in nodes:
+        found = node.final and re.match(r"final value=([0-9a-f]+) .*tables=([0-9a-f,]+)$",
+                                        node.final)
+        if found and not node.killed:
+            finals[node.name] = (found.group(1), found.group(2))
+    if host.end == "gameover" and "host" in finals:
+        value, tables = finals["host"]
+        for name, (other, other_tables) in sorted(finals.items()):
+            if other != value:
+                differing = [TABLE_NAMES[i] for i, (a, b) in
+                             enumerate(zip(tables.split(","), other_tables.split(",")))
+                             if a != b]
+                fields = describe_dump_diff(os.path.join(host.folder, "final.bin"),
+                                            os.path.join(node_by_name[name].folder,
+                                                         "final.bin"))
+                # At the turn limit the host's header has moved on to the next
+                # nation (its phase machine wrapped) while the guests keep the
+                # last phase they applied: noted, not a failure.
+                if fields and all(re.match(r"header\[0\]\.(currentNation|phase) ", f)
+                                  for f in fields):
+                    result.setdefault("notes", []).append(
+                        "final header of %s: %s" % (name, "; ".join(fields)))
+                    continue
+                result["problems"].append("final state of %s differs from the host's: %s"
+                                          % (name, "+".join(differing)))
+                if fields:
+                    result["problems"].append("  host vs %s: %s" % (name, "; ".join(fields)))
+    # Machines that played on must have seen the same nation turns.
+    survivors = [node for node in nodes if not node.killed]
+    counts = set(len(node.hashes) for node in survivors)
+    if len(counts) > 1:
+        result["problems"].append("nation turns differ: %s" % ", ".join(
+            "%s=%d" % (node.name, len(node.hashes)) for node in survivors))
+    if args.min_turns and compared < args.min_turns:
+        result["problems"].append("only %d nation turns compared" % compared)
+    if args.kill_guest:
+        killed = [node for node in nodes if node.killed]
+        if not killed:
+            result["problems"].append("no guest was killed")
+        elif host.order and max(t for t, _ in host.order) <= args.at_turn:
+            result["problems"].append("the game did not go on after the kill")
+    if args.forge_at_turn:
+        forger = [node for node in nodes[1:] if node.slot == 1]
+        if not forger or not any(l.startswith("forged count=") for l in forger[0].seen):
+            result["problems"].append("nothing was forged")
+        for node in nodes:
+            if node.name == "guest1" or node.killed:
+                continue
+            if not node.dropped:
+                result["problems"].append("%s dropped nothing" % node.name)
+
+
+def key_differs(node, host, key):
+    return key in node.hashes and key in host.hashes and node.hashes[key][0] != host.hashes[key][0]
+
+
+def parse_seeds(text):
+    seeds = []
+    for part in text.split(","):
+        if "-" in part:
+            low, high = part.split("-")
+            seeds.extend(range(int(low), int(high) + 1))
+        elif part:
+            seeds.append(int(part))
+    return seeds
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("node")
+    parser.add_argument("source")
+    parser.add_argument("--maps", default=",".join(FOUR_NATION_MAPS))
+    parser.add_argument("--seeds", default="1")
+    parser.add_argument("--guests", type=int)
+    parser.add_argument("--computer", type=int, default=0)
+    parser.add_argument("--turns", type=int, default=200)
+    parser.add_argument("--parallel", type=int, default=1)
+    parser.add_argument("--kill-guest", type=int, default=0)
+    parser.add_argument("--at-turn", type=int, default=3)
+    parser.add_argument("--forge-at-turn", type=int, default=0)
+    parser.add_argument("--stall-ms", type=int, default=30000)
+    parser.add_argument("--timeout", type=float, default=1800)
+    parser.add_argument("--min-turns", type=int, default=0)
+    parser.add_argument("--dumps", action="store_true")
+    parser.add_argument("--trace", action="store_true")
+    parser.add_argument("--keep", help="keep the nodes' folders (and logs) here")
+    args = parser.parse_args()
+
+    games = [(m, s) for m in args.maps.split(",") for s in parse_seeds(args.seeds)]
+    if args.keep:
+        os.makedirs(args.keep, exist_ok=True)
+    work = args.keep or tempfile.mkdtemp(prefix="net_play_")
+    results = []
+    lock = threading.Lock()
+    pending = list(enumerate(games))
+    began = time.monotonic()
+
+    def worker():
+        while True:
+            with lock:
+                if not pending:
+                    return
+                index, (map_name, seed) = pending.pop(0)
+            folder = os.path.join(work, "game%d" % index)
+            result = play_game(args, map_name, seed, folder)
+            with lock:
+                results.append(result)
+                lines = result["problems"] + ["note: " + n for n in result.get("notes", [])]
+                print(format_row(result) + ("" if not lines else "\n    " + "\n    ".join(lines)))
+                sys.stdout.flush()
+
+    try:
+        threads = [threading.Thread(target=worker) for _ in range(max(1, args.parallel))]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+    finally:
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+
+    results.sort(key=lambda r: (r["map"], r["seed"]))
+    print()
+    print(HEADER)
+    for result in results:
+        print(format_row(result))
+    failed = [r for r in results if r["problems"] or r["mismatches"]]
+    print("games %d, failed %d, mismatched nation turns %d of %d, wall %.1f s"
+          % (len(results), len(failed), sum(r["mismatches"] for r in results),
+             sum(r["compared"] for r in results), time.monotonic() - began))
+    return 1 if failed else 0
+
+
+HEADER = "%-14s %5s %6s %-9s %8s %10s %9s %8s %8s" % (
+    "map", "seed", "rounds", "end", "compared", "mismatches", "ms/turn", "dropped", "wall s")
+
+
+def format_row(r):
+    return "%-14s %5d %6d %-9s %8d %10d %9.2f %8d %8.1f" % (
+        r["map"], r["seed"], r.get("turns", 0), r.get("end", "none"), r.get("compared", 0),
+        r.get("mismatches", 0), r.get("ms", 0.0), r.get("dropped", 0), r.get("wall", 0.0))
+
+
+if __name__ == "__main__":
+    sys.exit(main())

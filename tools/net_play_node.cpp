@@ -1,0 +1,1179 @@
+// net_play_node: one machine of a network game played by the computer player,
+// over the socket provider on loopback, so that a script can run a host and
+// guests as separate processes and compare the games they hold.
+//
+//   net_play_node host --map FILE --guests N [--port N]
+//                      --folder DIR --tables DIR [--seed N] [--turns N]
+//                      [--stall-ms N] [--player NAME]
+//   net_play_node join --address HOST:PORT --folder DIR --tables DIR
+//                      [--seed N] [--turns N] [--stall-ms N] [--forge-at-turn T]
+//   (both) [--trace 1]: a line for every phase change, production and action
+//                      sent or received, with the header it meets
+//          [--dumps 1]: the tables written at every hash point (turn-T-N.bin;
+//                      "final.bin" is always written at the end)
+//
+// The set-up runs without dialogs but through the program's own messages: the
+// host waits until N guests are listed, closes joining (message 4), sends the
+// map (or the saved game, for a .qeg) and waits for every acknowledgement,
+// then message 5; the conditions go round as the conditions dialog sends them
+// (7 from the host, 8 from each guest in slot order, 9 from the host) with
+// each slot taking the slot-th nation that takes part; nations that no slot
+// takes stay with the host's computer player. Every machine then starts the
+// game, hands its own nation to the computer player (the delegate flag) and
+// runs the program's main loop: the receive thread's hand-over is queued and
+// the loop dispatches it, as SendMessage to the main frame does, then takes
+// the network idle step.
+//
+// After every nation's turn has begun (the host: when it sends the phase
+// change of phase 0 after running it; a guest: when it applies that change)
+// the node prints the hash of the game and of each table. The whole game is
+// hashed (HashGameState): nothing machine-local lives in the tables (the
+// mode block, own slot, delegate flag, think context and map cursor are kept
+// outside them), so machines that hold the same game print the same hash.
+//
+// --forge-at-turn T: at the start of turn T this guest sends, through its
+// player object directly, messages that every receiver must drop: an action
+// result, a production and a label change for a nation it does not play, a
+// computer action (a host's message), and a malformed message of every id.
+//
+// The battle clock is deterministic but different on every machine (the slot
+// is in it): a battle must be replayed from the seed its record carries,
+// never from the receiver's clock.
+//
+// Reports (one a line, flushed):
+//   hosting port=P   joined session=NAME   welcome slot=N
+//   setup stage=NAME ...                    (progress of the set-up)
+//   started slot=S nation=N                 (the game began here)
+//   hash turn=T nation=N value=HEX tables=H,B,N,X,P,L,M,W
+//   forged count=N
+//   chat text=TEXT dropped=N                (a chat line; the forger marks each
+//                                            forged message with one)
+//   left slot=N                             (a player left)
+//   end reason=turns|gameover|stall|closed|error ...
+//   timing nation_turns=K ms_per_nation_turn=X
+//   dropped N net=A sync=B
+//   final value=HEX turn=T nation=N phase=P tables=...
+//   closed
+// After "end" the node keeps handling the network (without playing) until
+// "quit" or the end of its standard input.
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/builtin_resource.h"
+#include "common/program_folder.h"
+#include "model/attack.h"
+#include "model/builtin_tables.h"
+#include "model/data_files.h"
+#include "model/game_data.h"
+#include "model/game_random.h"
+#include "model/game_start.h"
+#include "model/game_ui_port.h"
+#include "model/nation_status.h"
+#include "model/phases.h"
+#include "model/state_hash.h"
+#include "net/direct_play.h"
+#include "net/direct_play_link.h"
+#include "net/net_conditions.h"
+#include "net/net_game.h"
+#include "net/net_sync.h"
+#include "net/socket_direct_play.h"
+#include "net/wire_protocol.h"
+#include "tests/support/one_line_view.h"
+#include "think/action_executor.h"
+#include "think/game_rules.h"
+#include "tools/net_node_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct PlayOptions : CommonNodeOptions {
+    std::string folder;
+    std::string tables;
+    std::string map;
+    uint32_t seed = 1;
+    int guests = 3;
+    int turns = 0; // rounds; 0: to the game's end
+    int stallMs = 30000;
+    int forgeAtTurn = 0;
+    bool trace = false;
+    bool dumps = false;
+};
+
+bool gTrace = false;
+
+// With --trace 1: one line for each phase change, production and action as
+// it is sent or received, with the header it meets.
+void Trace(const char* what, unsigned a, unsigned b, unsigned c)
+{
+    if (!gTrace)
+        return;
+    const GameHeader* h = GetGameHeader();
+    Report("trace %s %u %u %u at turn=%u nation=%u phase=%u", what, a, b, c,
+           static_cast<unsigned>(h->turn), static_cast<unsigned>(h->currentNation),
+           static_cast<unsigned>(h->phase));
+}
+
+// One piece of work for the main loop: a line of standard input, the end of
+// input, or a notification whose sender waits for `done`.
+struct Work {
+    enum Kind { kLine, kEndOfInput, kNotify };
+    explicit Work(Kind what) : kind(what) {}
+    Kind kind;
+    std::string line;
+    uint32_t wParam = 0;
+    const void* data = nullptr;
+    intptr_t result = 0;
+    bool done = false;
+};
+
+class WorkQueue {
+public:
+    void Push(Work* work)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        queue_.push_back(work);
+        changed_.notify_all();
+    }
+    // The next piece of work, waiting at most waitMs; null when none came.
+    Work* Next(int waitMs)
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        const auto end = Clock::now() + std::chrono::milliseconds(waitMs);
+        while (queue_.empty()) {
+            if (changed_.wait_until(hold, end) == std::cv_status::timeout && queue_.empty())
+                return nullptr;
+        }
+        Work* work = queue_.front();
+        queue_.pop_front();
+        return work;
+    }
+    void Finish(Work* work, intptr_t result)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        work->result = result;
+        work->done = true;
+        changed_.notify_all();
+    }
+    intptr_t WaitDone(Work* work)
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [work] { return work->done; });
+        return work->result;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<Work*> queue_;
+};
+
+// The receive thread's hand-over: synchronous, like SendMessage. Sent on the
+// main thread itself (a handler that notifies again), it runs at once, as
+// SendMessage to a window of the calling thread does.
+class QueueSink : public NetNotifySink {
+public:
+    explicit QueueSink(WorkQueue* queue) : queue_(queue) {}
+    void SetMainThread(NetGame* game)
+    {
+        game_ = game;
+        mainThread_ = std::this_thread::get_id();
+    }
+    intptr_t SendNetNotify(uint32_t wParam, const void* data) override
+    {
+        if (game_ && std::this_thread::get_id() == mainThread_)
+            return game_->DispatchNetNotify(wParam, data);
+        Work work(Work::kNotify);
+        work.wParam = wParam;
+        work.data = data;
+        queue_->Push(&work);
+        return queue_->WaitDone(&work);
+    }
+
+private:
+    WorkQueue* queue_;
+    NetGame* game_ = nullptr;
+    std::thread::id mainThread_;
+};
+
+class PlayNode;
+PlayNode* gNode = nullptr;
+
+// What network play shows: report lines. The player-left window "times out"
+// at once after the hand-over.
+class ReportNetUi : public NetUiPort {
+public:
+    void ShowNetBox(const char* text, const char*) override { Report("box text=%s", text); }
+    void ShowNetMessageWindow(const char*, const char*, uint32_t ms,
+                              NetCloseCallback onClose) override
+    {
+        Report("message ms=%u closes=%d", ms, onClose != nullptr);
+        pendingClose = onClose;
+    }
+    void ReportTransferFailure(uint16_t kind) override { Report("error transfer kind=%u", kind); }
+    void CloseGameWindow() override { closeGame = true; }
+
+    NetCloseCallback pendingClose = nullptr;
+    bool closeGame = false;
+};
+
+// The headless game: every box answers OK, the replenish question yes, the
+// computer refuses to surrender, the victory-label check passes. Message 1135
+// marks the turn step pending for the network idle step, as the main frame
+// does in a network game; a production goes to the other machines.
+class HeadlessUi : public GameUiPort {
+public:
+    int ShowMessageBox(const char*, const char*, unsigned, int) override { return kIdOk; }
+    int ErrorMessageBox(int, const char*) override { return kIdOk; }
+    int WarningMessageBox(int, const char*, const char*) override { return kIdOk; }
+    int ConfirmMessageBox(int, const char*) override { return kIdOk; }
+    void StartNextTurn() override { SetTurnStepPending(true); }
+    void NotifyGameOver() override;
+    int ShowReplenish(int, const ReplenishRequest*) override { return 1; }
+    int ShowBattlePrediction(unsigned, unsigned, const BattleResult*, const BattleResult*) override
+    {
+        return 1;
+    }
+    unsigned ChooseCarrier(unsigned) override { return 255; }
+    int ShowVictoryLabelBroken(int, unsigned) override { return 1; }
+    int ShowOccupationDialog(int, const Building*, unsigned) override { return 1; }
+    int ShowSurrender(int, unsigned, unsigned) override { return 0; }
+    int SaveGameCommand(int) override { return 1; }
+    int CheckVictoryLabelPasted(int) override { return 1; }
+    void SendProduction(int nation, int building, int weapon) override
+    {
+        Trace("send-production", static_cast<unsigned>(nation), static_cast<unsigned>(building),
+              static_cast<unsigned>(weapon));
+        NetSendProductionAny(static_cast<uint32_t>(nation), static_cast<uint32_t>(building),
+                             static_cast<uint32_t>(weapon));
+    }
+    void SetSelectedFilePath(const char* path) override { selected = path ? path : ""; }
+    const char* GetSelectedFilePath() override { return selected.c_str(); }
+    int BuildMapImages(const char*, int) override { return 1; }
+
+    std::string selected;
+};
+
+// Per machine and deterministic: seconds from the seed, the slot and a count.
+uint32_t gClockBase = 0;
+uint32_t gClockCalls = 0;
+uint32_t MachineBattleClock()
+{
+    return gClockBase + 7919u * gClockCalls++;
+}
+
+uint64_t HashTable(const void* data, size_t size)
+{
+    return HashBytesFnv1a(14695981039346656037ull, data, size);
+}
+
+// Each table's hash, in the order HashGameState takes them, so that a
+// difference names its table.
+std::string DescribeTableHashes()
+{
+    const uint64_t parts[] = {
+        HashTable(GetGameHeader(), sizeof(GameHeader)),
+        HashTable(GetBuildingTable(), sizeof(Building) * kBuildingCount),
+        HashTable(GetNationTable(), sizeof(Nation) * kNationCount),
+        HashTable(GetMapHexTable(), sizeof(MapHex) * kHexCount),
+        HashTable(GetPartyTable(), sizeof(Party) * kPartyCount),
+        HashTable(GetLabelTable(), sizeof(Label) * kLabelCount),
+        HashTable(GetMapLabelTable(), sizeof(MapLabel) * kMapLabelCount),
+        HashTable(GetWarRecordTable(), sizeof(WarRecord) * kNationCount * kWarRecordTurns),
+    };
+    std::string out;
+    for (uint64_t part : parts) {
+        char text[20];
+        std::snprintf(text, sizeof text, "%s%08x", out.empty() ? "" : ",",
+                      static_cast<uint32_t>(part ^ (part >> 32)));
+        out += text;
+    }
+    return out;
+}
+
+// The tables as they are hashed, each as a 16-byte name, its record size and
+// count (u32 each) and its bytes: written at the end of the game as
+// "final.bin" in the node's folder, and with --dumps 1 also at every hash
+// point as "turn-T-N.bin", for the script to name the differing fields.
+void DumpTables(const std::string& path)
+{
+    struct Table {
+        const char* name;
+        const void* data;
+        size_t recordSize;
+        size_t count;
+    };
+    const Table tables[] = {
+        {"header", GetGameHeader(), sizeof(GameHeader), 1},
+        {"buildings", GetBuildingTable(), sizeof(Building), kBuildingCount},
+        {"nations", GetNationTable(), sizeof(Nation), kNationCount},
+        {"hexes", GetMapHexTable(), sizeof(MapHex), kHexCount},
+        {"parties", GetPartyTable(), sizeof(Party), kPartyCount},
+        {"labels", GetLabelTable(), sizeof(Label), kLabelCount},
+        {"map-labels", GetMapLabelTable(), sizeof(MapLabel), kMapLabelCount},
+        {"war-records", GetWarRecordTable(), sizeof(WarRecord),
+         static_cast<size_t>(kNationCount) * kWarRecordTurns},
+    };
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    for (const Table& table : tables) {
+        char name[16] = {};
+        std::snprintf(name, sizeof name, "%s", table.name);
+        const uint32_t sizes[2] = {static_cast<uint32_t>(table.recordSize),
+                                   static_cast<uint32_t>(table.count)};
+        std::fwrite(name, 1, sizeof name, file);
+        std::fwrite(sizes, sizeof sizes[0], 2, file);
+        std::fwrite(table.data, table.recordSize, table.count, file);
+    }
+    std::fclose(file);
+}
+
+bool TakesPartInGame(const Nation& n)
+{
+    return n.controller != kControllerAbsent && n.controller != kControllerNotParticipating;
+}
+
+// The k-th (0-based) nation that takes part, 1 to 4; 0 when there is none.
+uint32_t NthTakingPart(uint32_t k)
+{
+    const Nation* nations = GetNationTable();
+    for (uint32_t i = 0; i < kNationCount; ++i) {
+        if (!TakesPartInGame(nations[i]))
+            continue;
+        if (k-- == 0)
+            return i + 1;
+    }
+    return 0;
+}
+
+uint32_t CountTakingPart()
+{
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < kNationCount; ++i)
+        count += TakesPartInGame(GetNationTable()[i]) ? 1 : 0;
+    return count;
+}
+
+bool EndsWith(const std::string& text, const char* tail)
+{
+    const size_t n = std::strlen(tail);
+    if (text.size() < n)
+        return false;
+    std::string end = text.substr(text.size() - n);
+    for (char& c : end)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == tail;
+}
+
+class PlayNode {
+public:
+    explicit PlayNode(const PlayOptions& options) : options_(options), sink_(&queue_) {}
+
+    bool Prepare();
+    bool Start();
+    int Run();
+
+    // Hooks of the game.
+    void OnGameOver();
+    void OnPhaseSent(uint8_t nationByte, uint8_t phase, uint8_t turn);
+    void OnPhaseApplied();
+    void OnNationSetupGuest(uint32_t choosingSlot, const NetGameSettings* settings);
+    void OnNationSetupHost(uint32_t choosingSlot, const NetGameSettings* settings);
+    void OnGameSettings(const NetGameSettings* settings);
+
+private:
+    enum Stage { kGather, kAwaitAck, kConditions, kPlaying, kEnded };
+
+    bool Open();
+    bool Host();
+    bool Join();
+    void ReadInput();
+    void OnNotify(Work* work);
+    void ReportNotify(uint32_t wParam, const void* data);
+    bool StepSetup();
+    bool StepPlay();
+    void SendSetupFile();
+    void ChooseOwnNation();
+    void StartGameFromHost();
+    void BeginPlay();
+    void NationTurnStarted(unsigned nation, unsigned turn);
+    void End(const char* reason);
+    void Forge();
+    void SendRaw(DPID to, const void* data, size_t size);
+
+    PlayOptions options_;
+    WorkQueue queue_;
+    QueueSink sink_;
+    ReportNetUi netUi_;
+    HeadlessUi ui_;
+    OneLineView view_;
+    NetGame game_;
+    bool isHost_ = false;
+    Stage stage_ = kGather;
+    bool quit_ = false;
+    uint32_t ownSlot_ = 0;
+    unsigned lastHashTurn_ = 0;
+    unsigned lastHashNation_ = 0;
+    unsigned nationTurns_ = 0;
+    Clock::time_point firstHash_;
+    Clock::time_point lastHash_;
+    Clock::time_point lastProgress_ = Clock::now();
+    uint32_t lastHeaderKey_ = 0;
+    bool forged_ = false;
+};
+
+void HeadlessUi::NotifyGameOver()
+{
+    FinishGame();
+    SetPhaseState(kPhaseStateNoGame);
+    SetComputerActingFlag(false);
+    if (gNode)
+        gNode->OnGameOver();
+}
+
+// ---- the wrapped hooks ----
+
+void (*gSendPhaseChange)(uint8_t, uint8_t, uint8_t) = nullptr;
+void (*gApplyPhaseChange)(uint8_t, uint8_t, uint8_t, uint32_t) = nullptr;
+
+void (*gApplyProduction)(uint32_t, uint32_t, uint32_t) = nullptr;
+void (*gApplyProductionHost)(uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
+int (*gSendUnitAction)(const PartyAction*) = nullptr;
+void (*gApplyUnitAction)(const PartyAction*) = nullptr;
+void (*gApplyActionResult)(const ActionResultRecord*) = nullptr;
+void (*gApplyActionResultHost)(const ActionResultRecord*, uint32_t) = nullptr;
+
+void TraceProduction(uint32_t nation, uint32_t building, uint32_t weapon)
+{
+    Trace("got-production", nation, building, weapon);
+    gApplyProduction(nation, building, weapon);
+}
+void TraceProductionHost(uint32_t nation, uint32_t building, uint32_t weapon, uint32_t slot)
+{
+    Trace("got-production-host", nation, building, weapon);
+    gApplyProductionHost(nation, building, weapon, slot);
+}
+int TraceSendUnitAction(const PartyAction* action)
+{
+    Trace("send-action", action->party, action->kind, action->destX << 8 | action->destY);
+    return gSendUnitAction(action);
+}
+void TraceUnitAction(const PartyAction* action)
+{
+    Trace("got-action", action->party, action->kind, action->destX << 8 | action->destY);
+    gApplyUnitAction(action);
+}
+void TraceActionResult(const ActionResultRecord* record)
+{
+    Trace("got-result", record->party, record->commandMode, record->destX << 8 | record->destY);
+    gApplyActionResult(record);
+}
+void TraceActionResultHost(const ActionResultRecord* record, uint32_t slot)
+{
+    Trace("got-result-host", record->party, record->commandMode,
+          record->destX << 8 | record->destY);
+    gApplyActionResultHost(record, slot);
+}
+
+// Wraps the synchronisation's entries with trace lines.
+void InstallTraces()
+{
+    NetNotifyHandlers& h = gNetNotifyHandlers;
+    gApplyProduction = h.OnNetProduction;
+    gApplyProductionHost = h.OnNetProductionHost;
+    gApplyUnitAction = h.OnNetAction;
+    gApplyActionResult = h.OnNetActionResult;
+    gApplyActionResultHost = h.OnNetActionResultHost;
+    gSendUnitAction = gThinkExecutorHooks.SendNetUnitAction;
+    if (gApplyProduction)
+        h.OnNetProduction = TraceProduction;
+    if (gApplyProductionHost)
+        h.OnNetProductionHost = TraceProductionHost;
+    if (gApplyUnitAction)
+        h.OnNetAction = TraceUnitAction;
+    if (gApplyActionResult)
+        h.OnNetActionResult = TraceActionResult;
+    if (gApplyActionResultHost)
+        h.OnNetActionResultHost = TraceActionResultHost;
+    if (gSendUnitAction)
+        gThinkExecutorHooks.SendNetUnitAction = TraceSendUnitAction;
+}
+
+void SendPhaseChangeAndHash(uint8_t nationByte, uint8_t phase, uint8_t turn)
+{
+    Trace("send-phase", nationByte, phase, turn);
+    gSendPhaseChange(nationByte, phase, turn);
+    if (gNode)
+        gNode->OnPhaseSent(nationByte, phase, turn);
+}
+
+void ApplyPhaseChangeAndHash(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t random)
+{
+    Trace("got-phase", nationByte, phase, turn);
+    gApplyPhaseChange(nationByte, phase, turn, random);
+    if (gNode)
+        gNode->OnPhaseApplied();
+}
+
+void NationSetupGuest(uint32_t choosingSlot, const NetGameSettings* settings)
+{
+    gNode->OnNationSetupGuest(choosingSlot, settings);
+}
+
+void NationSetupHost(uint32_t choosingSlot, const NetGameSettings* settings)
+{
+    gNode->OnNationSetupHost(choosingSlot, settings);
+}
+
+// A chat line (the forger's markers) with the drop count at its arrival.
+void ReportChatLine(const NetChat* chat)
+{
+    char text[kNetChatTextBytes + 1] = {};
+    std::memcpy(text, chat->text, kNetChatTextBytes);
+    Report("chat text=%s dropped=%u", text,
+           gNetGame ? gNetGame->DroppedMessageCount() + NetSyncDroppedCount() : 0u);
+}
+
+void GameSettings(const NetGameSettings* settings, uint32_t)
+{
+    gNode->OnGameSettings(settings);
+}
+
+// ---- start ----
+
+bool PlayNode::Prepare()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(options_.folder, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(options_.tables, error)) {
+        if (entry.is_regular_file()) {
+            fs::copy_file(entry.path(), fs::path(options_.folder) / entry.path().filename(),
+                          fs::copy_options::overwrite_existing, error);
+        }
+    }
+    std::string folder = options_.folder;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    if (AllocGameData() != 1) {
+        Report("end reason=error alloc");
+        return false;
+    }
+    SetBuiltinResourceFolder(folder.c_str());
+    SetProgramFolder(folder.c_str());
+    SetGameUi(&ui_);
+    if (LoadWeaponAndThinkTables() != 1 || LoadProductionTable() != 1) {
+        Report("end reason=error tables");
+        return false;
+    }
+    InstallGameRules();
+    if (const char* missing = FindMissingGameRule()) {
+        Report("end reason=error rule-missing %s", missing);
+        return false;
+    }
+    ResetGameRuleState();
+    SetFrameRunning(true);
+    SeedGameRandom(options_.seed);
+    gGetBattleClockSeconds = MachineBattleClock;
+    std::remove((folder + "temp.qem").c_str());
+    SetTransferAcknowledged(0);
+    return true;
+}
+
+bool PlayNode::Start()
+{
+    isHost_ = options_.mode == "host";
+    if (options_.port >= 0)
+        SetSocketNetPort(static_cast<uint16_t>(options_.port));
+    if (!options_.address.empty())
+        SetSocketNetAddress(options_.address.c_str());
+    InstallSocketDirectPlay();
+    sink_.SetMainThread(&game_);
+    game_.SetNetNotify(&sink_);
+    game_.SetNetUiPort(&netUi_);
+    InstallNetPlayHooks();
+    InstallNetSync();
+    gSendPhaseChange = gNetPlayHooks.SendNetPhaseChange;
+    gNetPlayHooks.SendNetPhaseChange = SendPhaseChangeAndHash;
+    gApplyPhaseChange = gNetNotifyHandlers.OnNetPhaseChange;
+    if (gApplyPhaseChange)
+        gNetNotifyHandlers.OnNetPhaseChange = ApplyPhaseChangeAndHash;
+    gNetNotifyHandlers.OnNetNationSetupGuest = NationSetupGuest;
+    gNetNotifyHandlers.OnNetNationSetupHost = NationSetupHost;
+    gNetNotifyHandlers.OnNetGameSettings = GameSettings;
+    gNetNotifyHandlers.AddChatLine = ReportChatLine;
+    gTrace = options_.trace;
+    if (gTrace)
+        InstallTraces();
+    // As the file menu's network commands: out of any local game first.
+    ResetToLocalGame();
+    SetLocalGame(0);
+    if (!Open())
+        return false;
+    return isHost_ ? Host() : Join();
+}
+
+bool PlayNode::Open()
+{
+    game_.OpenNetSession();
+    DirectPlay* dp = nullptr;
+    if (CreateDirectPlay(&dp) != DP_OK) {
+        Report("end reason=error create");
+        return false;
+    }
+    const NetResult init =
+        dp->InitializeConnection(DPSPGUID_TCPIP.bytes, sizeof DPSPGUID_TCPIP.bytes, 0);
+    game_.GetLink()->directPlay = dp;
+    if (init != DP_OK) {
+        Report("end reason=error initialize result=%08x", static_cast<uint32_t>(init));
+        return false;
+    }
+    game_.GetLink()->SetLinkPlayerName(options_.player.c_str());
+    return true;
+}
+
+bool PlayNode::Host()
+{
+    if (game_.HostNetSession(kNetMaxPlayers, "Battle") != 1) {
+        Report("end reason=error host");
+        return false;
+    }
+    ownSlot_ = 0;
+    Report("hosting port=%u", SocketHostPort(game_.GetLink()->directPlay));
+    stage_ = kGather;
+    return true;
+}
+
+bool PlayNode::Join()
+{
+    DirectPlay* dp = game_.GetLink()->directPlay;
+    DpSessionDesc found = {};
+    if (!SearchFirstSession(dp, kNetGameApplication, options_.searchMs, &found)) {
+        Report("end reason=error search");
+        return false;
+    }
+    SessionListNode node = {};
+    node.instance = found.guidInstance;
+    NetGameLink* link = game_.GetLink();
+    link->sessions = {node};
+    link->view = &view_;
+    int joined = 0;
+    if (game_.JoinNetSession(&joined) != 1 || joined != 1) {
+        Report("end reason=error join");
+        return false;
+    }
+    Report("joined session=%s", found.sessionName);
+    stage_ = kGather;
+    return true;
+}
+
+void PlayNode::ReadInput()
+{
+    char line[1024];
+    while (fgets(line, sizeof line, stdin) != nullptr) {
+        std::string text = line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        Work* work = new Work(Work::kLine);
+        work->line = text;
+        queue_.Push(work);
+    }
+    queue_.Push(new Work(Work::kEndOfInput));
+}
+
+// ---- the main loop ----
+
+int PlayNode::Run()
+{
+    std::thread input([this] { ReadInput(); });
+    input.detach(); // blocked in fgets until the input ends; _Exit ends it
+    while (!quit_) {
+        bool busy = false;
+        while (Work* work = queue_.Next(0)) {
+            busy = true;
+            if (work->kind == Work::kNotify) {
+                OnNotify(work);
+                continue;
+            }
+            if (work->kind == Work::kEndOfInput || work->line == "quit")
+                quit_ = true;
+            delete work;
+        }
+        if (quit_)
+            break;
+        if (stage_ == kPlaying)
+            busy = StepPlay() || busy;
+        else if (stage_ != kEnded)
+            busy = StepSetup() || busy;
+        if (netUi_.closeGame && stage_ != kEnded)
+            End("closed");
+        if (stage_ != kEnded &&
+            Clock::now() - lastProgress_ > std::chrono::milliseconds(options_.stallMs)) {
+            End("stall");
+        }
+        if (!busy) {
+            if (Work* work = queue_.Next(1)) {
+                if (work->kind == Work::kNotify) {
+                    OnNotify(work);
+                } else {
+                    if (work->kind == Work::kEndOfInput || work->line == "quit")
+                        quit_ = true;
+                    delete work;
+                }
+            }
+        }
+    }
+    if (stage_ != kEnded)
+        End("quit");
+    if (game_.NetGetSessionState() != kNetStateClosed)
+        game_.SendDisconnect();
+    game_.CloseNetSession();
+    while (game_.ReapReceiveThreads() != 0) {
+        Work* work = queue_.Next(10);
+        if (work && work->kind == Work::kNotify)
+            OnNotify(work);
+        else
+            delete work;
+    }
+    Report("closed");
+    fflush(stdout);
+    _Exit(0);
+}
+
+void PlayNode::OnNotify(Work* work)
+{
+    lastProgress_ = Clock::now();
+    ReportNotify(work->wParam, work->data);
+    const intptr_t result = game_.DispatchNetNotify(work->wParam, work->data);
+    queue_.Finish(work, result);
+    if (NetCloseCallback close = netUi_.pendingClose) {
+        netUi_.pendingClose = nullptr;
+        close();
+        Report("session closed");
+        if (stage_ != kEnded)
+            End("closed");
+    }
+}
+
+void PlayNode::ReportNotify(uint32_t wParam, const void* data)
+{
+    const uint32_t param = NetNotifyParam(wParam);
+    switch (NetNotifyId(wParam)) {
+    case KVCMSG_SETSLOTID:
+        ownSlot_ = game_.GetOwnPlayerIndex();
+        Report("welcome slot=%u", ownSlot_);
+        break;
+    case KVCMSG_DISCCONECT:
+        Report("left slot=%u server=%u", param,
+               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)));
+        break;
+    case KVCMSG_SESSION_LOST:
+        Report("sessionlost");
+        break;
+    case KVCMSG_NEXTGAMESETTING:
+        Report("setup stage=conditions");
+        break;
+    case KVCMSG_APP_FILETRANSFER:
+        if (param == kNetFileCompleteEvent)
+            Report("setup stage=file-received");
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- set-up ----
+
+bool PlayNode::StepSetup()
+{
+    if (!isHost_)
+        return false;
+    if (stage_ == kGather) {
+        if (game_.CountOccupiedSlots() < static_cast<uint32_t>(options_.guests) + 1)
+            return false;
+        Report("setup stage=gathered players=%u", game_.CountOccupiedSlots());
+        const NetResult closed = game_.SendNextMapSelect();
+        if (closed != 0) {
+            End("error mapselect");
+            return true;
+        }
+        SendSetupFile();
+        return true;
+    }
+    if (stage_ == kAwaitAck) {
+        if (!IsTransferAcknowledged())
+            return false;
+        Report("setup stage=acknowledged");
+        game_.SendNextGameSetting(); // pauses as the program does, then message 5
+        SetNetStartKind(EndsWith(options_.map, ".qeg") ? 0 : 1);
+        lastProgress_ = Clock::now();
+        stage_ = kConditions;
+        // The host chooses first: its own record and the conditions (7).
+        ChooseOwnNation();
+        NationSetup own = {};
+        NetGameOptions conditions = {};
+        BuildNetNationSetup(0, &own);
+        BuildNetGameOptions(&conditions);
+        if (game_.SetGameSettings(&conditions, &own) != 0) {
+            End("error settings");
+            return true;
+        }
+        if (game_.GetNetGameSettings()->choosingSlot == kNetNoSlot)
+            StartGameFromHost();
+        return true;
+    }
+    return false;
+}
+
+// The map or saved game as the map choice sends it: loaded into the host's
+// tables from the image that goes out.
+void PlayNode::SendSetupFile()
+{
+    const bool savedGame = EndsWith(options_.map, ".qeg");
+    ui_.SetSelectedFilePath(options_.map.c_str());
+    SetTransferAcknowledged(0);
+    const int sent = savedGame ? game_.SendGameFile() : game_.SendMapFile();
+    if (sent != 1) {
+        End("error sendfile");
+        return;
+    }
+    Report("setup stage=file-sent");
+    stage_ = kAwaitAck;
+    lastProgress_ = Clock::now();
+}
+
+// This machine's slot takes the slot-th nation that takes part.
+void PlayNode::ChooseOwnNation()
+{
+    const uint32_t nation = NthTakingPart(ownSlot_);
+    if (nation == 0) {
+        Report("setup stage=no-nation slot=%u", ownSlot_);
+        return;
+    }
+    GetNationTable()[nation - 1].controller = static_cast<uint8_t>(kControllerNetwork + ownSlot_);
+    Report("setup stage=chosen slot=%u nation=%u", ownSlot_, nation);
+}
+
+// Message 7 on a guest: the records and conditions so far; on its turn the
+// guest chooses and answers with message 8.
+void PlayNode::OnNationSetupGuest(uint32_t choosingSlot, const NetGameSettings* settings)
+{
+    if (!settings || isHost_)
+        return;
+    stage_ = kConditions;
+    ApplyNetSetupRecords(*settings);
+    ApplyNetGameOptions(settings->options);
+    ApplyNetAllianceMasks(settings->options);
+    if (choosingSlot != ownSlot_)
+        return;
+    ChooseOwnNation();
+    NationSetup own = {};
+    if (!BuildNetNationSetup(ownSlot_, &own)) {
+        End("error no-record");
+        return;
+    }
+    if (game_.SendNationSetup(own) != 0)
+        End("error send-setup");
+}
+
+// Message 8 on the host: a guest's record; when everybody has chosen, the
+// host starts the game.
+void PlayNode::OnNationSetupHost(uint32_t choosingSlot, const NetGameSettings* settings)
+{
+    if (!settings || !isHost_)
+        return;
+    ApplyNetSetupRecords(*settings);
+    if (choosingSlot == kNetNoSlot)
+        StartGameFromHost();
+}
+
+void PlayNode::StartGameFromHost()
+{
+    NetGameSettings next = *game_.GetNetGameSettings();
+    next.choosingSlot = kNetNoSlot;
+    BuildNetGameOptions(&next.options);
+    if (game_.SendGameSettingNext(next, options_.seed) != 0) {
+        End("error settings-next");
+        return;
+    }
+    BeginPlay();
+}
+
+// Message 9 on a guest.
+void PlayNode::OnGameSettings(const NetGameSettings* settings)
+{
+    if (!settings || isHost_)
+        return;
+    ApplyNetGameSettings(*settings);
+    BeginPlay();
+}
+
+void PlayNode::BeginPlay()
+{
+    SeedGameRandom(options_.seed);
+    gClockBase = options_.seed * 1000003u + ownSlot_ * 100003u;
+    gClockCalls = 0;
+    ResetPercentileSequence();
+    StartNetworkGame();
+    // The own nation goes to the computer player, as the delegate command
+    // hands it over. The flag's toggle answers only in a local game, so it is
+    // set with the local word up for the moment of the toggle.
+    if (!GetDelegateFlag())
+        ToggleDelegateFlag();
+    if (!GetDelegateFlag()) {
+        SetLocalGame(1);
+        ToggleDelegateFlag();
+        SetLocalGame(0);
+    }
+    const unsigned own = GetOwnNetworkNation();
+    Report("started slot=%u nation=%u delegate=%d taking-part=%u", ownSlot_,
+           own < kNationCount ? own + 1 : 0u, GetDelegateFlag() ? 1 : 0, CountTakingPart());
+    stage_ = kPlaying;
+    lastProgress_ = Clock::now();
+}
+
+// ---- play ----
+
+bool PlayNode::StepPlay()
+{
+    RunNetIdleStep();
+    const GameHeader* h = GetGameHeader();
+    const uint32_t key = h->turn << 16 | h->currentNation << 8 | h->phase;
+    if (key != lastHeaderKey_) {
+        lastHeaderKey_ = key;
+        lastProgress_ = Clock::now();
+    }
+    return GetComputerActingFlag() || IsTurnStepPending();
+}
+
+// The host: a phase change sent from the turn step, after the phase ran.
+void PlayNode::OnPhaseSent(uint8_t nationByte, uint8_t phase, uint8_t turn)
+{
+    if (stage_ != kPlaying || phase != kPhaseTurnStart || turn == 0 || !IsTurnStepRunning())
+        return;
+    NationTurnStarted(nationByte & 0x0F, turn);
+}
+
+// A guest: a phase change applied.
+void PlayNode::OnPhaseApplied()
+{
+    const GameHeader* h = GetGameHeader();
+    if (stage_ != kPlaying || h->phase != kPhaseTurnStart || h->turn == 0)
+        return;
+    NationTurnStarted(h->currentNation, h->turn);
+}
+
+void PlayNode::NationTurnStarted(unsigned nation, unsigned turn)
+{
+    if (nation == lastHashNation_ && turn == lastHashTurn_)
+        return;
+    lastHashNation_ = nation;
+    lastHashTurn_ = turn;
+    const Clock::time_point now = Clock::now();
+    lastProgress_ = now;
+    if (options_.turns > 0 && turn > static_cast<unsigned>(options_.turns)) {
+        End("turns");
+        return;
+    }
+    if (nationTurns_ == 0)
+        firstHash_ = now;
+    lastHash_ = now;
+    ++nationTurns_;
+    Report("hash turn=%u nation=%u value=%016llx tables=%s", turn, nation,
+           static_cast<unsigned long long>(HashGameState()), DescribeTableHashes().c_str());
+    if (options_.dumps)
+        DumpTables(options_.folder + "/turn-" + std::to_string(turn) + "-" +
+                   std::to_string(nation) + ".bin");
+    if (!isHost_ && options_.forgeAtTurn > 0 &&
+        turn >= static_cast<unsigned>(options_.forgeAtTurn) && !forged_)
+        Forge();
+}
+
+void PlayNode::OnGameOver()
+{
+    if (stage_ == kPlaying)
+        End("gameover");
+}
+
+void PlayNode::End(const char* reason)
+{
+    if (stage_ == kEnded)
+        return;
+    const GameHeader* h = GetGameHeader();
+    stage_ = kEnded;
+    Report("end reason=%s turn=%u nation=%u phase=%u waiting=%d", reason,
+           static_cast<unsigned>(h->turn), static_cast<unsigned>(h->currentNation),
+           static_cast<unsigned>(h->phase), gNetPlayHooks.IsNetWaiting() ? 1 : 0);
+    const double ms =
+        nationTurns_ > 1
+            ? std::chrono::duration<double, std::milli>(lastHash_ - firstHash_).count() /
+                  static_cast<double>(nationTurns_ - 1)
+            : 0.0;
+    Report("timing nation_turns=%u ms_per_nation_turn=%.2f", nationTurns_, ms);
+    const uint32_t net = game_.DroppedMessageCount();
+    const uint32_t sync = NetSyncDroppedCount();
+    Report("dropped %u net=%u sync=%u", net + sync, net, sync);
+    for (const NetSyncDropEntry& entry : NetSyncDroppedEntries())
+        Report("drop message=%u reason=%s nation=%u value=%u", entry.message,
+               NetSyncDropName(entry.reason), entry.nation, entry.value);
+    for (const NetLogEntry& entry : game_.DroppedMessages())
+        Report("netdrop id=%u size=%u reason=%s", entry.id, entry.size,
+               NetMessageCheckName(entry.reason));
+    Report("final value=%016llx turn=%u nation=%u phase=%u tables=%s",
+           static_cast<unsigned long long>(HashGameState()), static_cast<unsigned>(h->turn),
+           static_cast<unsigned>(h->currentNation), static_cast<unsigned>(h->phase),
+           DescribeTableHashes().c_str());
+    DumpTables(options_.folder + "/final.bin");
+    SetComputerActingFlag(false);
+}
+
+// ---- forged messages ----
+
+void PlayNode::SendRaw(DPID to, const void* data, size_t size)
+{
+    DirectPlayPlayer* player = game_.GetLink()->GetDirectPlayPlayer();
+    if (player)
+        player->SendToPlayer(to, DPSEND_GUARANTEED, data, static_cast<uint32_t>(size));
+}
+
+// Messages that no receiver may apply. The other nation is the next one
+// after this machine's; its first party and building stand in for real ones.
+void PlayNode::Forge()
+{
+    forged_ = true;
+    const unsigned own = GetOwnNetworkNation(); // 0..3
+    const unsigned other = (own < kNationCount ? own + 1 : 0) % kNationCount + 1;
+    const uint8_t otherParty = static_cast<uint8_t>((other - 1) * kPartiesPerNation);
+    uint8_t buffer[kNetMessageMaxBytes];
+    int count = 0;
+    // Each forged message is followed by a chat line naming it, so that every
+    // receiver's drop count can be read message by message.
+    auto send = [&](DPID to, size_t size) {
+        SendRaw(to, buffer, size);
+        ++count;
+        char marker[32];
+        std::snprintf(marker, sizeof marker, "forged-%d-id-%u", count,
+                      size >= 4 ? ReadNetU32(buffer) : 0u);
+        game_.SendChat(kNetChatToAll, marker, false);
+    };
+
+    // An action result for a nation it does not play.
+    ActionResultRecord action = {};
+    action.party = otherParty;
+    action.nation = static_cast<uint8_t>(other);
+    action.startX = action.currentX = action.destX = 10;
+    action.startY = action.currentY = action.destY = 10;
+    action.targetParty = 255;
+    action.targetX = action.targetY = 255;
+    send(DPID_SERVERPLAYER, PackActionResultMessage(NETMSG_ACTION_RESULT_TO_HOST, action, buffer));
+    // A production and a label change for another nation.
+    NetWords words = {};
+    words.id = NETMSG_PRODUCTION_TO_HOST;
+    words.word[3] = 0;
+    words.word[4] = 0;
+    words.word[5] = other;
+    send(DPID_SERVERPLAYER, PackNetWords(words, buffer));
+    LabelChangeRecord label = {};
+    label.isHexLabel = 1;
+    label.slot = static_cast<uint8_t>((other - 1) * kLabelsPerGroup);
+    label.target = 255;
+    label.terrain = 0;
+    label.x = label.y = 5;
+    send(DPID_SERVERPLAYER, PackLabelChangeMessage(NETMSG_LABEL_CHANGE_TO_HOST, label, buffer));
+    // A computer action, which only the host sends.
+    PartyAction unit = {};
+    unit.party = otherParty;
+    unit.destX = unit.destY = 10;
+    unit.moveFirst = 1;
+    send(DPID_ALLPLAYERS, PackUnitActionMessage(unit, buffer));
+
+    // Every id malformed: cut short, too long, and (at its size) with every
+    // field out of range.
+    for (uint32_t id = kNetMsgFirstId; id <= kNetMsgLastId; ++id) {
+        const NetMessageSizeRule rule = NetMessageSize(id);
+        const size_t size = rule.bytes ? rule.bytes : 8;
+        std::memset(buffer, 0, sizeof buffer);
+        WriteNetU32(buffer, id);
+        send(DPID_ALLPLAYERS, size > 4 ? size - 1 : 3);
+        if (!rule.variable)
+            send(DPID_ALLPLAYERS, size + 4);
+        std::memset(buffer + 4, 0xFF, size - 4);
+        send(DPID_ALLPLAYERS, size);
+    }
+    // Out-of-range hexes in a well-sized action result and label change.
+    action.party = static_cast<uint8_t>(own * kPartiesPerNation);
+    action.nation = static_cast<uint8_t>(own + 1);
+    action.destX = action.destY = 200;
+    send(DPID_SERVERPLAYER, PackActionResultMessage(NETMSG_ACTION_RESULT_TO_HOST, action, buffer));
+    label.slot = static_cast<uint8_t>(own * kLabelsPerGroup);
+    label.x = label.y = 99;
+    send(DPID_SERVERPLAYER, PackLabelChangeMessage(NETMSG_LABEL_CHANGE_TO_HOST, label, buffer));
+    Report("forged count=%d", count);
+}
+
+bool ParseOptions(int argc, char** argv, PlayOptions* options)
+{
+    const bool parsed = ParseNodeOptions(
+        argc, argv, options, [options](const std::string& name, const char* value) {
+            if (name == "--folder")
+                options->folder = value;
+            else if (name == "--tables")
+                options->tables = value;
+            else if (name == "--map")
+                options->map = value;
+            else if (name == "--seed")
+                options->seed = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+            else if (name == "--guests")
+                options->guests = std::atoi(value);
+            else if (name == "--turns")
+                options->turns = std::atoi(value);
+            else if (name == "--stall-ms")
+                options->stallMs = std::atoi(value);
+            else if (name == "--forge-at-turn")
+                options->forgeAtTurn = std::atoi(value);
+            else if (name == "--trace")
+                options->trace = std::atoi(value) != 0;
+            else if (name == "--dumps")
+                options->dumps = std::atoi(value) != 0;
+            else
+                return false;
+            return true;
+        });
+    if (!parsed || options->folder.empty() || options->tables.empty())
+        return false;
+    return options->mode != "host" || !options->map.empty();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    PlayOptions options;
+    if (!ParseOptions(argc, argv, &options)) {
+        fprintf(stderr, "usage: net_play_node host|join --folder DIR --tables DIR [--map FILE] "
+                        "[--guests N] [--seed N] [--turns N] [--stall-ms N] "
+                        "[--forge-at-turn T] [--port N] [--address A] [--player NAME]\n");
+        return 2;
+    }
+    // Lives to the end: the receive thread may still hand over while the
+    // process ends.
+    static PlayNode* node = new PlayNode(options);
+    gNode = node;
+    if (!node->Prepare() || !node->Start()) {
+        fflush(stdout);
+        _Exit(1);
+    }
+    return node->Run();
+}

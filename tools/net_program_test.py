@@ -1,0 +1,534 @@
+#!/usr/bin/env python3
+"""A network game between two real programs on one machine: korvan.exe from
+the ready-to-run tree, started twice under Wine, a host and a guest, each in
+its own copy of the Wine prefix (its own wineserver: the program runs once
+per machine, and the mutex that keeps it so belongs to one server) and its
+own copy of the program folder (each writes its own "temp.qem" and "kvwin.ini"), on its
+own virtual display. Both are driven only by the messages a person's clicks
+send, through korvan_probe:
+
+  net_program_test.py --tree DIST --probe korvan_probe.exe [--shots FOLDER]
+                      [--work NEW_FOLDER] [--keep] [--until STAGE]
+
+The host hosts a battlefield (menu 40010, connection dialog 10005 with the
+TCP/IP line, battlefield name 503) and waits (接続待ち); the guest joins
+(menu 40011, connection dialog, the host's address and port, ホスト選択 with
+its search and 決定) and is listed on the host; the host's 決定 leads to the
+map choice, the map goes to the guest, and both reach the game conditions of
+the network form, where each chooses its nation in turn and the host starts
+the battle; both reach the first turn, each ends its turn in turn with the
+same game on both machines, a chat line typed on one side is shown on the
+other and the answer on the first, and both programs end cleanly (exit code
+0, nothing left running in either prefix).
+
+Stages (--until ends the run cleanly after one): hosted, joined, listed,
+map-sent, conditions, started, turns, chat. With --shots, a picture of both
+displays side by side is saved at each stage. Exit code 0 when every stage
+asked for passed, 1 on a failure (what was expected, and the probe's
+output), 2 on a usage error or when Wine, Xvfb or the tree is missing.
+"""
+import argparse
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+STAGES = ["hosted", "joined", "listed", "map-sent", "conditions", "started", "turns", "chat"]
+STEP_MS = 30000  # what any one step of the set-up may take
+QUIT_MS = 60000
+SETTLE_S = 30  # what the prefix's server may take to end after the program
+SHOT_PAUSE_S = 1.0
+MAP = "duel.qem"  # two nations: one each
+
+# Window and control ids of the program (resources/ui/).
+CMD_END_PHASE, CMD_CHAT, CMD_HOST, CMD_JOIN = 2014, 40007, 40010, 40011
+ID_CONNECTIONS = 3560
+ID_BATTLEFIELD = 3610
+ID_HOST_ADDRESS, ID_HOST_PORT = 1301, 1302
+ID_NET_LIST, ID_NET_STATUS, ID_SEARCH = 3061, 3060, 3
+ID_FILE_NAME = 1148  # the common open dialog's file name box
+ID_NET_START = 20001
+ID_CHAT_LIST, ID_CHAT_TEXT, ID_CHAT_SEND = 3062, 3068, 3069
+FIRST_ROW, ROW_STEP = 3012, 12  # the conditions rows: participation is offset 0
+HOOK_INVARIANTS, HOOK_TURN, HOOK_PHASE, HOOK_NATION = 1, 4, 5, 6
+HOOK_FUNDS, HOOK_RUNNING = 9, 10
+
+CONNECT_LINE = "ＴＣＰ"  # "ＴＣＰ／ＩＰ接続"
+HOST_TITLE = "ネットワークゲーム送信側"
+GUEST_TITLE = "ネットワークゲーム受信側"
+ADDRESS_TITLE = "接続先の指定"
+SELECT_TITLE = "ホスト選択"
+WAIT_TITLE = "接続待ち"
+CONDITIONS_TITLE = "条件設定"
+ALL_CHOSEN = "全員の設定が終了しました"
+YOUR_TURN = "さん参加国を選択してください"
+TO_BATTLE = "戦場へ"
+COMPUTER_LINE = "ｺﾝﾋﾟｭｰﾀ"
+CHAT_TITLE = "チャット"
+MAP_FRAME_CLASS = "ZrViewFrameWinClass"
+
+
+class Failure(Exception):
+    pass
+
+
+def wine_settings():
+    """The Wine of the project's set-up (tools/setup.sh): the variables of
+    wine.env, from the environment when ctest or test.sh set them."""
+    names = ["KORVAN_WINE", "KORVAN_WINESERVER", "KORVAN_WINEPREFIX"]
+    found = {name: os.environ.get(name) for name in names}
+    cache = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"),
+                         "korvan", "wine.env")
+    if not all(found.values()) and os.path.exists(cache):
+        with open(cache) as source:
+            for line in source:
+                key, _, value = line.strip().partition("=")
+                if key in names and not found[key]:
+                    found[key] = value
+    return found
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def start_display(log):
+    """A virtual display of its own; (process, ":n")."""
+    read, write = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp"], pass_fds=(write,), stdout=log,
+                            stderr=subprocess.STDOUT)
+    os.close(write)
+    number = b""
+    with os.fdopen(read, "rb") as source:
+        while not number.endswith(b"\n"):
+            piece = source.read(1)
+            if not piece:
+                break
+            number += piece
+    if not number.strip():
+        proc.kill()
+        raise Failure("Xvfb did not start")
+    return proc, ":" + number.decode().strip()
+
+
+class Program:
+    """One korvan.exe in its own prefix, folder and display, and the probe
+    that drives it (run in the same prefix, so it sees the program's
+    windows)."""
+
+    def __init__(self, name, args, wine, work, display):
+        self.name = name
+        self.args = args
+        self.wine = wine
+        self.root = os.path.join(work, name)
+        self.folder = os.path.join(self.root, "korvan")
+        self.prefix = os.path.join(work, "prefix-" + name)
+        self.display = display
+        self.proc = None
+        self.log = open(os.path.join(work, name + ".log"), "wb")
+
+    def env(self):
+        env = dict(os.environ)
+        env.update({"WINEPREFIX": self.prefix, "WINEDEBUG": "-all", "DISPLAY": self.display,
+                    "WINEDLLOVERRIDES": "mscoree,mshtml=", "LANG": "ja_JP.UTF-8",
+                    "LC_ALL": "ja_JP.UTF-8", "KORVAN_TEST_HOOK": "1"})
+        for name in ("KORVAN_NET_ADDRESS", "KORVAN_NET_PORT"):
+            env.pop(name, None)
+        return env
+
+    def prepare(self, tree, base_prefix, port):
+        shutil.copytree(tree, self.root)
+        # A copy of the prefix, so that this program gets its own wineserver.
+        subprocess.run(["cp", "-a", base_prefix, self.prefix], check=True)
+        # The port of the host's sessions and of the guest's prompt.
+        with open(os.path.join(self.folder, "kvwin.ini"), "w", encoding="ascii") as ini:
+            ini.write("[Network]\r\nHostAddress=127.0.0.1\r\nPort=%d\r\n" % port)
+
+    def start(self):
+        self.proc = subprocess.Popen([self.wine["KORVAN_WINE"], "korvan.exe"], cwd=self.folder,
+                                     env=self.env(), stdout=self.log, stderr=subprocess.STDOUT)
+
+    def probe(self, *args, check=True, wait=None):
+        """Runs korvan_probe; its output lines. A failed step raises unless
+        check is off (then None)."""
+        command = [self.wine["KORVAN_WINE"], self.args.probe] + [str(a) for a in args]
+        limit = (wait or STEP_MS) / 1000.0 + 30
+        try:
+            done = subprocess.run(command, env=self.env(), stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, timeout=limit)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s: korvan_probe %s did not return" % (self.name, " ".join(command[2:])))
+        out = done.stdout.decode("utf-8", "replace").replace("\r", "").splitlines()
+        shown = " ".join(str(a) for a in args)
+        print("  %s: probe %s -> %d %s" % (self.name, shown, done.returncode, out[:6]),
+              flush=True)
+        if done.returncode != 0:
+            if check:
+                raise Failure("%s: korvan_probe %s failed (%d): %s"
+                              % (self.name, shown, done.returncode, out))
+            return None
+        return out
+
+    def wait_dialog(self, title, control=0, wait=STEP_MS):
+        return self.probe("wait-dialog", title, wait, control, wait=wait)
+
+    def click(self, control, wait=STEP_MS):
+        return self.probe("click", control, wait, wait=wait)
+
+    def pick_line(self, control, text, wait=STEP_MS):
+        index = int(self.probe("wait-list", control, text, wait, wait=wait)[0])
+        self.probe("select", control, index)
+        return index
+
+    def hook(self, question, argument=0):
+        return int(self.probe("hook", question, argument)[0])
+
+    def text(self, control):
+        out = self.probe("text", control)
+        return out[0] if out else ""
+
+    def grab(self):
+        from PIL import ImageGrab
+        return ImageGrab.grab(xdisplay=self.display)
+
+    def quit(self):
+        """Ends the program as a person does; its exit code."""
+        if self.proc is None:
+            return None
+        if self.proc.poll() is None:
+            self.probe("quit", QUIT_MS, check=False, wait=QUIT_MS)
+        try:
+            code = self.proc.wait(timeout=QUIT_MS / 1000.0)
+        except subprocess.TimeoutExpired:
+            code = None
+        return code
+
+    def settle(self):
+        """True when nothing runs in this program's prefix any more once it
+        has ended (a crash dialog would keep the prefix's server up)."""
+        try:
+            subprocess.run([self.wine["KORVAN_WINESERVER"], "-w"], env=self.env(),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=SETTLE_S)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
+    def end(self):
+        """Leaves nothing running: the program, then this prefix's server."""
+        if self.proc is not None and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        env = self.env()
+        if os.path.isdir(self.prefix):
+            subprocess.run([self.wine["KORVAN_WINESERVER"], "-k"], env=env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run([self.wine["KORVAN_WINESERVER"], "-w"], env=env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.log.close()
+
+
+class Run:
+    """The two programs and their displays."""
+
+    def __init__(self, args, wine, work):
+        self.args = args
+        self.wine = wine
+        self.work = work
+        self.displays = []
+        self.shot_number = 0
+        self.xlog = open(os.path.join(work, "xvfb.log"), "wb")
+        self.host = self.guest = None
+
+    def make_programs(self):
+        self.host = Program("host", self.args, self.wine, self.work, self.new_display())
+        self.guest = Program("guest", self.args, self.wine, self.work, self.new_display())
+
+    def new_display(self):
+        proc, name = start_display(self.xlog)
+        self.displays.append(proc)
+        return name
+
+    def shot(self, stage):
+        """Both displays side by side, the host on the left."""
+        if not self.args.shots:
+            return
+        try:
+            from PIL import Image
+        except ImportError:
+            print("  no picture: this Python has no PIL", flush=True)
+            return
+        # A moment for both to repaint what the last step changed.
+        time.sleep(SHOT_PAUSE_S)
+        left, right = self.host.grab(), self.guest.grab()
+        both = Image.new("RGB", (left.width + right.width + 8, max(left.height, right.height)),
+                         (255, 255, 255))
+        both.paste(left, (0, 0))
+        both.paste(right, (left.width + 8, 0))
+        self.shot_number += 1
+        path = os.path.join(self.args.shots, "%02d-%s.png" % (self.shot_number, stage))
+        both.save(path)
+        print("  picture %s" % path, flush=True)
+
+    def end(self):
+        for program in (self.host, self.guest):
+            if program is not None:
+                program.end()
+        for proc in self.displays:
+            proc.terminate()
+            proc.wait()
+        self.xlog.close()
+
+
+def start_programs(run):
+    run.make_programs()
+    port = free_port()
+    for program in (run.host, run.guest):
+        program.prepare(run.args.tree, run.wine["KORVAN_WINEPREFIX"], port)
+        program.start()
+    for program in (run.host, run.guest):
+        # The start-up game's conditions dialog is left: no game runs, the
+        # network commands are open.
+        program.probe("wait-ready", 90000, wait=90000)
+        program.click(2)
+        program.probe("wait-gone", CONDITIONS_TITLE, STEP_MS, 2)
+    return port
+
+
+def stage_hosted(run):
+    host = run.host
+    host.probe("command", CMD_HOST)
+    host.wait_dialog(HOST_TITLE, ID_CONNECTIONS)
+    host.pick_line(ID_CONNECTIONS, CONNECT_LINE)
+    host.click(1)
+    host.wait_dialog(HOST_TITLE, ID_BATTLEFIELD)
+    host.probe("set-text", ID_BATTLEFIELD, "砂漠の対戦場")
+    host.click(1)
+    host.wait_dialog(WAIT_TITLE, ID_NET_LIST)
+    # The free lines until the first player list arrives (with a guest).
+    host.probe("wait-list", ID_NET_LIST, "Ｎｏ．4：space", STEP_MS)
+
+
+def stage_joined(run, port):
+    guest = run.guest
+    guest.probe("command", CMD_JOIN)
+    guest.wait_dialog(GUEST_TITLE, ID_CONNECTIONS)
+    guest.pick_line(ID_CONNECTIONS, CONNECT_LINE)
+    guest.click(1)
+    guest.wait_dialog(ADDRESS_TITLE, ID_HOST_PORT)
+    if guest.text(ID_HOST_ADDRESS) != "127.0.0.1":
+        raise Failure("guest: the address prompt does not offer 127.0.0.1")
+    guest.probe("set-text", ID_HOST_PORT, port)
+    guest.click(1)
+    guest.wait_dialog(SELECT_TITLE, ID_SEARCH)
+    guest.click(ID_SEARCH)
+    guest.pick_line(ID_NET_LIST, "砂漠の対戦場")
+    guest.click(1)
+    guest.wait_dialog(WAIT_TITLE, ID_NET_LIST)
+
+
+def stage_listed(run):
+    # Both see both players; only then is the host's 決定 enabled.
+    for program in (run.host, run.guest):
+        program.probe("wait-list", ID_NET_LIST, "｜－Ｎｏ．2：", STEP_MS)
+        program.probe("wait-list", ID_NET_LIST, "ホ－Ｎｏ．1：", STEP_MS)
+    run.guest.probe("wait-dialog", WAIT_TITLE, STEP_MS, ID_NET_STATUS)
+
+
+def stage_map_sent(run):
+    host, guest = run.host, run.guest
+    host.click(1)
+    host.wait_dialog("*", ID_FILE_NAME)
+    guest_status = guest.text(ID_NET_STATUS)
+    path = "Z:" + os.path.join(host.root, "map", MAP).replace("/", "\\")
+    host.probe("set-text", ID_FILE_NAME, path)
+    run.shot("map-choice")
+    host.click(1)
+    print("  guest status while the host chooses: %s" % guest_status, flush=True)
+    # Once every guest has acknowledged the file, the host's start message
+    # ends the guest's wait; the guest's copy ("temp.qem" in its program
+    # folder) is as long as the host's map (the loader may mend a few bytes).
+    guest.probe("wait-gone", WAIT_TITLE, 60000, ID_NET_LIST, wait=60000)
+    received = os.path.join(guest.folder, "temp.qem")
+    sent = os.path.join(host.root, "map", MAP)
+    if not os.path.exists(received) or os.path.getsize(received) != os.path.getsize(sent):
+        raise Failure("guest: temp.qem did not arrive as long as the host's %s" % MAP)
+
+
+def stage_conditions(run):
+    for program in (run.host, run.guest):
+        program.wait_dialog(CONDITIONS_TITLE, ID_NET_START, wait=60000)
+
+
+def choose_nation(program, row):
+    """Takes the row's nation for this player: the row's participation list
+    offers this player (its first line) before the computer."""
+    control = FIRST_ROW + ROW_STEP * row
+    lines = program.probe("list", control)
+    for index, line in enumerate(lines):
+        if COMPUTER_LINE not in line:
+            program.probe("select", control, index)
+            print("  %s: row %d takes %s" % (program.name, row, line), flush=True)
+            return line
+    raise Failure("%s: row %d offers no player line: %s" % (program.name, row, lines))
+
+
+def wait_text(program, control, text):
+    """Until the control's text holds text."""
+    deadline = time.monotonic() + STEP_MS / 1000.0
+    while text not in program.text(control):
+        if time.monotonic() > deadline:
+            raise Failure("%s: control %d never showed %s" % (program.name, control, text))
+        time.sleep(0.5)
+
+
+def stage_started(run):
+    host, guest = run.host, run.guest
+    # The host chooses first, then the guest (its start button is enabled on
+    # its turn only); then the host starts the battle with "戦場へ".
+    wait_text(host, ID_NET_STATUS, YOUR_TURN)
+    choose_nation(host, 0)
+    host.click(ID_NET_START)
+    wait_text(guest, ID_NET_STATUS, YOUR_TURN)
+    choose_nation(guest, 1)
+    guest.click(ID_NET_START)
+    for program in (host, guest):
+        wait_text(program, ID_NET_STATUS, ALL_CHOSEN)
+    wait_text(host, ID_NET_START, TO_BATTLE)
+    host.click(ID_NET_START)
+    for program in (host, guest):
+        program.probe("wait-window", MAP_FRAME_CLASS, 60000, wait=60000)
+        deadline = time.monotonic() + 60
+        while program.hook(HOOK_RUNNING) != 1 or program.hook(HOOK_TURN) < 1:
+            if time.monotonic() > deadline:
+                raise Failure("%s: the game did not reach its first turn" % program.name)
+            time.sleep(0.5)
+        print("  %s: turn %d phase %d nation %d" % (program.name, program.hook(HOOK_TURN),
+                                                    program.hook(HOOK_PHASE),
+                                                    program.hook(HOOK_NATION)), flush=True)
+    check_same_game(run)
+
+
+def check_same_game(run):
+    """Both hold the same game, and a consistent one: the turn, phase and
+    acting nation and every nation's funds agree. (The whole state's hash
+    differs by design: each machine views the map as its own nation.)"""
+    host, guest = run.host, run.guest
+
+    def summary(program):
+        return ([program.hook(q) for q in (HOOK_TURN, HOOK_PHASE, HOOK_NATION)] +
+                [program.hook(HOOK_FUNDS, nation) for nation in range(1, 5)])
+
+    seen = [summary(program) for program in (host, guest)]
+    if seen[0] != seen[1]:
+        raise Failure("the machines differ: host %s, guest %s" % tuple(seen))
+    for program in (host, guest):
+        if program.hook(HOOK_INVARIANTS) != 1:
+            raise Failure("%s: the game's tables are inconsistent" % program.name)
+
+
+def stage_turns(run):
+    """Each player ends its turn with the end-phase command in turn: the
+    turn passes host, guest, host (turn 2) on both machines alike."""
+    for player, nation, turn in ((run.host, 2, 1), (run.guest, 1, 2)):
+        player.probe("command", CMD_END_PHASE)
+        for program in (run.host, run.guest):
+            deadline = time.monotonic() + STEP_MS / 1000.0
+            while (program.hook(HOOK_NATION), program.hook(HOOK_TURN)) != (nation, turn):
+                if time.monotonic() > deadline:
+                    raise Failure("%s: the turn did not pass to nation %d in turn %d"
+                                  % (program.name, nation, turn))
+                time.sleep(0.5)
+        check_same_game(run)
+
+
+def stage_chat(run):
+    host, guest = run.host, run.guest
+    # The host opens its chat window and writes; the guest's window opens
+    # with the line. The guest answers in it.
+    lines = ["こんにちは、砂漠で会おう", "了解、川で待つ"]
+    host.probe("command", CMD_CHAT)
+    host.wait_dialog(CHAT_TITLE, ID_CHAT_TEXT)
+    for writer, reader, line in ((host, guest, lines[0]), (guest, host, lines[1])):
+        writer.probe("set-text", ID_CHAT_TEXT, line)
+        writer.click(ID_CHAT_SEND)
+        reader.wait_dialog(CHAT_TITLE, ID_CHAT_LIST)
+        reader.probe("wait-list", ID_CHAT_LIST, line, STEP_MS)
+
+
+def run_stages(run):
+    until = run.args.until
+    port = start_programs(run)
+    run.shot("started")
+    steps = [("hosted", lambda: stage_hosted(run)),
+             ("joined", lambda: stage_joined(run, port)),
+             ("listed", lambda: stage_listed(run)),
+             ("map-sent", lambda: stage_map_sent(run)),
+             ("conditions", lambda: stage_conditions(run)),
+             ("started", lambda: stage_started(run)),
+             ("turns", lambda: stage_turns(run)),
+             ("chat", lambda: stage_chat(run))]
+    for name, step in steps:
+        print("stage %s" % name, flush=True)
+        step()
+        run.shot(name)
+        print("stage %s passed" % name, flush=True)
+        if name == until:
+            break
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--tree", required=True, help="the ready-to-run tree (dist/)")
+    parser.add_argument("--probe", required=True, help="korvan_probe.exe")
+    parser.add_argument("--shots", help="folder of the pictures of each stage")
+    parser.add_argument("--work", help="a new work folder (default: a temporary one)")
+    parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    parser.add_argument("--until", choices=STAGES, default=STAGES[-1])
+    args = parser.parse_args()
+
+    wine = wine_settings()
+    if not all(wine.values()) or not shutil.which("Xvfb"):
+        print("net_program_test: Wine (tools/setup.sh) or Xvfb is missing", file=sys.stderr)
+        return 2
+    args.tree = os.path.abspath(args.tree)
+    args.probe = os.path.abspath(args.probe)
+    if not os.path.exists(os.path.join(args.tree, "korvan", "korvan.exe")):
+        print("net_program_test: no korvan.exe in %s" % args.tree, file=sys.stderr)
+        return 2
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+    work = args.work or tempfile.mkdtemp(prefix="net_program_")
+    os.makedirs(work, exist_ok=True)
+    run = Run(args, wine, work)
+    code = 1
+    try:
+        run_stages(run)
+        # Both end as a person ends them, and cleanly: exit code 0, and
+        # nothing left running in either prefix.
+        codes = {program.name: program.quit() for program in (run.host, run.guest)}
+        settled = {program.name: program.settle() for program in (run.host, run.guest)}
+        print("exit codes: %s; prefixes empty: %s" % (codes, settled), flush=True)
+        code = 0 if all(c == 0 for c in codes.values()) and all(settled.values()) else 1
+    except Failure as failure:
+        print("FAILED: %s" % failure, flush=True)
+        try:
+            run.shot("failure")
+        except Exception as error:  # the picture is a help, not the verdict
+            print("  no picture: %s" % error)
+    finally:
+        run.end()
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+    print("net_program_test: %s" % ("passed" if code == 0 else "FAILED"), flush=True)
+    return code
+
+
+if __name__ == "__main__":
+    sys.exit(main())
