@@ -44,6 +44,9 @@ uint8_t gSentTurn = 254;
 // Guest: the nation and turn whose production a delegated think has planned
 // (its turn end is then asked for once).
 uint32_t gPlannedProduction = 0;
+// Host: the game's end was declared and its message waits for the result of
+// the action that ended it.
+bool gGameOverHeld = false;
 
 bool gInstalled = false;
 NetPlayHooks gSavedPlayHooks = {};
@@ -230,6 +233,28 @@ bool NetWaitShouldClose()
     return !IsWaitPending();
 }
 
+// ---- the game's end ----------------------------------------------------------
+
+void HoldGameOver()
+{
+    gGameOverHeld = true;
+}
+
+void SendHeldGameOver()
+{
+    if (!gGameOverHeld)
+        return;
+    gGameOverHeld = false;
+    if (gSavedPlayHooks.SendGameOver)
+        gSavedPlayHooks.SendGameOver();
+}
+
+bool FinishNetGameIfOver()
+{
+    SendHeldGameOver();
+    return FinishGameIfOver();
+}
+
 // ---- phases ---------------------------------------------------------------------
 
 void SendNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn)
@@ -242,7 +267,7 @@ void SendNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn)
     gSentTurn = turn;
     if (gNetGame)
         gNetGame->SendPhaseChange(nationByte, phase, turn, random);
-    FinishGameIfOver();
+    FinishNetGameIfOver();
 }
 
 // The phase machine runs a phase before it sends its change: a production
@@ -279,7 +304,7 @@ void OnNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t 
     // The host's turn limit ends the game.
     if (phase == kPhaseIdle && turn == 0) {
         DeclareGameOver();
-        FinishGameIfOver();
+        FinishNetGameIfOver();
         SetNetBusy(kNetBusyPhase, 0);
         return;
     }
@@ -287,7 +312,7 @@ void OnNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t 
     // run: the host's next change follows.
     if (phase > kPhaseProduction) {
         SetNetBusy(kNetBusyPhase, 0);
-        FinishGameIfOver();
+        FinishNetGameIfOver();
         return;
     }
     if (h->currentNation == nation && h->phase == phase && h->turn == turn) {
@@ -297,7 +322,7 @@ void OnNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t 
         if (phase == kPhaseProduction && IsDelegatedHere(nation) && gPlannedProduction != mark)
             RunGuestPhase(phase);
         SetNetBusy(kNetBusyPhase, 0);
-        FinishGameIfOver();
+        FinishNetGameIfOver();
         return;
     }
     if (phase == kPhaseProduction)
@@ -310,7 +335,7 @@ void OnNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t 
     RunGuestPhase(phase);
     GetGameUi()->BroadcastPhaseChanged(nextNation, newRound);
     SetNetBusy(kNetBusyPhase, 0);
-    FinishGameIfOver();
+    FinishNetGameIfOver();
 }
 
 void RequestNetPhaseChange(uint8_t nationByte, uint8_t phase)
@@ -366,7 +391,7 @@ void OnNetTurnEnd(uint8_t nationByte, uint8_t phase)
         const uint32_t random = static_cast<uint32_t>(std::time(nullptr)) & 0xFFFF;
         if (gNetGame)
             gNetGame->SendPhaseChange(nationByte, phase, h->turn, random);
-        FinishGameIfOver();
+        FinishNetGameIfOver();
     }
     if (phase != kPhaseEndTurnRequest)
         AdvancePhaseAndNotify();
@@ -378,6 +403,10 @@ int RunNetIdleStep()
 {
     if (IsLocalGameMode())
         return 0;
+    // Not while a guest's action that ended the game is replayed here before
+    // its relay: its result goes out first.
+    if (!IsRelayingNetAction())
+        SendHeldGameOver();
     const bool host = gNetPlayHooks.IsSessionHost() != 0;
     if (host && IsTurnStepPending())
         RunTurnStep();
@@ -527,6 +556,8 @@ void InstallNetSync()
     gNetPlayHooks.IsNetWaiting = HookIsNetWaiting;
     gNetPlayHooks.SetNetBusy = HookSetNetBusy;
     gNetPlayHooks.OnNetTurnStart = DoNothing;
+    gNetPlayHooks.SendGameOver = HoldGameOver;
+    gGameOverHeld = false;
     gShareNetActionResult = NetShareActionResult;
     gThinkExecutorHooks.SendNetUnitAction = SendNetUnitAction;
     gLabelNetHooks.SendLabelChange = HookLabelChange;
@@ -555,6 +586,8 @@ void UninstallNetSync()
     gNetPlayHooks.IsNetWaiting = gSavedPlayHooks.IsNetWaiting;
     gNetPlayHooks.SetNetBusy = gSavedPlayHooks.SetNetBusy;
     gNetPlayHooks.OnNetTurnStart = gSavedPlayHooks.OnNetTurnStart;
+    gNetPlayHooks.SendGameOver = gSavedPlayHooks.SendGameOver;
+    gGameOverHeld = false;
     gShareNetActionResult = gSavedShare;
     gThinkExecutorHooks.SendNetUnitAction = gSavedSendUnitAction;
     gLabelNetHooks = gSavedLabelHooks;

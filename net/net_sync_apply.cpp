@@ -23,6 +23,7 @@ constexpr uint8_t kNewPartyMorale = 30;
 constexpr uint32_t kDropLogCapacity = 32;
 
 bool gReplaying = false;
+bool gRelaying = false;
 ActionResultRecord gLastRecord = {};
 uint32_t gDropCount = 0;
 NetSyncDropEntry gDropLog[kDropLogCapacity] = {};
@@ -252,15 +253,17 @@ void NetShareActionResult()
 void NetSendActionResultHost(const ActionResultRecord* record)
 {
     const unsigned nation = record ? record->nation : gSelection.nation;
-    if (IsNationNumber(nation) && ControllerOf(nation) == kControllerComputer)
+    if (IsNationNumber(nation) && ControllerOf(nation) == kControllerComputer) {
+        SendHeldGameOver();
         return;
+    }
     if (record)
         gLastRecord = *record;
     else
         PackShareRecord(&gLastRecord);
     if (gNetGame)
         gNetGame->SendActionResult(gLastRecord);
-    FinishGameIfOver();
+    FinishNetGameIfOver();
 }
 
 void NetSendActionResultGuest()
@@ -284,7 +287,7 @@ void OnNetActionResult(const ActionResultRecord* record)
     // but it may have ended the game.
     if (IsNationPlayedHere(nation)) {
         gLastRecord = *record;
-        FinishGameIfOver();
+        FinishNetGameIfOver();
         return;
     }
     if (!CheckActionRecord(NETMSG_ACTION_RESULT, *record))
@@ -297,7 +300,7 @@ void OnNetActionResult(const ActionResultRecord* record)
     SetNetBusy(kNetBusyReplay, 1);
     ReplayNetActionMessage(record);
     SetNetBusy(kNetBusyReplay, 0);
-    FinishGameIfOver();
+    FinishNetGameIfOver();
 }
 
 void OnNetActionResultHost(const ActionResultRecord* record, uint32_t senderSlot)
@@ -315,7 +318,9 @@ void OnNetActionResultHost(const ActionResultRecord* record, uint32_t senderSlot
     gLastRecord = *record;
     const ActionResultRecord relayed = *record;
     SetNetBusy(kNetBusyReplay, 1);
+    gRelaying = true;
     ReplayNetActionMessage(&relayed);
+    gRelaying = false;
     SetNetBusy(kNetBusyReplay, 0);
     NetSendActionResultHost(&relayed);
 }
@@ -369,7 +374,7 @@ int SendNetUnitAction(const PartyAction* action)
         return 0;
     if (gNetGame)
         gNetGame->SendUnitAction(*action);
-    FinishGameIfOver();
+    FinishNetGameIfOver();
     return 1;
 }
 
@@ -388,7 +393,12 @@ void OnNetAction(const PartyAction* action)
     copy.carrierRef = copy.destHexRef = copy.destBuildingRef = 0;
     ReplayNetAction(&copy);
     SetNetBusy(kNetBusyReplay, 0);
-    FinishGameIfOver();
+    FinishNetGameIfOver();
+}
+
+bool IsRelayingNetAction()
+{
+    return gRelaying;
 }
 
 bool IsNetReplaying()

@@ -191,6 +191,15 @@ void ExecuteEndOfTurn()
 // Runs the executor of a kind 0-6; false for any other kind.
 bool RunKind(PartyAction* action)
 {
+    // In a network game the other machines rebuild the order from its result,
+    // which cannot tell a move to the party's own hex from no move at all
+    // (the click on its own hex is not a move): both act without the move.
+    if (!IsLocalGameMode() && action->moveFirst &&
+        action->party < kNationCount * kPartiesPerNation) {
+        const Party& p = GetPartyTable()[action->party];
+        if (p.x == action->destX && p.y == action->destY)
+            action->moveFirst = 0;
+    }
     switch (action->kind) {
     case kActionMove:
         ExecuteMove(action);

@@ -125,6 +125,16 @@ void Trace(const char* what, unsigned a, unsigned b, unsigned c)
            static_cast<unsigned>(h->phase));
 }
 
+// Where a party stands after an action was applied (with --trace 1).
+void TraceParty(unsigned id)
+{
+    if (!gTrace || id >= kNationCount * kPartiesPerNation)
+        return;
+    const Party& p = GetPartyTable()[id];
+    Trace("party-at", id, p.x << 8 | p.y, p.fuel | p.machines << 16 | p.weapon << 24);
+    Trace("party-flags", id, p.flags, p.carrier);
+}
+
 // One piece of work for the main loop: a line of standard input, the end of
 // input, or a notification whose sender waits for `done`.
 struct Work {
@@ -479,12 +489,20 @@ void TraceActionResult(const ActionResultRecord* record)
 {
     Trace("got-result", record->party, record->commandMode, record->destX << 8 | record->destY);
     gApplyActionResult(record);
+    TraceParty(record->party);
+}
+void (*gMarkGameOver)() = nullptr;
+void TraceGameOver()
+{
+    Trace("got-gameover", GetGameOverFlag() ? 1 : 0, 0, 0);
+    gMarkGameOver();
 }
 void TraceActionResultHost(const ActionResultRecord* record, uint32_t slot)
 {
     Trace("got-result-host", record->party, record->commandMode,
           record->destX << 8 | record->destY);
     gApplyActionResultHost(record, slot);
+    TraceParty(record->party);
 }
 
 // Wraps the synchronisation's entries with trace lines.
@@ -509,6 +527,9 @@ void InstallTraces()
         h.OnNetActionResultHost = TraceActionResultHost;
     if (gSendUnitAction)
         gThinkExecutorHooks.SendNetUnitAction = TraceSendUnitAction;
+    gMarkGameOver = h.MarkGameOver;
+    if (gMarkGameOver)
+        h.MarkGameOver = TraceGameOver;
 }
 
 void SendPhaseChangeAndHash(uint8_t nationByte, uint8_t phase, uint8_t turn)

@@ -276,6 +276,35 @@ TEST_F(NetSyncTest, TheMakersNewPartyIsTheRecordEveryReceiverMakes)
     EXPECT_EQ(local.carrier, 0);
 }
 
+int gGameOversSent = 0;
+void CountGameOver()
+{
+    ++gGameOversSent;
+}
+
+TEST_F(NetSyncTest, TheHostsGameOverFollowsTheResultOfTheActionThatEndedIt)
+{
+    UninstallNetSync();
+    gNetPlayHooks.SendGameOver = CountGameOver;
+    InstallNetSync();
+    gGameOversSent = 0;
+    // A capture in the middle of the host's action declares the end: the
+    // message waits for the action's result.
+    SetTurn(2, kPhaseAction);
+    DeclareGameOver();
+    EXPECT_EQ(gGameOversSent, 0);
+    NetShareActionResult();
+    EXPECT_EQ(gGameOversSent, 1);
+    // Declared outside an action (the turn limit): out at the next idle step.
+    ClearGameOverFlag();
+    DeclareGameOver();
+    EXPECT_EQ(gGameOversSent, 1);
+    RunNetIdleStep();
+    EXPECT_EQ(gGameOversSent, 2);
+    RunNetIdleStep();
+    EXPECT_EQ(gGameOversSent, 2) << "once";
+}
+
 TEST_F(NetSyncTest, AProductionWithoutAFreeSlotOrPlaceChangesNothing)
 {
     AddBuilding(10, kBuildingArmyBase, 1, 20, 20);

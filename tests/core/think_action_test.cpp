@@ -366,6 +366,35 @@ TEST_F(ThinkActionTest, TransformStowAndLoad)
                                                "send 5", "clear 1"}));
 }
 
+TEST_F(ThinkActionTest, AMoveToTheOwnHexIsNoMoveInANetworkGame)
+{
+    // The other machines rebuild the order from its result, where a move to
+    // the party's own hex cannot be told from no move: a network game makes
+    // no destination click for it; a local game keeps the click.
+    PlaceParty(0, kInfantry, 10, 10);
+    PartyAction a{};
+    a.party = 0;
+    a.kind = kActionStow;
+    a.moveFirst = 1;
+    a.destX = 10;
+    a.destY = 10;
+    auto clicks = [&] {
+        int count = 0;
+        for (const std::string& line : Log())
+            count += line.rfind("dest", 0) == 0;
+        return count;
+    };
+    ExecutePartyActionRecord(&a);
+    EXPECT_EQ(clicks(), 1) << "local game";
+    flow.log.clear();
+    GetGameModeBlock()->localGame = 0;
+    a.moveFirst = 1;
+    ExecutePartyActionRecord(&a);
+    EXPECT_EQ(clicks(), 0);
+    const std::vector<std::string> log = Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "button 4"), log.end());
+}
+
 TEST_F(ThinkActionTest, ARefusedClickRunsTheCancelPath)
 {
     PlaceParty(0, kTank, 10, 10);
