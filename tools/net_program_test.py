@@ -75,6 +75,26 @@ class Failure(Exception):
     pass
 
 
+def copy_prefix(base, to):
+    """Copies a Wine prefix that other tests may be using meanwhile: the
+    users' temporary folders (their scratch files come and go) are made empty,
+    and a file that vanishes during the copy is left out."""
+    def skip_temp(folder, names):
+        parent = os.path.basename(os.path.dirname(folder)).lower()
+        return [n for n in names if n.lower() == "temp" and parent == "users"]
+
+    try:
+        shutil.copytree(base, to, symlinks=True, ignore=skip_temp)
+    except shutil.Error as error:
+        real = [e for e in error.args[0] if os.path.exists(e[0])]
+        if real:
+            raise
+    users = os.path.join(to, "drive_c", "users")
+    for user in os.listdir(users) if os.path.isdir(users) else []:
+        if os.path.isdir(os.path.join(users, user)) and not os.path.islink(os.path.join(users, user)):
+            os.makedirs(os.path.join(users, user, "Temp"), exist_ok=True)
+
+
 def wine_settings():
     """The Wine of the project's set-up (tools/setup.sh): the variables of
     wine.env, from the environment when ctest or test.sh set them."""
@@ -145,7 +165,7 @@ class Program:
     def prepare(self, tree, base_prefix, port):
         shutil.copytree(tree, self.root)
         # A copy of the prefix, so that this program gets its own wineserver.
-        subprocess.run(["cp", "-a", base_prefix, self.prefix], check=True)
+        copy_prefix(base_prefix, self.prefix)
         # The port of the host's sessions and of the guest's prompt.
         with open(os.path.join(self.folder, "kvwin.ini"), "w", encoding="ascii") as ini:
             ini.write("[Network]\r\nHostAddress=127.0.0.1\r\nPort=%d\r\n" % port)

@@ -100,6 +100,17 @@ template <typename Done> bool PumpUntil(Done done)
     return done();
 }
 
+// The host's welcome reaches a joining guest some time after it joined; the
+// tests wait for it, so that it is not shown over the form's own status.
+int gWelcomes = 0;
+void (*gShowWelcome)(const char*) = nullptr;
+void CountWelcome(const char* text)
+{
+    ++gWelcomes;
+    if (gShowWelcome)
+        gShowWelcome(text);
+}
+
 // ---- the hand-over and the stand-in frame ------------------------------------------------
 
 const UINT kTestNotify = WM_APP + 26;
@@ -228,11 +239,18 @@ protected:
     {
         NetGame* host = hostHere ? gNetGamePtr : other_;
         NetGame* guest = hostHere ? other_ : gNetGamePtr;
+        gWelcomes = 0;
+        if (gNetNotifyHandlers.OnNetWelcome != CountWelcome) {
+            gShowWelcome = gNetNotifyHandlers.OnNetWelcome;
+            gNetNotifyHandlers.OnNetWelcome = CountWelcome;
+        }
         Open(host, "HOST");
         ASSERT_EQ(host->HostNetSession(4, "Battle"), 1);
         Join(guest, "GUEST");
-        ASSERT_TRUE(PumpUntil(
-            [&] { return host->CountOccupiedSlots() == 2 && guest->GetOwnPlayerIndex() == 1; }));
+        ASSERT_TRUE(PumpUntil([&] {
+            return host->CountOccupiedSlots() == 2 && guest->GetOwnPlayerIndex() == 1 &&
+                   (hostHere || gWelcomes > 0);
+        }));
         gNetGame = gNetGamePtr;
         NetSlotData slots = {};
         slots.state[0] = slots.state[1] = 1;
