@@ -230,15 +230,22 @@ void ReadNetGameOptions(HWND dialog, NetGameOptions* options)
     BuildNetNationTable(options);
 }
 
-int SendNetGameSettings(HWND dialog)
+// This machine's record: its one nation. False with no session or no nation.
+static bool BuildOwnNationSetup(NetGame** net, NationSetup* setup)
 {
-    NetGame* net = Net();
-    if (!net)
-        return 0;
+    *net = Net();
+    if (!*net)
+        return false;
     const uint32_t own = OwnSlot();
     KeepOneNetNation(own);
+    return BuildNetNationSetup(own, setup);
+}
+
+int SendNetGameSettings(HWND dialog)
+{
+    NetGame* net = nullptr;
     NationSetup setup;
-    if (!BuildNetNationSetup(own, &setup))
+    if (!BuildOwnNationSetup(&net, &setup))
         return 0;
     NetGameOptions options;
     ReadNetGameOptions(dialog, &options);
@@ -247,13 +254,9 @@ int SendNetGameSettings(HWND dialog)
 
 int SendNetNationSetup(HWND)
 {
-    NetGame* net = Net();
-    if (!net)
-        return 0;
-    const uint32_t own = OwnSlot();
-    KeepOneNetNation(own);
+    NetGame* net = nullptr;
     NationSetup setup;
-    if (!BuildNetNationSetup(own, &setup))
+    if (!BuildOwnNationSetup(&net, &setup))
         return 0;
     return net->SendNationSetup(setup) == 0 ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include "frame/session_list_view.h"
 #include "frame/win32_game_ui.h"
 #include "frame/window_messages.h"
+#include "frame/window_place.h"
 #include "model/file_preview.h"
 #include "net/net_address.h"
 #include "net/net_game.h"
@@ -105,17 +106,6 @@ bool HasNameText(const char* text)
         }
     }
     return false;
-}
-
-void CenterDialog(HWND dialog)
-{
-    RECT r;
-    GetWindowRect(dialog, &r);
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void DisableChatControls(HWND dialog)
@@ -315,7 +305,7 @@ void OnHostSelectInit(HWND dialog, HostSelectState* state)
     state->font = SetListFont(dialog);
     gSearching = 0;
     InitSessionSearchControls(dialog, state);
-    CenterDialog(dialog);
+    CenterWindowAsItIs(dialog);
 }
 
 void ToggleSessionSearchButton()
@@ -416,7 +406,7 @@ void OnConnectWaitInit(HWND dialog, HFONT* font)
                       static_cast<int>(slot) + 1);
         SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
     }
-    CenterDialog(dialog);
+    CenterWindowAsItIs(dialog);
 }
 
 void OnConnectWaitCancel(HWND dialog)

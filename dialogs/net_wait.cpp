@@ -1,26 +1,16 @@
 #include "dialogs/net_wait.h"
 
 #include "frame/main_frame.h"
+#include "frame/window_place.h"
 #include "net/net_sync.h"
 
 namespace {
 
 HWND gNetWaitWindow = nullptr;
 
-void CentreOnScreen(HWND dialog)
-{
-    RECT r;
-    GetWindowRect(dialog, &r);
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void OnNetWaitInit(HWND dialog)
 {
-    CentreOnScreen(dialog);
+    CenterWindowAsItIs(dialog);
     SetTimer(dialog, kNetWaitTimerId, kNetWaitTimerMs, nullptr);
 }
 

@@ -266,6 +266,13 @@ void MoveWindowToCenter(HWND window, int width, int height, UINT flags)
                  CentreOffset(ScreenHeight(), height), width, height, flags);
 }
 
+void CenterWindowAsItIs(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    MoveWindowToCenter(window, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void CenterChildInClient(HWND parent, HWND child, int width, int height, UINT flags)
 {
     RECT client{};

@@ -37,6 +37,8 @@ void CenterWindowOnScreen(HWND window);
 void CenterWindowSize(HWND window, int width, int height);
 // The same with SetWindowPos and the flags.
 void MoveWindowToCenter(HWND window, int width, int height, UINT flags);
+// Centred on the screen at its own outer size, neither activated nor raised.
+void CenterWindowAsItIs(HWND window);
 // child centred in parent's client area with that size.
 void CenterChildInClient(HWND parent, HWND child, int width, int height, UINT flags);
 

@@ -14,16 +14,6 @@ constexpr uint8_t kNewPartyMachines = 10;
 constexpr uint8_t kNewPartyMorale = 30;
 constexpr uint16_t kNewPartyFlags = kPartyActed | kPartyStowedHousing2;
 
-uint16_t NetworkPartyFlags(const Building& site)
-{
-    uint16_t flags = kPartyActed;
-    if (site.housing & 0x01)
-        flags |= kPartyStowed;
-    if (site.housing & 0x02)
-        flags |= kPartyStowedHousing2;
-    return flags;
-}
-
 // A building's places as the lists see them: its capacity, never more than
 // the 16 slots of the record.
 int PlacesOf(const Building& building)
@@ -124,6 +114,26 @@ void RemoveProductionOrder(ProductionOrder* orders, int index, int places)
     orders[places - 1].isNew = 0;
 }
 
+void MakeProducedParty(Party* party, unsigned weapon, const Building& site)
+{
+    const Weapon& w = GetWeaponTable()[weapon];
+    ClearParty(party);
+    std::memcpy(party->name, w.name, sizeof party->name);
+    party->weapon = static_cast<uint8_t>(weapon);
+    party->machines = kNewPartyMachines;
+    party->x = site.x;
+    party->y = site.y;
+    party->fuel = w.fuel;
+    uint16_t flags = kPartyActed;
+    if (site.housing & 0x01)
+        flags |= kPartyStowed;
+    if (site.housing & 0x02)
+        flags |= kPartyStowedHousing2;
+    party->flags = flags;
+    party->morale = kNewPartyMorale;
+    party->ammunition = w.ammunition;
+}
+
 int ProducePartiesInBuilding(ProductionOrder* orders, unsigned nation, int places,
                              unsigned building)
 {
@@ -151,24 +161,27 @@ int ProducePartiesInBuilding(ProductionOrder* orders, unsigned nation, int place
         AddWarRecordSpending(acting, static_cast<uint32_t>(GetProductionCost(weapon.price, rate)));
 
         Party& party = parties[slot];
-        std::memcpy(party.name, weapon.name, sizeof party.name);
-        party.weapon = weaponId;
-        party.machines = kNewPartyMachines;
-        party.x = site.x;
-        party.y = site.y;
-        party.fuel = weapon.fuel;
-        // A fresh record: a slot emptied earlier may still hold old flags.
-        // In a network game every other machine makes the party from the
-        // production message alone, with the building's housing bits and no
-        // carrier; this machine makes the same record so that all agree.
-        party.flags = network ? NetworkPartyFlags(site) : kNewPartyFlags;
-        party.experience = 0;
-        party.morale = kNewPartyMorale;
-        party.cargoCount = 0;
-        party.ammunition = weapon.ammunition;
-        std::memset(party.cargo, kNoParty, sizeof party.cargo);
-        party.carrier = network ? kNoParty : 0;
-        std::memset(party.labels, 0xFF, sizeof party.labels);
+        if (network) {
+            // Every other machine makes the party from the production
+            // message alone; this machine makes the same record.
+            MakeProducedParty(&party, weaponId, site);
+        } else {
+            std::memcpy(party.name, weapon.name, sizeof party.name);
+            party.weapon = weaponId;
+            party.machines = kNewPartyMachines;
+            party.x = site.x;
+            party.y = site.y;
+            party.fuel = weapon.fuel;
+            // A fresh record: a slot emptied earlier may still hold old flags.
+            party.flags = kNewPartyFlags;
+            party.experience = 0;
+            party.morale = kNewPartyMorale;
+            party.cargoCount = 0;
+            party.ammunition = weapon.ammunition;
+            std::memset(party.cargo, kNoParty, sizeof party.cargo);
+            party.carrier = 0;
+            std::memset(party.labels, 0xFF, sizeof party.labels);
+        }
 
         const unsigned id = (nation - 1) * kPartiesPerNation + slot;
         site.parties[i] = static_cast<uint8_t>(id);

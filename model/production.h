@@ -51,6 +51,11 @@ void RemoveProductionOrder(ProductionOrder* orders, int index, int places);
 // receivers). Orders beyond the nation's 40 slots are silently not produced.
 // Returns the number of parties made.
 int ProduceParties(ProductionOrder* orders, unsigned nation, int places);
+// A new party of the weapon in the building's hex as a network game's
+// machines and the computer player make it: a clean record with ten
+// machines, morale 30, the weapon's fuel and ammunition, acted, and stowed
+// as the building houses it.
+void MakeProducedParty(Party* party, unsigned weapon, const Building& site);
 int ProducePartiesInBuilding(ProductionOrder* orders, unsigned nation, int places,
                              unsigned building);
 // Occupied slots of nation index 0..3.

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr uint8_t kNewPartyMachines = 10;
-constexpr uint8_t kNewPartyMorale = 30;
 constexpr uint32_t kDropLogCapacity = 32;
 
 bool gReplaying = false;
@@ -500,7 +498,6 @@ int ApplyProduction(unsigned nation, unsigned building, unsigned weapon)
         NoteNetSyncDrop(NETMSG_PRODUCTION, kNetSyncDropNoRoom, nation, building);
         return 0;
     }
-    const Weapon& w = GetWeaponTable()[weapon];
     const int32_t cost = ProductionCost(nation, weapon);
     Nation& n = GetNationTable()[nation - 1];
     const uint32_t paid = cost > 0 ? static_cast<uint32_t>(cost) : 0;
@@ -508,22 +505,7 @@ int ApplyProduction(unsigned nation, unsigned building, unsigned weapon)
     const unsigned id = (nation - 1) * kPartiesPerNation + static_cast<unsigned>(slot);
     b.parties[place] = static_cast<uint8_t>(id);
 
-    Party& p = parties[slot];
-    ClearParty(&p);
-    std::memcpy(p.name, w.name, sizeof p.name);
-    p.weapon = static_cast<uint8_t>(weapon);
-    p.machines = kNewPartyMachines;
-    p.x = b.x;
-    p.y = b.y;
-    p.fuel = w.fuel;
-    uint16_t flags = kPartyActed;
-    if (b.housing & 0x01)
-        flags |= kPartyStowed;
-    if (b.housing & 0x02)
-        flags |= kPartyStowedHousing2;
-    p.flags = flags;
-    p.morale = kNewPartyMorale;
-    p.ammunition = w.ammunition;
+    MakeProducedParty(&parties[slot], weapon, b);
     AddWarRecordSpending(nation, paid);
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "model/game_ui_port.h"
 #include "model/movement.h"
 #include "model/nation_status.h"
+#include "model/production.h"
 #include "think/area_analysis.h"
 #include "think/think_driver.h"
 
@@ -604,23 +605,7 @@ int ProduceComputerParty(unsigned building, unsigned weapon)
     b.parties[place] = static_cast<uint8_t>(id);
     nation->funds -= static_cast<uint32_t>(cost);
 
-    Party& p = slots[slot];
-    ClearParty(&p);
-    std::memcpy(p.name, w.name, sizeof p.name);
-    p.weapon = static_cast<uint8_t>(weapon);
-    p.machines = 10;
-    p.x = b.x;
-    p.y = b.y;
-    p.fuel = w.fuel;
-    uint16_t flags = kPartyActed;
-    if (b.housing & 0x01)
-        flags |= kPartyStowed;
-    if (b.housing & 0x02)
-        flags |= kPartyStowedHousing2;
-    p.flags = flags;
-    p.morale = 30;
-    p.ammunition = w.ammunition;
-
+    MakeProducedParty(&slots[slot], weapon, b);
     AddWarRecordSpending(c.nation, static_cast<uint32_t>(cost));
     if (!IsLocalGameMode())
         GetGameUi()->SendProduction(c.nation, static_cast<int>(building), static_cast<int>(weapon));

@@ -45,12 +45,10 @@
 //   acked                            (the host: every guest has the file)
 //   ackflag=0|1   ok COMMAND   error WHAT ...   crashing   closed
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -69,6 +67,7 @@
 #include "net/net_game.h"
 #include "net/socket_direct_play.h"
 #include "tests/support/one_line_view.h"
+#include "tools/net_game_node_support.h"
 #include "tools/net_node_support.h"
 
 namespace {
@@ -86,86 +85,6 @@ std::string FieldText(const char* bytes, size_t size)
 struct NodeOptions : CommonNodeOptions {
     std::string folder;
     std::string tables;
-};
-
-// One piece of work for the main loop: a line of standard input, the end of
-// input, or a notification whose sender waits for `done`.
-struct Work {
-    enum Kind { kLine, kEndOfInput, kNotify };
-    explicit Work(Kind what) : kind(what) {}
-    Kind kind;
-    std::string line;
-    uint32_t wParam = 0;
-    const void* data = nullptr;
-    intptr_t result = 0;
-    bool done = false;
-};
-
-// The main loop's queue; the hand-over waits on it until its work is done.
-class WorkQueue {
-public:
-    void Push(Work* work)
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        queue_.push_back(work);
-        changed_.notify_all();
-    }
-    // The next line, or (unless held) the next notification; waits for one,
-    // at most waitMs when that is not negative (then null when none came).
-    Work* Next(bool held, int waitMs = -1)
-    {
-        std::unique_lock<std::mutex> hold(lock_);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-        for (;;) {
-            for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-                if (!held || (*it)->kind != Work::kNotify) {
-                    Work* work = *it;
-                    queue_.erase(it);
-                    return work;
-                }
-            }
-            if (waitMs < 0) {
-                changed_.wait(hold);
-            } else if (changed_.wait_until(hold, end) == std::cv_status::timeout) {
-                return nullptr;
-            }
-        }
-    }
-    void Finish(Work* work, intptr_t result)
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        work->result = result;
-        work->done = true;
-        changed_.notify_all();
-    }
-    intptr_t WaitDone(Work* work)
-    {
-        std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait(hold, [work] { return work->done; });
-        return work->result;
-    }
-
-private:
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::deque<Work*> queue_;
-};
-
-// The receive thread's hand-over: synchronous, like SendMessage.
-class QueueSink : public NetNotifySink {
-public:
-    explicit QueueSink(WorkQueue* queue) : queue_(queue) {}
-    intptr_t SendNetNotify(uint32_t wParam, const void* data) override
-    {
-        Work work(Work::kNotify);
-        work.wParam = wParam;
-        work.data = data;
-        queue_->Push(&work);
-        return queue_->WaitDone(&work);
-    }
-
-private:
-    WorkQueue* queue_;
 };
 
 // What network play shows, as report lines. The player-left message window
@@ -268,6 +187,7 @@ bool GameNode::Start()
     }
     InstallSocketDirectPlay();
     game_.SetNetNotify(&sink_);
+    sink_.SetMainThread(&game_);
     game_.SetNetUiPort(&ui_);
     if (!Open()) {
         return false;
@@ -278,20 +198,11 @@ bool GameNode::Start()
 // The link with a socket object of its own, as the connection dialog makes it.
 bool GameNode::Open()
 {
-    game_.OpenNetSession();
-    DirectPlay* dp = nullptr;
-    if (CreateDirectPlay(&dp) != DP_OK) {
-        Report("error create");
+    NetResult result = DP_OK;
+    if (const char* failed = OpenNodeSession(&game_, options_.player.c_str(), &result)) {
+        Report("error %s result=%08x", failed, static_cast<uint32_t>(result));
         return false;
     }
-    const NetResult init =
-        dp->InitializeConnection(DPSPGUID_TCPIP.bytes, sizeof DPSPGUID_TCPIP.bytes, 0);
-    game_.GetLink()->directPlay = dp;
-    if (init != DP_OK) {
-        Report("error initialize result=%08x", static_cast<uint32_t>(init));
-        return false;
-    }
-    game_.GetLink()->SetLinkPlayerName(options_.player.c_str());
     return true;
 }
 
@@ -305,24 +216,11 @@ bool GameNode::Host()
     return true;
 }
 
-// Searches as the program does, every 250 ms, until a session shows; then
-// joins it as the join button does.
 bool GameNode::Join()
 {
-    DirectPlay* dp = game_.GetLink()->directPlay;
     DpSessionDesc found = {};
-    if (!SearchFirstSession(dp, kNetGameApplication, options_.searchMs, &found)) {
-        Report("error search");
-        return false;
-    }
-    SessionListNode node = {};
-    node.instance = found.guidInstance;
-    NetGameLink* link = game_.GetLink();
-    link->sessions = {node};
-    link->view = &view_;
-    int joined = 0;
-    if (game_.JoinNetSession(&joined) != 1 || joined != 1) {
-        Report("error join");
+    if (const char* failed = JoinFirstNetSession(&game_, &view_, options_.searchMs, &found)) {
+        Report("error %s", failed);
         return false;
     }
     Report("joined session=%s", found.sessionName);

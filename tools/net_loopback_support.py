@@ -31,8 +31,12 @@ class NodeProcess:
         self.lines.put(None)
 
     def command(self, text):
-        self.proc.stdin.write(text + "\n")
-        self.proc.stdin.flush()
+        """Sends a line; a node that has ended takes nothing."""
+        try:
+            self.proc.stdin.write(text + "\n")
+            self.proc.stdin.flush()
+        except (BrokenPipeError, OSError, ValueError):
+            pass
 
     def expect(self, pattern, wait=WAIT):
         """The first line from now on that matches pattern (a regex)."""
@@ -53,14 +57,11 @@ class NodeProcess:
             if found:
                 return found
 
-    def finish(self):
+    def finish(self, wait=10):
         if self.proc.poll() is None:
+            self.command(self.quit_command)
             try:
-                self.command(self.quit_command)
-            except (BrokenPipeError, OSError):
-                pass
-            try:
-                self.proc.wait(timeout=10)
+                self.proc.wait(timeout=wait)
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()

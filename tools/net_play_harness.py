@@ -47,12 +47,13 @@ import os
 import queue
 import re
 import signal
-import subprocess
 import sys
 import tempfile
 import shutil
 import threading
 import time
+
+from net_loopback_support import NodeProcess
 
 FOUR_NATION_MAPS = ["continent.qem", "islands.qem", "large.qem"]
 TABLE_NAMES = ["header", "buildings", "nations", "hexes", "parties", "labels", "map-labels",
@@ -61,13 +62,12 @@ HASH_LINE = re.compile(r"^hash turn=(\d+) nation=(\d+) value=([0-9a-f]+) tables=
 GOOD_ENDS = ("turns", "gameover")
 
 
-class Node:
-    """One node process; its lines are read by a thread into a queue."""
+class Node(NodeProcess):
+    """One node process; its lines are read by a thread into a queue and
+    parsed as they are taken."""
 
     def __init__(self, name, args):
-        self.name = name
-        self.lines = queue.Queue()
-        self.seen = []
+        super().__init__(name, args, "quit")
         self.hashes = {}  # (turn, nation) -> (value, tables)
         self.order = []
         self.end = None
@@ -77,14 +77,6 @@ class Node:
         self.killed = False
         self.finished = False  # printed its last report line
         self.drops = {}  # "message reason" -> count, of the last entries
-        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.STDOUT, encoding="latin-1", bufsize=1)
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\r\n"))
-        self.lines.put(None)
 
     def take(self, wait=0.0):
         """Handles the lines that came; returns False once the output ended."""
@@ -129,13 +121,6 @@ class Node:
             self.final = line
             self.finished = True
 
-    def command(self, text):
-        try:
-            self.proc.stdin.write(text + "\n")
-            self.proc.stdin.flush()
-        except (BrokenPipeError, OSError, ValueError):
-            pass
-
     def kill(self):
         self.killed = True
         try:
@@ -144,13 +129,7 @@ class Node:
             pass
 
     def close(self):
-        if self.proc.poll() is None:
-            self.command("quit")
-            try:
-                self.proc.wait(timeout=15)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        self.finish(wait=15)
 
 
 def play_game(args, map_name, seed, work):

@@ -58,12 +58,10 @@
 // "quit" or the end of its standard input.
 #include <cctype>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -92,6 +90,7 @@
 #include "tests/support/one_line_view.h"
 #include "think/action_executor.h"
 #include "think/game_rules.h"
+#include "tools/net_game_node_support.h"
 #include "tools/net_node_support.h"
 
 namespace {
@@ -134,88 +133,6 @@ void TraceParty(unsigned id)
     Trace("party-at", id, p.x << 8 | p.y, p.fuel | p.machines << 16 | p.weapon << 24);
     Trace("party-flags", id, p.flags, p.carrier);
 }
-
-// One piece of work for the main loop: a line of standard input, the end of
-// input, or a notification whose sender waits for `done`.
-struct Work {
-    enum Kind { kLine, kEndOfInput, kNotify };
-    explicit Work(Kind what) : kind(what) {}
-    Kind kind;
-    std::string line;
-    uint32_t wParam = 0;
-    const void* data = nullptr;
-    intptr_t result = 0;
-    bool done = false;
-};
-
-class WorkQueue {
-public:
-    void Push(Work* work)
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        queue_.push_back(work);
-        changed_.notify_all();
-    }
-    // The next piece of work, waiting at most waitMs; null when none came.
-    Work* Next(int waitMs)
-    {
-        std::unique_lock<std::mutex> hold(lock_);
-        const auto end = Clock::now() + std::chrono::milliseconds(waitMs);
-        while (queue_.empty()) {
-            if (changed_.wait_until(hold, end) == std::cv_status::timeout && queue_.empty())
-                return nullptr;
-        }
-        Work* work = queue_.front();
-        queue_.pop_front();
-        return work;
-    }
-    void Finish(Work* work, intptr_t result)
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        work->result = result;
-        work->done = true;
-        changed_.notify_all();
-    }
-    intptr_t WaitDone(Work* work)
-    {
-        std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait(hold, [work] { return work->done; });
-        return work->result;
-    }
-
-private:
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::deque<Work*> queue_;
-};
-
-// The receive thread's hand-over: synchronous, like SendMessage. Sent on the
-// main thread itself (a handler that notifies again), it runs at once, as
-// SendMessage to a window of the calling thread does.
-class QueueSink : public NetNotifySink {
-public:
-    explicit QueueSink(WorkQueue* queue) : queue_(queue) {}
-    void SetMainThread(NetGame* game)
-    {
-        game_ = game;
-        mainThread_ = std::this_thread::get_id();
-    }
-    intptr_t SendNetNotify(uint32_t wParam, const void* data) override
-    {
-        if (game_ && std::this_thread::get_id() == mainThread_)
-            return game_->DispatchNetNotify(wParam, data);
-        Work work(Work::kNotify);
-        work.wParam = wParam;
-        work.data = data;
-        queue_->Push(&work);
-        return queue_->WaitDone(&work);
-    }
-
-private:
-    WorkQueue* queue_;
-    NetGame* game_ = nullptr;
-    std::thread::id mainThread_;
-};
 
 class PlayNode;
 PlayNode* gNode = nullptr;
@@ -648,20 +565,11 @@ bool PlayNode::Start()
 
 bool PlayNode::Open()
 {
-    game_.OpenNetSession();
-    DirectPlay* dp = nullptr;
-    if (CreateDirectPlay(&dp) != DP_OK) {
-        Report("end reason=error create");
+    NetResult result = DP_OK;
+    if (const char* failed = OpenNodeSession(&game_, options_.player.c_str(), &result)) {
+        Report("end reason=error %s result=%08x", failed, static_cast<uint32_t>(result));
         return false;
     }
-    const NetResult init =
-        dp->InitializeConnection(DPSPGUID_TCPIP.bytes, sizeof DPSPGUID_TCPIP.bytes, 0);
-    game_.GetLink()->directPlay = dp;
-    if (init != DP_OK) {
-        Report("end reason=error initialize result=%08x", static_cast<uint32_t>(init));
-        return false;
-    }
-    game_.GetLink()->SetLinkPlayerName(options_.player.c_str());
     return true;
 }
 
@@ -679,20 +587,9 @@ bool PlayNode::Host()
 
 bool PlayNode::Join()
 {
-    DirectPlay* dp = game_.GetLink()->directPlay;
     DpSessionDesc found = {};
-    if (!SearchFirstSession(dp, kNetGameApplication, options_.searchMs, &found)) {
-        Report("end reason=error search");
-        return false;
-    }
-    SessionListNode node = {};
-    node.instance = found.guidInstance;
-    NetGameLink* link = game_.GetLink();
-    link->sessions = {node};
-    link->view = &view_;
-    int joined = 0;
-    if (game_.JoinNetSession(&joined) != 1 || joined != 1) {
-        Report("end reason=error join");
+    if (const char* failed = JoinFirstNetSession(&game_, &view_, options_.searchMs, &found)) {
+        Report("end reason=error %s", failed);
         return false;
     }
     Report("joined session=%s", found.sessionName);
@@ -722,7 +619,7 @@ int PlayNode::Run()
     input.detach(); // blocked in fgets until the input ends; _Exit ends it
     while (!quit_) {
         bool busy = false;
-        while (Work* work = queue_.Next(0)) {
+        while (Work* work = queue_.Next(false, 0)) {
             busy = true;
             if (work->kind == Work::kNotify) {
                 OnNotify(work);
@@ -745,7 +642,7 @@ int PlayNode::Run()
             End("stall");
         }
         if (!busy) {
-            if (Work* work = queue_.Next(1)) {
+            if (Work* work = queue_.Next(false, 1)) {
                 if (work->kind == Work::kNotify) {
                     OnNotify(work);
                 } else {
@@ -762,7 +659,7 @@ int PlayNode::Run()
         game_.SendDisconnect();
     game_.CloseNetSession();
     while (game_.ReapReceiveThreads() != 0) {
-        Work* work = queue_.Next(10);
+        Work* work = queue_.Next(false, 10);
         if (work && work->kind == Work::kNotify)
             OnNotify(work);
         else

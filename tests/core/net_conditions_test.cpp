@@ -22,6 +22,7 @@
 #include "net/net_conditions.h"
 #include "net/net_game.h"
 #include "tests/support/one_line_view.h"
+#include "tests/support/open_session.h"
 
 namespace {
 
@@ -372,27 +373,11 @@ struct Machine {
         while (game.ReapReceiveThreads() != 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    void Open(const char* name)
-    {
-        game.OpenNetSession();
-        DirectPlay* dp = nullptr;
-        ASSERT_EQ(CreateDirectPlay(&dp), DP_OK);
-        ASSERT_EQ(dp->InitializeConnection(DPSPGUID_TCPIP.bytes, 16, 0), DP_OK);
-        game.GetLink()->directPlay = dp;
-        game.GetLink()->SetLinkPlayerName(name);
-    }
+    void Open(const char* name) { ASSERT_NE(OpenTestSession(&game, name), nullptr); }
     bool Join(FakeNetwork& network, const char* name)
     {
         Open(name);
-        std::vector<DpSessionDesc> sessions = network.Sessions();
-        if (sessions.empty())
-            return false;
-        SessionListNode node = {};
-        node.instance = sessions[0].guidInstance;
-        game.GetLink()->sessions = {node};
-        game.GetLink()->view = &view;
-        int joined = 0;
-        return game.JoinNetSession(&joined) == 1 && joined == 1;
+        return JoinTestSession(&game, network.Sessions(), &view);
     }
     NetGame game;
     OrderSink sink;

@@ -32,6 +32,7 @@
 #include "net/net_game.h"
 #include "tests/core/test_lobby.h"
 #include "tests/support/one_line_view.h"
+#include "tests/support/open_session.h"
 
 namespace {
 
@@ -194,13 +195,8 @@ struct Machine {
 
     void Open(const char* name)
     {
-        game.OpenNetSession();
-        DirectPlay* dp = nullptr;
-        ASSERT_EQ(CreateDirectPlay(&dp), DP_OK);
-        ASSERT_EQ(dp->InitializeConnection(DPSPGUID_TCPIP.bytes, 16, 0), DP_OK);
-        game.GetLink()->directPlay = dp;
-        game.GetLink()->SetLinkPlayerName(name);
-        directPlay = dp;
+        directPlay = OpenTestSession(&game, name);
+        ASSERT_NE(directPlay, nullptr);
     }
     bool Host(const char* name, uint32_t maxPlayers = 4)
     {
@@ -210,15 +206,7 @@ struct Machine {
     bool Join(FakeNetwork& network, const char* name)
     {
         Open(name);
-        std::vector<DpSessionDesc> sessions = network.Sessions();
-        if (sessions.empty())
-            return false;
-        SessionListNode node = {};
-        node.instance = sessions[0].guidInstance;
-        game.GetLink()->sessions = {node};
-        game.GetLink()->view = &view;
-        int joined = 0;
-        return game.JoinNetSession(&joined) == 1 && joined == 1;
+        return JoinTestSession(&game, network.Sessions(), &view);
     }
     DPID OwnId() { return game.GetLink()->GetDirectPlayPlayer()->ownId; }
 

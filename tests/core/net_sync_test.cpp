@@ -28,6 +28,7 @@
 #include "net/net_sync.h"
 #include "scenario_fixture.h"
 #include "tests/support/one_line_view.h"
+#include "tests/support/open_session.h"
 
 namespace {
 
@@ -250,7 +251,10 @@ TEST_F(NetSyncTest, TheMakersNewPartyIsTheRecordEveryReceiverMakes)
     Building& site = AddBuilding(b, kBuildingArmyBase, 1, 20, 20);
     GetNationTable()[0].funds = 100000;
     auto produce = [&](bool viaList) {
-        ClearParty(&GetPartyTable()[0]);
+        // A slot emptied earlier still holds the old party's bytes.
+        Party& old = GetPartyTable()[0];
+        std::memset(&old, 0x5A, sizeof old);
+        old.weapon = kNoWeapon;
         site.parties[0] = kNoParty;
         if (viaList) {
             ProductionOrder orders[16];
@@ -795,17 +799,7 @@ struct Node {
         while (game.ReapReceiveThreads() != 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    bool Open(const char* name)
-    {
-        game.OpenNetSession();
-        DirectPlay* dp = nullptr;
-        if (CreateDirectPlay(&dp) != DP_OK ||
-            dp->InitializeConnection(DPSPGUID_TCPIP.bytes, 16, 0) != DP_OK)
-            return false;
-        game.GetLink()->directPlay = dp;
-        game.GetLink()->SetLinkPlayerName(name);
-        return true;
-    }
+    bool Open(const char* name) { return OpenTestSession(&game, name) != nullptr; }
     NetGame game;
     DispatchSink sink;
     CountingNetUi ui;
@@ -832,15 +826,7 @@ protected:
         ASSERT_TRUE(host_->Open("Host"));
         ASSERT_EQ(host_->game.HostNetSession(4, "Battle"), 1);
         ASSERT_TRUE(guest_->Open("Ken"));
-        std::vector<DpSessionDesc> sessions = network_.Sessions();
-        ASSERT_FALSE(sessions.empty());
-        SessionListNode node = {};
-        node.instance = sessions[0].guidInstance;
-        guest_->game.GetLink()->sessions = {node};
-        guest_->game.GetLink()->view = &guest_->view;
-        int joined = 0;
-        ASSERT_EQ(guest_->game.JoinNetSession(&joined), 1);
-        ASSERT_EQ(joined, 1);
+        ASSERT_TRUE(JoinTestSession(&guest_->game, network_.Sessions(), &guest_->view));
         ASSERT_TRUE(WaitFor([&] { return guest_->game.GetOwnPlayerIndex() == 1; }));
         ASSERT_EQ(host_->game.SendNextMapSelect(), 0);
         ASSERT_EQ(host_->game.SendGameStart(), 0);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/program_folder.h"
+#include "dialog_driver.h"
 #include "display/bmp_codec.h"
 #include "display/dib_image_win.h"
 #include "display/image8.h"
@@ -33,6 +34,11 @@
 #include "model/nation_status.h"
 
 namespace {
+
+using win_test::Choose;
+using win_test::On;
+using win_test::Press;
+using win_test::Text;
 
 const char kContinent[] = "resources/maps/continent.qem";
 const char kContinentScenario[] = "resources/maps/continent.qeg";
@@ -91,13 +97,6 @@ void AnswerDialog(HWND dialog, const char* name)
 
 // ---- driving a dialog ------------------------------------------------------------------
 
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
 std::string Caption(HWND window)
 {
     char text[256] = {};
@@ -125,11 +124,6 @@ std::string Entry(HWND dialog, int id, int index)
     return text;
 }
 
-bool On(HWND dialog, int id)
-{
-    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
-}
-
 bool Ticked(HWND dialog, int id)
 {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
@@ -138,19 +132,6 @@ bool Ticked(HWND dialog, int id)
 void Click(HWND dialog, int id)
 {
     SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
-}
-
-void Press(HWND dialog, int id)
-{
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-void Choose(HWND dialog, int id, int index)
-{
-    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 void Type(HWND dialog, int id, const char* text)

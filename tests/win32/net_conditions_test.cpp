@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_driver.h"
 #include "dialogs/conditions_dialog.h"
 #include "dialogs/net_setup.h"
 #include "frame/modal_dialog.h"
@@ -28,10 +29,18 @@
 #include "net/fake_direct_play.h"
 #include "net/net_conditions.h"
 #include "net/net_game.h"
+#include "pump_until.h"
 #include "tests/support/one_line_view.h"
+#include "tests/support/open_session.h"
+#include "window_notify_sink.h"
 #include "window_shot.h"
 
 namespace {
+
+using win_test::Choose;
+using win_test::On;
+using win_test::Press;
+using win_test::Text;
 
 const char kDuel[] = "resources/maps/duel.qem";
 
@@ -62,43 +71,7 @@ int RecordBox(HWND, const char* text, const char* caption, UINT)
     return IDOK;
 }
 
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
-bool On(HWND dialog, int id)
-{
-    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
-}
-
-void Press(HWND dialog, int id)
-{
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-void Choose(HWND dialog, int id, int index)
-{
-    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-template <typename Done> bool PumpUntil(Done done)
-{
-    for (int i = 0; i < 500 && !done(); ++i) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-    return done();
-}
+using win_test::PumpUntil;
 
 // The host's welcome reaches a joining guest some time after it joined; the
 // tests wait for it, so that it is not shown over the form's own status.
@@ -113,34 +86,20 @@ void CountWelcome(const char* text)
 
 // ---- the hand-over and the stand-in frame ------------------------------------------------
 
-const UINT kTestNotify = WM_APP + 26;
+using net_test::kTestNotify;
+using net_test::WindowSink;
 int gStartMessages = 0;
 
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kTestNotify && gNetGamePtr)
-        return gNetGamePtr->DispatchNetNotify(static_cast<uint32_t>(wParam),
-                                              reinterpret_cast<const void*>(lParam));
+        return net_test::DispatchTestNotify(wParam, lParam);
     if (message == UM_START_NET_GAME) {
         ++gStartMessages;
         return 1;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
-
-// The receive thread waits in SendMessage until the main thread has
-// dispatched the notification.
-class WindowSink : public NetNotifySink {
-public:
-    explicit WindowSink(HWND window) : window_(window) {}
-    intptr_t SendNetNotify(uint32_t wParam, const void* data) override
-    {
-        return SendMessageA(window_, kTestNotify, wParam, reinterpret_cast<LPARAM>(data));
-    }
-
-private:
-    HWND window_;
-};
 
 class NetConditionsFormTest : public ::testing::Test {
 protected:
@@ -214,23 +173,12 @@ protected:
 
     static void Open(NetGame* game, const char* name)
     {
-        game->OpenNetSession();
-        DirectPlay* dp = nullptr;
-        ASSERT_EQ(CreateDirectPlay(&dp), DP_OK);
-        ASSERT_EQ(dp->InitializeConnection(DPSPGUID_TCPIP.bytes, 16, 0), DP_OK);
-        game->GetLink()->directPlay = dp;
-        game->GetLink()->SetLinkPlayerName(name);
+        ASSERT_NE(OpenTestSession(game, name), nullptr);
     }
     void Join(NetGame* game, const char* name)
     {
         Open(game, name);
-        SessionListNode node = {};
-        node.instance = network_.Sessions()[0].guidInstance;
-        game->GetLink()->sessions = {node};
-        game->GetLink()->view = &view_;
-        int joined = 0;
-        ASSERT_EQ(game->JoinNetSession(&joined), 1);
-        ASSERT_EQ(joined, 1);
+        ASSERT_TRUE(JoinTestSession(game, network_.Sessions(), &view_));
     }
     // hostHere: this machine hosts "HOST" and the other joins as "GUEST";
     // else the other hosts and this machine joins. Both see each other, and

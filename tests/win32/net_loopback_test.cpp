@@ -10,35 +10,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "net/direct_play.h"
 #include "net/socket_direct_play.h"
+#include "node_process.h"
+#include "program_process_support.h"
 #include "tests/support/file_bytes.h"
 
 namespace {
 
 const int kLineWaitMs = 30000;
-
-std::string ModuleFolder()
-{
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string path(module);
-    path.erase(path.find_last_of("\\/") + 1);
-    return path;
-}
 
 uint32_t Crc32(const std::vector<uint8_t>& data)
 {
@@ -52,131 +40,8 @@ uint32_t Crc32(const std::vector<uint8_t>& data)
     return ~crc;
 }
 
-// One net_node process: commands to its standard input, its report lines
-// collected by a reader thread.
-class NodeProcess {
-public:
-    NodeProcess(const std::string& exe, const std::string& arguments)
-    {
-        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-        HANDLE childIn = nullptr;
-        HANDLE childOut = nullptr;
-        CreatePipe(&childIn, &input_, &inherit, 0);
-        CreatePipe(&output_, &childOut, &inherit, 0);
-        SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
-        SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = childIn;
-        startup.hStdOutput = childOut;
-        startup.hStdError = childOut;
-        std::string line = "\"" + exe + "\" " + arguments;
-        std::vector<char> command(line.begin(), line.end());
-        command.push_back('\0');
-        started_ = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                  nullptr, nullptr, &startup, &process_) != 0;
-        CloseHandle(childIn);
-        CloseHandle(childOut);
-        reader_ = std::thread([this] { ReadLines(); });
-    }
-    ~NodeProcess()
-    {
-        if (started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
-            Command("leave");
-            if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) {
-                TerminateProcess(process_.hProcess, 9);
-            }
-        }
-        CloseHandle(input_);
-        if (started_) {
-            WaitForSingleObject(process_.hProcess, 10000);
-            CloseHandle(process_.hThread);
-            CloseHandle(process_.hProcess);
-        }
-        reader_.join();
-        CloseHandle(output_);
-    }
-
-    bool Started() const { return started_; }
-
-    // Every line matched or passed over so far, each followed by " | ".
-    std::string Seen()
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        return seen_;
-    }
-
-    void Command(const std::string& text)
-    {
-        const std::string line = text + "\n";
-        DWORD written = 0;
-        WriteFile(input_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    }
-
-    // The first line from now on that matches pattern; empty groups when
-    // none comes in time (the lines seen are added to the failure).
-    std::smatch Expect(const std::string& pattern)
-    {
-        const std::regex wanted(pattern);
-        std::unique_lock<std::mutex> hold(lock_);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineWaitMs);
-        for (;;) {
-            while (!lines_.empty()) {
-                current_ = lines_.front();
-                lines_.pop_front();
-                seen_ += current_ + " | ";
-                std::smatch found;
-                if (std::regex_search(current_, found, wanted)) {
-                    return found;
-                }
-            }
-            if (ended_ || changed_.wait_until(hold, end) == std::cv_status::timeout) {
-                if (lines_.empty()) {
-                    ADD_FAILURE() << "no line like " << pattern << "; seen: " << seen_;
-                    return std::smatch();
-                }
-            }
-        }
-    }
-
-private:
-    void ReadLines()
-    {
-        std::string partial;
-        char chunk[4096];
-        DWORD got = 0;
-        while (ReadFile(output_, chunk, sizeof chunk, &got, nullptr) && got > 0) {
-            partial.append(chunk, got);
-            size_t end;
-            while ((end = partial.find('\n')) != std::string::npos) {
-                std::string line = partial.substr(0, end);
-                partial.erase(0, end + 1);
-                if (!line.empty() && line.back() == '\r') {
-                    line.pop_back();
-                }
-                std::lock_guard<std::mutex> hold(lock_);
-                lines_.push_back(line);
-                changed_.notify_all();
-            }
-        }
-        std::lock_guard<std::mutex> hold(lock_);
-        ended_ = true;
-        changed_.notify_all();
-    }
-
-    HANDLE input_ = nullptr;
-    HANDLE output_ = nullptr;
-    PROCESS_INFORMATION process_ = {};
-    bool started_ = false;
-    std::thread reader_;
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::deque<std::string> lines_;
-    std::string current_;
-    std::string seen_;
-    bool ended_ = false;
-};
+using node_test::ModuleFolder;
+using node_test::NodeProcess;
 
 std::vector<uint8_t> MakePayload(size_t size, unsigned seed)
 {
@@ -210,35 +75,13 @@ protected:
     void TearDown() override
     {
         if (!work_.empty()) {
-            RemoveFolder(work_);
+            program_test::RemoveTree(work_ + "\\");
         }
-    }
-
-    static void RemoveFolder(const std::string& path)
-    {
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((path + "\\*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                const std::string name = found.cFileName;
-                if (name == "." || name == "..") {
-                    continue;
-                }
-                const std::string inner = path + "\\" + name;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    RemoveFolder(inner);
-                } else {
-                    DeleteFileA(inner.c_str());
-                }
-            } while (FindNextFileA(find, &found));
-            FindClose(find);
-        }
-        RemoveDirectoryA(path.c_str());
     }
 
     std::unique_ptr<NodeProcess> Start(const std::string& arguments)
     {
-        auto node = std::make_unique<NodeProcess>(exe_, arguments);
+        auto node = std::make_unique<NodeProcess>(exe_, arguments, "leave", 10000);
         EXPECT_TRUE(node->Started());
         return node;
     }

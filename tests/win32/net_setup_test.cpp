@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_driver.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/net_setup.h"
 #include "frame/modal_dialog.h"
@@ -24,10 +25,15 @@
 #include "net/fake_direct_play.h"
 #include "net/net_game.h"
 #include "net/socket_direct_play.h"
+#include "pump_until.h"
 #include "tests/support/one_line_view.h"
+#include "tests/support/open_session.h"
+#include "window_notify_sink.h"
 #include "window_shot.h"
 
 namespace {
+
+using win_test::Press;
 
 using DialogStep = std::function<void(HWND)>;
 
@@ -56,12 +62,6 @@ int RecordBox(HWND, const char* text, const char* caption, UINT)
 {
     gBoxes->push_back({text ? text : "", caption ? caption : ""});
     return IDOK;
-}
-
-void Press(HWND dialog, int id)
-{
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 std::string ItemText(HWND dialog, int id)
@@ -182,12 +182,7 @@ protected:
     {
         NetGame* current = gNetGame;
         other_ = new NetGame();
-        other_->OpenNetSession();
-        DirectPlay* dp = nullptr;
-        ASSERT_EQ(CreateDirectPlay(&dp), DP_OK);
-        ASSERT_EQ(dp->InitializeConnection(DPSPGUID_TCPIP.bytes, 16, 0), DP_OK);
-        other_->GetLink()->directPlay = dp;
-        other_->GetLink()->SetLinkPlayerName("HOSTPC");
+        ASSERT_NE(OpenTestSession(other_, "HOSTPC"), nullptr);
         ASSERT_EQ(other_->HostNetSession(4, "Battle"), 1);
         gNetGame = current;
     }
@@ -397,42 +392,17 @@ TEST_F(NetSetupTest, ConnectWaitEnablesDecisionOnceAGuestIsListed)
     EXPECT_EQ(GetNetDialogWindow(), nullptr);
 }
 
-// The hand-over as the program makes it: the receive thread waits in
-// SendMessage until the main thread has dispatched the notification.
-const UINT kTestNotify = WM_APP + 26;
+using net_test::kTestNotify;
+using net_test::WindowSink;
 
 LRESULT CALLBACK NotifyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kTestNotify && gNetGamePtr)
-        return gNetGamePtr->DispatchNetNotify(static_cast<uint32_t>(wParam),
-                                              reinterpret_cast<const void*>(lParam));
+        return net_test::DispatchTestNotify(wParam, lParam);
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-class WindowSink : public NetNotifySink {
-public:
-    explicit WindowSink(HWND window) : window_(window) {}
-    intptr_t SendNetNotify(uint32_t wParam, const void* data) override
-    {
-        return SendMessageA(window_, kTestNotify, wParam, reinterpret_cast<LPARAM>(data));
-    }
-
-private:
-    HWND window_;
-};
-
-template <typename Done> bool PumpUntil(Done done)
-{
-    for (int i = 0; i < 500 && !done(); ++i) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-    return done();
-}
+using win_test::PumpUntil;
 
 TEST_F(NetSetupTest, HostWaitListsAJoiningGuest)
 {
@@ -455,19 +425,8 @@ TEST_F(NetSetupTest, HostWaitListsAJoiningGuest)
         NetGame* current = gNetGame;
         other_ = new NetGame();
         gNetGame = current;
-        other_->OpenNetSession();
-        DirectPlay* dp = nullptr;
-        ASSERT_EQ(CreateDirectPlay(&dp), DP_OK);
-        ASSERT_EQ(dp->InitializeConnection(DPSPGUID_TCPIP.bytes, 16, 0), DP_OK);
-        other_->GetLink()->directPlay = dp;
-        other_->GetLink()->SetLinkPlayerName("GUESTPC");
-        SessionListNode node = {};
-        node.instance = network_.Sessions()[0].guidInstance;
-        other_->GetLink()->sessions = {node};
-        other_->GetLink()->view = &line;
-        int joined = 0;
-        ASSERT_EQ(other_->JoinNetSession(&joined), 1);
-        ASSERT_EQ(joined, 1);
+        ASSERT_NE(OpenTestSession(other_, "GUESTPC"), nullptr);
+        ASSERT_TRUE(JoinTestSession(other_, network_.Sessions(), &line));
         enabledWithGuest = PumpUntil([&] { return IsWindowEnabled(decide) != 0; });
         lines = ListLines(dialog);
         other_->GetLink()->view = nullptr;

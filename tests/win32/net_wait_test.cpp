@@ -12,6 +12,7 @@
 #include "net/fake_direct_play.h"
 #include "net/net_game.h"
 #include "net/net_sync.h"
+#include "tests/support/open_session.h"
 #include "window_shot.h"
 
 namespace {
@@ -51,12 +52,7 @@ protected:
     // This machine hosts a session: the notice's wait is the host's own.
     void HostSession()
     {
-        gNetGamePtr->OpenNetSession();
-        DirectPlay* dp = nullptr;
-        ASSERT_EQ(CreateDirectPlay(&dp), DP_OK);
-        ASSERT_EQ(dp->InitializeConnection(DPSPGUID_TCPIP.bytes, 16, 0), DP_OK);
-        gNetGamePtr->GetLink()->directPlay = dp;
-        gNetGamePtr->GetLink()->SetLinkPlayerName("HOSTPC");
+        ASSERT_NE(OpenTestSession(gNetGamePtr, "HOSTPC"), nullptr);
         ASSERT_EQ(gNetGamePtr->HostNetSession(4, "Battle"), 1);
         ASSERT_NE(gNetGamePtr->NetGetSessionState(), static_cast<uint32_t>(kNetStateClosed));
     }

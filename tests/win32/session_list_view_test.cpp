@@ -11,29 +11,14 @@
 
 #include "frame/session_list_view.h"
 #include "net/direct_play_link.h"
+#include "pump_until.h"
 #include "tests/support/idle_direct_play.h"
 #include "window_shot.h"
 
 namespace {
 
-void Pump()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-// Pumps messages until done() or about five seconds have passed.
-template <typename Done> bool PumpUntil(Done done)
-{
-    for (int i = 0; i < 500 && !done(); ++i) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        Pump();
-    }
-    return done();
-}
+using win_test::PumpUntil;
+using win_test::PumpWaitingMessages;
 
 std::string WindowText(HWND window)
 {
@@ -117,7 +102,7 @@ protected:
         delete view_;
         DestroyWindow(frame_);
         DeleteObject(font_);
-        Pump();
+        PumpWaitingMessages();
     }
 
     HWND Child(const char* className, const char* text, DWORD style, int x, int y, int w, int h,
@@ -224,7 +209,7 @@ TEST_F(SessionListViewTest, SearchTimerRefreshesTheListUntilStopped)
         const int stoppedAt = network.passes;
         for (int i = 0; i < 40; ++i) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-            Pump();
+            PumpWaitingMessages();
         }
         EXPECT_EQ(network.passes, stoppedAt);
     }

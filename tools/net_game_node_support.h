@@ -1,0 +1,149 @@
+// What the game-level network test nodes share: the main loop's queue and
+// the receive thread's hand-over to it (the node's main thread plays the
+// program's main thread; the receive thread's notifications reach it as
+// SendMessage to the main frame does), and the join of the first session.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "net/direct_play_link.h"
+#include "net/net_game.h"
+#include "tools/net_node_support.h"
+
+// One piece of work for the main loop: a line of standard input, the end of
+// input, or a notification whose sender waits for `done`.
+struct Work {
+    enum Kind { kLine, kEndOfInput, kNotify };
+    explicit Work(Kind what) : kind(what) {}
+    Kind kind;
+    std::string line;
+    uint32_t wParam = 0;
+    const void* data = nullptr;
+    intptr_t result = 0;
+    bool done = false;
+};
+
+class WorkQueue {
+public:
+    void Push(Work* work)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        queue_.push_back(work);
+        changed_.notify_all();
+    }
+    // The next piece of work (while held, the next that is not a
+    // notification); waits for one, at most waitMs when that is not negative
+    // (then null when none came).
+    Work* Next(bool held, int waitMs = -1)
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        bool timedOut = false;
+        for (;;) {
+            for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+                if (!held || (*it)->kind != Work::kNotify) {
+                    Work* work = *it;
+                    queue_.erase(it);
+                    return work;
+                }
+            }
+            if (timedOut)
+                return nullptr;
+            if (waitMs < 0)
+                changed_.wait(hold);
+            else
+                timedOut = changed_.wait_until(hold, end) == std::cv_status::timeout;
+        }
+    }
+    void Finish(Work* work, intptr_t result)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        work->result = result;
+        work->done = true;
+        changed_.notify_all();
+    }
+    intptr_t WaitDone(Work* work)
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [work] { return work->done; });
+        return work->result;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<Work*> queue_;
+};
+
+// The receive thread's hand-over: synchronous, like SendMessage. Sent on the
+// main thread itself (a handler that notifies again), it runs at once, as
+// SendMessage to a window of the calling thread does; waiting for the queue
+// there would wait for itself.
+class QueueSink : public NetNotifySink {
+public:
+    explicit QueueSink(WorkQueue* queue) : queue_(queue) {}
+    // Called on the main thread.
+    void SetMainThread(NetGame* game)
+    {
+        game_ = game;
+        mainThread_ = std::this_thread::get_id();
+    }
+    intptr_t SendNetNotify(uint32_t wParam, const void* data) override
+    {
+        if (game_ && std::this_thread::get_id() == mainThread_)
+            return game_->DispatchNetNotify(wParam, data);
+        Work work(Work::kNotify);
+        work.wParam = wParam;
+        work.data = data;
+        queue_->Push(&work);
+        return queue_->WaitDone(&work);
+    }
+
+private:
+    WorkQueue* queue_;
+    NetGame* game_ = nullptr;
+    std::thread::id mainThread_;
+};
+
+// The link with a socket object of its own under the player's name, as the
+// connection dialog makes it. Null when opened, else what failed ("create" or
+// "initialize", with the provider's answer in *result).
+inline const char* OpenNodeSession(NetGame* game, const char* player, NetResult* result)
+{
+    game->OpenNetSession();
+    DirectPlay* dp = nullptr;
+    *result = DP_OK;
+    if (CreateDirectPlay(&dp) != DP_OK)
+        return "create";
+    *result = dp->InitializeConnection(DPSPGUID_TCPIP.bytes, sizeof DPSPGUID_TCPIP.bytes, 0);
+    game->GetLink()->directPlay = dp;
+    if (*result != DP_OK)
+        return "initialize";
+    game->GetLink()->SetLinkPlayerName(player);
+    return nullptr;
+}
+
+// Searches as the program does, every 250 ms, until a session shows; then
+// joins it as the join button does. Null when joined, else what failed
+// ("search" or "join").
+inline const char* JoinFirstNetSession(NetGame* game, SessionListView* view, int searchMs,
+                                       DpSessionDesc* found)
+{
+    NetGameLink* link = game->GetLink();
+    if (!SearchFirstSession(link->directPlay, kNetGameApplication, searchMs, found))
+        return "search";
+    SessionListNode node = {};
+    node.instance = found->guidInstance;
+    link->sessions = {node};
+    link->view = view;
+    int joined = 0;
+    if (game->JoinNetSession(&joined) != 1 || joined != 1)
+        return "join";
+    return nullptr;
+}
