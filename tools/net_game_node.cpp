@@ -49,7 +49,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -125,7 +124,6 @@ private:
     bool Open();
     bool Host();
     bool Join();
-    void ReadInput();
     bool OnCommand(const std::string& line);
     void OnNotify(Work* work);
     void ReportNotify(uint32_t wParam, const void* data);
@@ -147,19 +145,7 @@ private:
 // them at start-up.
 bool GameNode::Prepare()
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::create_directories(options_.folder, error);
-    for (const fs::directory_entry& entry : fs::directory_iterator(options_.tables, error)) {
-        if (entry.is_regular_file()) {
-            fs::copy_file(entry.path(), fs::path(options_.folder) / entry.path().filename(),
-                          fs::copy_options::overwrite_existing, error);
-        }
-    }
-    std::string folder = options_.folder;
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') {
-        folder += '/';
-    }
+    const std::string folder = PrepareNodeFolder(options_.folder, options_.tables);
     if (AllocGameData() != 1) {
         Report("error alloc");
         return false;
@@ -227,30 +213,11 @@ bool GameNode::Join()
     return true;
 }
 
-void GameNode::ReadInput()
-{
-    char line[4096];
-    while (fgets(line, sizeof line, stdin) != nullptr) {
-        std::string text = line;
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-            text.pop_back();
-        }
-        if (text == "crash") {
-            Report("crashing");
-            _Exit(3);
-        }
-        Work* work = new Work(Work::kLine);
-        work->line = text;
-        queue_.Push(work);
-    }
-    queue_.Push(new Work(Work::kEndOfInput));
-}
-
 // The main loop: commands and notifications, one at a time, until quit or
 // the end of input.
 int GameNode::Run()
 {
-    std::thread input([this] { ReadInput(); });
+    std::thread input([this] { queue_.PushInputLines(stdin); });
     input.detach(); // blocked in fgets until the input ends; _Exit ends it
     for (;;) {
         Work* work = queue_.Next(held_);

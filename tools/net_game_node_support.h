@@ -7,7 +7,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -61,6 +64,26 @@ public:
                 timedOut = changed_.wait_until(hold, end) == std::cv_status::timeout;
         }
     }
+    // Every line of the input as a piece of work, then its end; runs on a
+    // thread of its own. The line "crash" ends the process at once, as a
+    // machine that goes down does.
+    void PushInputLines(std::FILE* in)
+    {
+        char line[4096];
+        while (std::fgets(line, sizeof line, in) != nullptr) {
+            std::string text = line;
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                text.pop_back();
+            if (text == "crash") {
+                Report("crashing");
+                std::_Exit(3);
+            }
+            Work* work = new Work(Work::kLine);
+            work->line = text;
+            Push(work);
+        }
+        Push(new Work(Work::kEndOfInput));
+    }
     void Finish(Work* work, intptr_t result)
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -110,6 +133,26 @@ private:
     NetGame* game_ = nullptr;
     std::thread::id mainThread_;
 };
+
+// The node's program folder made and given copies of the tables, as the
+// program's folder holds them. The folder as a prefix of its files (with a
+// trailing separator). A table that cannot be copied shows when the
+// tables are loaded.
+inline std::string PrepareNodeFolder(const std::string& folder, const std::string& tables)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(tables, error)) {
+        if (entry.is_regular_file())
+            fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename(),
+                          fs::copy_options::overwrite_existing, error);
+    }
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\')
+        prefix += '/';
+    return prefix;
+}
 
 // The link with a socket object of its own under the player's name, as the
 // connection dialog makes it. Null when opened, else what failed ("create" or

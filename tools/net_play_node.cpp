@@ -62,7 +62,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -326,7 +325,6 @@ private:
     bool Open();
     bool Host();
     bool Join();
-    void ReadInput();
     void OnNotify(Work* work);
     void ReportNotify(uint32_t wParam, const void* data);
     bool StepSetup();
@@ -493,18 +491,7 @@ void GameSettings(const NetGameSettings* settings, uint32_t)
 
 bool PlayNode::Prepare()
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::create_directories(options_.folder, error);
-    for (const fs::directory_entry& entry : fs::directory_iterator(options_.tables, error)) {
-        if (entry.is_regular_file()) {
-            fs::copy_file(entry.path(), fs::path(options_.folder) / entry.path().filename(),
-                          fs::copy_options::overwrite_existing, error);
-        }
-    }
-    std::string folder = options_.folder;
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
+    const std::string folder = PrepareNodeFolder(options_.folder, options_.tables);
     if (AllocGameData() != 1) {
         Report("end reason=error alloc");
         return false;
@@ -597,25 +584,11 @@ bool PlayNode::Join()
     return true;
 }
 
-void PlayNode::ReadInput()
-{
-    char line[1024];
-    while (fgets(line, sizeof line, stdin) != nullptr) {
-        std::string text = line;
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        Work* work = new Work(Work::kLine);
-        work->line = text;
-        queue_.Push(work);
-    }
-    queue_.Push(new Work(Work::kEndOfInput));
-}
-
 // ---- the main loop ----
 
 int PlayNode::Run()
 {
-    std::thread input([this] { ReadInput(); });
+    std::thread input([this] { queue_.PushInputLines(stdin); });
     input.detach(); // blocked in fgets until the input ends; _Exit ends it
     while (!quit_) {
         bool busy = false;

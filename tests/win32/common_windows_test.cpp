@@ -18,27 +18,12 @@
 #include "common/message_window.h"
 #include "common/text_font.h"
 #include "common/version_info.h"
+#include "pump_until.h"
 
 namespace {
 
-void Pump()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-// Pumps messages until done() or about five seconds have passed.
-template <typename Done> bool PumpUntil(Done done)
-{
-    for (int i = 0; i < 500 && !done(); ++i) {
-        Pump();
-        Sleep(10);
-    }
-    return done();
-}
+using win_test::PumpUntil;
+using win_test::PumpWaitingMessages;
 
 struct FoundWindow {
     const char* className;
@@ -113,7 +98,7 @@ TEST_F(MessageWindowTest, TimesOutThroughItsTimerCallsBackOnceAndCloses)
     EXPECT_FALSE(IsWindow(window));
     // Nothing more comes.
     for (int i = 0; i < 10; ++i) {
-        Pump();
+        PumpWaitingMessages();
         Sleep(10);
     }
     EXPECT_EQ(gCallbacksA, 1);
@@ -126,7 +111,7 @@ TEST_F(MessageWindowTest, OkClosesWithoutTheCallbackAndNoTimeOutStays)
     HWND window = FindThreadWindow("#32770", "ﾀﾞｲｱﾛｸﾞ");
     ASSERT_NE(window, nullptr);
     for (int i = 0; i < 10; ++i) {
-        Pump();
+        PumpWaitingMessages();
         Sleep(10);
     }
     EXPECT_TRUE(IsWindow(window));
@@ -139,7 +124,7 @@ TEST_F(MessageWindowTest, OkClosesWithoutTheCallbackAndNoTimeOutStays)
     SendMessageA(window, WM_COMMAND, IDOK, 0);
     EXPECT_FALSE(IsWindow(window));
     for (int i = 0; i < 10; ++i) {
-        Pump();
+        PumpWaitingMessages();
         Sleep(10);
     }
     EXPECT_EQ(gCallbacksA, 0);
@@ -149,7 +134,7 @@ TEST_F(MessageWindowTest, OkClosesWithoutTheCallbackAndNoTimeOutStays)
     window = FindThreadWindow("#32770", "boxed");
     ASSERT_NE(window, nullptr);
     SendMessageA(window, WM_CLOSE, 0, 0);
-    Pump(); // the dialog posts itself its cancel command
+    PumpWaitingMessages(); // the dialog posts itself its cancel command
     EXPECT_FALSE(IsWindow(window));
 }
 
@@ -459,7 +444,7 @@ TEST_F(MessageWindowTest, Look)
     HWND window = FindThreadWindow("#32770", "Korvan Ⅱ");
     ASSERT_NE(window, nullptr);
     for (int i = 0; i < 20; ++i) {
-        Pump();
+        PumpWaitingMessages();
         Sleep(10);
     }
     SaveWindowShot(window, std::string(dir) + "\\message_window.bmp");
@@ -472,7 +457,7 @@ TEST_F(MessageWindowTest, Look)
     window = FindThreadWindow("#32770", "long");
     ASSERT_NE(window, nullptr);
     for (int i = 0; i < 20; ++i) {
-        Pump();
+        PumpWaitingMessages();
         Sleep(10);
     }
     SaveWindowShot(window, std::string(dir) + "\\message_window_long.bmp");
@@ -484,7 +469,7 @@ TEST_F(MessageWindowTest, Look)
     PrintDebugLine(debugWindow, "turn %d nation %s", 3, "Red");
     PrintDebugLine(debugWindow, "部隊 %d を移動", 45);
     for (int i = 0; i < 20; ++i) {
-        Pump();
+        PumpWaitingMessages();
         Sleep(10);
     }
     SaveWindowShot(debugWindow, std::string(dir) + "\\debug_window.bmp");

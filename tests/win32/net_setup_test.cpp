@@ -504,18 +504,35 @@ LRESULT CALLBACK WaitWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// The stand-in for the time of one test, keeping its commands in commands.
+struct WaitWindow {
+    explicit WaitWindow(std::vector<int>* commands)
+    {
+        gCommands = commands;
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = WaitWindowProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = kClass;
+        RegisterClassA(&windowClass);
+        window = CreateWindowA(kClass, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+    }
+    ~WaitWindow()
+    {
+        DestroyWindow(window);
+        UnregisterClassA(kClass, GetModuleHandleA(nullptr));
+        gCommands = nullptr;
+    }
+    static constexpr const char* kClass = "NetSetupWaitWindow";
+    HWND window = nullptr;
+};
+
 TEST_F(NetSetupTest, AcknowledgementWaitGivesUpAfterThreeHundredTicks)
 {
     HostHere();
     std::vector<int> commands;
-    gCommands = &commands;
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = WaitWindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "NetSetupWaitWindow";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowA("NetSetupWaitWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+    WaitWindow wait(&commands);
+    const HWND window = wait.window;
     ASSERT_NE(window, nullptr);
     SetTransferAcknowledged(0);
     ResetFileAckTicks();
@@ -525,30 +542,18 @@ TEST_F(NetSetupTest, AcknowledgementWaitGivesUpAfterThreeHundredTicks)
     EXPECT_EQ(GetFileAckTicks(), 301u);
     SendMessageA(window, WM_TIMER, kDataSendTimerId, 0);
     EXPECT_EQ(commands, std::vector<int>{IDCANCEL});
-    DestroyWindow(window);
-    UnregisterClassA("NetSetupWaitWindow", GetModuleHandleA(nullptr));
-    gCommands = nullptr;
 }
 
 TEST_F(NetSetupTest, AcknowledgementWaitIsIdleOnAGuest)
 {
     std::vector<int> commands;
-    gCommands = &commands;
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = WaitWindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "NetSetupWaitWindow";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowA("NetSetupWaitWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+    WaitWindow wait(&commands);
+    const HWND window = wait.window;
     ResetFileAckTicks();
     for (int tick = 0; tick < 400; ++tick)
         SendMessageA(window, WM_TIMER, kDataSendTimerId, 0);
     EXPECT_TRUE(commands.empty());
     EXPECT_EQ(GetFileAckTicks(), 0u);
-    DestroyWindow(window);
-    UnregisterClassA("NetSetupWaitWindow", GetModuleHandleA(nullptr));
-    gCommands = nullptr;
 }
 
 TEST_F(NetSetupTest, SetupEndsWithTheConditionsRunnerOrOne)
