@@ -4,8 +4,14 @@
 # CMakeLists.txt), in script mode:
 #
 #   cmake -D TEST_EXECUTABLE=... -D TEST_PREFIX=native. -D CTEST_FILE=...
+#         [-D TEST_LAUNCHER=wine-run.sh] [-D TEST_RESOURCE_LOCK=name]
 #         [-D TEST_ENVIRONMENT=NAME=VALUE;...] [-D DISCOVERY_TIMEOUT=60]
 #         -P gtest_suites.cmake
+#
+# TEST_LAUNCHER runs the executable (the cross emulator of a Windows build),
+# for the listing and for every entry. TEST_RESOURCE_LOCK makes the entries
+# take turns. When a Windows executable cannot be listed here (no Wine prefix
+# yet), the whole executable becomes one entry, so the build never fails on it.
 #
 # One process per suite instead of one per case: a sanitized start costs more
 # than most cases, and a failing case is still named in the suite's output.
@@ -22,15 +28,32 @@ if(NOT DEFINED DISCOVERY_TIMEOUT)
   set(DISCOVERY_TIMEOUT 60)
 endif()
 
+set(launch)
+if(TEST_LAUNCHER)
+  set(launch "${TEST_LAUNCHER}")
+endif()
 execute_process(
-  COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
+  COMMAND ${launch} "${TEST_EXECUTABLE}" --gtest_list_tests
   TIMEOUT ${DISCOVERY_TIMEOUT}
   OUTPUT_VARIABLE listing
   ERROR_VARIABLE listing_errors
   RESULT_VARIABLE result)
+set(launch_args "")
+foreach(part IN LISTS launch)
+  string(APPEND launch_args "[==[${part}]==] ")
+endforeach()
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "Listing the tests of ${TEST_EXECUTABLE} failed (${result}):\n"
-                      "${listing}\n${listing_errors}")
+  if(NOT TEST_LAUNCHER)
+    message(FATAL_ERROR "Listing the tests of ${TEST_EXECUTABLE} failed (${result}):\n"
+                        "${listing}\n${listing_errors}")
+  endif()
+  message(WARNING "Listing the tests of ${TEST_EXECUTABLE} failed (${result}); "
+                  "it runs as one test")
+  get_filename_component(whole "${TEST_EXECUTABLE}" NAME_WE)
+  file(WRITE "${CTEST_FILE}"
+    "add_test([==[${TEST_PREFIX}${whole}]==] ${launch_args}[==[${TEST_EXECUTABLE}]==])\n"
+    "set_tests_properties([==[${TEST_PREFIX}${whole}]==] PROPERTIES TIMEOUT 900)\n")
+  return()
 endif()
 
 # A suite line starts in the first column and ends with a dot, perhaps
@@ -53,10 +76,14 @@ set(script "# Written by gtest_suites.cmake after the build of ${TEST_EXECUTABLE
 foreach(suite IN LISTS suites)
   set(name "${TEST_PREFIX}${suite}")
   string(APPEND script
-    "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
+    "add_test([==[${name}]==] ${launch_args}[==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
   if(TEST_ENVIRONMENT)
     string(APPEND script
       "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
+  endif()
+  if(TEST_RESOURCE_LOCK)
+    string(APPEND script
+      "set_tests_properties([==[${name}]==] PROPERTIES RESOURCE_LOCK [==[${TEST_RESOURCE_LOCK}]==])\n")
   endif()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")

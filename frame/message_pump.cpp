@@ -131,17 +131,21 @@ uint32_t ProgramNow()
     return GetTickCount();
 }
 
+// The pauses of animations: windows keep painting, and a message another
+// thread or program sends is answered at once (the peek below delivers it),
+// so the program never looks hung while it waits. Posted input stays queued
+// for the main loop: a click must not start a new action in the middle of one.
 void PaintingWait(uint32_t ms)
 {
     const DWORD start = GetTickCount();
     for (;;) {
-        const DWORD spent = GetTickCount() - start;
-        if (spent >= ms)
-            return;
         MSG msg;
         while (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
             DispatchMessageA(&msg);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - spent, QS_PAINT);
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= ms)
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - spent, QS_PAINT | QS_SENDMESSAGE);
     }
 }
 

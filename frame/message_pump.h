@@ -35,6 +35,8 @@ using KeyStateSource = SHORT (*)(int virtualKey);
 void SetKeyStateSource(KeyStateSource source);
 
 // The program's clock (GetTickCount) and waits that keep the windows
-// painting: during an animation's pause only paint messages are handled, so
-// nothing the person clicks runs in the middle of it. Installed at start-up.
+// painting and answering: during an animation's pause paint messages and
+// messages sent from other threads or programs are handled, posted input is
+// not, so nothing the person clicks runs in the middle of it. Installed at
+// start-up.
 void InstallProgramTimeSource();

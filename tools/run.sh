@@ -29,7 +29,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-bash tools/setup.sh
+# The virtual display runs this script again inside it (--inner-shoot): the
+# set-up and the build are done by then.
+if [ "$inner" = 0 ]; then
+  bash tools/setup.sh
+fi
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/korvan
 set -a
 # shellcheck disable=SC1091
@@ -37,15 +41,29 @@ set -a
 set +a
 jobs=$(nproc)
 
-cmake -S . -B build/win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/win32 -j "$jobs"
+# Only what runs is built: the program, its resource library and the tree it
+# runs from, and the probe of the screenshot mode; the test programs are left
+# to tools/test.sh. The 32-bit program is always built (it is the one that
+# ships); on a kernel that runs no 32-bit code the 64-bit build of the same
+# sources is what starts.
+build_program() {  # build dir, toolchain file
+  # The toolchain is read only when the folder is first configured; naming it
+  # again would only make CMake warn that it went unused.
+  local toolchain=()
+  [ -f "$1/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="$2")
+  cmake -S . -B "$1" -G Ninja "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$1" -j "$jobs" --target korvan korvan_probe korvan_dist
+}
+if [ "$inner" = 0 ]; then
+  echo "run: building the program"
+  build_program build/win32 cmake/mingw-i686.cmake
+  if [ "$KORVAN_WINE_ARCH" = win64 ]; then
+    build_program build/win64 cmake/mingw-x86_64.cmake
+  fi
+fi
 tree=dist
 probe=build/win32/bin/korvan_probe.exe
 if [ "$KORVAN_WINE_ARCH" = win64 ]; then
-  cmake -S . -B build/win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/win64 -j "$jobs" --target korvan korvan_probe korvan_dist
   tree=build/win64/dist
   probe=build/win64/bin/korvan_probe.exe
 fi
@@ -56,7 +74,20 @@ export WINEPREFIX=$KORVAN_WINEPREFIX WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
+# Who draws the windows' frames: on a person's desktop its window manager does,
+# as for any other program (task bar, focus, stacking); on the virtual display
+# of the tests and screenshots, where no manager runs, Wine draws them itself.
+window_manager() {  # Y (the desktop's) or N (Wine's own)
+  local marker=$KORVAN_WINEPREFIX/.korvan-managed
+  if [ "$1" = Y ] && [ -f "$marker" ]; then return; fi
+  if [ "$1" = N ] && [ ! -f "$marker" ]; then return; fi
+  "$KORVAN_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$1" /f >/dev/null 2>&1 || true
+  "$KORVAN_WINESERVER" -w 2>/dev/null || true
+  if [ "$1" = Y ]; then touch "$marker"; else rm -f "$marker"; fi
+}
+
 if [ -n "${DISPLAY:-}" ] && [ -z "$shot" ]; then
+  window_manager Y
   echo "run: starting $exe on $DISPLAY"
   cd "$tree/korvan"
   exec "$KORVAN_WINE" korvan.exe
@@ -66,6 +97,7 @@ fi
 [ -n "$shot" ] || shot=run-screenshot.png
 case "$shot" in /*) ;; *) shot=$here/$shot ;; esac
 run_and_shoot() {
+  window_manager N
   "$KORVAN_WINESERVER" -k 2>/dev/null || true
   (cd "$tree/korvan" && "$KORVAN_WINE" korvan.exe) &
   local program=$!
@@ -88,7 +120,5 @@ run_and_shoot() {
 if [ -n "${DISPLAY:-}" ] || [ "$inner" = 1 ]; then
   run_and_shoot
 else
-  # The virtual display runs this script again inside it (the setup and
-  # build above are quick the second time).
   xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inner-shoot --screenshot "$shot"
 fi

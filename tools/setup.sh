@@ -94,15 +94,17 @@ PY2
   )
   touch "$prefix/.korvan-ready"
 fi
-# Wine draws the windows' captions and frames itself (no window manager runs
-# on a virtual display, and a desktop's own manager is not needed either).
-if [ ! -f "$prefix/.korvan-unmanaged" ]; then
+# Wine draws the windows' captions and frames itself on the virtual display of
+# the tests, where no window manager runs. The run command hands the frames to
+# a person's desktop (.korvan-managed); the tests take them back.
+if [ ! -f "$prefix/.korvan-unmanaged" ] || [ -f "$prefix/.korvan-managed" ]; then
   (
     export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     "$wine_bin" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     "$wineserver_bin" -w || true
   )
   touch "$prefix/.korvan-unmanaged"
+  rm -f "$prefix/.korvan-managed"
 fi
 cat > "$cache/wine-$arch.env" <<ENV
 KORVAN_WINE_ARCH=$arch

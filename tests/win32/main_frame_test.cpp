@@ -406,6 +406,59 @@ TEST(ProgramTimeSourceTest, WaitsPaintButTakeNoInput)
     DestroyWindow(window);
 }
 
+// A message another thread (or program) sends during an animation's pause is
+// answered inside the pause, not when it ends: the program never looks hung.
+bool gInsideWait = false;
+int gAnsweredInsideWait = -1;
+LRESULT CALLBACK RecordAnswer(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER + 78) {
+        gAnsweredInsideWait = gInsideWait ? 1 : 0;
+        return 42;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+DWORD WINAPI SendAfterAWhile(LPVOID param)
+{
+    Sleep(30);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(static_cast<HWND>(param), WM_USER + 78, 0, 0, SMTO_NORMAL, 5000, &result);
+    return static_cast<DWORD>(result);
+}
+
+TEST(ProgramTimeSourceTest, AnswersSentMessagesDuringTheWait)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecordAnswer;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "KorvanWaitAnswerProbe";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                  nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    InstallProgramTimeSource();
+    gAnsweredInsideWait = -1;
+    HANDLE sender = CreateThread(nullptr, 0, SendAfterAWhile, window, 0, nullptr);
+    ASSERT_NE(sender, nullptr);
+    gInsideWait = true;
+    WaitMilliseconds(400);
+    gInsideWait = false;
+    // Whatever the wait left is answered now (the old wait left it here).
+    for (int i = 0; i < 100 && WaitForSingleObject(sender, 0) != WAIT_OBJECT_0; ++i) {
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        Sleep(10);
+    }
+    DWORD code = 0;
+    GetExitCodeThread(sender, &code);
+    CloseHandle(sender);
+    EXPECT_EQ(code, 42u);
+    EXPECT_EQ(gAnsweredInsideWait, 1);
+    SetTimeSource(nullptr);
+    DestroyWindow(window);
+}
+
 SHORT gShiftKey = 0;
 SHORT FakeKeyState(int key)
 {

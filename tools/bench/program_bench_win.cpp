@@ -1,7 +1,7 @@
 // Measures the program as a person meets it, under Wine and a (virtual)
 // display. Run by hand (see docs/developing.md):
 //
-//   program_bench [--tree DIR] [--seconds N]
+//   program_bench [--tree DIR] [--seconds N] [--inside-only | --outside-only]
 //
 // 1. start-up: korvan.exe of the ready-to-run tree DIR (default the build's
 //    dist/korvan) started as a separate process, to its main frame shown;
@@ -13,6 +13,11 @@
 //    and asks the map view to repaint at once (repaints done per second).
 // 3. the same program with no game (closed): the process's CPU time over N
 //    seconds of doing nothing, as a share of one core.
+// 4. from another process, as a person's desktop sees it: korvan.exe started
+//    from a copy of the tree with every nation played by the computer, its
+//    conditions dialog answered; for N seconds, every 20 ms, a message sent
+//    to its main frame (SendMessageTimeout) and the time until it is answered:
+//    p50, p95, p99, max.
 #include <windows.h>
 
 #include <algorithm>
@@ -169,13 +174,13 @@ double ProcessCpuMs()
     return ms(k) + ms(u);
 }
 
-void MeasureInProcess()
+// A program folder of its own (a copy of the tree's files), so the settings
+// written at the end land there, with every nation played by the computer.
+std::string PrepareFolder(const char* name)
 {
-    // A program folder of its own, so the settings written at the end land
-    // there and the computer plays every nation.
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
-    const std::string folder = std::string(temp) + "korvan-bench\\";
+    const std::string folder = std::string(temp) + name + "\\";
     CreateDirectoryA(folder.c_str(), nullptr);
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA((gTree + "*").c_str(), &found);
@@ -188,6 +193,17 @@ void MeasureInProcess()
         FindClose(find);
     }
     WriteComputerSettings(folder);
+    return folder;
+}
+
+double Percentile(const std::vector<double>& sorted, double q)
+{
+    return sorted.empty() ? 0.0 : sorted[static_cast<size_t>(q * (sorted.size() - 1))];
+}
+
+void MeasureInProcess()
+{
+    const std::string folder = PrepareFolder("korvan-bench");
     SetModalDialogHook(AnswerDialog);
     SetMessageBoxHook(AnswerBox);
     if (!StartProgram(GetModuleHandleA(nullptr), "", folder.c_str())) {
@@ -232,10 +248,7 @@ void MeasureInProcess()
     const double elapsed = Now() - start;
     gMeasuring = false;
     std::sort(gLatencies.begin(), gLatencies.end());
-    auto at = [](double q) {
-        return gLatencies.empty() ? 0.0
-                                  : gLatencies[static_cast<size_t>(q * (gLatencies.size() - 1))];
-    };
+    auto at = [](double q) { return Percentile(gLatencies, q); };
     std::printf("while the computer nations play (%.1f s, %d games, %d computer steps, first game "
                 "from turn %u):\n",
                 elapsed / 1000.0, games, computerPasses, startTurn);
@@ -243,8 +256,9 @@ void MeasureInProcess()
         std::printf("  game running %d, nation %u, phase %u, computer acting %d\n", GetPhaseState(),
                     h->currentNation, h->phase, IsComputerActing() ? 1 : 0);
     std::printf("  map view repaints: %.0f per second\n", gRepaints * 1000.0 / elapsed);
-    std::printf("  queued message answered after: p50 %.1f ms, p95 %.1f ms, max %.1f ms (%zu)\n",
-                at(0.5), at(0.95), at(1.0), gLatencies.size());
+    std::printf("  queued message answered after: p50 %.1f ms, p95 %.1f ms, p99 %.1f ms, max %.1f "
+                "ms (%zu)\n",
+                at(0.5), at(0.95), at(0.99), at(1.0), gLatencies.size());
 
     // Nothing to do: the game closed, the loop resting.
     KillTimer(probe, 1);
@@ -261,21 +275,112 @@ void MeasureInProcess()
     EndProgram();
 }
 
+struct ProcessDialog {
+    DWORD process;
+    HWND dialog;
+};
+
+BOOL CALLBACK FindProcessDialog(HWND window, LPARAM param)
+{
+    auto* found = reinterpret_cast<ProcessDialog*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char cls[16] = {};
+    GetClassNameA(window, cls, sizeof cls);
+    if (process == found->process && std::strcmp(cls, "#32770") == 0 && IsWindowVisible(window) &&
+        GetDlgItem(window, IDOK)) {
+        found->dialog = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void MeasureFromAnotherProcess()
+{
+    const std::string folder = PrepareFolder("korvan-bench-out");
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string command = "\"" + folder + "korvan.exe\"";
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                        &si, &pi)) {
+        std::printf("another process: cannot start %skorvan.exe\n", folder.c_str());
+        return;
+    }
+    // The opening ends by itself; then the start-up map's conditions dialog
+    // asks who plays (the settings say: the computer, every nation).
+    HWND frame = nullptr;
+    ProcessDialog found{pi.dwProcessId, nullptr};
+    const double start = Now();
+    while (Now() - start < 90000 && !found.dialog) {
+        frame = FindWindowA("ZrMainFrameWinClass", nullptr);
+        if (frame && IsWindowVisible(frame))
+            EnumWindows(FindProcessDialog, reinterpret_cast<LPARAM>(&found));
+        Sleep(50);
+    }
+    if (!found.dialog) {
+        std::printf("another process: the conditions dialog did not come up\n");
+        TerminateProcess(pi.hProcess, 1);
+    } else {
+        PostMessageA(found.dialog, WM_COMMAND, IDOK, 0);
+        Sleep(3000); // the first nation begins
+        std::vector<double> answers;
+        int late = 0;
+        const double begin = Now();
+        double next = begin;
+        while (Now() - begin < gSeconds * 1000.0) {
+            const double sent = Now();
+            DWORD_PTR result = 0;
+            if (!SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result))
+                ++late;
+            answers.push_back(Now() - sent);
+            next += 20.0;
+            const double wait = next - Now();
+            if (wait > 0)
+                Sleep(static_cast<DWORD>(wait));
+            else
+                next = Now();
+        }
+        std::sort(answers.begin(), answers.end());
+        std::printf("from another process, a message sent to the main frame every 20 ms while the "
+                    "computer nations play (%.1f s):\n",
+                    (Now() - begin) / 1000.0);
+        std::printf("  answered after: p50 %.1f ms, p95 %.1f ms, p99 %.1f ms, max %.1f ms (%zu, "
+                    "%d not answered within 5 s)\n",
+                    Percentile(answers, 0.5), Percentile(answers, 0.95), Percentile(answers, 0.99),
+                    Percentile(answers, 1.0), answers.size(), late);
+        PostMessageA(frame, UM_QUIT_WITHOUT_ASKING, 0, 0);
+    }
+    if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0)
+        TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     gTree = ExeFolder() + "..\\dist\\korvan\\";
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--tree") == 0) {
-            gTree = argv[i + 1];
+    bool outside = true, inside = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tree") == 0 && i + 1 < argc) {
+            gTree = argv[++i];
             if (!gTree.empty() && gTree.back() != '\\' && gTree.back() != '/')
                 gTree += '\\';
-        } else if (std::strcmp(argv[i], "--seconds") == 0) {
-            gSeconds = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+            gSeconds = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--outside-only") == 0) {
+            inside = false;
+        } else if (std::strcmp(argv[i], "--inside-only") == 0) {
+            outside = false;
         }
     }
-    MeasureStartUp();
-    MeasureInProcess();
+    if (inside) {
+        MeasureStartUp();
+        MeasureInProcess();
+    }
+    if (outside)
+        MeasureFromAnotherProcess();
     return 0;
 }
