@@ -339,6 +339,11 @@ void ResetMapEditor()
 {
     gMapEditor = MapEditorState();
     ClearCopyBuffer();
+    ClearEditorDirtyMarks();
+}
+
+void ClearEditorDirtyMarks()
+{
     std::memset(gEditorDirtyMarks, 0, sizeof gEditorDirtyMarks);
 }
 

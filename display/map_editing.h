@@ -107,6 +107,8 @@ void SetMapEditorCanvas(const MapImageRender& canvas);
 void ResetMapEditor();
 // The copy buffer's cells cleared.
 void ClearCopyBuffer();
+// Every dirty mark cleared, nothing redrawn (a new picture is being made).
+void ClearEditorDirtyMarks();
 
 // ---- hex helpers ----------------------------------------------------------
 // The neighbour in an editor direction: 1, or 0 with both -1 when it (or the

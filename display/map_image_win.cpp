@@ -77,6 +77,7 @@ int AllocMapWorkBuffers()
         return 0;
     gMapEditorLock = 0;
     ClearMapEditorImageFlag();
+    ClearEditorDirtyMarks();
     delete gMarkSheet;
     gMarkSheet = new (std::nothrow) DibImage("Zrmark8.bmp");
     return 1;

@@ -216,6 +216,9 @@ TEST_F(MapEditingTest, PickHexToolAndAccessors)
     EXPECT_EQ(IsMapEditorLocked(), 1);
     LockEditorTools(0);
     EXPECT_EQ(IsMapEditorLocked(), 0);
+    gEditorDirtyMarks[100] = kDirtyPreview;
+    ClearEditorDirtyMarks();
+    EXPECT_EQ(gEditorDirtyMarks[100], 0);
 }
 
 // ---- painting ---------------------------------------------------------------
@@ -860,8 +863,21 @@ TEST_F(MapEditingTest, PreviewsMarkDirtyHexesAndCancelRestores)
 
 TEST_F(MapEditingTest, RedrawDirtyHexesRedrawsOnlyMarkedHexes)
 {
+    // A kind without a ground cell shows the picture's white again after its
+    // preview.
+    At(20, 30).terrain = 0;
     MapImages base;
     Render(&base);
+    std::memcpy(pictures_.large.Bits(), base.large.Bits(), base.large.ImageBytes());
+    gMapEditor.tool = kEditorToolRectangle;
+    Click(20, 30);
+    Move(20, 30);
+    EXPECT_EQ(CentrePixel(20, 30), kEditorPreviewIndex);
+    RedrawDirtyHexes();
+    EXPECT_EQ(CentrePixel(20, 30), kWhiteIndex);
+    EXPECT_EQ(std::memcmp(base.large.Bits(), pictures_.large.Bits(), base.large.ImageBytes()), 0);
+    EditorCancel();
+
     // Two hexes change in the table; only one carries a mark.
     At(10, 10).terrain = kForest;
     At(14, 11).terrain = kHill;
