@@ -8,6 +8,7 @@
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "display/game_palette.h"
+#include "display/map_editing.h"
 #include "display/map_image.h"
 #include "model/game_ui_port.h"
 #include "model/map_document.h"
@@ -75,6 +76,8 @@ int AllocMapWorkBuffers()
     if (!AllocMapDocumentImage())
         return 0;
     gMapEditorLock = 0;
+    ClearMapEditorImageFlag();
+    ClearEditorDirtyMarks();
     delete gMarkSheet;
     gMarkSheet = new (std::nothrow) DibImage("Zrmark8.bmp");
     return 1;

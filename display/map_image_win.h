@@ -20,8 +20,8 @@
 int BuildMapImages(HWND window, const char* path, int raw);
 
 // The map document's image and editor layers (allocated and cleared), the
-// editor's mode back to 0 and the mark sheet "Zrmark8.bmp" loaded. 1, or 0
-// when memory runs out.
+// editor's mode back to 0 and its dirty marks cleared, and the mark sheet "Zrmark8.bmp" loaded. 1,
+// or 0 when memory runs out.
 int AllocMapWorkBuffers();
 // The mark sheet deleted and the map document's image freed.
 void FreeMapWorkBuffers();
