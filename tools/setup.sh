@@ -106,6 +106,25 @@ if [ ! -f "$prefix/.korvan-unmanaged" ] || [ -f "$prefix/.korvan-managed" ]; the
   touch "$prefix/.korvan-unmanaged"
   rm -f "$prefix/.korvan-managed"
 fi
+# The symbol font that draws the caption buttons (minimise, maximise, close):
+# Wine ships it with its fonts, but a prefix does not list it, and the
+# buttons then show as the letters of its glyphs ("0 1 r").
+if [ ! -f "$prefix/.korvan-symbol-font" ]; then
+  symbol_font=$(ls /usr/share/wine/fonts/marlett.ttf /usr/lib/wine/fonts/marlett.ttf 2>/dev/null | head -n 1 || true)
+  if [ -n "$symbol_font" ]; then
+    mkdir -p "$prefix/drive_c/windows/Fonts"
+    cp "$symbol_font" "$prefix/drive_c/windows/Fonts/marlett.ttf"
+    (
+      export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+      "$wine_bin" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
+        /v 'Marlett (TrueType)' /d marlett.ttf /f >/dev/null 2>&1
+      "$wineserver_bin" -w || true
+    )
+    touch "$prefix/.korvan-symbol-font"
+  else
+    echo "setup: Wine's symbol font marlett.ttf was not found (package fonts-wine)" >&2
+  fi
+fi
 cat > "$cache/wine-$arch.env" <<ENV
 KORVAN_WINE_ARCH=$arch
 KORVAN_WINE=$wine_bin
