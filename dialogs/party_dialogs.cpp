@@ -1,8 +1,10 @@
 // The replenish question and the party details card.
 #include "dialogs/party_dialogs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
@@ -15,6 +17,7 @@
 #include "frame/modal_dialog.h"
 #include "frame/unit_list.h"
 #include "frame/window_place.h"
+#include "model/capture.h"
 #include "model/combat.h"
 #include "model/economy.h"
 #include "model/game_data.h"
@@ -24,6 +27,8 @@
 
 const char kReplenishTemplate[] = "ReplenshDialogBox";
 const char kPartyDetailsTemplate[] = "PartyDetailsDialogBox";
+const char kRetirementTemplate[] = "RetirementDialogBox";
+const int kRetireColumnWidths[kRetireColumnCount] = {24, 24, 136, 136, 32, 32, 32, 32};
 
 namespace {
 
@@ -297,6 +302,411 @@ void OnDetailsDestroy(HWND dialog)
     state->gauge = nullptr;
 }
 
+// ---- the retirement table ------------------------------------------------------------
+
+enum RetireColumn : int {
+    kRetireNo = 0,
+    kRetireType,
+    kRetireName,
+    kRetireWeapon,
+    kRetireMachines,
+    kRetireLevel,
+    kRetireMorale,
+    kRetireFuel,
+};
+
+// Controls of the bottom row that the layout moves (the template's own ids
+// for the texts that have none in the table's description).
+enum : int {
+    kIdRetireLabel = 21016, // "退役数"
+    kIdRetireSlash = 21017, // "/"
+    kRetireMargin = 8,
+    kRetireGap = 8,
+};
+
+const COLORREF kRetireSelectedBack = RGB(150, 224, 255);
+const COLORREF kRetireRule = RGB(192, 192, 192);
+
+struct RetirementState {
+    uint8_t* chosen = nullptr; // the opener's 40 bytes
+    unsigned nation = 0;
+    uint8_t rows[kPartiesPerNation] = {}; // party ids in list order
+    int count = 0;
+    int sortColumn = kRetireNo;
+    int order = 0; // 1: the column's order reversed
+    int rowHeight = kRetireMinRowHeight;
+};
+
+int CompareNumbers(int a, int b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+int CompareNames(const char* a, const char* b)
+{
+    char left[17], right[17];
+    std::memcpy(left, a, 16);
+    left[16] = '\0';
+    std::memcpy(right, b, 16);
+    right[16] = '\0';
+    return lstrcmpA(left, right);
+}
+
+int WeaponTypeOf(const Party& party)
+{
+    const Weapon* weapon = WeaponOf(party);
+    return weapon ? weapon->weaponType : 255;
+}
+
+// Order 0: NO and TP ascending, the names in text order, the numbers from
+// machines on highest first.
+int CompareRetireRows(unsigned a, unsigned b, int column)
+{
+    const Party& p = GetPartyTable()[a];
+    const Party& q = GetPartyTable()[b];
+    switch (column) {
+    case kRetireType:
+        return CompareNumbers(WeaponTypeOf(p), WeaponTypeOf(q));
+    case kRetireName:
+        return CompareNames(p.name, q.name);
+    case kRetireWeapon: {
+        const Weapon* w = WeaponOf(p);
+        const Weapon* v = WeaponOf(q);
+        return w && v ? CompareNames(w->name, v->name) : CompareNumbers(!w, !v);
+    }
+    case kRetireMachines:
+        return CompareNumbers(q.machines, p.machines);
+    case kRetireLevel:
+        return CompareNumbers(q.experience, p.experience);
+    case kRetireMorale:
+        return CompareNumbers(q.morale, p.morale);
+    case kRetireFuel:
+        return CompareNumbers(q.fuel, p.fuel);
+    default:
+        return CompareNumbers(static_cast<int>(a), static_cast<int>(b));
+    }
+}
+
+void SortRetireRows(RetirementState& state)
+{
+    std::stable_sort(state.rows, state.rows + state.count, [&state](uint8_t a, uint8_t b) {
+        int result = CompareRetireRows(a, b, state.sortColumn);
+        if (state.order)
+            result = -result;
+        return result != 0 ? result < 0 : a < b;
+    });
+}
+
+void FormatRetireRow(unsigned id, char* text, size_t size)
+{
+    const Party& party = GetPartyTable()[id];
+    char name[17];
+    char weaponName[17] = "";
+    CopyName(name, party.name);
+    if (const Weapon* weapon = WeaponOf(party))
+        CopyName(weaponName, weapon->name);
+    char rank[8] = "";
+    GetPartyRankLetter(id, rank);
+    std::snprintf(text, size, "%d\t\t%s\t%s\t%d\t%s\t%d\t%d\t",
+                  static_cast<int>(id % kPartiesPerNation) + 1, name, weaponName, party.machines,
+                  rank, party.morale, party.fuel);
+}
+
+void ShowRetireCounters(HWND dialog)
+{
+    const LRESULT chosen = SendDlgItemMessageA(dialog, kIdRetireList, LB_GETSELCOUNT, 0, 0);
+    const LRESULT listed = SendDlgItemMessageA(dialog, kIdRetireList, LB_GETCOUNT, 0, 0);
+    char text[16];
+    std::snprintf(text, sizeof text, "%2d", chosen < 0 ? 0 : static_cast<int>(chosen));
+    SetDlgItemTextA(dialog, kIdRetireChosen, text);
+    std::snprintf(text, sizeof text, "%2d", listed < 0 ? 0 : static_cast<int>(listed));
+    SetDlgItemTextA(dialog, kIdRetireListed, text);
+}
+
+// The rows refilled in the state's order; the parties chosen before stay
+// chosen.
+void FillRetireList(HWND dialog, const RetirementState& state, const bool chosen[kPartyCount])
+{
+    HWND list = GetDlgItem(dialog, kIdRetireList);
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    for (int row = 0; row < state.count; ++row) {
+        char text[96];
+        FormatRetireRow(state.rows[row], text, sizeof text);
+        const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        if (index < 0)
+            continue;
+        SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(index), state.rows[row]);
+        if (chosen && chosen[state.rows[row]])
+            SendMessageA(list, LB_SETSEL, TRUE, index);
+    }
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+// Which parties the list has selected now.
+void ChosenParties(HWND dialog, bool chosen[kPartyCount])
+{
+    std::fill(chosen, chosen + kPartyCount, false);
+    HWND list = GetDlgItem(dialog, kIdRetireList);
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT row = 0; row < count; ++row) {
+        if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(row), 0) <= 0)
+            continue;
+        const LRESULT id = SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
+        if (id >= 0 && id < kPartyCount)
+            chosen[id] = true;
+    }
+}
+
+int DialogFontHeight(HWND dialog)
+{
+    HDC dc = GetDC(dialog);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    if (old)
+        SelectObject(dc, old);
+    ReleaseDC(dialog, dc);
+    return static_cast<int>(metrics.tmHeight);
+}
+
+SIZE WindowSize(HWND window)
+{
+    RECT r = {};
+    GetWindowRect(window, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// The header buttons side by side, the list under them sized to whole rows,
+// the counters and the buttons under the list; the dialog fitted round them
+// and centred.
+void LayOutRetirement(HWND dialog, const RetirementState& state)
+{
+    int x = kRetireMargin;
+    for (int column = 0; column < kRetireColumnCount; ++column) {
+        MoveWindow(GetDlgItem(dialog, kIdRetireFirstHead + column), x, kRetireMargin,
+                   kRetireColumnWidths[column], kRetireHeadHeight, FALSE);
+        x += kRetireColumnWidths[column];
+    }
+    const int columnsWidth = x - kRetireMargin;
+    HWND list = GetDlgItem(dialog, kIdRetireList);
+    SendMessageA(list, LB_SETITEMHEIGHT, 0, state.rowHeight);
+    RECT outer = {}, inner = {};
+    GetWindowRect(list, &outer);
+    GetClientRect(list, &inner);
+    const int frameWidth = (outer.right - outer.left) - inner.right;
+    const int frameHeight = (outer.bottom - outer.top) - inner.bottom;
+    const int listTop = kRetireMargin + kRetireHeadHeight;
+    const int listWidth = columnsWidth + frameWidth;
+    const int listHeight = kRetireVisibleRows * state.rowHeight + frameHeight;
+    MoveWindow(list, kRetireMargin, listTop, listWidth, listHeight, FALSE);
+
+    const int rowTop = listTop + listHeight + kRetireGap;
+    const SIZE button = WindowSize(GetDlgItem(dialog, kIdPartyOk));
+    const int textHeight = state.rowHeight;
+    const int textTop = rowTop + (button.cy - textHeight) / 2;
+    const int labelWidth = WindowSize(GetDlgItem(dialog, kIdRetireLabel)).cx;
+    const int numberWidth = WindowSize(GetDlgItem(dialog, kIdRetireChosen)).cx;
+    const int slashWidth = WindowSize(GetDlgItem(dialog, kIdRetireSlash)).cx;
+    int left = kRetireMargin;
+    MoveWindow(GetDlgItem(dialog, kIdRetireLabel), left, textTop, labelWidth, textHeight, FALSE);
+    left += labelWidth;
+    MoveWindow(GetDlgItem(dialog, kIdRetireChosen), left, textTop, numberWidth, textHeight, FALSE);
+    left += numberWidth;
+    MoveWindow(GetDlgItem(dialog, kIdRetireSlash), left, textTop, slashWidth, textHeight, FALSE);
+    left += slashWidth;
+    MoveWindow(GetDlgItem(dialog, kIdRetireListed), left, textTop, numberWidth, textHeight, FALSE);
+    const int right = kRetireMargin + listWidth;
+    MoveWindow(GetDlgItem(dialog, kIdPartyCancel), right - button.cx, rowTop, button.cx, button.cy,
+               FALSE);
+    MoveWindow(GetDlgItem(dialog, kIdPartyOk), right - 2 * button.cx - kRetireGap, rowTop,
+               button.cx, button.cy, FALSE);
+
+    RECT frame = {0, 0, right + kRetireMargin, rowTop + button.cy + kRetireMargin};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
+    MoveWindowToCenter(dialog, frame.right - frame.left, frame.bottom - frame.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+INT_PTR OnRetirementInit(HWND dialog, uint8_t* chosen)
+{
+    auto* state = new (std::nothrow) RetirementState;
+    if (!state) {
+        EndDialog(dialog, 0);
+        return TRUE;
+    }
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+    state->chosen = chosen;
+    state->nation = GetGameHeader()->currentNation;
+    if (IsNationNumber(state->nation)) {
+        const unsigned first = (state->nation - 1) * kPartiesPerNation;
+        for (unsigned id = first; id < first + kPartiesPerNation; ++id) {
+            if (GetPartyTable()[id].weapon != kNoWeapon)
+                state->rows[state->count++] = static_cast<uint8_t>(id);
+        }
+    }
+    state->rowHeight = std::max<int>(DialogFontHeight(dialog), kRetireMinRowHeight);
+    LayOutRetirement(dialog, *state);
+    SortRetireRows(*state);
+    FillRetireList(dialog, *state, nullptr);
+    if (state->count > 0)
+        SendDlgItemMessageA(dialog, kIdRetireList, LB_SETSEL, TRUE, 0);
+    ShowRetireCounters(dialog);
+    return TRUE;
+}
+
+void OnRetirementSort(HWND dialog, RetirementState& state, int column)
+{
+    if (column == state.sortColumn) {
+        state.order = !state.order;
+    } else {
+        state.sortColumn = column;
+        state.order = 0;
+    }
+    bool chosen[kPartyCount];
+    ChosenParties(dialog, chosen);
+    SortRetireRows(state);
+    FillRetireList(dialog, state, chosen);
+    for (int i = 0; i < kRetireColumnCount; ++i)
+        InvalidateRect(GetDlgItem(dialog, kIdRetireFirstHead + i), nullptr, FALSE);
+    ShowRetireCounters(dialog);
+}
+
+void OnRetirementOk(HWND dialog, const RetirementState& state)
+{
+    if (state.chosen) {
+        std::memset(state.chosen, kNoParty, kPartiesPerNation);
+        HWND list = GetDlgItem(dialog, kIdRetireList);
+        const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+        int taken = 0;
+        for (LRESULT row = 0; row < count && taken < kPartiesPerNation; ++row) {
+            if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(row), 0) <= 0)
+                continue;
+            const LRESULT id = SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
+            if (id >= 0 && id < kPartyCount)
+                state.chosen[taken++] = static_cast<uint8_t>(id);
+        }
+    }
+    EndDialog(dialog, 1);
+}
+
+void OnRetirementCommand(HWND dialog, RetirementState& state, int id, int notify)
+{
+    if (id >= kIdRetireFirstHead && id < kIdRetireFirstHead + kRetireColumnCount) {
+        if (notify == BN_CLICKED)
+            OnRetirementSort(dialog, state, id - kIdRetireFirstHead);
+        return;
+    }
+    switch (id) {
+    case kIdRetireList:
+        if (notify == LBN_SELCHANGE) {
+            ShowRetireCounters(dialog);
+        } else if (notify == LBN_DBLCLK) {
+            const LRESULT row = SendDlgItemMessageA(dialog, kIdRetireList, LB_GETCARETINDEX, 0, 0);
+            const LRESULT party =
+                row < 0 ? LB_ERR
+                        : SendDlgItemMessageA(dialog, kIdRetireList, LB_GETITEMDATA, row, 0);
+            if (party >= 0 && party < kPartyCount)
+                ShowPartyDetails(dialog, static_cast<unsigned>(party));
+        }
+        break;
+    case kIdPartyOk:
+    case IDOK:
+        OnRetirementOk(dialog, state);
+        break;
+    case kIdPartyCancel:
+    case IDCANCEL:
+        EndDialog(dialog, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+// A header's picture (pressed for the sort column or while held down), or a
+// plain button face with its caption when the picture is missing.
+void DrawRetireHead(const DRAWITEMSTRUCT* item, const RetirementState& state)
+{
+    const int column = static_cast<int>(item->CtlID) - kIdRetireFirstHead;
+    const bool pressed = (item->itemState & ODS_SELECTED) || column == state.sortColumn;
+    const int id = (pressed ? kRetirePressedHeadBitmap : kRetireHeadBitmap) + column;
+    RECT r = item->rcItem;
+    if (HBITMAP bitmap = LoadBitmapResource(id, nullptr)) {
+        HDC memory = CreateCompatibleDC(item->hDC);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(item->hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        DeleteObject(bitmap);
+        return;
+    }
+    DrawFrameControl(item->hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+    char caption[32] = "";
+    GetWindowTextA(item->hwndItem, caption, sizeof caption);
+    const int oldMode = SetBkMode(item->hDC, TRANSPARENT);
+    DrawTextA(item->hDC, caption, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SetBkMode(item->hDC, oldMode);
+}
+
+void DrawRetireRow(const DRAWITEMSTRUCT* item)
+{
+    if (item->itemID == static_cast<UINT>(-1))
+        return;
+    HDC dc = item->hDC;
+    const RECT& r = item->rcItem;
+    if (item->itemAction == ODA_FOCUS) {
+        DrawFocusRect(dc, &r);
+        return;
+    }
+    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    HBRUSH back = CreateSolidBrush(selected ? kRetireSelectedBack : RGB(255, 255, 255));
+    FillRect(dc, &r, back);
+    DeleteObject(back);
+    const unsigned id = static_cast<unsigned>(item->itemData);
+    char text[96] = "";
+    const LRESULT length = SendMessageA(item->hwndItem, LB_GETTEXTLEN, item->itemID, 0);
+    if (length >= 0 && static_cast<size_t>(length) < sizeof text)
+        SendMessageA(item->hwndItem, LB_GETTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
+    HPEN rule = CreatePen(PS_SOLID, 1, kRetireRule);
+    HGDIOBJ oldPen = SelectObject(dc, rule);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+    char* cursor = text;
+    int left = r.left;
+    for (int column = 0; column < kRetireColumnCount; ++column) {
+        const int width = kRetireColumnWidths[column];
+        char* tab = cursor ? std::strchr(cursor, '\t') : nullptr;
+        if (tab)
+            *tab = '\0';
+        if (column == kRetireType) {
+            if (IsPartyId(id) && GetPartyTable()[id].weapon != kNoWeapon) {
+                SelectGamePalette(dc);
+                DrawPartyIcon(dc, left + (width - 16) / 2, r.top + (r.bottom - r.top - 16) / 2,
+                              WeaponTypeOf(GetPartyTable()[id]),
+                              static_cast<int>(GetPartyNation(id)));
+            }
+        } else if (cursor) {
+            RECT cell = {left + 2, r.top, left + width - 3, r.bottom};
+            const UINT align =
+                column == kRetireName || column == kRetireWeapon ? DT_LEFT : DT_RIGHT;
+            DrawTextA(dc, cursor, -1, &cell,
+                      align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        }
+        left += width;
+        MoveToEx(dc, left - 1, r.top, nullptr);
+        LineTo(dc, left - 1, r.bottom);
+        cursor = tab ? tab + 1 : nullptr;
+    }
+    SetTextColor(dc, oldText);
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, oldPen);
+    DeleteObject(rule);
+    if (item->itemState & ODS_FOCUS)
+        DrawFocusRect(dc, &r);
+}
 } // namespace
 
 // ---- replenishing ----------------------------------------------------------------------
@@ -425,6 +835,63 @@ void PaintPartyDetails(HDC dc, unsigned id, HBITMAP gauge)
 
     PaintCargo(dc, party, *weapon);
     PaintAttackSlots(dc, *weapon, gauge);
+}
+
+// ---- the retirement table --------------------------------------------------------------------
+
+int ShowRetirement(HWND owner)
+{
+    uint8_t chosen[kPartiesPerNation];
+    std::memset(chosen, kNoParty, sizeof chosen);
+    EnableUserControls(0, 1);
+    const INT_PTR result = RunModalDialog(kRetirementTemplate, owner, RetirementDlgProc,
+                                          reinterpret_cast<LPARAM>(chosen));
+    EnableUserControls(1, 1);
+    if (result != 1)
+        return 0;
+    if (RetireParties(chosen, GetGameHeader()->currentNation) > 0) {
+        RedrawMapView();
+        RefreshChildWindows();
+    }
+    return 1;
+}
+
+INT_PTR CALLBACK RetirementDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    RetirementState* state = StateOf<RetirementState>(dialog);
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnRetirementInit(dialog, reinterpret_cast<uint8_t*>(lParam));
+    case WM_MEASUREITEM: {
+        auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (measure->CtlID == static_cast<UINT>(kIdRetireList))
+            measure->itemHeight = state ? state->rowHeight : kRetireMinRowHeight;
+        return TRUE;
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (!state)
+            return FALSE;
+        if (item->CtlType == ODT_BUTTON)
+            DrawRetireHead(item, *state);
+        else if (item->CtlID == static_cast<UINT>(kIdRetireList))
+            DrawRetireRow(item);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (state)
+            OnRetirementCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        EndDialog(dialog, 0);
+        return TRUE;
+    case WM_DESTROY:
+        SetWindowLongPtrA(dialog, DWLP_USER, 0);
+        delete state;
+        return FALSE;
+    default:
+        return FALSE;
+    }
 }
 
 void SetPartyDetailsBitmapId(int id)

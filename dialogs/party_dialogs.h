@@ -98,6 +98,33 @@ char* FormatCarryText(unsigned weaponType, char* out, size_t size, unsigned capa
 void DrawValueGauge(HDC dc, int x, int y, unsigned value, int row, HBITMAP gauge);
 int GetValueGaugeColumn(unsigned value);
 
+// ---- the retirement table ---------------------------------------------------------
+// "RetirementDialogBox" ("退　役　表"): the current nation's parties in a
+// multi-selection list under eight sorting header buttons; OK disbands the
+// chosen ones. No command opens it.
+extern const char kRetirementTemplate[]; // "RetirementDialogBox"
+enum : int {
+    kIdRetireFirstHead = 21008, // 21008-21015: NO TP 部隊名 兵器名 機数 Ｌｖ 士気 Full
+    kRetireColumnCount = 8,
+    kIdRetireList = 24006,
+    kIdRetireChosen = 21006,         // "%2d", rows selected
+    kIdRetireListed = 21007,         // "%2d", rows listed
+    kRetireHeadBitmap = 8977,        // + column
+    kRetirePressedHeadBitmap = 8985, // + column: the sort column
+    kRetireHeadHeight = 22,
+    kRetireMinRowHeight = 18,
+    kRetireVisibleRows = 12,
+};
+// The header columns' widths in pixels, left to right.
+extern const int kRetireColumnWidths[kRetireColumnCount];
+// The table for the current nation. On OK the chosen parties are retired
+// (model/capture.h RetireParties) and the answer is 1; Cancel changes
+// nothing and answers 0.
+int ShowRetirement(HWND owner);
+// The dialog procedure. lParam of WM_INITDIALOG: the opener's 40-byte array
+// that OK fills with the chosen party ids, ended by 255 when fewer than 40.
+INT_PTR CALLBACK RetirementDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Tests: the background bitmap id the card loads (a missing id gives the
 // card without background); 0 restores 8809.
 void SetPartyDetailsBitmapId(int id);

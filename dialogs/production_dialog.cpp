@@ -29,6 +29,7 @@ constexpr COLORREF kDisabledText = RGB(255, 0, 0);
 constexpr char kCannotProduceText[] = "この建物では生産できません。";
 constexpr char kStoredPartyText[] = "待機中";
 constexpr char kNewOrderText[] = "生産中";
+constexpr char kAllocateCostText[] = "350";
 
 enum LastClicked : int { kClickedNone = 0, kClickedOrders = 1, kClickedCandidates = 2 };
 
@@ -47,6 +48,10 @@ struct ProductionDialogState {
     int orderCount = 0; // used places: stored parties and new orders
     int partyCount = 0; // the nation's parties outside this list
     int lastClicked = kClickedNone;
+    // The allocation mode: the candidates are the nation's parties waiting
+    // for placement (party ids), moved into the building's places free of
+    // charge; the order list's new entries are those parties.
+    bool allocating = false;
 };
 
 ProductionDialogState gProduction;
@@ -132,8 +137,11 @@ int32_t CostOfWeapon(unsigned weapon)
 
 void ShowProductionCounters(HWND dialog)
 {
-    SetNumberText(dialog, kIdProductionParties, "%2d",
-                  gProduction.partyCount + gProduction.orderCount);
+    // Placing moves parties the nation has already: its count stays.
+    const int parties = gProduction.allocating
+                            ? CountNationParties(static_cast<int>(gProduction.owner) - 1)
+                            : gProduction.partyCount + gProduction.orderCount;
+    SetNumberText(dialog, kIdProductionParties, "%2d", parties);
     SetNumberText(dialog, kIdProductionPartyLimit, "%2d", GetGameHeader()->partyLimit);
     SetNumberText(dialog, kIdProductionCapacity, "%1d", gProduction.places);
     SetNumberText(dialog, kIdProductionFunds, "%ld", static_cast<long>(OwnerNation().funds));
@@ -142,8 +150,14 @@ void ShowProductionCounters(HWND dialog)
     SetDlgItemTextA(dialog, kIdProductionRate, rate);
 }
 
+void FillAllocateLists(HWND dialog);
+
 void RefillProductionLists(HWND dialog)
 {
+    if (gProduction.allocating) {
+        FillAllocateLists(dialog);
+        return;
+    }
     FillProductionOrderList(dialog, gProduction.places, gProduction.orders, gProduction.owner);
     FillProductionCandidateList(dialog, gProduction.keptRate, gProduction.candidates,
                                 static_cast<long>(OwnerNation().funds));
@@ -151,6 +165,8 @@ void RefillProductionLists(HWND dialog)
 
 void ShowDomainCandidates(HWND dialog, int domain)
 {
+    if (gProduction.allocating)
+        return;
     gProduction.domain = domain;
     ListProducibleWeapons(domain, gProduction.candidates, static_cast<int>(gProduction.owner) - 1);
     FillProductionCandidateList(dialog, gProduction.keptRate, gProduction.candidates,
@@ -237,6 +253,12 @@ void OnProductionCancel(HWND dialog)
 
 void OnProductionOk(HWND dialog)
 {
+    if (gProduction.allocating) {
+        PlaceWaitingParties(gProduction.orders, gProduction.owner, gProduction.places,
+                            gProduction.building);
+        EndDialog(dialog, 1);
+        return;
+    }
     ProduceParties(gProduction.orders, gProduction.owner, gProduction.places);
     EndDialog(dialog, 1);
 }
@@ -275,6 +297,9 @@ void OnOrderSelect(HWND dialog, bool doubleClick)
 
 bool HasRoomForOrder()
 {
+    if (gProduction.allocating)
+        return gProduction.orderCount < gProduction.places &&
+               CountNationParties(static_cast<int>(gProduction.owner) - 1) <= kPartiesPerNation;
     const int total = gProduction.partyCount + gProduction.orderCount;
     return total < GetGameHeader()->partyLimit && total < kPartiesPerNation &&
            gProduction.orderCount < gProduction.places;
@@ -283,6 +308,8 @@ bool HasRoomForOrder()
 // Besides the limits of the rules, the order must be affordable and its row
 // enabled: the button is off otherwise, but a command sent to the dialog
 // must not take the funds below zero either.
+void OnAllocateAdd(HWND dialog, int row, const ListItemData& item);
+
 void OnProductionAdd(HWND dialog)
 {
     if (!HasRoomForOrder())
@@ -291,6 +318,10 @@ void OnProductionAdd(HWND dialog)
     const ListItemData* item = GetListItem(dialog, kIdProductionCandidates, row);
     if (!item || item->enabled != 1)
         return;
+    if (gProduction.allocating) {
+        OnAllocateAdd(dialog, row, *item);
+        return;
+    }
     const int32_t cost = CostOfWeapon(item->id);
     Nation& nation = OwnerNation();
     if (cost < 0 || static_cast<uint32_t>(cost) > nation.funds)
@@ -323,7 +354,8 @@ void OnProductionRemove(HWND dialog)
     const int place = PlaceOfRow(row);
     if (place < 0 || gProduction.orders[place].isNew != 1)
         return;
-    OwnerNation().funds += static_cast<uint32_t>(CostOfWeapon(gProduction.orders[place].id));
+    if (!gProduction.allocating)
+        OwnerNation().funds += static_cast<uint32_t>(CostOfWeapon(gProduction.orders[place].id));
     RemoveProductionOrder(gProduction.orders, place, gProduction.places);
     RefillProductionLists(dialog);
     --gProduction.orderCount;
@@ -344,6 +376,15 @@ void OnProductionRemove(HWND dialog)
 
 void OnProductionDetails(HWND dialog)
 {
+    if (gProduction.allocating) {
+        // Both lists hold parties.
+        const int list = gProduction.lastClicked == kClickedCandidates ? kIdProductionCandidates
+                                                                       : kIdProductionOrders;
+        const ListItemData* item = GetListItem(dialog, list, SelectedRow(dialog, list));
+        if (item && gPartyDetails && gProduction.lastClicked != kClickedNone)
+            gPartyDetails(dialog, item->id);
+        return;
+    }
     if (gProduction.lastClicked == kClickedCandidates) {
         const ListItemData* item = GetListItem(dialog, kIdProductionCandidates,
                                                SelectedRow(dialog, kIdProductionCandidates));
@@ -401,6 +442,147 @@ void OnProductionCommand(HWND dialog, int id, int notify)
     default:
         break;
     }
+}
+
+// ---- the allocation mode ----
+
+// The building's places: the parties stored there (enabled 0) and the
+// waiting parties moved in (enabled 1), in place order.
+void FillAllocateOrderList(HWND dialog)
+{
+    ClearListItems(dialog, kIdProductionOrders, 0);
+    for (int i = 0; i < gProduction.places; ++i) {
+        const unsigned id = gProduction.orders[i].id;
+        if (!IsPartyId(id))
+            continue;
+        const Party& party = GetPartyTable()[id];
+        char name[17];
+        CopyName16(name, party.name);
+        const int type =
+            party.weapon == kNoWeapon ? 255 : GetWeaponTable()[party.weapon].weaponType;
+        char text[64];
+        std::snprintf(text, sizeof text, "%-16s\t \t", name);
+        AddListItemWithData(dialog, kIdProductionOrders, text, type,
+                            gProduction.orders[i].isNew == 1 ? 1 : 0,
+                            static_cast<int>(GetPartyNation(id)), static_cast<int>(id));
+    }
+}
+
+bool IsMovedIn(unsigned id)
+{
+    for (int i = 0; i < gProduction.places; ++i)
+        if (gProduction.orders[i].isNew == 1 && gProduction.orders[i].id == id)
+            return true;
+    return false;
+}
+
+// The nation's parties still waiting for placement, as "%-16s\tLv.%3d\t"
+// (name and experience / 10). The top row shown is kept.
+void FillAllocateCandidateList(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, kIdProductionCandidates);
+    const LRESULT top = SendMessageA(list, LB_GETTOPINDEX, 0, 0);
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    ClearListItems(dialog, kIdProductionCandidates, 0);
+    std::memset(gProduction.candidates, 0xFF,
+                sizeof(ProductionOrder) * kProductionCandidateCapacity);
+    const int waiting =
+        ListWaitingPartyPairs(gProduction.candidates, static_cast<int>(gProduction.owner) - 1);
+    for (int i = 0; i < waiting; ++i) {
+        const unsigned id = gProduction.candidates[i].id;
+        if (!IsPartyId(id) || IsMovedIn(id))
+            continue;
+        const Party& party = GetPartyTable()[id];
+        char name[17];
+        CopyName16(name, party.name);
+        char text[64];
+        std::snprintf(text, sizeof text, "%-16s\tLv.%3d\t", name, party.experience / 10);
+        const int type =
+            party.weapon == kNoWeapon ? 255 : GetWeaponTable()[party.weapon].weaponType;
+        AddListItemWithData(dialog, kIdProductionCandidates, text, type, 1,
+                            static_cast<int>(gProduction.owner), static_cast<int>(id));
+    }
+    if (top > 0)
+        SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+void FillAllocateLists(HWND dialog)
+{
+    FillAllocateOrderList(dialog);
+    FillAllocateCandidateList(dialog);
+}
+
+// The waiting party goes into the building's first free place.
+void OnAllocateAdd(HWND dialog, int row, const ListItemData& item)
+{
+    const ProductionOrder moved[1] = {{static_cast<uint8_t>(item.id), 0}};
+    if (!AddProductionOrder(gProduction.orders, moved, 0, gProduction.places))
+        return;
+    RefillProductionLists(dialog);
+    ++gProduction.orderCount;
+    ShowProductionCounters(dialog);
+    RepaintWindowNow(dialog);
+    if (GetListItem(dialog, kIdProductionCandidates, row)) {
+        SendDlgItemMessageA(dialog, kIdProductionCandidates, LB_SETCURSEL, static_cast<WPARAM>(row),
+                            0);
+    } else {
+        EnableControl(dialog, kIdProductionAdd, false);
+        EnableControl(dialog, kIdProductionDetails, false);
+    }
+}
+
+INT_PTR OnAllocateInit(HWND dialog)
+{
+    SetOwnerDrawMode(kOwnerDrawProduction);
+    gProduction = ProductionDialogState{};
+    gProduction.allocating = true;
+    gProduction.building = GetProductionBuilding();
+    if (IsBuildingIndex(gProduction.building)) {
+        const Building& site = GetBuildingTable()[gProduction.building];
+        gProduction.places =
+            site.capacity > kBuildingPartySlots ? int{kBuildingPartySlots} : int{site.capacity};
+        gProduction.owner = site.owner;
+    }
+    char text[64];
+    SetWindowTextA(dialog, LoadStringInto(kStrAllocateTitle, text, sizeof text));
+    SetDlgItemTextA(dialog, kIdAllocateCostLabel,
+                    LoadStringInto(kStrAllocateCost, text, sizeof text));
+    SetDlgItemTextA(dialog, kIdAllocateCost, kAllocateCostText);
+
+    // The building's own controls; the domains choose nothing here, so a
+    // building that makes nothing may still take parties in.
+    InitProductionBuildingControls(dialog);
+    if (!IsBuildingIndex(gProduction.building) || !IsNationNumber(gProduction.owner) ||
+        gProduction.owner != ListNation() || gProduction.places == 0) {
+        CloseWithFailure(dialog);
+        return TRUE;
+    }
+    EnableControl(dialog, kIdProductionAir, false);
+    EnableControl(dialog, kIdProductionGround, false);
+    EnableControl(dialog, kIdProductionSea, false);
+    gProduction.keptFunds = OwnerNation().funds;
+    gProduction.keptRate = OwnerNation().marketRate;
+    gProduction.candidates = static_cast<ProductionOrder*>(
+        std::malloc(sizeof(ProductionOrder) * kProductionCandidateCapacity));
+    if (!gProduction.candidates) {
+        ErrorMessageBox("SetAllocate", kErrorNoMemory);
+        CloseWithFailure(dialog);
+        return TRUE;
+    }
+    GetBuildingPartyList(gProduction.building, gProduction.orders);
+    RefillProductionLists(dialog);
+    gProduction.orderCount = RowCount(dialog, kIdProductionOrders);
+    gProduction.partyCount =
+        CountNationParties(static_cast<int>(gProduction.owner) - 1) - gProduction.orderCount;
+    ShowProductionCounters(dialog);
+
+    EnableControl(dialog, kIdProductionAdd, false);
+    EnableControl(dialog, kIdProductionRemove, false);
+    EnableControl(dialog, kIdProductionDetails, false);
+    CenterWindowOnScreen(dialog);
+    return TRUE;
 }
 
 // The building's icon in its owner-drawn static.
@@ -461,7 +643,7 @@ const ListItemData* ItemDataOf(const DRAWITEMSTRUCT* item)
 // The weapon of an order-list row: the stored party's or the new order's.
 unsigned OrderRowWeapon(const ListItemData& data)
 {
-    if (data.enabled == 1)
+    if (data.enabled == 1 && !gProduction.allocating)
         return data.id;
     return IsPartyId(data.id) ? GetPartyTable()[data.id].weapon : kNoWeapon;
 }
@@ -471,8 +653,9 @@ void DrawOrderRowFrame(HDC dc, const RECT& r, const ListItemData& data)
     const unsigned weapon = OrderRowWeapon(data);
     if (weapon != kNoWeapon)
         DrawWeaponIcon(dc, r.left + 2, r.top + 2, static_cast<int>(weapon), data.nation);
-    DispText(dc, r.left + 38, r.top + 18, data.enabled == 1 ? kNewOrderText : kStoredPartyText,
-             kTextSize, 0, 0);
+    const bool isNew = data.enabled == 1 && !gProduction.allocating;
+    DispText(dc, r.left + 38, r.top + 18, isNew ? kNewOrderText : kStoredPartyText, kTextSize, 0,
+             0);
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
     HGDIOBJ old = SelectObject(dc, pen);
     MoveToEx(dc, r.left, r.top, nullptr);
@@ -523,6 +706,27 @@ INT_PTR CALLBACK SelProductionDlgProc(HWND dialog, UINT message, WPARAM wParam, 
     default:
         return FALSE;
     }
+}
+
+void OpenSetAllocateDialog(HWND owner)
+{
+    EnableUserControls(0, 1);
+    SetProductionDialogOpen(true);
+    SetOwnerDrawMode(kOwnerDrawProduction);
+    const INT_PTR result = RunModalDialog(kSelProductionTemplate, owner, SetAllocateDlgProc, 0);
+    if (result != -1) {
+        RedrawMapView();
+        RefreshChildWindows();
+    }
+    EnableUserControls(1, 1);
+    SetProductionDialogOpen(false);
+}
+
+INT_PTR CALLBACK SetAllocateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+        return OnAllocateInit(dialog);
+    return SelProductionDlgProc(dialog, message, wParam, lParam);
 }
 
 int InitProductionBuildingControls(HWND dialog)
@@ -653,6 +857,20 @@ int AddListItemWithData(HWND dialog, int control, const char* text, int icon, in
     SendMessageA(window, combo ? CB_SETITEMDATA : LB_SETITEMDATA, static_cast<WPARAM>(index),
                  reinterpret_cast<LPARAM>(data));
     return static_cast<int>(index);
+}
+
+int AddListItemValue(HWND dialog, int control, const char* text, uint32_t value, int icon,
+                     int enabled, int nation, int id)
+{
+    const int index = AddListItemWithData(dialog, control, text, icon, enabled, nation, id);
+    if (index < 0)
+        return -1;
+    const LRESULT data =
+        SendDlgItemMessageA(dialog, control, IsCombo(control) ? CB_GETITEMDATA : LB_GETITEMDATA,
+                            static_cast<WPARAM>(index), 0);
+    if (data != 0 && data != -1)
+        reinterpret_cast<ListItemData*>(data)->value = value;
+    return index;
 }
 
 const ListItemData* GetListItem(HWND dialog, int control, int index)

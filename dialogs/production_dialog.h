@@ -42,6 +42,11 @@ enum : int {
     kIdProductionRate = 21058,
     kIdProductionStockLabel = 21079,
     kStrWeaponStock = 22801, // "兵器ストック"
+    // The allocation mode's title and its cost texts.
+    kIdAllocateCostLabel = 21115,
+    kIdAllocateCost = 21116,
+    kStrAllocateTitle = 22802, // "配　置"
+    kStrAllocateCost = 22803,  // "費用"
 };
 
 // Pixel sizes of the owner-drawn rows.
@@ -58,6 +63,13 @@ enum : int {
 // drawn again.
 void OpenSelProductionDialog(HWND owner);
 INT_PTR CALLBACK SelProductionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The allocation mode of the same template ("配　置"), which no command
+// opens: the nation's parties waiting for placement are moved into the
+// places of the building under the map cursor; OK places them there
+// (model/production.h PlaceWaitingParties), Cancel leaves them waiting.
+void OpenSetAllocateDialog(HWND owner);
+INT_PTR CALLBACK SetAllocateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The building's controls for the cursor building: its icon and kind name,
 // the domain radios its production mask allows (air 26006, ground 26004, sea
@@ -94,6 +106,9 @@ void SetOwnerDrawMode(OwnerDrawMode mode);
 // returns its index, or -1 when the row or its record could not be made.
 int AddListItemWithData(HWND dialog, int control, const char* text, int icon, int enabled,
                         int nation, int id);
+// The same with value stored in the row's record (no caller in the game).
+int AddListItemValue(HWND dialog, int control, const char* text, uint32_t value, int icon,
+                     int enabled, int nation, int id);
 // The row's record (null when it has none).
 const ListItemData* GetListItem(HWND dialog, int control, int index);
 void FreeListOrComboItemData(HWND dialog, int control, int index);

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <commctrl.h>
+
+#include "dialogs/env_settings.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/own_file_dialog.h"
 #include "display/dib_utils_win.h"
@@ -28,6 +31,7 @@ const char kFileSaveTemplate[] = "FileSaveDialogBox";
 const char kCdRomTemplate[] = "SelectCDROMDriveDialogBox";
 const char kOpeningMovieTemplate[] = "OpeningDialogBox";
 const char kCampaignInfoTemplate[] = "CanpainInfoDialogBox";
+const char kTabDialogTemplate[] = "TabDialogBox";
 
 namespace {
 
@@ -624,4 +628,118 @@ INT_PTR ShowOpeningMovieDialog(HWND owner)
 {
     RunModalDialog(kOpeningMovieTemplate, owner, OpeningMovieDlgProc, 0);
     return 0;
+}
+
+// ---- the tab dialog ----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kTabDialogMargin = 8;
+constexpr int kTabDialogTabPadding = 3;
+constexpr int kTabDialogMinTabWidth = 16;
+constexpr int kTabPageId = 5001; // + page index: the pages are found by their ids
+
+const char* const kTabCaptions[kTabDialogTabCount] = {"１", "２", "３", "４"};
+
+INT_PTR CALLBACK TabPageDlgProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+void ShowTabPage(HWND dialog, int tab)
+{
+    if (tab < 0 || tab >= kTabDialogPageCount)
+        return;
+    for (int page = 0; page < kTabDialogPageCount; ++page) {
+        HWND window = GetDlgItem(dialog, kTabPageId + page);
+        if (window)
+            ShowWindow(window, page == tab ? SW_SHOW : SW_HIDE);
+    }
+}
+
+INT_PTR OnTabDialogInit(HWND dialog)
+{
+    HWND tab = CreateTabControl(dialog, kTabDialogTab, kTabDialogMargin, kTabDialogMargin,
+                                kTabDialogTabWidth, kTabDialogTabHeight);
+    if (!tab) {
+        EndDialog(dialog, 0);
+        return TRUE;
+    }
+    SendMessageA(tab, WM_SETFONT, static_cast<WPARAM>(SendMessageA(dialog, WM_GETFONT, 0, 0)),
+                 FALSE);
+    // Four tabs side by side inside the 80 pixels, none scrolled out of view.
+    SendMessageA(tab, TCM_SETMINTABWIDTH, 0, kTabDialogMinTabWidth);
+    SendMessageA(tab, TCM_SETPADDING, 0, MAKELPARAM(kTabDialogTabPadding, kTabDialogTabPadding));
+    for (int n = 0; n < kTabDialogTabCount; ++n) {
+        char caption[8] = "";
+        lstrcpynA(caption, kTabCaptions[n], sizeof caption);
+        TCITEMA item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = caption;
+        SendMessageA(tab, TCM_INSERTITEMA, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&item));
+    }
+    // The pages cover the tab control's display area, above it.
+    RECT area = {kTabDialogMargin, kTabDialogMargin, kTabDialogMargin + kTabDialogTabWidth,
+                 kTabDialogMargin + kTabDialogTabHeight};
+    TabCtrl_AdjustRect(tab, FALSE, &area);
+    for (int page = 0; page < kTabDialogPageCount; ++page) {
+        HWND window = CreateDialogParamA(GetModuleHandleA(nullptr),
+                                         MAKEINTRESOURCEA(kTabDialogFirstPage + page), dialog,
+                                         TabPageDlgProc, 0);
+        if (!window)
+            continue;
+        SetWindowLongPtrA(window, GWLP_ID, kTabPageId + page);
+        SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left,
+                     area.bottom - area.top, SWP_NOACTIVATE);
+    }
+    SendMessageA(tab, TCM_SETCURSEL, 0, 0);
+    ShowTabPage(dialog, 0);
+
+    RECT frame = {0, 0, kTabDialogTabWidth + 2 * kTabDialogMargin,
+                  kTabDialogTabHeight + 2 * kTabDialogMargin};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
+    MoveWindowToCenter(dialog, frame.right - frame.left, frame.bottom - frame.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+} // namespace
+
+INT_PTR CALLBACK TabDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnTabDialogInit(dialog);
+    case WM_NOTIFY: {
+        const auto* notice = reinterpret_cast<const NMHDR*>(lParam);
+        if (notice && notice->idFrom == static_cast<UINT_PTR>(kTabDialogTab) &&
+            notice->code == static_cast<UINT>(TCN_SELCHANGE))
+            ShowTabPage(dialog, static_cast<int>(SendDlgItemMessageA(dialog, kTabDialogTab,
+                                                                     TCM_GETCURSEL, 0, 0)));
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK)
+            EndDialog(dialog, 0);
+        return TRUE;
+    case WM_CLOSE:
+        EndDialog(dialog, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR ShowTabDialog(HWND owner)
+{
+    RunModalDialog(kTabDialogTemplate, owner, TabDlgProc, 0);
+    return 0;
+}
+
+HWND GetTabDialogPage(HWND dialog, int page)
+{
+    if (page < 1 || page > kTabDialogPageCount || !IsWindow(dialog))
+        return nullptr;
+    return GetDlgItem(dialog, kTabPageId + page - 1);
 }

@@ -98,3 +98,22 @@ extern const char kOpeningMovieTemplate[]; // "OpeningDialogBox"
 enum : int { kMovieWindowMovie = 21, kMovieWindowWidth = 320, kMovieWindowHeight = 240 };
 INT_PTR ShowOpeningMovieDialog(HWND owner);
 INT_PTR CALLBACK OpeningMovieDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The tab dialog "TabDialogBox": a tab control (id 5000, 80 x 60 pixels) with
+// the four tabs "１" to "４" over two empty pages (templates 901 and 902);
+// choosing tab 0 or 1 shows page 1 or 2, the other tabs leave the page shown
+// as it was. The close box or Esc ends it. 0.
+extern const char kTabDialogTemplate[]; // "TabDialogBox"
+enum : int {
+    kTabDialogTab = 5000,
+    kTabDialogTabWidth = 80,
+    kTabDialogTabHeight = 60,
+    kTabDialogTabCount = 4,
+    kTabDialogFirstPage = 901, // 901, 902
+    kTabDialogPageCount = 2,
+};
+INT_PTR ShowTabDialog(HWND owner);
+INT_PTR CALLBACK TabDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The page window of page 1 or 2 of an open tab dialog (null for another
+// number or before the dialog made it).
+HWND GetTabDialogPage(HWND dialog, int page);

@@ -297,6 +297,27 @@ int ClearPartySlot(unsigned party)
     return 1;
 }
 
+int RetireParties(const uint8_t* ids, unsigned nation)
+{
+    if (!ids || !IsNationNumber(nation))
+        return 0;
+    int retired = 0;
+    for (int i = 0; i < kPartiesPerNation && ids[i] != kNoParty; ++i) {
+        const unsigned id = ids[i];
+        if (!IsPartyId(id) || GetPartyTable()[id].weapon == kNoWeapon ||
+            GetPartyNation(id) != nation)
+            continue;
+        Party& p = GetPartyTable()[id];
+        if (p.flags & kPartyAboard)
+            DetachFromCarrier(id);
+        else
+            RemovePartyFromSite(p.x, p.y, id);
+        DestroyPartySlot(id, false);
+        ++retired;
+    }
+    return retired;
+}
+
 void RemovePartyFromSite(int x, int y, unsigned party)
 {
     if (!IsHexOnMap(x, y))

@@ -45,6 +45,12 @@ int ClearPartySlot(unsigned party);
 // and off the hex.
 void RemovePartyFromSite(int x, int y, unsigned party);
 void DestroySiteGarrison(unsigned building);
+// Retirement: the nation's chosen parties (ids ended by 255, at most 40) are
+// disbanded. Each leaves its hex, its building or its carrier and its slot is
+// emptied as a destruction empties it (cargo let go, labels dropped), but it
+// counts as neither lost nor destroyed. Ids that are not live parties of the
+// nation are skipped. Returns the number retired.
+int RetireParties(const uint8_t* ids, unsigned nation);
 void DestroyNationParties(unsigned nation);
 void TransferNationBuildings(unsigned from, unsigned to);
 

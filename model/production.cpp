@@ -198,6 +198,50 @@ int ProduceParties(ProductionOrder* orders, unsigned nation, int places)
     return ProducePartiesInBuilding(orders, nation, places, GetProductionBuilding());
 }
 
+int PlaceWaitingParties(const ProductionOrder* orders, unsigned nation, int places,
+                        unsigned building)
+{
+    if (!orders || !IsNationNumber(nation) || !IsBuildingIndex(building))
+        return 0;
+    Building& site = GetBuildingTable()[building];
+    if (site.owner != nation)
+        return 0;
+    if (places > PlacesOf(site))
+        places = PlacesOf(site);
+    int placed = 0;
+    for (int i = 0; i < places; ++i) {
+        const unsigned id = orders[i].id;
+        if (orders[i].isNew != 1 || !IsPartyId(id) || GetPartyNation(id) != nation ||
+            site.parties[i] != kNoParty)
+            continue;
+        Party& party = GetPartyTable()[id];
+        const uint16_t flags = party.flags;
+        if (party.weapon == kNoWeapon || !(flags & kPartyAwaitsPlacement) ||
+            (flags & (kPartyBrokenDown | kPartyAboard | kPartyStowed | kPartyStowedHousing2)))
+            continue;
+        uint16_t housed = 0;
+        if (site.housing & 0x01)
+            housed |= kPartyStowed;
+        if (site.housing & 0x02)
+            housed |= kPartyStowedHousing2;
+        if (!housed)
+            housed = kPartyStowedHousing2; // as a party made here is stowed
+        party.flags = static_cast<uint16_t>((flags & ~kPartyAwaitsPlacement) | housed);
+        party.x = site.x;
+        party.y = site.y;
+        // Its cargo travels with it.
+        for (uint8_t carried : party.cargo) {
+            if (!IsPartyId(carried) || GetPartyTable()[carried].weapon == kNoWeapon)
+                continue;
+            GetPartyTable()[carried].x = site.x;
+            GetPartyTable()[carried].y = site.y;
+        }
+        site.parties[i] = static_cast<uint8_t>(id);
+        ++placed;
+    }
+    return placed;
+}
+
 int CountNationParties(int nationIndex)
 {
     if (!IsNationIndex(nationIndex))

@@ -58,6 +58,13 @@ int ProduceParties(ProductionOrder* orders, unsigned nation, int places);
 void MakeProducedParty(Party* party, unsigned weapon, const Building& site);
 int ProducePartiesInBuilding(ProductionOrder* orders, unsigned nation, int places,
                              unsigned building);
+// Placement: the entries of the order list marked 1 name parties of the
+// nation waiting for placement (not broken down); each goes into the
+// building's place of its entry, stowed there as the building houses it, on
+// the building's hex, and waits no more. The building must be the nation's
+// and the place free; other entries are skipped. Returns the number placed.
+int PlaceWaitingParties(const ProductionOrder* orders, unsigned nation, int places,
+                        unsigned building);
 // Occupied slots of nation index 0..3.
 int CountNationParties(int nationIndex);
 // Slot numbers 0..39 of nation 1..4's parties waiting for placement (flag 0x02

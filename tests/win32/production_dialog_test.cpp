@@ -27,6 +27,7 @@
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
+#include "model/invariants.h"
 #include "model/phases.h"
 #include "model/production.h"
 #include "tests/win32/program_test_support.h"
@@ -279,6 +280,41 @@ protected:
         gTemplateSeen.clear();
         OpenSelProductionDialog(GetMapWindow());
         gScript = nullptr;
+    }
+
+    // A Blue party waiting for placement off the map.
+    unsigned WaitingBlueParty(const char* name, uint16_t experience)
+    {
+        Party* parties = GetPartyTable();
+        unsigned slot = 0;
+        while (parties[slot].weapon != kNoWeapon)
+            ++slot;
+        Party& party = parties[slot];
+        std::memset(&party, 0, sizeof party);
+        std::memcpy(party.name, name, std::strlen(name));
+        party.weapon = static_cast<uint8_t>(FirstGroundWeapon());
+        party.machines = 10;
+        party.x = party.y = kNone8;
+        party.experience = experience;
+        party.flags = kPartyAwaitsPlacement;
+        std::memset(party.cargo, kNoParty, sizeof party.cargo);
+        std::memset(party.labels, 0xFF, sizeof party.labels);
+        return slot;
+    }
+
+    // The allocation mode over the capital with the script.
+    void RunAllocation(DialogScript script)
+    {
+        gScript = script;
+        gTemplateSeen.clear();
+        OpenSetAllocateDialog(GetMapWindow());
+        gScript = nullptr;
+    }
+
+    static std::string Consistency()
+    {
+        char message[256] = "";
+        return CheckGameInvariants(message, sizeof message) ? std::string() : message;
     }
 
     unsigned capital_ = kNoBuilding;
@@ -536,6 +572,140 @@ TEST_F(ProductionDialogTest, ABuildingOfAnotherNationCannotProduce)
     EXPECT_EQ(gBoxTexts[0], "この建物では生産できません。");
     EXPECT_EQ(gBoxCaptions[0], " ");
     EXPECT_EQ(BlueFunds(), 100000u);
+}
+
+// ---- the allocation mode ----
+
+TEST_F(ProductionDialogTest, AllocationMovesWaitingPartiesIntoTheBuilding)
+{
+    const unsigned stored = StoreBlueParty(FirstGroundWeapon());
+    const unsigned first = WaitingBlueParty("Waiting one", 57);
+    const unsigned second = WaitingBlueParty("Waiting two", 120);
+    ASSERT_EQ(Consistency(), "");
+    const uint32_t fundsBefore = BlueFunds();
+    const int partiesBefore = CountNationParties(0);
+    gSeen = Seen{};
+    RunAllocation([](HWND dialog) {
+        char caption[64] = {};
+        GetWindowTextA(dialog, caption, sizeof caption);
+        gSeen.texts[0] = caption;
+        gSeen.texts[1] = ControlText(dialog, kIdAllocateCostLabel);
+        gSeen.texts[2] = ControlText(dialog, kIdAllocateCost);
+        gSeen.texts[3] = ControlText(dialog, kIdProductionParties);
+        for (int r = 0; r < Rows(dialog, kIdProductionCandidates); ++r)
+            gSeen.rows.push_back(RowText(dialog, kIdProductionCandidates, r));
+        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
+        gSeen.radios[0] = Enabled(dialog, kIdProductionGround);
+        ClickRow(dialog, kIdProductionCandidates, 0);
+        gSeen.addEnabled[0] = Enabled(dialog, kIdProductionAdd);
+        Press(dialog, kIdProductionAdd);
+        gSeen.orderRows[1] = Rows(dialog, kIdProductionOrders);
+        gSeen.texts[4] = ControlText(dialog, kIdProductionParties);
+        gSeen.funds[1] = BlueFunds();
+        gSeen.enabled.push_back(Rows(dialog, kIdProductionCandidates));
+        // The stored party stays; the one moved in may go back.
+        ClickRow(dialog, kIdProductionOrders, 0);
+        gSeen.removeEnabled[0] = Enabled(dialog, kIdProductionRemove);
+        ClickRow(dialog, kIdProductionOrders, 1);
+        gSeen.removeEnabled[1] = Enabled(dialog, kIdProductionRemove);
+        Press(dialog, kIdProductionDetails);
+        Press(dialog, kIdProductionRemove);
+        gSeen.orderRows[2] = Rows(dialog, kIdProductionOrders);
+        gSeen.enabled.push_back(Rows(dialog, kIdProductionCandidates));
+        // The second waiting party (listed second) goes in; OK places it.
+        ClickRow(dialog, kIdProductionCandidates, 1, true);
+        gSeen.orderRows[3] = Rows(dialog, kIdProductionOrders);
+        gSeen.texts[5] = RowText(dialog, kIdProductionOrders, 1);
+        SaveWindowShot(dialog, "allocation.bmp");
+        Press(dialog, kIdProductionOk);
+    });
+    EXPECT_EQ(gTemplateSeen, kSelProductionTemplate);
+    EXPECT_EQ(gSeen.texts[0], "配　置");
+    EXPECT_EQ(gSeen.texts[1], "費用");
+    EXPECT_EQ(gSeen.texts[2], "350");
+    char count[8];
+    std::snprintf(count, sizeof count, "%2d", partiesBefore);
+    EXPECT_EQ(gSeen.texts[3], count);
+    EXPECT_EQ(gSeen.texts[4], count) << "placing makes no party";
+    EXPECT_EQ(gSeen.rows, (std::vector<std::string>{"Waiting one     \tLv.  5\t",
+                                                    "Waiting two     \tLv. 12\t"}));
+    EXPECT_EQ(gSeen.orderRows[0], 1);
+    EXPECT_FALSE(gSeen.radios[0]);
+    EXPECT_TRUE(gSeen.addEnabled[0]);
+    EXPECT_EQ(gSeen.orderRows[1], 2);
+    EXPECT_EQ(gSeen.funds[1], fundsBefore);
+    EXPECT_EQ(gSeen.enabled, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(gSeen.removeEnabled[0]);
+    EXPECT_TRUE(gSeen.removeEnabled[1]);
+    EXPECT_EQ(gSeen.orderRows[2], 1);
+    EXPECT_EQ(gSeen.orderRows[3], 2);
+    EXPECT_EQ(gSeen.texts[5], "Waiting two     \t \t");
+    ASSERT_EQ(gPartyDetailsAsked.size(), 1u);
+    EXPECT_EQ(gPartyDetailsAsked[0], first);
+    EXPECT_TRUE(gWeaponDetailsAsked.empty());
+
+    // OK placed the second party in the capital; the first still waits.
+    EXPECT_EQ(BlueFunds(), fundsBefore);
+    EXPECT_EQ(Capital().parties[0], stored);
+    EXPECT_EQ(Capital().parties[1], second);
+    EXPECT_EQ(GetPartyTable()[second].flags & kPartyAwaitsPlacement, 0);
+    EXPECT_EQ(GetPartyTable()[second].x, Capital().x);
+    EXPECT_NE(GetPartyTable()[first].flags & kPartyAwaitsPlacement, 0);
+    EXPECT_EQ(CountNationParties(0), partiesBefore);
+    EXPECT_EQ(Consistency(), "");
+}
+
+TEST_F(ProductionDialogTest, AllocationStopsAtTheBuildingsCapacityAndCancelPlacesNothing)
+{
+    Capital().capacity = 2;
+    StoreBlueParty(FirstGroundWeapon());
+    const unsigned first = WaitingBlueParty("First", 0);
+    WaitingBlueParty("Second", 0);
+    std::vector<Party> parties(GetPartyTable(), GetPartyTable() + kPartyCount);
+    gSeen = Seen{};
+    RunAllocation([](HWND dialog) {
+        ClickRow(dialog, kIdProductionCandidates, 0);
+        Press(dialog, kIdProductionAdd);
+        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
+        ClickRow(dialog, kIdProductionCandidates, 0);
+        gSeen.addEnabled[0] = Enabled(dialog, kIdProductionAdd);
+        Press(dialog, kIdProductionAdd);
+        SendMessageA(dialog, WM_COMMAND, kIdProductionAdd, 0);
+        gSeen.orderRows[1] = Rows(dialog, kIdProductionOrders);
+        gSeen.enabled.push_back(Rows(dialog, kIdProductionCandidates));
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(gSeen.orderRows[0], 2);
+    EXPECT_EQ(gSeen.orderRows[1], 2);
+    EXPECT_EQ(gSeen.enabled, (std::vector<int>{1}));
+    EXPECT_EQ(std::memcmp(parties.data(), GetPartyTable(), sizeof(Party) * kPartyCount), 0);
+    EXPECT_EQ(Capital().parties[1], kNoParty);
+    EXPECT_NE(GetPartyTable()[first].flags & kPartyAwaitsPlacement, 0);
+    EXPECT_EQ(Consistency(), "");
+}
+
+TEST_F(ProductionDialogTest, AddListItemValueKeepsItsValueInTheRowsRecord)
+{
+    gSeen = Seen{};
+    RunDialog([](HWND dialog) {
+        const int before = Rows(dialog, kIdProductionCandidates);
+        const int row = AddListItemValue(dialog, kIdProductionCandidates, "Extra\t1\t", 0x12345678u,
+                                         7, 1, 2, 201);
+        gSeen.orderRows[0] = row - before;
+        const ListItemData* item = GetListItem(dialog, kIdProductionCandidates, row);
+        if (item) {
+            gSeen.cost = static_cast<int32_t>(item->value);
+            gSeen.enabled = {item->icon, item->nation, item->enabled, item->id};
+        }
+        gSeen.texts[0] = RowText(dialog, kIdProductionCandidates, row);
+        // A control the dialog does not have takes no row.
+        gSeen.orderRows[1] = AddListItemValue(dialog, 24999, "None", 1u, 0, 1, 1, 1);
+    });
+    EXPECT_EQ(gSeen.orderRows[0], 0);
+    EXPECT_EQ(gSeen.cost, 0x12345678);
+    EXPECT_EQ(gSeen.enabled, (std::vector<int>{7, 2, 1, 201}));
+    EXPECT_EQ(gSeen.texts[0], "Extra\t1\t");
+    EXPECT_EQ(gSeen.orderRows[1], -1);
 }
 
 TEST_F(ProductionDialogTest, ScreenshotOnTheCapital)

@@ -665,6 +665,8 @@ def info_window_assets():
     # the bevel when pressed, not two
     buttons(iw.unit_buttons(), [w for _, w in iw.UNIT_BUTTONS], "unit_button", "unit list button",
             iw.UNIT_BUTTON_PX, margin=2)
+    buttons(iw.retire_heads(), iw.RETIRE_HEAD_WORDS, "retire_head", "retirement table head",
+            iw.head_px(iw.RETIRE_HEADS))
     buttons(iw.status_buttons(), [w for _, w in iw.STATUS_PAGES], "status_page", "status table page",
             chrome.family_px([t for t, _ in iw.STATUS_PAGES], 48))
     wpx = iw.head_px(iw.WEAPON_HEADS)

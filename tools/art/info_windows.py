@@ -19,6 +19,8 @@
   the details dialog's form 8808 (1 bit: 0 the black rules and labels, 1 the
   grey the dialog paints under them) and its arrow faces 60 x 20, 8969-8971
   left and 8972-8974 right (normal, pressed, disabled).
+- Retirement table: column heads 8977-8984 (normal) and 8985-8992 (the
+  sort column, pressed), each as wide as its column and 22 high.
 - Label window: the drag cursor 3007 (32 x 32 monochrome: an arrow carrying
   a label card, hotspot at the arrow's tip); the forms of the two small label
   tables, 150 x 99: 126 a party label's, 125 a terrain or building label's.
@@ -56,6 +58,12 @@ WEAPON_HEADS = [(24, "No."), (96, "兵器タイプ"), (136, "兵器名"), (48, "
 WEAPON_HEAD_WORDS = ["no", "type", "name", "moves", "attack_air", "attack_ground", "attack_sea",
                      "defence_air", "defence_ground", "defence_sea", "price"]
 
+# Retirement table columns: width, caption.
+RETIRE_HEADS = [(24, "NO"), (24, "TP"), (136, "部隊名"), (136, "兵器名"), (32, "機数"),
+                (32, "Ｌｖ"), (32, "士気"), (32, "Full")]
+RETIRE_HEAD_WORDS = ["no", "type", "unit_name", "weapon_name", "machines", "level", "morale",
+                     "fuel"]
+
 
 def unit_heads():
     """[(resource id, column, state, caption, w, h)] of 8725-8736 and 8836-8847."""
@@ -63,6 +71,15 @@ def unit_heads():
     for col, (w, text) in enumerate(UNIT_HEADS):
         out.append((8725 + col, col, chrome.NORMAL, text, w, 20))
         out.append((8836 + col, col, chrome.PRESSED, text, w, 20))
+    return out
+
+
+def retire_heads():
+    """[(resource id, column, state, caption, w, h)] of 8977-8984 and 8985-8992."""
+    out = []
+    for col, (w, text) in enumerate(RETIRE_HEADS):
+        out.append((8977 + col, col, chrome.NORMAL, text, w, 22))
+        out.append((8985 + col, col, chrome.PRESSED, text, w, 22))
     return out
 
 
