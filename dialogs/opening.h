@@ -11,11 +11,23 @@
 // interrupts the play, and the interrupted play's notification ends the
 // opening. Tests replace the player (SetOpeningMoviePlayer) so that nothing
 // waits for a real movie.
+//
+// The movie mode is on in this program. With it off the opening shows the
+// credits instead of the movie: on timer 51 the credits step through 61
+// steps, eight pages of a role heading and its staff and a closing page of
+// one line, each page brought onto the background by a slide (its text band
+// from the left, right, top or bottom, or split into three bands that come
+// from alternate sides; each step moves a band step x ScrollWidth pixels
+// further) or by the interleaved tile reveal; the opening then ends by
+// itself. The credits variation drawn at the seeding (0-11) chooses the
+// order of the transitions. A click or a key ends the credits early.
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
+
+class DibImage;
 
 enum : int {
     kOpeningTemplate = 10001,
@@ -26,6 +38,32 @@ enum : int {
     kOpeningImageCount = 15,
     kOpeningCreditsTimer = 51,
     kOpeningCreditsVariations = 12,
+    kOpeningCreditsSteps = 61,
+    kOpeningCreditsRolePages = 8,
+    kOpeningCreditsRolePageSteps = 7,
+    kOpeningCreditsClosingSteps = 5,
+    kOpeningCreditsInterval = 200, // ms a step, with the movie mode off
+};
+// The opening's pictures: the window shows the first; the second is the
+// background the credits pages come onto; the credits keep each page's text
+// (over the key colour) in the third and the whole page in the fourth.
+enum : int {
+    kOpeningShownImage = 0,
+    kOpeningBackgroundImage = 1,
+    kOpeningTextImage = 2,
+    kOpeningPageImage = 3,
+};
+// The key colour of the opening's pictures: text pages are filled with it.
+constexpr unsigned char kOpeningKeyIndex = 255;
+// The transitions that bring a credits page on.
+enum : int {
+    kCreditsFromLeft = 0,
+    kCreditsFromRight = 1,
+    kCreditsFromTop = 2,
+    kCreditsFromBottom = 3,
+    kCreditsSplit = 4,
+    kCreditsReveal = 5,
+    kCreditsTransitions = 6,
 };
 
 extern const char kOpeningFolderName[];  // "qe2open\"
@@ -65,3 +103,22 @@ HWND GetOpeningDialog();
 int GetOpeningCreditsVariation();
 // The opening's pictures deleted.
 void ReleaseOpening();
+
+// The movie-mode switch (on in this program); returns the previous state.
+// With it off the opening runs the credits. For tests.
+bool SetOpeningMovieMode(bool on);
+// Timer 51: with the movie mode on answers 1 and does nothing; otherwise,
+// while the step counter is below 61, draws the next credits step (and
+// repaints the window) and answers 1; then answers 0, which ends the opening.
+int OpeningCreditsStep(HWND dialog);
+// Credits step 0-60 drawn into the opening's pictures (the shown one and the
+// pages it makes). Steps 7p to 7p + 6 bring role page p on, 56 to 60 the
+// closing page; the last step of a page shows it whole.
+void DrawOpeningCredits(HWND dialog, int step);
+// The transition of credits page 0-8 under variation 0-11: variations 0-5
+// take the transitions in order from their own, 6-11 in reverse order.
+int OpeningCreditsTransition(int page, int variation);
+// The credits steps drawn so far.
+int GetOpeningCreditsStepCount();
+// The opening's picture in slot 0-14, or null.
+DibImage* GetOpeningImage(int slot);

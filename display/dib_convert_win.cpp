@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/bmp_codec.h"
+#include "display/dib_remap.h"
 #include "display/dib_utils_win.h"
 
 namespace {
@@ -199,6 +200,36 @@ int FillDibColorsFromPalette(BITMAPINFOHEADER* dib, HPALETTE palette, UINT color
     for (int i = 0; i < colors; ++i)
         quads[i] = RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
     return colors;
+}
+
+BITMAPINFOHEADER* MapDibToPalette(BITMAPINFOHEADER* dib, HPALETTE palette)
+{
+    if (!dib || !palette)
+        return nullptr;
+    WORD count = 0;
+    if (GetObjectA(palette, sizeof count, &count) != sizeof count || count == 0 || count > 256)
+        return nullptr;
+    PALETTEENTRY entries[256] = {};
+    if (GetPaletteEntries(palette, 0, count, entries) != count)
+        return nullptr;
+    Rgbq colours[256] = {};
+    for (int i = 0; i < count; ++i)
+        colours[i] = Rgbq{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
+    // The block may be larger than the picture; the picture's own sizes say
+    // where its pixels end.
+    const SIZE_T blockBytes = GlobalSize(GlobalHandle(dib));
+    if (blockBytes < sizeof(BITMAPINFOHEADER))
+        return nullptr;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(dib);
+    std::vector<uint8_t> picture(bytes, bytes + blockBytes);
+    if (!MapPackedDibToPalette(&picture, colours, count))
+        return nullptr;
+    auto* block = static_cast<uint8_t*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, picture.size()));
+    if (!block)
+        return nullptr;
+    std::memcpy(block, picture.data(), picture.size());
+    FreeDib(dib);
+    return reinterpret_cast<BITMAPINFOHEADER*>(block);
 }
 
 HBITMAP DibToBitmap(BITMAPINFOHEADER* dib, HPALETTE palette)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/program_folder.h"
 #include "display/draw_helpers_win.h"
 #include "model/game_ui_port.h"
 #include "model/settings.h"
@@ -12,6 +13,11 @@
 namespace {
 
 constexpr int kNoMemoryString = 22021;
+constexpr int kCannotOpenString = 22001;
+constexpr const char* kControlLibraryName = "jtctl.dll";
+// The subject of the control library's failure box, as the program has always
+// spelt it.
+constexpr const char* kControlLibrarySubject = "jtctl,dll";
 constexpr int kGothicFaceString = 22842;
 // The error code of GetMaskBitmap's failure box (string 22021).
 constexpr int kNoMemoryCode = 121;
@@ -20,6 +26,7 @@ constexpr const char* kMeshBitmap = "AMIBMP";
 constexpr const char* kBackgroundTextures[] = {"back130b.bmp", "back001f.bmp", "back070f.bmp"};
 
 HCURSOR gReplacedCursor = nullptr;
+HMODULE gControlLibrary = nullptr;
 
 // The bytes of the program's RT_BITMAP resource (read-only), or null.
 const uint8_t* FindBitmapResource(const char* name, size_t* size)
@@ -507,6 +514,30 @@ void SetWaitCursor(int on)
         SetCursor(gReplacedCursor);
         gReplacedCursor = nullptr;
     }
+}
+
+HMODULE LoadControlLibrary()
+{
+    if (gControlLibrary)
+        return gControlLibrary;
+    char path[MAX_PATH + 16];
+    if (MakeProgramFilePath(path, sizeof path, kControlLibraryName))
+        gControlLibrary = LoadLibraryA(path);
+    if (!gControlLibrary)
+        GetGameUi()->WarningMessageBox(kCannotOpenString, nullptr, kControlLibrarySubject);
+    return gControlLibrary;
+}
+
+void FreeControlLibrary()
+{
+    if (gControlLibrary)
+        FreeLibrary(gControlLibrary);
+    gControlLibrary = nullptr;
+}
+
+HMODULE GetControlLibrary()
+{
+    return gControlLibrary;
 }
 
 void OnBitmapLoaded(const BITMAPINFOHEADER*) {}

@@ -144,6 +144,15 @@ BITMAPINFOHEADER* CreateBlankDib(int width, int height, int bitCount);
 // DIB_PAL_COLORS the 16-bit indexes 0, 1, 2, ... Returns the entries filled
 // (the packed DIB's colours-used), 0 for a null DIB or palette.
 int FillDibColorsFromPalette(BITMAPINFOHEADER* dib, HPALETTE palette, UINT colorUse);
+// The packed DIB's pixels remapped to the nearest entries of the palette and
+// its colour table made the palette's colours, grown or shrunk to the
+// palette's size (at most 16 entries for a 4-bit picture): 8-bit pictures,
+// uncompressed or run-length, and uncompressed 4-bit ones (display/dib_remap.h
+// MapPackedDibToPalette). Returns the new packed DIB, the old one freed; null
+// when the picture or palette is refused (another depth or compression, a
+// damaged picture, an empty palette), the old one then untouched and still
+// the caller's (as GlobalReAlloc leaves it).
+BITMAPINFOHEADER* MapDibToPalette(BITMAPINFOHEADER* dib, HPALETTE palette);
 // A device bitmap of a packed DIB, the hourglass shown meanwhile and the
 // palette (when given) selected and realised in the screen DC first.
 HBITMAP DibToBitmap(BITMAPINFOHEADER* dib, HPALETTE palette);
@@ -211,3 +220,16 @@ HBITMAP GetMaskBitmap(HBITMAP bitmap);
 HFONT CreateGothicFont(int height);
 // on: the hourglass, the replaced cursor remembered; off: that cursor back.
 void SetWaitCursor(int on);
+
+// ---- the control library ------------------------------------------------------
+
+// The control library "jtctl.dll" of the program folder, loaded and kept
+// (a second call returns the one kept). When it cannot be loaded, string 22001
+// ("ファイルをオープンできません。") goes to the warning box with the subject
+// "jtctl,dll" and the result is null; nothing else depends on it, so the
+// program goes on without it.
+HMODULE LoadControlLibrary();
+// The kept control library released (nothing when none is loaded).
+void FreeControlLibrary();
+// The control library kept, or null.
+HMODULE GetControlLibrary();

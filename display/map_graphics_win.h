@@ -16,9 +16,12 @@
 #include "display/map_graphics.h"
 #include "model/records.h"
 
-// Sent (posted) to the main frame when the background cannot be read: the
-// frame closes and quits without asking and without writing the settings.
-enum : UINT { kMsgForcedShutdown = 2035 };
+// Posted to the main frame when the background cannot be read: the frame
+// closes the game and quits without asking and without writing the settings.
+// It is the program's private message 2035 (WM_USER + 2035, the frame's
+// UM_QUIT_WITHOUT_ASKING); the raw number 2035 is a system message the frame
+// would pass by.
+enum : UINT { kMsgForcedShutdown = WM_USER + 2035 };
 
 // The map view's buffer. Rows are bottom-up (orientation +1); the pixel core
 // also draws into top-down buffers, should orientation ever become -1.

@@ -17,7 +17,9 @@
 
 constexpr uint8_t kRevealKeyIndex = 250;
 // The Win32 side's timer and completion message (wParam 1 on completion).
-enum : int { kRevealTimerId = 2050, kUmRevealDone = 2038 };
+// The message is the program's private message 2038, WM_USER (0x0400) +
+// 2038, as its windows number them all.
+enum : int { kRevealTimerId = 2050, kUmRevealDone = 0x0400 + 2038 };
 
 // The reveal parameters and progress.
 struct RevealState {

@@ -28,6 +28,7 @@
 #include "display/icons_win.h"
 #include "display/map_graphics_win.h"
 #include "display/map_image_win.h"
+#include "display/reveal.h"
 #include "frame/child_windows.h"
 #include "frame/command_window.h"
 #include "frame/hq_map.h"
@@ -59,6 +60,12 @@
 #include "net/net_sync.h"
 #include "think/game_rules.h"
 
+// The layers below the frame post its private messages by their own names.
+static_assert(static_cast<UINT>(kMsgForcedShutdown) == static_cast<UINT>(UM_QUIT_WITHOUT_ASKING),
+              "forced shutdown message");
+static_assert(static_cast<UINT>(kUmRevealDone) == static_cast<UINT>(UM_REVEAL_DONE),
+              "reveal done message");
+
 namespace {
 
 const char kMainFrameClass[] = "ZrMainFrameWinClass";
@@ -73,6 +80,13 @@ char gTitle[256];
 // Set by the quit without asking: the frame's destruction then writes no
 // settings and leaves the frame's remembered state alone.
 bool gQuitWithoutAsking = false;
+const char kHelpFileName[] = "kvwin.hlp";
+
+BOOL CallWinHelp(HWND window, const char* file, UINT command, ULONG_PTR data)
+{
+    return WinHelpA(window, file, command, data);
+}
+WinHelpFunction gWinHelp = CallWinHelp;
 
 bool IsGameRunning()
 {
@@ -164,6 +178,7 @@ void ReleaseFrameResources(HWND frame, bool storeState)
     DeleteTempMapFile();
     DeleteMapImageFiles();
     CloseInfoWindows();
+    QuitHelp(frame);
     if (storeState) {
         StoreMainFrameState(frame);
         WriteSettings();
@@ -806,6 +821,22 @@ void ApplyMainFont(HWND window)
 HFONT GetMainFont()
 {
     return gMainFont;
+}
+
+void QuitHelp(HWND frame)
+{
+    const char* folder = GetDataPath(kDataPathZr, nullptr);
+    char path[sizeof Settings::dataPaths[0] + sizeof kHelpFileName];
+    std::snprintf(path, sizeof path, "%.*s%s", static_cast<int>(sizeof Settings::dataPaths[0] - 1),
+                  folder ? folder : "", kHelpFileName);
+    gWinHelp(frame, path, HELP_QUIT, 0);
+}
+
+WinHelpFunction SetWinHelpFunction(WinHelpFunction function)
+{
+    const WinHelpFunction previous = gWinHelp;
+    gWinHelp = function ? function : CallWinHelp;
+    return previous;
 }
 
 void ShowHelpIndex(HWND frame)

@@ -36,6 +36,13 @@ void DeleteTempMapFile();
 // The main font (size 12, gothic, bold), made with the frame.
 void ApplyMainFont(HWND window);
 HFONT GetMainFont();
+// WinHelp told to quit for ZrPath + "kvwin.hlp", so that a help window the
+// program may have opened goes with it (the frame's destruction).
+void QuitHelp(HWND frame);
+// What QuitHelp calls, WinHelpA by default; returns the previous one (null
+// puts WinHelpA back). For tests.
+using WinHelpFunction = BOOL (*)(HWND window, const char* file, UINT command, ULONG_PTR data);
+WinHelpFunction SetWinHelpFunction(WinHelpFunction function);
 void ShowHelpIndex(HWND frame);
 void ShowHomePage(HWND frame);
 void GetMainClientSize(SIZE* size);

@@ -22,8 +22,10 @@
 
 #include "common/program_folder.h"
 #include "display/bmp_codec.h"
+#include "frame/win32_game_ui.h"
 #include "model/game_data.h"
 #include "model/settings.h"
+#include "tests/win32/program_test_support.h"
 
 namespace {
 
@@ -85,6 +87,17 @@ int DibIndex(BITMAPINFOHEADER* dib, int x, int y)
     const uint8_t* row = DibBits(dib) + (dib->biHeight - 1 - y) * rowBytes;
     const int perByte = 8 / bits;
     return row[x / perByte] >> ((perByte - 1 - x % perByte) * bits) & ((1 << bits) - 1);
+}
+
+void SetDibIndex(BITMAPINFOHEADER* dib, int x, int y, int index)
+{
+    const int bits = dib->biBitCount;
+    const size_t rowBytes = DibRowBytes(dib->biWidth, bits);
+    uint8_t* row = DibBits(dib) + (dib->biHeight - 1 - y) * rowBytes;
+    const int perByte = 8 / bits;
+    const int shift = (perByte - 1 - x % perByte) * bits;
+    const int mask = ((1 << bits) - 1) << shift;
+    row[x / perByte] = static_cast<uint8_t>((row[x / perByte] & ~mask) | (index << shift));
 }
 
 COLORREF DibColor(BITMAPINFOHEADER* dib, int index)
@@ -196,6 +209,53 @@ TEST_F(DisplayBitmapsTest, BlankDibsAndTheirColoursFromAPalette)
     }
     EXPECT_EQ(CreateBlankDib(13, 5, 24), nullptr);
     EXPECT_EQ(CreateBlankDib(0, 5, 8), nullptr);
+}
+
+TEST_F(DisplayBitmapsTest, DibsRemappedToTheNearestColoursOfAPalette)
+{
+    for (int bits : {4, 8}) {
+        SCOPED_TRACE(bits);
+        BITMAPINFOHEADER* dib = CreateBlankDib(13, 5, bits); // VGA colours, every pixel 0
+        ASSERT_NE(dib, nullptr);
+        SetDibIndex(dib, 0, 0, 9);   // red
+        SetDibIndex(dib, 1, 0, 12);  // blue
+        SetDibIndex(dib, 12, 4, 15); // white
+        HPALETTE palette =
+            MakePalette({kBlue, RGB(250, 5, 5), kGreen, RGB(255, 255, 255), RGB(0, 0, 0)});
+        BITMAPINFOHEADER* mapped = MapDibToPalette(dib, palette);
+        ASSERT_NE(mapped, nullptr);
+        EXPECT_EQ(mapped->biBitCount, bits);
+        EXPECT_EQ(mapped->biClrUsed, 5u);
+        EXPECT_EQ(DibColor(mapped, 1), RGB(250, 5, 5));
+        EXPECT_EQ(DibColor(mapped, 4), RGB(0, 0, 0));
+        EXPECT_EQ(DibIndex(mapped, 0, 0), 1);
+        EXPECT_EQ(DibIndex(mapped, 1, 0), 0);
+        EXPECT_EQ(DibIndex(mapped, 12, 4), 3);
+        EXPECT_EQ(DibIndex(mapped, 5, 2), 4); // black
+        // The result draws: a device bitmap of it shows the same colours.
+        HBITMAP bitmap = CreateBitmapFromDib(mapped, nullptr, DIB_RGB_COLORS);
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(BitmapPixel(bitmap, 12, 4), RGB(255, 255, 255));
+        DeleteObject(bitmap);
+        DeleteObject(palette);
+        FreeDib(mapped);
+    }
+    // A 24-bit picture, or no palette: refused, the picture left as it was.
+    HBITMAP source = MakeTestBitmap(10, 6);
+    BITMAPINFOHEADER* direct = DibFromBitmap(source, 24, nullptr);
+    ASSERT_NE(direct, nullptr);
+    const std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(direct),
+                                      reinterpret_cast<uint8_t*>(direct) + 40 + 32 * 6);
+    HPALETTE palette = MakePalette({kRed, kBlue});
+    EXPECT_EQ(MapDibToPalette(direct, palette), nullptr);
+    EXPECT_EQ(std::memcmp(direct, before.data(), before.size()), 0);
+    BITMAPINFOHEADER* blank = CreateBlankDib(4, 4, 8);
+    EXPECT_EQ(MapDibToPalette(blank, nullptr), nullptr);
+    EXPECT_EQ(MapDibToPalette(nullptr, palette), nullptr);
+    FreeDib(blank);
+    FreeDib(direct);
+    DeleteObject(palette);
+    DeleteObject(source);
 }
 
 // ---- conversions -------------------------------------------------------------------------
@@ -612,6 +672,64 @@ TEST_F(DisplayBitmapsTest, CentredTextAndTheUtilitiesInAWindow)
     gShow = ShowWindow{};
     FreeTerrainIconSheet();
     EXPECT_TRUE(ui_.boxes.empty());
+}
+
+// ---- the control library -------------------------------------------------------
+
+std::vector<std::string> gControlBoxes;
+int RecordControlBox(HWND, const char* text, const char* caption, UINT)
+{
+    gControlBoxes.push_back(std::string(caption ? caption : "") + "|" + (text ? text : ""));
+    return IDOK;
+}
+
+// The program's own folder has no control library: the load is reported once
+// and the program goes on; a library put in its place loads, is kept and is
+// released again.
+TEST(ControlLibraryTest, AMissingLibraryIsReportedAndALibraryInPlaceIsKept)
+{
+    program_test::ScratchProgram program("jtctl");
+    char savedFolder[MAX_PATH] = {};
+    std::strncpy(savedFolder, GetProgramFolder(), sizeof savedFolder - 1);
+    SetProgramFolder(program.Path().c_str());
+    ASSERT_FALSE(program.Has("jtctl.dll"));
+
+    RecordingUi ui;
+    GameUiPort* old = SetGameUi(&ui);
+    EXPECT_EQ(LoadControlLibrary(), nullptr);
+    EXPECT_EQ(GetControlLibrary(), nullptr);
+    EXPECT_EQ(ui.boxes, std::vector<std::string>{"22001|jtctl,dll"});
+    FreeControlLibrary(); // nothing to release
+
+    // The program's box: the subject, then the text, no caption of its own.
+    gControlBoxes.clear();
+    SetGameUi(GetWin32GameUi());
+    SetMessageBoxHook(RecordControlBox);
+    EXPECT_EQ(LoadControlLibrary(), nullptr);
+    SetMessageBoxHook(nullptr);
+    ASSERT_EQ(gControlBoxes.size(), 1u);
+    const std::string& box = gControlBoxes[0];
+    EXPECT_EQ(box.substr(box.find('|') + 1), "jtctl,dllファイルをオープンできません。");
+
+    // Any library of the program's in its place loads and is kept.
+    SetGameUi(&ui);
+    ui.boxes.clear();
+    const std::string path = program.Path() + "jtctl.dll";
+    ASSERT_TRUE(CopyFileA((program.Path() + "JTLibR.dll").c_str(), path.c_str(), FALSE));
+    HMODULE library = LoadControlLibrary();
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(LoadControlLibrary(), library);
+    EXPECT_EQ(GetControlLibrary(), library);
+    char loaded[MAX_PATH] = {};
+    GetModuleFileNameA(library, loaded, sizeof loaded);
+    EXPECT_EQ(lstrcmpiA(loaded, path.c_str()), 0) << loaded;
+    EXPECT_TRUE(ui.boxes.empty());
+    FreeControlLibrary();
+    EXPECT_EQ(GetControlLibrary(), nullptr);
+    EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr);
+
+    SetGameUi(old);
+    SetProgramFolder(savedFolder);
 }
 
 } // namespace

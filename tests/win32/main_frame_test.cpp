@@ -290,6 +290,90 @@ TEST_F(MainFrameTest, QuitWithoutAskingWritesNoSettings)
     EXPECT_FALSE(program_.Has("kvwin.ini"));
 }
 
+// A whole-map picture that cannot be read back (here the zoom to the small
+// hexes, with "temp.bms" gone): one box says so, then the real frame closes
+// the game and ends the program without asking and without writing the
+// settings; nothing keeps running with a black map.
+TEST_F(MainFrameTest, AMapPictureThatCannotBeReadEndsTheProgram)
+{
+    StartBuiltinGame();
+    ASSERT_EQ(MenuState(kCmdZoom) & MF_GRAYED, 0u);
+    ASSERT_TRUE(program_.Has("temp.bms"));
+    ASSERT_TRUE(DeleteFileA((program_.Path() + "temp.bms").c_str()));
+    gBoxes.texts.clear();
+    SendMessageA(frame_, WM_COMMAND, kCmdZoom, 0);
+    ASSERT_EQ(gBoxes.texts.size(), 1u);
+    EXPECT_EQ(gBoxes.texts[0], "テンポラリーファイル作成に失敗しました。強制終了します。");
+    EXPECT_TRUE(Drain()); // the program's WM_QUIT
+    EXPECT_FALSE(IsWindow(frame_));
+    EXPECT_EQ(GetMainWindow(), nullptr);
+    EXPECT_EQ(GetPhaseState(), kPhaseStateNoGame);
+    EXPECT_EQ(GetChildWindow(kChildViewFrame), nullptr);
+    EXPECT_FALSE(program_.Has("kvwin.ini"));
+    EXPECT_FALSE(program_.Has("temp.bml"));
+    EXPECT_EQ(gBoxes.texts.size(), 1u); // no question on the way out
+}
+
+// What WinHelp was asked at the frame's end, and what stood at that moment.
+struct HelpCall {
+    std::string file;
+    UINT command;
+    bool weaponWindowOpen;
+    bool settingsWritten;
+};
+std::vector<HelpCall> gHelpCalls;
+std::string gSettingsPath;
+
+BOOL RecordWinHelp(HWND, const char* file, UINT command, ULONG_PTR)
+{
+    gHelpCalls.push_back({file ? file : "", command, IsChildWindowOpen(kChildWeapons),
+                          GetFileAttributesA(gSettingsPath.c_str()) != INVALID_FILE_ATTRIBUTES});
+    return TRUE;
+}
+
+// The destruction quits the help of ZrPath + "kvwin.hlp" after it has closed
+// the weapon and terrain windows and before it writes the settings.
+TEST_F(MainFrameTest, DestructionQuitsHelpBetweenTheInformationWindowsAndTheSettings)
+{
+    gHelpCalls.clear();
+    gSettingsPath = program_.Path() + "kvwin.ini";
+    const WinHelpFunction previous = SetWinHelpFunction(RecordWinHelp);
+    SendMessageA(frame_, WM_COMMAND, kCmdWeaponWindow, 0);
+    ASSERT_TRUE(IsChildWindowOpen(kChildWeapons));
+    const std::string zrPath = GetDataPath(kDataPathZr, nullptr);
+    gBoxes.answer = IDYES;
+    SendMessageA(frame_, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(frame_));
+    EXPECT_TRUE(Drain());
+    SetWinHelpFunction(previous);
+    ASSERT_EQ(gHelpCalls.size(), 1u);
+    EXPECT_EQ(gHelpCalls[0].file, zrPath + "kvwin.hlp");
+    EXPECT_EQ(gHelpCalls[0].command, static_cast<UINT>(HELP_QUIT));
+    EXPECT_FALSE(gHelpCalls[0].weaponWindowOpen);
+    EXPECT_FALSE(gHelpCalls[0].settingsWritten);
+    EXPECT_TRUE(program_.Has("kvwin.ini"));
+}
+
+// The quit without asking is the same end without the settings: help too.
+TEST_F(MainFrameTest, QuitWithoutAskingQuitsHelpToo)
+{
+    gHelpCalls.clear();
+    gSettingsPath = program_.Path() + "kvwin.ini";
+    const WinHelpFunction previous = SetWinHelpFunction(RecordWinHelp);
+    SendMessageA(frame_, UM_QUIT_WITHOUT_ASKING, 0, 0);
+    EXPECT_TRUE(Drain());
+    SetWinHelpFunction(previous);
+    ASSERT_EQ(gHelpCalls.size(), 1u);
+    EXPECT_EQ(gHelpCalls[0].command, static_cast<UINT>(HELP_QUIT));
+    EXPECT_FALSE(program_.Has("kvwin.ini"));
+}
+
+// WinHelp itself, with no help window about, takes the quit quietly.
+TEST(QuitHelpTest, TheSystemsWinHelpTakesTheQuit)
+{
+    EXPECT_TRUE(WinHelpA(nullptr, "C:\\nosuch\\kvwin.hlp", HELP_QUIT, 0));
+}
+
 TEST_F(MainFrameTest, CloseAsksAndEndsOnlyOnYes)
 {
     gBoxes.answer = IDNO;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,10 +19,12 @@
 
 #include "common/program_folder.h"
 #include "dialogs/opening.h"
+#include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "frame/modal_dialog.h"
 #include "frame/win32_game_ui.h"
 #include "model/game_random.h"
+#include "model/settings.h"
 #include "tests/win32/program_test_support.h"
 #include "window_shot.h"
 
@@ -383,6 +386,226 @@ TEST_F(OpeningTest, TheShippedMovieEndsOnAClick)
     EXPECT_TRUE(GetCapture() == nullptr);
     EXPECT_TRUE(gBoxes.empty());
     EXPECT_NE(gGameRandomSeed, 1u);
+}
+
+// ---- the credits (movie mode off) ----
+
+// Pixel (x, y) of an opening picture.
+int Pixel(int slot, int x, int y)
+{
+    DibImage* image = GetOpeningImage(slot);
+    const uint8_t* p = image ? image->DibPixelAddress(x, y) : nullptr;
+    return p ? *p : -1;
+}
+
+// What the whole page shows at (x, y): its text, else the background.
+int WholePage(int x, int y)
+{
+    const int text = Pixel(kOpeningTextImage, x, y);
+    return text != kOpeningKeyIndex ? text : Pixel(kOpeningBackgroundImage, x, y);
+}
+
+// The shown picture against what step k of a page with this transition
+// must show; counts the pixels that differ and the text pixels shown.
+struct StepCheck {
+    long wrong = 0;
+    long text = 0;
+    long differsFromPage = 0;
+};
+
+// s steps of 34 pixels more each bring a band this much nearer.
+int Remaining(int distance, int s)
+{
+    const int travelled = 34 * s * (s + 1) / 2;
+    return travelled >= distance ? 0 : distance - travelled;
+}
+
+StepCheck CheckStep(int kind, int k, bool last)
+{
+    StepCheck c;
+    const int across = Remaining(kOpeningWidth, k + 1);
+    for (int y = 0; y < kOpeningHeight; ++y) {
+        for (int x = 0; x < kOpeningWidth; ++x) {
+            const int shown = Pixel(kOpeningShownImage, x, y);
+            const int page = WholePage(x, y);
+            const int background = Pixel(kOpeningBackgroundImage, x, y);
+            c.differsFromPage += shown != page;
+            c.text += shown != background;
+            int expected = -1; // -1: not checked pixel by pixel
+            if (last) {
+                expected = page;
+            } else if (kind == kCreditsReveal) {
+                // Step j copies the pixels of rows j mod 4 (of every four) and
+                // columns j / 4 (of every two): after k + 1 steps.
+                const int order = (x % 2) * 4 + y % 4;
+                expected = order <= k ? page : background;
+            } else if (kind == kCreditsFromLeft || kind == kCreditsFromRight) {
+                const int from = kind == kCreditsFromLeft ? x + across : x - across;
+                const int text =
+                    from >= 0 && from < kOpeningWidth ? Pixel(kOpeningTextImage, from, y) : 255;
+                expected = text != kOpeningKeyIndex ? text : background;
+            }
+            if (expected >= 0 && shown != expected)
+                ++c.wrong;
+        }
+    }
+    return c;
+}
+
+struct CreditsRun {
+    int stepsToRun = kOpeningCreditsSteps + 1; // the last one ends the opening
+    bool check = true;
+    UINT inputAfter = 0; // posted once the steps are sent
+    std::vector<int> kinds;
+    int stepsWhileOpen = 0;
+};
+CreditsRun gCredits;
+
+void Shot(HWND dialog, const std::string& name)
+{
+    SaveWindowShot(dialog, name.c_str());
+}
+
+void StepCredits(HWND dialog, const char* name)
+{
+    gSeen.templates.push_back(name ? name : "");
+    gSeen.captured = GetCapture() == dialog;
+    const int variation = GetOpeningCreditsVariation();
+    for (int step = 0; step < gCredits.stepsToRun && IsWindow(dialog); ++step) {
+        SendMessageA(dialog, WM_TIMER, kOpeningCreditsTimer, 0);
+        if (step >= kOpeningCreditsSteps || !gCredits.check)
+            continue;
+        gCredits.stepsWhileOpen = GetOpeningCreditsStepCount();
+        const int rolePart = kOpeningCreditsRolePages * kOpeningCreditsRolePageSteps;
+        const int page = step < rolePart ? step / kOpeningCreditsRolePageSteps : 8;
+        const int k = step < rolePart ? step % kOpeningCreditsRolePageSteps : step - rolePart;
+        const int length = page < 8 ? kOpeningCreditsRolePageSteps : kOpeningCreditsClosingSteps;
+        const int kind = OpeningCreditsTransition(page, variation);
+        if (k == 0)
+            gCredits.kinds.push_back(kind);
+        SCOPED_TRACE("step " + std::to_string(step) + " kind " + std::to_string(kind));
+        const StepCheck c = CheckStep(kind, k, k == length - 1);
+        EXPECT_EQ(c.wrong, 0);
+        if (k == 0) {
+            EXPECT_GT(c.differsFromPage, 0); // the page is not there at once
+        }
+        if (k == length - 1) {
+            EXPECT_GT(c.text, 500); // the whole page shows its text
+        }
+        if (page == 0 && (k == 2 || k == length - 1))
+            Shot(dialog,
+                 "credits_p0_k" + std::to_string(k) + "_kind" + std::to_string(kind) + ".bmp");
+        if (page > 0 && k == 3)
+            Shot(dialog,
+                 "credits_p" + std::to_string(page) + "_k3_kind" + std::to_string(kind) + ".bmp");
+        if (page > 0 && k == length - 1)
+            Shot(dialog, "credits_p" + std::to_string(page) + ".bmp");
+    }
+    if (gCredits.inputAfter && IsWindow(dialog))
+        PostMessageA(dialog, gCredits.inputAfter, 0, 0);
+}
+
+class OpeningCreditsTest : public OpeningTest {
+protected:
+    void SetUp() override
+    {
+        OpeningTest::SetUp();
+        gCredits = CreditsRun{};
+        savedScroll_ = gEnvSettings.scrollWidth;
+        gEnvSettings.scrollWidth = 34; // as the main frame's start-up sets it
+        previousMode_ = SetOpeningMovieMode(false);
+        SetOpeningMoviePlayer(&kFakePlayer);
+        SetModalDialogHook(StepCredits);
+        PutMovie();
+        // The opening's own palette when the tree has it (index 1 black).
+        const std::string shipped = program_test::DistProgramFolder() + "qe2open\\openpal.bmp";
+        CopyFileA(shipped.c_str(), (folder_ + "openpal.bmp").c_str(), FALSE);
+    }
+    void TearDown() override
+    {
+        SetOpeningMovieMode(previousMode_);
+        gEnvSettings.scrollWidth = savedScroll_;
+        OpeningTest::TearDown();
+    }
+    bool previousMode_ = true;
+    uint8_t savedScroll_ = 0;
+};
+
+// The 61 steps: eight role pages and the closing page, each brought on by
+// its transition and whole at its last step; the next tick ends the opening.
+// No movie is opened.
+TEST_F(OpeningCreditsTest, CreditsRunTheirStepsAndEndTheOpening)
+{
+    RunOpening(frame_);
+    ASSERT_EQ(gSeen.templates.size(), 1u);
+    EXPECT_TRUE(gSeen.captured);
+    EXPECT_EQ(gCredits.stepsWhileOpen, kOpeningCreditsSteps);
+    EXPECT_EQ(GetOpeningCreditsStepCount(), kOpeningCreditsSteps);
+    ASSERT_EQ(gCredits.kinds.size(), 9u);
+    // Nine pages in a row take every transition.
+    std::vector<int> sorted = gCredits.kinds;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(sorted.size(), static_cast<size_t>(kCreditsTransitions));
+    EXPECT_TRUE(gLog.calls.empty()); // no movie
+    EXPECT_NE(gGameRandomSeed, 1u);  // seeded all the same
+    EXPECT_TRUE(GetOpeningDialog() == nullptr);
+    EXPECT_TRUE(GetCapture() == nullptr);
+    EXPECT_TRUE(GetOpeningImage(kOpeningShownImage) == nullptr); // released
+    EXPECT_TRUE(gBoxes.empty());
+}
+
+TEST_F(OpeningCreditsTest, AClickOrAKeyEndsTheCreditsEarly)
+{
+    for (UINT input : {static_cast<UINT>(WM_LBUTTONDOWN), static_cast<UINT>(WM_KEYDOWN)}) {
+        SCOPED_TRACE(input);
+        gSeen = DialogSeen{};
+        gCredits = CreditsRun{};
+        gCredits.stepsToRun = 3;
+        gCredits.check = false;
+        gCredits.inputAfter = input;
+        RunOpening(frame_);
+        ASSERT_EQ(gSeen.templates.size(), 1u);
+        EXPECT_LT(GetOpeningCreditsStepCount(), kOpeningCreditsSteps);
+        EXPECT_GE(GetOpeningCreditsStepCount(), 3);
+        EXPECT_TRUE(GetOpeningDialog() == nullptr);
+        EXPECT_TRUE(GetCapture() == nullptr);
+    }
+    EXPECT_TRUE(gLog.calls.empty());
+}
+
+// With the movie mode on, as the program runs, the credits' timer draws
+// nothing and ends nothing.
+TEST_F(OpeningTest, WithTheMovieTheCreditsTimerDoesNothing)
+{
+    SetOpeningMoviePlayer(&kFakePlayer);
+    PutMovie();
+    SetModalDialogHook([](HWND dialog, const char* name) {
+        gSeen.templates.push_back(name ? name : "");
+        for (int i = 0; i < 70; ++i)
+            SendMessageA(dialog, WM_TIMER, kOpeningCreditsTimer, 0);
+        EXPECT_TRUE(IsWindow(dialog));
+        EXPECT_EQ(GetOpeningCreditsStepCount(), 0);
+        EXPECT_EQ(OpeningCreditsStep(dialog), 1);
+        PostMessageA(dialog, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, 1);
+    });
+    RunOpening(frame_);
+    ASSERT_EQ(gSeen.templates.size(), 1u);
+    EXPECT_EQ(GetOpeningCreditsStepCount(), 0);
+    const std::vector<std::string> expected = {"open", "place", "audio on", "play", "close"};
+    EXPECT_EQ(gLog.calls, expected);
+}
+
+TEST(OpeningCreditsOrderTest, VariationsTakeTheTransitionsInTurn)
+{
+    for (int v = 0; v < kOpeningCreditsVariations; ++v) {
+        for (int page = 0; page < 9; ++page) {
+            const int kind = OpeningCreditsTransition(page, v);
+            EXPECT_GE(kind, 0);
+            EXPECT_LT(kind, kCreditsTransitions);
+            EXPECT_EQ(kind, v < 6 ? (v + page) % 6 : ((v - page) % 6 + 6) % 6) << v << " " << page;
+        }
+    }
 }
 
 } // namespace
