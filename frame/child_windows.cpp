@@ -440,9 +440,14 @@ void BringChildWindowToFront(int index)
         return;
     }
     // Pop-ups and the chat dialog are owned by the main frame, so they come
-    // to the top of the program's windows above it.
-    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetActiveWindow(window);
+    // to the top of the program's windows above it. The chat dialog leaves
+    // the activation (and the keyboard) where the person works.
+    if (kChildKinds[index] == kKindChatDialog) {
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    } else {
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetActiveWindow(window);
+    }
     PaintNow(window);
 }
 
@@ -519,11 +524,19 @@ void OpenDefaultWindows()
         if (GetChildWindowState(index) != kChildClosed)
             OpenChildWindow(index);
     // A game left with its map view as an icon opens with the map on
-    // screen: the icon would lie hidden under the pop-ups and the game
-    // would show only the empty client.
+    // screen and active: the icon would lie hidden under the pop-ups and
+    // the game would show only the empty client.
     HWND view = Slot(kChildViewFrame);
-    if (IsWindow(view) && IsIconic(view))
+    if (IsWindow(view) &&
+        (IsIconic(view) || GetChildWindowState(kChildViewFrame) == kChildIconic)) {
+        SetChildWindowState(kChildViewFrame, kChildOpen);
         ActivateMdiChild(view);
+        // The pop-ups just made took the activation; the map is where the
+        // person goes on.
+        HWND main = gChild.windows[kChildMainFrame];
+        if (IsWindow(main) && !IsIconic(main))
+            SetActiveWindow(main);
+    }
 }
 
 void CloseAllChildWindows()

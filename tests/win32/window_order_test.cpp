@@ -261,6 +261,7 @@ TEST_F(WindowOrderTest, OwnedPopupsStayAboveTheFrameAfterAClickOnTheMap)
 TEST_F(WindowOrderTest, GameSavedWithTheMapAsAnIconLoadsWithTheMapRestoredAndActive)
 {
     Command(kCmdUnitListWindow);
+    const RECT before = ScreenRect(view_);
     SendMessageA(view_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     Drain();
     ASSERT_TRUE(IsIconic(view_));
@@ -278,8 +279,13 @@ TEST_F(WindowOrderTest, GameSavedWithTheMapAsAnIconLoadsWithTheMapRestoredAndAct
     ASSERT_TRUE(IsWindow(view));
     EXPECT_FALSE(IsIconic(view));
     EXPECT_TRUE(IsWindowVisible(view));
+    // At a window's size, not an icon's.
+    const RECT after = ScreenRect(view);
+    EXPECT_GE(after.right - after.left, (before.right - before.left) / 2);
+    EXPECT_GE(after.bottom - after.top, (before.bottom - before.top) / 2);
     EXPECT_EQ(MdiActive(), view);
     EXPECT_EQ(GetWindow(client_, GW_CHILD), view);
+    EXPECT_EQ(GetActiveWindow(), frame_);
     // The window menu lists the MDI children, the map view among them.
     HMENU menu = GetMenu(frame_);
     HMENU windows = nullptr;
