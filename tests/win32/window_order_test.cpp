@@ -382,6 +382,26 @@ TEST_F(WindowOrderTest, Pictures)
         Sleep(20);
     }
     program_test::SaveScreenArea(screen, ("windows_loaded_" + size + ".bmp").c_str());
+
+    // A first game in a frame of its own first size: nothing remembered.
+    SendMessageA(frame_, WM_COMMAND, kCmdCloseGame, 1);
+    Drain();
+    for (int i = 0; i < kChildMainFrame; ++i)
+        GetSettings()->points[i] = WindowPoint{kPointNotStored, kPointNotStored, kChildClosed};
+    ShowWindow(frame_, SW_RESTORE);
+    SetWindowPos(frame_, nullptr, (w - 800) / 2, (h - 540) / 2, 800, 540, SWP_NOZORDER);
+    ASSERT_NO_FATAL_FAILURE(StartBuiltinGame());
+    Command(kCmdHqWindow);
+    Command(kCmdSelectedUnitWindow);
+    Command(kCmdSelectedTerrainWindow);
+    OpenThinkWindow();
+    Command(kCmdLabelWindow);
+    Command(kCmdNationWindow);
+    for (int i = 0; i < 10; ++i) {
+        Drain();
+        Sleep(20);
+    }
+    program_test::SaveScreenArea(screen, ("windows_first_" + size + ".bmp").c_str());
 }
 
 } // namespace
