@@ -151,6 +151,41 @@ Point PlacePopupPosition(int32_t x, int32_t y, int32_t screenWidth, int32_t scre
     return Point{std::max<int32_t>(x, 0), std::max<int32_t>(y, 0)};
 }
 
+namespace {
+
+bool Overlaps(const Rect& a, const Rect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+} // namespace
+
+Point PlaceBesideOthers(const Rect& area, int32_t width, int32_t height, const Rect* taken,
+                        int count)
+{
+    const Point corner{std::max(area.left, area.right - width), area.top};
+    if (width <= 0 || height <= 0 || count < 0 || (count > 0 && !taken))
+        return corner;
+    for (int32_t x = area.right - width; x >= area.left;) {
+        int32_t nextX = x - width;
+        for (int32_t y = area.top; y + height <= area.bottom;) {
+            const Rect here{x, y, x + width, y + height};
+            const Rect* hit = nullptr;
+            for (int i = 0; i < count && !hit; ++i)
+                if (Overlaps(here, taken[i]))
+                    hit = &taken[i];
+            if (!hit)
+                return Point{x, y};
+            // Below the window in the way; the next column starts left of
+            // the leftmost window met in this one.
+            nextX = std::min(nextX, hit->left - width);
+            y = std::max(y + 1, hit->bottom);
+        }
+        x = std::min(nextX, x - 1);
+    }
+    return corner;
+}
+
 Point PlaceStoredPosition(int32_t x, int32_t y)
 {
     if (x == kPointNotStored)

@@ -107,6 +107,15 @@ Rect PlaceMainFrameRect(int32_t x, int32_t y, int32_t width, int32_t height, int
 Point PlacePopupPosition(int32_t x, int32_t y, int32_t screenWidth, int32_t screenHeight,
                          int32_t clientWidth, int32_t clientHeight, int32_t captionHeight);
 
+// Where a pop-up that has no remembered place opens the first time: inside
+// area (the frame's client area below its menu, screen coordinates), down
+// its right edge from the top, then in columns further left, beside the
+// windows already there (taken, count of them) and over none of them. When
+// no free place is left, the area's top-right corner. The window never
+// starts above the area or left of it.
+Point PlaceBesideOthers(const Rect& area, int32_t width, int32_t height, const Rect* taken,
+                        int count);
+
 // Where any other window opens: the remembered position or (0, 0).
 // Safety: negative coordinates become 0.
 Point PlaceStoredPosition(int32_t x, int32_t y);

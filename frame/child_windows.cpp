@@ -274,6 +274,15 @@ void SendInOrder(const int* order, size_t count, UINT message, WPARAM wParam, LP
         SendToChildWindow(order[i], message, wParam, lParam);
 }
 
+// A window that was shown again in the middle of a long action (a computer
+// turn runs its phases inside one message) paints at once: the loop may not
+// come back to its paint messages before the next step is on screen.
+void PaintNow(HWND window)
+{
+    if (IsWindow(window) && IsWindowVisible(window))
+        UpdateWindow(window);
+}
+
 // One game window hidden or shown as ShowGameWindows asks, its flag kept.
 void ShowGameWindow(int index, int show)
 {
@@ -282,6 +291,7 @@ void ShowGameWindow(int index, int show)
         return;
     ShowWindow(window, show ? SW_SHOWNA : SW_HIDE);
     gChild.openFlags[index] = show != 0;
+    PaintNow(window);
 }
 
 // The network game's tool window stays on screen with its controls frozen
@@ -295,6 +305,18 @@ void FreezeNetworkToolWindow(int show)
         gChild.gameWindowsHoldTool = false;
         EnableUserControls(1, 0);
     }
+}
+
+// The MDI child made the client's active child and put on top of its
+// siblings, restored first when it is an icon.
+void ActivateMdiChild(HWND window)
+{
+    if (IsIconic(window))
+        ShowWindow(window, SW_RESTORE);
+    if (IsWindow(gChild.mdiClient))
+        SendMessageA(gChild.mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    PaintNow(window);
 }
 
 } // namespace
@@ -393,6 +415,7 @@ void ToggleChildWindow(int index)
         } else {
             gChild.toolShown = true;
             ShowToolWindow(1);
+            BringChildWindowToFront(kChildTool);
         }
         return;
     }
@@ -401,7 +424,31 @@ void ToggleChildWindow(int index)
         SetChildWindowState(index, kChildClosed);
     } else if (OpenChildWindow(index)) {
         SetChildWindowState(index, kChildOpen);
+        // Opened by the person (menu or tool button): it is the window they
+        // want to see, also over a map view that fills the client.
+        BringChildWindowToFront(index);
     }
+}
+
+void BringChildWindowToFront(int index)
+{
+    HWND window = Slot(index);
+    if (!IsWindow(window) || !IsWindowVisible(window))
+        return;
+    if (kChildKinds[index] == kKindMdiChild) {
+        ActivateMdiChild(window);
+        return;
+    }
+    // Pop-ups and the chat dialog are owned by the main frame, so they come
+    // to the top of the program's windows above it. The chat dialog leaves
+    // the activation (and the keyboard) where the person works.
+    if (kChildKinds[index] == kKindChatDialog) {
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    } else {
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetActiveWindow(window);
+    }
+    PaintNow(window);
 }
 
 bool IsChildWindowOpen(int index)
@@ -476,6 +523,20 @@ void OpenDefaultWindows()
     for (int index : kDefaultWindowOrder)
         if (GetChildWindowState(index) != kChildClosed)
             OpenChildWindow(index);
+    // A game left with its map view as an icon opens with the map on
+    // screen and active: the icon would lie hidden under the pop-ups and
+    // the game would show only the empty client.
+    HWND view = Slot(kChildViewFrame);
+    if (IsWindow(view) &&
+        (IsIconic(view) || GetChildWindowState(kChildViewFrame) == kChildIconic)) {
+        SetChildWindowState(kChildViewFrame, kChildOpen);
+        ActivateMdiChild(view);
+        // The pop-ups just made took the activation; the map is where the
+        // person goes on.
+        HWND main = gChild.windows[kChildMainFrame];
+        if (IsWindow(main) && !IsIconic(main))
+            SetActiveWindow(main);
+    }
 }
 
 void CloseAllChildWindows()
@@ -509,8 +570,10 @@ void ShowToolWindow(int show)
     HWND tool = gChild.windows[kChildTool];
     if (!gChild.toolShown || !IsWindow(tool))
         return;
-    if ((IsWindowVisible(tool) != FALSE) != (show != 0))
+    if ((IsWindowVisible(tool) != FALSE) != (show != 0)) {
         ShowWindow(tool, show ? SW_SHOWNA : SW_HIDE);
+        PaintNow(tool);
+    }
 }
 
 void EnableToolButtons(int on)
@@ -586,6 +649,45 @@ void ShowGameWindows(int show)
         }
         ShowGameWindow(index, show);
     }
+}
+
+namespace {
+
+struct OwnedWindows {
+    HWND owner;
+    std::vector<HWND> windows; // top first
+    bool ownerSeen;
+    bool anyBelow;
+};
+
+BOOL CALLBACK CollectOwnedWindow(HWND window, LPARAM data)
+{
+    auto* owned = reinterpret_cast<OwnedWindows*>(data);
+    if (window == owned->owner) {
+        owned->ownerSeen = true;
+    } else if (GetWindow(window, GW_OWNER) == owned->owner && IsWindowVisible(window)) {
+        owned->anyBelow = owned->anyBelow || owned->ownerSeen;
+        owned->windows.push_back(window);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+void KeepOwnedWindowsAbove(HWND owner)
+{
+    if (!IsWindow(owner))
+        return;
+    // EnumWindows gives the top-level windows from the top of the order down.
+    OwnedWindows owned{owner, {}, false, false};
+    EnumWindows(CollectOwnedWindow, reinterpret_cast<LPARAM>(&owned));
+    if (!owned.anyBelow)
+        return;
+    // From the lowest up, each put on top: they keep their order among
+    // themselves, all above the owner.
+    for (auto it = owned.windows.rbegin(); it != owned.windows.rend(); ++it)
+        SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 bool IsActiveWindowOurs()

@@ -50,6 +50,11 @@ void ForgetChildWindow(HWND window);
 int OpenChildWindow(int index);
 void CloseChildWindow(int index);
 void ToggleChildWindow(int index);
+// The open window of the index brought where a person who asked for it
+// looks: an MDI child restored from an icon and made the client's active
+// child on top of the others, a pop-up (owned by the main frame) put on top
+// and activated; painted at once. Nothing for a hidden or missing window.
+void BringChildWindowToFront(int index);
 bool IsChildWindowOpen(int index);
 void SetChildWindowState(int index, int state);
 int GetChildWindowState(int index);
@@ -90,6 +95,13 @@ void ShowCommandWindow(int on);
 void SetProductionDialogOpen(bool open);
 void SetWeaponDetailsDialogOpen(bool open);
 void ShowGameWindows(int show);
+
+// The visible windows owned by owner (the main frame's tool window, HQ map,
+// selection panels, thinking window, dialogs) put back above it, in their
+// order among themselves, when one of them lies below it. The main frame
+// calls it when it is activated or raised: the display may raise the frame
+// alone on a click.
+void KeepOwnedWindowsAbove(HWND owner);
 
 bool IsActiveWindowOurs();
 bool IsMainIconic();

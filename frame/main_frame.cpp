@@ -70,6 +70,11 @@ namespace {
 
 const char kMainFrameClass[] = "ZrMainFrameWinClass";
 const int kTitleFlashTimer = 30583;
+// The owned windows' order is checked this often: the display may raise the
+// frame over them without telling the frame (after a click on it, or when a
+// dialog of its closes).
+const int kOwnedOrderTimer = 30584;
+const UINT kOwnedOrderMs = 200;
 const char kHomePage[] = "https://korvan.example.org/";
 const char kQuitQuestion[] = "Korvan II を終了しますか？";
 
@@ -135,6 +140,20 @@ HMENU FindNetworkPopup(HMENU fileMenu, int* position)
             *position = i;
             return sub;
         }
+    }
+    return nullptr;
+}
+
+// The menu's window popup (the one that holds the tool window's item), or
+// null. The MDI client lists its windows there, so that every open window,
+// an icon under the pop-ups too, can be reached from the menu.
+HMENU FindWindowPopup(HMENU menu)
+{
+    const int count = menu ? GetMenuItemCount(menu) : 0;
+    for (int i = 0; i < count; ++i) {
+        HMENU sub = GetSubMenu(menu, i);
+        if (sub && GetMenuState(sub, kCmdToolWindow, MF_BYCOMMAND) != static_cast<UINT>(-1))
+            return sub;
     }
     return nullptr;
 }
@@ -216,7 +235,7 @@ LRESULT OnCreate(HWND frame)
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     CLIENTCREATESTRUCT client{};
-    client.hWindowMenu = nullptr;
+    client.hWindowMenu = FindWindowPopup(GetMenu(frame));
     client.idFirstChild = kFirstMdiChildId;
     gMdiClient = CreateWindowExA(0, "MDICLIENT", nullptr,
                                  WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES |
@@ -237,6 +256,7 @@ LRESULT OnCreate(HWND frame)
     LoadPartyIconsRf();
     gMainFont = CreateGameFont(12, true, true);
     SetFrameRunning(true);
+    SetTimer(frame, kOwnedOrderTimer, kOwnedOrderMs, nullptr);
     return 0;
 }
 
@@ -669,9 +689,30 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
     case WM_SIZE:
         OnActivateApp(wParam != SIZE_MINIMIZED);
         break;
+    case WM_ACTIVATE:
+        // A click raises the frame on the display after its activation has
+        // been handled: the owned windows are put back above once that is
+        // done.
+        if (LOWORD(wParam) != WA_INACTIVE) {
+            KeepOwnedWindowsAbove(frame);
+            PostMessageA(frame, UM_KEEP_OWNED_ABOVE, 0, 0);
+        }
+        break;
+    case WM_MOUSEACTIVATE:
+        PostMessageA(frame, UM_KEEP_OWNED_ABOVE, 0, 0);
+        break;
+    case UM_KEEP_OWNED_ABOVE:
+        KeepOwnedWindowsAbove(frame);
+        return 0;
+    case WM_WINDOWPOSCHANGED:
+        if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER))
+            KeepOwnedWindowsAbove(frame);
+        break;
     case WM_TIMER:
         if (wParam == kTitleFlashTimer)
             FlashWindow(frame, TRUE);
+        else if (wParam == kOwnedOrderTimer)
+            KeepOwnedWindowsAbove(frame);
         return 0;
     case WM_INITMENU:
         OnInitMainMenu(reinterpret_cast<HMENU>(wParam));

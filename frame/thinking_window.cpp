@@ -9,6 +9,7 @@
 #include "frame/main_frame.h"
 #include "frame/message_boxes.h"
 #include "frame/window_messages.h"
+#include "frame/window_place.h"
 #include "model/game_data.h"
 #include "model/nation_status.h"
 #include "model/settings.h"
@@ -85,6 +86,8 @@ void OnInitDialog(HWND dialog)
     if (gThink.hasPosition)
         SetWindowPos(dialog, nullptr, gThink.position.x, gThink.position.y, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+        PlaceBesideFramePopups(dialog); // not over the frame's menu bar
 }
 
 void OnTimer(HWND dialog)
@@ -213,8 +216,11 @@ HWND OpenThinkWindow()
         return nullptr;
     HWND dialog =
         CreateDialogParamA(GetModuleHandleA(nullptr), kThinkTemplate, frame, ThinkMemoryDlgProc, 0);
-    if (dialog)
+    if (dialog) {
         ShowWindow(dialog, SW_SHOWNOACTIVATE);
+        // The computer's first steps run before the loop would paint it.
+        UpdateWindow(dialog);
+    }
     return dialog;
 }
 

@@ -393,9 +393,9 @@ HWND CreateViewFrameWindow(HWND mdiClient)
     create.szTitle = gFrame.title;
     create.hOwner = GetModuleHandleA(nullptr);
     create.x = create.y = create.cx = create.cy = CW_USEDEFAULT;
+    // A frame left as an icon is made a window again: the game opens with
+    // its map on screen (the child window manager then activates it).
     create.style = WS_OVERLAPPEDWINDOW;
-    if (GetChildWindowState(kChildViewFrame) == kChildIconic)
-        create.style |= WS_MINIMIZE;
     HWND frame = reinterpret_cast<HWND>(
         SendMessageA(mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
     if (frame)

@@ -30,6 +30,7 @@ enum : UINT {
     UM_SEND_WAIT_START = WM_USER + 2037,      // data-send wait dialog: start the transfer wait
     UM_REVEAL_DONE = WM_USER + 2038,          // target window: a reveal effect has finished
     UM_OPEN_BUILTIN_MAP = WM_USER + 2039,     // main frame: open the built-in map as a new game
+    UM_KEEP_OWNED_ABOVE = WM_USER + 2040,     // main frame: its owned windows back above it
 };
 
 // ---- resource ids of the frame ----

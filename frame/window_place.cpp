@@ -4,6 +4,8 @@
 
 #include "display/dib_utils_win.h"
 #include "frame/child_windows.h"
+#include "frame/main_frame.h"
+#include "frame/thinking_window.h"
 #include "frame/win32_game_ui.h"
 #include "model/game_data.h"
 #include "model/settings.h"
@@ -94,14 +96,21 @@ void MoveKeepingSize(HWND window, int x, int y)
     SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void RestoreSizedChild(HWND window, const WindowPoint& point, const WindowSize& size)
+// keepPlace: with nothing remembered the window stays where the MDI client
+// put it (only its size is set).
+void RestoreSizedChild(HWND window, const WindowPoint& point, const WindowSize& size,
+                       bool keepPlace)
 {
     RECT client{};
     GetClientRect(window, &client);
     const int defaultWidth = client.right + 2 * GetSystemMetrics(SM_CXFRAME);
     const int defaultHeight = client.bottom + 2 * GetSystemMetrics(SM_CYFRAME);
-    const Rect r =
+    Rect r =
         PlaceSizedChildRect(point.x, point.y, size.width, size.height, defaultWidth, defaultHeight);
+    if (keepPlace && point.x == kPointNotStored) {
+        const RECT now = NormalOuterRect(window);
+        r = Rect{now.left, now.top, now.left + r.Width(), now.top + r.Height()};
+    }
     MoveWindow(window, r.left, r.top, r.Width(), r.Height(), TRUE);
 }
 
@@ -118,8 +127,30 @@ void RestoreMainFrame(HWND window, const WindowPoint& point, const WindowSize& s
     ShowWindow(window, show);
 }
 
+// The outer rectangles of the visible pop-ups around the map and of the
+// thinking window, other than window. Returns their number.
+int CollectFramePopups(HWND window, Rect out[5])
+{
+    HWND popups[5] = {GetChildWindow(kChildTool), GetChildWindow(kChildHqMap),
+                      GetChildWindow(kChildSelectedUnit), GetChildWindow(kChildSelectedTerrain),
+                      GetThinkWindow()};
+    int count = 0;
+    for (HWND other : popups) {
+        if (!other || other == window || !IsWindow(other) || !IsWindowVisible(other))
+            continue;
+        RECT r{};
+        GetWindowRect(other, &r);
+        out[count++] = ToRect(r);
+    }
+    return count;
+}
+
 void RestoreSnapPopup(HWND window, const WindowPoint& point)
 {
+    if (point.x == kPointNotStored) {
+        PlaceBesideFramePopups(window);
+        return;
+    }
     RECT client{};
     GetClientRect(window, &client);
     const Point at =
@@ -168,6 +199,29 @@ int MoveToSnap(HWND window, Point at)
 
 } // namespace
 
+void PlaceBesideFramePopups(HWND window)
+{
+    HWND frame = MainFrameWindow();
+    if (!window || !frame || !IsWindow(frame) || IsIconic(frame))
+        return;
+    // The client area of the frame below its menu: the MDI client fills it.
+    HWND client = GetMdiClient();
+    RECT area{};
+    if (client && IsWindow(client)) {
+        GetWindowRect(client, &area);
+    } else {
+        GetClientRect(frame, &area);
+        MapWindowPoints(frame, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    }
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    Rect taken[5];
+    const int count = CollectFramePopups(window, taken);
+    const Point at = PlaceBesideOthers(ToRect(area), outer.right - outer.left,
+                                       outer.bottom - outer.top, taken, count);
+    MoveKeepingSize(window, at.x, at.y);
+}
+
 int SaveChildWindowRect(int index)
 {
     HWND window = WindowOfIndex(index);
@@ -193,10 +247,10 @@ void RestoreChildWindowRect(HWND window, int index)
     const WindowPoint& point = settings->points[index];
     switch (index) {
     case kChildUnitList:
-        RestoreSizedChild(window, point, settings->partyTblSize);
+        RestoreSizedChild(window, point, settings->partyTblSize, true);
         return;
     case kChildViewFrame:
-        RestoreSizedChild(window, point, settings->viewWinSize);
+        RestoreSizedChild(window, point, settings->viewWinSize, false);
         return;
     case kChildMainFrame:
         RestoreMainFrame(window, point, settings->zrWinSize);
@@ -208,6 +262,9 @@ void RestoreChildWindowRect(HWND window, int index)
         RestoreSnapPopup(window, point);
         return;
     }
+    // Nothing remembered: the MDI client's own default place, a cascade.
+    if (point.x == kPointNotStored && (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) != 0)
+        return;
     const Point at = PlaceStoredPosition(point.x, point.y);
     MoveKeepingSize(window, at.x, at.y);
 }

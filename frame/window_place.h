@@ -21,8 +21,16 @@ int SaveChildWindowRect(int index);
 // Puts a window being created where its entry says (see PlaceMainFrameRect,
 // PlacePopupPosition, PlaceSizedChildRect and PlaceStoredPosition). The main
 // frame is then shown minimised, maximised or normally by its remembered
-// state.
+// state. With nothing remembered, the pop-ups around the map open beside
+// each other in the frame's client area (PlaceBesideFramePopups), and the
+// MDI children other than the map view frame stay where the MDI client
+// put them (its cascade), so that they do not pile up at one spot.
 void RestoreChildWindowRect(HWND window, int index);
+// A pop-up owned by the main frame that has no remembered place: put inside
+// the frame's client area below its menu, beside the visible pop-ups
+// around the map (PlaceBesideOthers). Left where it is while there is no
+// main frame or it is an icon. Also the thinking window's first place.
+void PlaceBesideFramePopups(HWND window);
 // The snapping of a pop-up being moved (called on WM_MOVE with the new
 // client position on the screen); 1 when it moved the window. Nothing
 // unless WindowSw is 1; the move the snap itself makes is not snapped again.

@@ -136,6 +136,27 @@ TEST(WindowGeometryTest, PopupPlacementPullsBackOffScreenPositions)
     EXPECT_EQ(PlaceStoredPosition(3000, 4000), Point::Make(3000, 4000));
 }
 
+TEST(WindowGeometryTest, FirstPlaceBesideOthers)
+{
+    // The frame's client area below its menu.
+    const Rect area{8, 50, 808, 590};
+    // Alone: the area's top-right corner.
+    EXPECT_EQ(PlaceBesideOthers(area, 158, 200, nullptr, 0), Point::Make(650, 50));
+    // Below a window there, then in the next column left of it.
+    const Rect tool{650, 50, 808, 250};
+    EXPECT_EQ(PlaceBesideOthers(area, 200, 230, &tool, 1), Point::Make(608, 250));
+    const Rect two[] = {tool, Rect{608, 250, 808, 480}};
+    EXPECT_EQ(PlaceBesideOthers(area, 200, 200, two, 2), Point::Make(408, 50));
+    // Never above the area or left of it, also when nothing is free.
+    const Rect all{0, 0, 2000, 2000};
+    EXPECT_EQ(PlaceBesideOthers(area, 100, 100, &all, 1), Point::Make(708, 50));
+    EXPECT_EQ(PlaceBesideOthers(area, 1000, 100, nullptr, 0), Point::Make(8, 50));
+    EXPECT_EQ(PlaceBesideOthers(area, 100, 1000, nullptr, 0), Point::Make(708, 50));
+    // Windows that only touch the place leave it free.
+    const Rect beside{600, 50, 650, 250};
+    EXPECT_EQ(PlaceBesideOthers(area, 158, 200, &beside, 1), Point::Make(650, 50));
+}
+
 TEST(WindowGeometryTest, SizedChildPlacement)
 {
     EXPECT_TRUE(Same(PlaceSizedChildRect(10, 20, 300, 200, 640, 480), Rect{10, 20, 310, 220}));

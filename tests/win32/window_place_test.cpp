@@ -282,11 +282,16 @@ TEST_F(WindowPlaceTest, PopupBeyondTheScreenIsPulledBack)
     EXPECT_EQ(settings->points[kChildTool].x, 123);
     EXPECT_EQ(settings->points[kChildTool].y, 45);
     EXPECT_EQ(settings->points[kChildTool].state, 1u); // the manager's, untouched
+    // Nothing remembered: inside the frame's client area, below its caption
+    // and menu, at its top-right corner (beside no other pop-up).
     settings->points[kChildTool] = WindowPoint{-1, -1, 0};
     RestoreChildWindowRect(tool, kChildTool);
     r = PlaceOf(tool);
-    EXPECT_EQ(r.left, 0);
-    EXPECT_EQ(r.top, 0);
+    RECT area;
+    GetClientRect(frame_, &area);
+    MapWindowPoints(frame_, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    EXPECT_EQ(r.left, area.right - 160);
+    EXPECT_EQ(r.top, area.top);
 }
 
 TEST_F(WindowPlaceTest, PopupDraggedNearTheHqMapSnapsFlush)

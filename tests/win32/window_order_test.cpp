@@ -1,0 +1,407 @@
+// The order and place of the game's windows as a person meets them, with the
+// real main frame over a running game: a window opened from the menu or the
+// tool window comes to the front and is the active one, also over a map
+// view that fills the client; the owned pop-ups stay above the frame when
+// the map is clicked; a game saved with its map view as an icon loads with
+// the map on screen and active; the pop-ups' first places lie inside the
+// frame's client area, beside each other; the windows shown again during a
+// computer turn have painted at once. With KORVAN_SHOT_DIR set, pictures of
+// the screen are written for a person to look at.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/window_geometry.h"
+#include "frame/child_windows.h"
+#include "frame/main_frame.h"
+#include "frame/map_view.h"
+#include "frame/message_boxes.h"
+#include "frame/modal_dialog.h"
+#include "frame/thinking_window.h"
+#include "frame/window_messages.h"
+#include "model/game_data.h"
+#include "model/game_start.h"
+#include "model/settings.h"
+#include "tests/win32/running_game_fixture.h"
+#include "tests/win32/window_shot.h"
+
+namespace {
+
+int AnswerBoxOk(HWND, const char*, const char*, UINT)
+{
+    return IDOK;
+}
+
+void AnswerDialogOk(HWND dialog, const char*)
+{
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// Whether window a lies above window b among their siblings (both top-level,
+// or both children of one parent).
+bool IsAbove(HWND a, HWND b)
+{
+    for (HWND w = GetWindow(a, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (w == b)
+            return true;
+    return false;
+}
+
+RECT ScreenRect(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+// Whether what the screen shows over the window's client area is what the
+// window drew: a window lying under another on the display shows the other's
+// pixels there. Compares a grid of points.
+bool ShowsOnScreen(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    HDC own = GetDC(window);
+    HDC screen = GetDC(nullptr);
+    int same = 0, all = 0;
+    for (int y = client.bottom / 8; y < client.bottom; y += client.bottom / 4 + 1)
+        for (int x = client.right / 8; x < client.right; x += client.right / 4 + 1) {
+            POINT p{x, y};
+            ClientToScreen(window, &p);
+            ++all;
+            if (GetPixel(own, x, y) == GetPixel(screen, p.x, p.y))
+                ++same;
+        }
+    ReleaseDC(nullptr, screen);
+    ReleaseDC(window, own);
+    return all > 0 && same == all;
+}
+
+bool Overlap(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+class WindowOrderTest : public program_test::RunningGameFixture {
+protected:
+    WindowOrderTest() : RunningGameFixture("winorder", program_test::GameAtStart::kNone) {}
+
+    void SetUp() override
+    {
+        SetMessageBoxHook(AnswerBoxOk);
+        SetModalDialogHook(AnswerDialogOk);
+        ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
+        // Nothing remembered: every window opens at its first place.
+        Settings* settings = GetSettings();
+        ASSERT_NE(settings, nullptr);
+        for (int i = 0; i < kChildMainFrame; ++i) {
+            settings->points[i].x = kPointNotStored;
+            settings->points[i].y = kPointNotStored;
+            settings->points[i].state = kChildClosed;
+        }
+        ShowWindow(frame_, SW_MAXIMIZE);
+        ASSERT_NO_FATAL_FAILURE(StartBuiltinGame());
+        ASSERT_NO_FATAL_FAILURE(ActivateFrame());
+        client_ = GetMdiClient();
+        view_ = GetChildWindow(kChildViewFrame);
+        ASSERT_TRUE(IsWindow(view_));
+    }
+
+    void TearDown() override
+    {
+        ResetThinkWindowState();
+        RunningGameFixture::TearDown();
+    }
+
+    HWND MdiActive() const
+    {
+        return reinterpret_cast<HWND>(SendMessageA(client_, WM_MDIGETACTIVE, 0, 0));
+    }
+
+    // The map view frame made to fill the client, as its maximise box does.
+    void FillClientWithMap()
+    {
+        SendMessageA(view_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        Drain();
+        RECT client{}, view{};
+        GetClientRect(client_, &client);
+        GetWindowRect(view_, &view);
+        ASSERT_GE(view.right - view.left, client.right - 40);
+    }
+
+    void Command(int id)
+    {
+        SendMessageA(frame_, WM_COMMAND, id, 0);
+        Drain();
+    }
+
+    // The window of index is on screen, the MDI client's active child and
+    // the first of its children, with the frame the active window.
+    void ExpectInFront(int index)
+    {
+        HWND window = GetChildWindow(index);
+        ASSERT_TRUE(IsWindow(window)) << index;
+        EXPECT_TRUE(IsWindowVisible(window)) << index;
+        EXPECT_FALSE(IsIconic(window)) << index;
+        EXPECT_EQ(MdiActive(), window) << index;
+        EXPECT_EQ(GetWindow(client_, GW_CHILD), window) << index;
+        EXPECT_TRUE(IsAbove(window, view_)) << index;
+        EXPECT_EQ(GetActiveWindow(), frame_) << index;
+    }
+
+    // Messages handled for about half a second, as the program's loop
+    // does while a person looks at the screen.
+    static void Settle()
+    {
+        for (int i = 0; i < 25; ++i) {
+            Drain();
+            Sleep(20);
+        }
+    }
+
+    HWND client_ = nullptr;
+    HWND view_ = nullptr;
+};
+
+TEST_F(WindowOrderTest, InformationWindowsOpenInFrontOfAFullMap)
+{
+    ASSERT_NO_FATAL_FAILURE(FillClientWithMap());
+    Command(kCmdStatusWindow);
+    ExpectInFront(kChildStatusTable);
+    Command(kCmdLabelWindow);
+    ExpectInFront(kChildLabels);
+    EXPECT_TRUE(IsAbove(GetChildWindow(kChildLabels), GetChildWindow(kChildStatusTable)));
+    Command(kCmdNationWindow);
+    ExpectInFront(kChildNation);
+    Command(kCmdWeaponWindow);
+    ExpectInFront(kChildWeapons);
+    EXPECT_TRUE(IsAbove(GetChildWindow(kChildWeapons), GetChildWindow(kChildNation)));
+    Command(kCmdUnitListWindow);
+    ExpectInFront(kChildUnitList);
+    Command(kCmdTerrainWindow);
+    ExpectInFront(kChildTerrain);
+}
+
+TEST_F(WindowOrderTest, ToolButtonOpensItsWindowInFront)
+{
+    ASSERT_NO_FATAL_FAILURE(FillClientWithMap());
+    HWND tool = GetChildWindow(kChildTool);
+    ASSERT_TRUE(IsWindow(tool));
+    SendMessageA(tool, WM_COMMAND, 3105, 0); // the status table's button
+    Drain();
+    ExpectInFront(kChildStatusTable);
+}
+
+TEST_F(WindowOrderTest, PopupOpenedFromTheMenuIsActiveAndOnTop)
+{
+    Command(kCmdHqWindow);
+    HWND hq = GetChildWindow(kChildHqMap);
+    ASSERT_TRUE(IsWindow(hq));
+    EXPECT_TRUE(IsWindowVisible(hq));
+    EXPECT_EQ(GetActiveWindow(), hq);
+    EXPECT_TRUE(IsAbove(hq, frame_));
+    EXPECT_TRUE(IsAbove(hq, GetChildWindow(kChildTool)));
+}
+
+TEST_F(WindowOrderTest, OwnedPopupsStayAboveTheFrameAfterAClickOnTheMap)
+{
+    Command(kCmdHqWindow);
+    Command(kCmdSelectedUnitWindow);
+    HWND tool = GetChildWindow(kChildTool);
+    HWND hq = GetChildWindow(kChildHqMap);
+    HWND unit = GetChildWindow(kChildSelectedUnit);
+    ASSERT_TRUE(IsWindow(tool) && IsWindow(hq) && IsWindow(unit));
+    OpenThinkWindow();
+    Drain();
+    HWND think = GetThinkWindow();
+    ASSERT_TRUE(IsWindow(think));
+
+    // A click on the map: a real mouse press and release over the map view.
+    HWND map = GetMapWindow();
+    ASSERT_TRUE(IsWindow(map));
+    RECT r = ScreenRect(map);
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    // Away from the pop-ups, so that the click reaches the map.
+    for (HWND popup : {tool, hq, unit, think}) {
+        RECT p = ScreenRect(popup);
+        if (PtInRect(&p, at))
+            at = POINT{r.left + 20, r.bottom - 40};
+    }
+    ASSERT_EQ(WindowFromPoint(at), map);
+    SetCursorPos(at.x, at.y);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof input[0]);
+    Settle();
+    for (HWND popup : {tool, hq, unit, think}) {
+        EXPECT_TRUE(IsWindowVisible(popup));
+        EXPECT_TRUE(IsAbove(popup, frame_)) << "click " << popup;
+        EXPECT_TRUE(ShowsOnScreen(popup)) << "click " << popup;
+    }
+    // The frame raised on its own, and a modal dialog of the frame closed.
+    SetWindowPos(frame_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Drain();
+    for (HWND popup : {tool, hq, unit, think})
+        EXPECT_TRUE(IsAbove(popup, frame_)) << "raise " << popup;
+    SetActiveWindow(hq);
+    Command(kCmdConditions);
+    Settle();
+    EXPECT_EQ(GetActiveWindow(), frame_);
+    for (HWND popup : {tool, hq, unit, think}) {
+        EXPECT_TRUE(IsAbove(popup, frame_)) << "dialog " << popup;
+        EXPECT_TRUE(ShowsOnScreen(popup)) << "dialog " << popup;
+    }
+}
+
+TEST_F(WindowOrderTest, GameSavedWithTheMapAsAnIconLoadsWithTheMapRestoredAndActive)
+{
+    Command(kCmdUnitListWindow);
+    const RECT before = ScreenRect(view_);
+    SendMessageA(view_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Drain();
+    ASSERT_TRUE(IsIconic(view_));
+    const std::string path = program_.Path() + "\\iconic.qeg";
+    ASSERT_EQ(WriteGameSave(path.c_str()), 1);
+    SendMessageA(frame_, WM_COMMAND, kCmdCloseGame, 1);
+    Drain();
+    ASSERT_FALSE(IsWindow(GetChildWindow(kChildViewFrame)));
+    EXPECT_EQ(GetChildWindowState(kChildViewFrame), kChildIconic);
+
+    SetGameKind(kGameKindNone);
+    ASSERT_EQ(OpenGameFile(kFileKindSavedGame, path.c_str()), 1);
+    Drain();
+    HWND view = GetChildWindow(kChildViewFrame);
+    ASSERT_TRUE(IsWindow(view));
+    EXPECT_FALSE(IsIconic(view));
+    EXPECT_TRUE(IsWindowVisible(view));
+    // At a window's size, not an icon's.
+    const RECT after = ScreenRect(view);
+    EXPECT_GE(after.right - after.left, (before.right - before.left) / 2);
+    EXPECT_GE(after.bottom - after.top, (before.bottom - before.top) / 2);
+    EXPECT_EQ(MdiActive(), view);
+    EXPECT_EQ(GetWindow(client_, GW_CHILD), view);
+    EXPECT_EQ(GetActiveWindow(), frame_);
+    // The window menu lists the MDI children, the map view among them.
+    HMENU menu = GetMenu(frame_);
+    HMENU windows = nullptr;
+    for (int i = 0; i < GetMenuItemCount(menu) && !windows; ++i) {
+        HMENU sub = GetSubMenu(menu, i);
+        if (sub && GetMenuState(sub, kCmdToolWindow, MF_BYCOMMAND) != static_cast<UINT>(-1))
+            windows = sub;
+    }
+    ASSERT_NE(windows, nullptr);
+    const int id = GetDlgCtrlID(view);
+    EXPECT_NE(GetMenuState(windows, static_cast<UINT>(id), MF_BYCOMMAND), static_cast<UINT>(-1));
+}
+
+TEST_F(WindowOrderTest, FirstPlacesLieBesideEachOtherBelowTheMenuBar)
+{
+    Command(kCmdHqWindow);
+    Command(kCmdSelectedUnitWindow);
+    Command(kCmdSelectedTerrainWindow);
+    OpenThinkWindow();
+    Command(kCmdStatusWindow);
+    Command(kCmdNationWindow);
+    RECT client = ScreenRect(client_);
+    std::vector<HWND> popups = {GetChildWindow(kChildTool), GetChildWindow(kChildHqMap),
+                                GetChildWindow(kChildSelectedUnit),
+                                GetChildWindow(kChildSelectedTerrain), GetThinkWindow()};
+    for (HWND popup : popups) {
+        ASSERT_TRUE(IsWindow(popup));
+        RECT r = ScreenRect(popup);
+        EXPECT_GE(r.top, client.top) << popup;
+        EXPECT_GE(r.left, client.left) << popup;
+        EXPECT_LE(r.right, client.right) << popup;
+    }
+    for (size_t i = 0; i < popups.size(); ++i)
+        for (size_t j = i + 1; j < popups.size(); ++j)
+            EXPECT_FALSE(Overlap(ScreenRect(popups[i]), ScreenRect(popups[j]))) << i << " " << j;
+    // MDI children never start above the client, and not at one spot.
+    RECT status = ScreenRect(GetChildWindow(kChildStatusTable));
+    RECT nation = ScreenRect(GetChildWindow(kChildNation));
+    EXPECT_GE(status.top, client.top);
+    EXPECT_GE(nation.top, client.top);
+    EXPECT_FALSE(status.left == nation.left && status.top == nation.top);
+}
+
+TEST_F(WindowOrderTest, WindowsShownAgainAfterAComputerTurnHavePainted)
+{
+    Command(kCmdHqWindow);
+    HWND hq = GetChildWindow(kChildHqMap);
+    HWND tool = GetChildWindow(kChildTool);
+    ShowGameWindows(0);
+    Drain();
+    ASSERT_FALSE(IsWindowVisible(hq));
+    ShowGameWindows(1);
+    // No message is handled here: the windows painted when they were shown.
+    EXPECT_TRUE(IsWindowVisible(hq));
+    EXPECT_TRUE(IsWindowVisible(tool));
+    EXPECT_FALSE(GetUpdateRect(hq, nullptr, FALSE));
+    EXPECT_FALSE(GetUpdateRect(tool, nullptr, FALSE));
+    HWND think = OpenThinkWindow();
+    ASSERT_TRUE(IsWindow(think));
+    EXPECT_FALSE(GetUpdateRect(think, nullptr, FALSE));
+}
+
+// Pictures of the screen for a person to look at (only with KORVAN_SHOT_DIR).
+TEST_F(WindowOrderTest, Pictures)
+{
+    if (!program_test::ShotFolder())
+        GTEST_SKIP() << "no picture folder";
+    Command(kCmdHqWindow);
+    Command(kCmdSelectedUnitWindow);
+    Command(kCmdStatusWindow);
+    Command(kCmdNationWindow);
+    OpenThinkWindow();
+    Drain();
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    RECT screen{0, 0, w, h};
+    for (int i = 0; i < 10; ++i) {
+        Drain();
+        Sleep(20);
+    }
+    program_test::SaveScreenArea(screen, ("windows_game_" + size + ".bmp").c_str());
+
+    ResetThinkWindowState();
+    SendMessageA(view_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Drain();
+    const std::string path = program_.Path() + "\\shot.qeg";
+    ASSERT_EQ(WriteGameSave(path.c_str()), 1);
+    SendMessageA(frame_, WM_COMMAND, kCmdCloseGame, 1);
+    Drain();
+    SetGameKind(kGameKindNone);
+    ASSERT_EQ(OpenGameFile(kFileKindSavedGame, path.c_str()), 1);
+    for (int i = 0; i < 10; ++i) {
+        Drain();
+        Sleep(20);
+    }
+    program_test::SaveScreenArea(screen, ("windows_loaded_" + size + ".bmp").c_str());
+
+    // A first game in a frame of its own first size: nothing remembered.
+    SendMessageA(frame_, WM_COMMAND, kCmdCloseGame, 1);
+    Drain();
+    for (int i = 0; i < kChildMainFrame; ++i)
+        GetSettings()->points[i] = WindowPoint{kPointNotStored, kPointNotStored, kChildClosed};
+    ShowWindow(frame_, SW_RESTORE);
+    SetWindowPos(frame_, nullptr, (w - 800) / 2, (h - 540) / 2, 800, 540, SWP_NOZORDER);
+    ASSERT_NO_FATAL_FAILURE(StartBuiltinGame());
+    Command(kCmdHqWindow);
+    Command(kCmdSelectedUnitWindow);
+    Command(kCmdSelectedTerrainWindow);
+    OpenThinkWindow();
+    Command(kCmdLabelWindow);
+    Command(kCmdNationWindow);
+    for (int i = 0; i < 10; ++i) {
+        Drain();
+        Sleep(20);
+    }
+    program_test::SaveScreenArea(screen, ("windows_first_" + size + ".bmp").c_str());
+}
+
+} // namespace
