@@ -187,7 +187,9 @@ TEST_F(GameCommandsTest, OneLabelChangeGivesTheSameBytesHereAndReceived)
     } changes[] = {
         {"party label", [] { StickPartyLabel(MakeLabelSlot(0, kLabelKindParty, 1), 2, "FIRST"); }},
         {"building label",
-         [] { StickBuildingLabel(MakeLabelSlot(0, kLabelKindHex, 0), kSite, "HOME", 0, nullptr, 1); }},
+         [] {
+             StickBuildingLabel(MakeLabelSlot(0, kLabelKindHex, 0), kSite, "HOME", 0, nullptr, 1);
+         }},
         {"hex label",
          [] {
              const LabelHex at = {30, 31};
@@ -196,7 +198,8 @@ TEST_F(GameCommandsTest, OneLabelChangeGivesTheSameBytesHereAndReceived)
          }},
         {"victory label on a party",
          [] { StickPartyLabel(MakeLabelSlot(0, kLabelKindVictory, 0), 0, "KEEP"); }},
-        {"removal", [] { StickPartyLabel(MakeLabelSlot(0, kLabelKindParty, 1), kNoParty, nullptr); }},
+        {"removal",
+         [] { StickPartyLabel(MakeLabelSlot(0, kLabelKindParty, 1), kNoParty, nullptr); }},
     };
 
     // The tables after each change, made at this machine.
