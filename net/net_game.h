@@ -67,6 +67,7 @@ enum : uint32_t {
     kNetFileHeaderEvent = 1,
     kNetFileBlockEvent = 2,
     kNetFileCompleteEvent = 3,
+    kNetFileBrokenEvent = 4, // a map or saved game that can no longer come whole (kind)
 
     kNetLogCapacity = 32,
 };
@@ -330,6 +331,7 @@ public:
     void DispatchNetFileMessage(uint32_t event, const void* data);
     int SendMapFile();
     int SendGameFile();
+    void LeaveOnBrokenTransfer(uint32_t kind);
     int ReceiveMapFile();
     int ReceiveGameFile();
 
