@@ -301,8 +301,13 @@ void OnNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t 
     if (eliminated)
         EliminateNation(eliminated);
     GameHeader* h = Header();
-    // The host's turn limit ends the game.
+    // The host's turn limit ends the game. Its phase machine has wrapped to
+    // the turn start of the next nation (the message's) and kept the turn at
+    // the limit: this machine's header ends the same.
     if (phase == kPhaseIdle && turn == 0) {
+        h->currentNation = static_cast<uint8_t>(nation);
+        h->phase = kPhaseTurnStart;
+        h->turn = h->turnLimit;
         DeclareGameOver();
         FinishNetGameIfOver();
         SetNetBusy(kNetBusyPhase, 0);
