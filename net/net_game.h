@@ -378,6 +378,10 @@ private:
     void ReceiveThreadProc(std::shared_ptr<NetReceiveControl> control);
     void ReceiveMessages(NetReceiveControl* control);
     void ApplyNetMessage(const uint8_t* message, size_t size, DPID from, uint32_t senderSlot);
+    // One small handler per received message, dispatched by its id
+    // (net_game_messages.cpp).
+    struct MessageHandlers;
+    friend struct MessageHandlers;
     void OnFileHeader(const uint8_t* message, size_t size, DPID from);
     void OnFileBlock(const uint8_t* message, size_t size, DPID from);
     void CacheSlotNames(const NetSlotData& slots);
