@@ -1,6 +1,10 @@
 // The production command (the label command lives with the label rules).
 #include "model/game_commands.h"
 
+#include <cstring>
+
+#include "model/builtin_tables.h"
+#include "model/capture.h"
 #include "model/economy.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
@@ -9,6 +13,10 @@
 #include "model/production.h"
 
 namespace {
+
+const char kCapitalName[] = "\x8e\xf1\x93\x73"; // 首都
+const char kCityName[] = "\x93\x73\x8e\x73";    // 都市
+constexpr uint8_t kSurrenderedNoConqueror = 128;
 
 // A weapon the nation makes in the building: on one of its production lists
 // whose domain the building's mask allows, with a price.
@@ -126,4 +134,65 @@ ProductionOutcome ProducePartyCommand(unsigned nation, unsigned building, unsign
         GetGameUi()->SendProduction(static_cast<int>(nation), static_cast<int>(building),
                                     static_cast<int>(weapon));
     return outcome;
+}
+
+// ---- elimination ----
+
+// The capital turns into a neutral city as a surrender makes it one. The
+// nation's own labels go first: its victory labels on its parties would
+// otherwise break one by one as the parties go, each with its notice, and
+// annex the nation in the middle of its elimination. Afterwards the nation
+// owns nothing, so its building counts are 0.
+CommandResult EliminateNationCommand(unsigned nation)
+{
+    if (!IsNationNumber(nation))
+        return kCommandBadNation;
+    Nation& n = GetNationTable()[nation - 1];
+    if (n.defeatedTurn != 0)
+        return kCommandRefused;
+    GameUiPort* ui = GetGameUi();
+    GameHeader* h = GetGameHeader();
+    Building* buildings = GetBuildingTable();
+    int capital = -1;
+    for (int i = 0; i < kBuildingCount; ++i) {
+        if (buildings[i].kind == kBuildingCapital && buildings[i].owner == nation &&
+            IsHexOnMap(buildings[i].x, buildings[i].y)) {
+            capital = i;
+            break;
+        }
+    }
+    if (capital >= 0)
+        ui->DrawNeutralCityTile(buildings[capital].x, buildings[capital].y);
+    ClearNationLabels(nation);
+    DestroyNationParties(nation);
+    if (capital >= 0) {
+        Building& b = buildings[capital];
+        b.kind = kBuildingCity;
+        GetMapHex(b.x, b.y)->terrain = kBuildingCity;
+        if (h->buildingCounts[kBuildingCapital - kBuildingCapital] > 0)
+            --h->buildingCounts[kBuildingCapital - kBuildingCapital];
+        if (h->buildingCounts[kBuildingCity - kBuildingCapital] < 255)
+            ++h->buildingCounts[kBuildingCity - kBuildingCapital];
+        if (std::memcmp(b.name, kCapitalName, sizeof kCapitalName - 1) == 0) {
+            std::memset(b.name, 0, sizeof b.name);
+            std::memcpy(b.name, kCityName, sizeof kCityName - 1);
+        }
+        ApplyBuildingKindDefaults(&b);
+        for (int other = 0; other < kNationCount; ++other) {
+            Nation& o = GetNationTable()[other];
+            if (o.capitalX == b.x && o.capitalY == b.y)
+                o.capitalX = o.capitalY = kNone8;
+        }
+    }
+    TransferNationBuildings(nation, kNeutralNation);
+    std::memset(n.buildingCounts, 0, sizeof n.buildingCounts);
+    std::memset(n.buildingCountsSpare, 0, sizeof n.buildingCountsSpare);
+    n.defeatedTurn = h->turn;
+    n.annexedBy = kSurrenderedNoConqueror;
+    RecordNationStats(nation);
+    ui->RedrawMapView();
+    CheckNationDefeat(nation);
+    if (IsVictoryReached())
+        DeclareGameOver();
+    return kCommandOk;
 }

@@ -65,3 +65,12 @@ ProductionOutcome ProducePartyCommand(unsigned nation, unsigned building, unsign
 // party, building or hex: a message box, kCommandRefused); a received change
 // has no refusals (its sender applied them).
 CommandResult ChangeLabelCommand(const LabelChangeRecord& record, CommandOrigin origin);
+
+// ---- elimination ----
+
+// A nation that surrenders in a network game leaves it on every machine, by
+// the phase messages: its capital becomes a neutral city, its labels, parties
+// and buildings go, it is defeated this turn with no conqueror, and the
+// defeat and end of the game are tested. Once: a nation already defeated
+// stays as it is (kCommandRefused).
+CommandResult EliminateNationCommand(unsigned nation);
