@@ -725,7 +725,9 @@ void OnFileAckTimer(HWND dialog)
         SendMessageA(dialog, WM_COMMAND, IDOK, 0);
         return;
     }
-    if (gAckTicks > kFileAckTickLimit) {
+    // A guest that left (one that could not use the file leaves the session
+    // at once) cancelled the setup: nobody is left to wait for.
+    if (gAckTicks > kFileAckTickLimit || gSetupCancelled) {
         KillTimer(dialog, kDataSendTimerId);
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         return;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "model/game_commands.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
@@ -191,17 +192,6 @@ void Refuse(const char* text)
     GetGameUi()->ShowMessageBox(text, kLabelCaption, kMbOk, kOwnerMainWindow);
 }
 
-void SendChange(uint8_t isHexLabel, unsigned slot, unsigned target, const char* comment,
-                unsigned terrain, const LabelHex* hex, unsigned extra)
-{
-    if (IsLocalGameMode())
-        return;
-    LabelChangeRecord record;
-    FillLabelChangeRecord(&record, isHexLabel, slot, target, comment, terrain, hex, extra);
-    gLabelNetHooks.SendLabelChange(&record, gNetPlayHooks.IsSessionHost() ? kMsgLabelChangeToAll
-                                                                          : kMsgLabelChangeToHost);
-}
-
 // Argument checks shared by the stick and apply forms.
 bool IsValidBuildingChange(unsigned slot, unsigned building, unsigned terrain, const LabelHex* hex)
 {
@@ -302,100 +292,114 @@ void FillLabelChangeRecord(LabelChangeRecord* record, uint8_t isHexLabel, unsign
     record->extra = static_cast<uint8_t>(extra);
 }
 
+// ---- the label command and its forms ----
+
+CommandResult ChangeLabelCommand(const LabelChangeRecord& record, CommandOrigin origin)
+{
+    const unsigned slot = record.slot;
+    if (!IsRuleSlot(slot))
+        return kCommandBadLabel;
+    const GameHeader* header = GetGameHeader();
+    if (!header || header->currentNation != GetLabelGroup(slot) + 1)
+        return kCommandNotItsTurn;
+    char comment[kLabelCommentBytes];
+    CopyGameText(comment, sizeof comment, record.comment, sizeof record.comment - 1);
+    const bool here = origin == kCommandFromHere;
+    if (record.isHexLabel == 1) {
+        const LabelHex hex = {record.x, record.y};
+        const bool hasHex = record.x != kNone8;
+        if (hasHex && !IsHexOnMap(record.x, record.y))
+            return kCommandBadLabel;
+        const LabelHex* at = hasHex ? &hex : nullptr;
+        const unsigned building = record.target;
+        if (!IsValidBuildingChange(slot, building, record.terrain, at))
+            return kCommandBadLabel;
+        if (here && building != kNoBuilding && IsBuildingLabelled(slot, building)) {
+            Refuse(kBuildingLabelled);
+            return kCommandRefused;
+        }
+        if (here && building == kNoBuilding && at && IsHexLabelled(slot, *at)) {
+            Refuse(kHexLabelled);
+            return kCommandRefused;
+        }
+        if (building != kNoBuilding || at)
+            LetGoOfSlotParty(slot);
+        if (building != kNoBuilding)
+            FillBuildingLabel(LabelAt(slot), building, comment);
+        else if (at)
+            FillPlainHexLabel(LabelAt(slot), record.terrain, *at, comment);
+        else
+            ClearLabel(static_cast<int>(slot));
+    } else if (record.isHexLabel == 0) {
+        const unsigned party = record.target;
+        if (!IsValidPartyChange(slot, party))
+            return kCommandBadLabel;
+        if (party == kNoParty) {
+            RemovePartyLabel(slot);
+        } else {
+            const unsigned held = GetPartyTable()[party].labels[GetLabelGroup(slot)];
+            if (held != kNoLabelSlot && here) {
+                Refuse(kPartyLabelled);
+                return kCommandRefused;
+            }
+            // The sender refused a second label of a group on one party;
+            // should the tables differ here, the party's other label of the
+            // group is let go so that no record is left naming a party that
+            // does not name it.
+            if (held != kNoLabelSlot && held != slot && IsRuleSlot(held))
+                ClearLabel(static_cast<int>(held));
+            PutPartyLabel(slot, party, comment);
+        }
+    } else {
+        return kCommandBadLabel;
+    }
+    if (here && !IsLocalGameMode())
+        gLabelNetHooks.SendLabelChange(
+            &record, gNetPlayHooks.IsSessionHost() ? kMsgLabelChangeToAll : kMsgLabelChangeToHost);
+    return kCommandOk;
+}
+
 int StickBuildingLabel(unsigned slot, unsigned building, const char* comment, unsigned terrain,
                        const LabelHex* hex, unsigned extra)
 {
-    if (!IsValidBuildingChange(slot, building, terrain, hex))
+    if (slot > kNone8 || building > kNone8 || terrain > kNone8)
         return 0;
-    if (building != kNoBuilding) {
-        if (IsBuildingLabelled(slot, building)) {
-            Refuse(kBuildingLabelled);
-            return 0;
-        }
-        LetGoOfSlotParty(slot);
-        FillBuildingLabel(LabelAt(slot), building, comment);
-    } else if (hex) {
-        if (IsHexLabelled(slot, *hex)) {
-            Refuse(kHexLabelled);
-            return 0;
-        }
-        LetGoOfSlotParty(slot);
-        FillPlainHexLabel(LabelAt(slot), terrain, *hex, comment);
-    } else {
-        ClearLabel(static_cast<int>(slot));
-    }
-    SendChange(1, slot, building, comment, terrain, hex, extra);
-    return 1;
+    LabelChangeRecord record;
+    FillLabelChangeRecord(&record, 1, slot, building, comment, terrain, hex, extra);
+    return ChangeLabelCommand(record, kCommandFromHere) == kCommandOk ? 1 : 0;
 }
 
 int StickPartyLabel(unsigned slot, unsigned party, const char* comment)
 {
-    if (!IsValidPartyChange(slot, party))
+    if (slot > kNone8 || party > kNone8)
         return 0;
-    if (party == kNoParty) {
-        RemovePartyLabel(slot);
-    } else {
-        if (GetPartyTable()[party].labels[GetLabelGroup(slot)] != kNoLabelSlot) {
-            Refuse(kPartyLabelled);
-            return 0;
-        }
-        PutPartyLabel(slot, party, comment);
-    }
-    SendChange(0, slot, party, comment, 0, nullptr, 0);
-    return 1;
+    LabelChangeRecord record;
+    FillLabelChangeRecord(&record, 0, slot, party, comment, 0, nullptr, 0);
+    return ChangeLabelCommand(record, kCommandFromHere) == kCommandOk ? 1 : 0;
 }
 
 int ApplyBuildingLabel(unsigned slot, unsigned building, const char* comment, unsigned terrain,
                        const LabelHex* hex)
 {
-    if (!IsValidBuildingChange(slot, building, terrain, hex))
+    if (slot > kNone8 || building > kNone8 || terrain > kNone8)
         return 0;
-    if (building != kNoBuilding || hex)
-        LetGoOfSlotParty(slot);
-    if (building != kNoBuilding)
-        FillBuildingLabel(LabelAt(slot), building, comment);
-    else if (hex)
-        FillPlainHexLabel(LabelAt(slot), terrain, *hex, comment);
-    else
-        ClearLabel(static_cast<int>(slot));
-    return 1;
+    LabelChangeRecord record;
+    FillLabelChangeRecord(&record, 1, slot, building, comment, terrain, hex, 0);
+    return ChangeLabelCommand(record, kCommandFromNetwork) == kCommandOk ? 1 : 0;
 }
 
 int ApplyPartyLabel(unsigned slot, unsigned party, const char* comment)
 {
-    if (!IsValidPartyChange(slot, party))
+    if (slot > kNone8 || party > kNone8)
         return 0;
-    if (party == kNoParty) {
-        RemovePartyLabel(slot);
-        return 1;
-    }
-    // The sender refused a second label of a group on one party; should the
-    // tables differ here, the party's other label of the group is let go so
-    // that no record is left naming a party that does not name it.
-    unsigned held = GetPartyTable()[party].labels[GetLabelGroup(slot)];
-    if (held != kNoLabelSlot && held != slot && IsRuleSlot(held))
-        ClearLabel(static_cast<int>(held));
-    PutPartyLabel(slot, party, comment);
-    return 1;
+    LabelChangeRecord record;
+    FillLabelChangeRecord(&record, 0, slot, party, comment, 0, nullptr, 0);
+    return ChangeLabelCommand(record, kCommandFromNetwork) == kCommandOk ? 1 : 0;
 }
 
 int ApplyLabelChange(const LabelChangeRecord* record)
 {
-    if (!record)
-        return 0;
-    char comment[kLabelCommentBytes];
-    CopyGameText(comment, sizeof comment, record->comment, sizeof record->comment - 1);
-    if (record->isHexLabel == 1) {
-        LabelHex hex = {record->x, record->y};
-        bool hasHex = record->x != kNone8;
-        if (hasHex && !IsHexOnMap(record->x, record->y))
-            return 0;
-        return ApplyBuildingLabel(record->slot, record->target, comment, record->terrain,
-                                  hasHex ? &hex : nullptr);
-    }
-    if (record->isHexLabel != 0)
-        return 0;
-    return ApplyPartyLabel(record->slot, record->target, comment);
+    return record && ChangeLabelCommand(*record, kCommandFromNetwork) == kCommandOk ? 1 : 0;
 }
 
 void ClearLabel(int slot)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/economy.h"
+#include "model/game_commands.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/nation_status.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr uint8_t kNewPartyMachines = 10;
 constexpr uint8_t kNewPartyMorale = 30;
-constexpr uint16_t kNewPartyFlags = kPartyActed | kPartyStowedHousing2;
 
 // A building's places as the lists see them: its capacity, never more than
 // the 16 slots of the record.
@@ -41,6 +41,14 @@ unsigned GetProductionBuilding()
 int32_t GetProductionCost(uint16_t price, uint8_t rate)
 {
     return static_cast<int32_t>(price) * 10 * rate / 100;
+}
+
+int32_t ProductionCost(unsigned nation, unsigned weapon)
+{
+    if (!IsNationNumber(nation) || weapon >= static_cast<unsigned>(kWeaponSlots))
+        return 0;
+    return GetProductionCost(GetWeaponTable()[weapon].price,
+                             GetNationTable()[nation - 1].marketRate);
 }
 
 int ListProducibleWeapons(int list, ProductionOrder* candidates, int nationIndex)
@@ -134,61 +142,28 @@ void MakeProducedParty(Party* party, unsigned weapon, const Building& site)
     party->ammunition = w.ammunition;
 }
 
+// Each new order of the list is one production command: the nation pays for
+// it, it takes the first free slot and the first free place. The person's
+// order list only ever fills free places, so each order lands where the list
+// showed it (a stored party is never written over).
 int ProducePartiesInBuilding(ProductionOrder* orders, unsigned nation, int places,
                              unsigned building)
 {
     if (!IsNationNumber(nation) || !IsBuildingIndex(building))
         return 0;
-    Building& site = GetBuildingTable()[building];
+    const Building& site = GetBuildingTable()[building];
     if (places > PlacesOf(site))
         places = PlacesOf(site);
-    const unsigned acting = GetGameHeader()->currentNation;
-    const uint8_t rate = IsNationNumber(acting) ? GetNationTable()[acting - 1].marketRate : 100;
-    Party* parties = GetPartyTable() + (nation - 1) * kPartiesPerNation;
-    const Weapon* weapons = GetWeaponTable();
-    const bool network = !IsLocalGameMode();
-    int slot = 0;
     int made = 0;
     for (int i = 0; i < places; ++i) {
         if (orders[i].isNew != 1 || orders[i].id == kNoWeapon)
             continue;
-        while (slot < kPartiesPerNation && parties[slot].weapon != kNoWeapon)
-            ++slot;
-        if (slot >= kPartiesPerNation)
+        const ProductionOutcome outcome =
+            ProducePartyCommand(nation, building, orders[i].id, kCommandFromHere);
+        if (outcome.result == kCommandNoSlot)
             break;
-        const uint8_t weaponId = orders[i].id;
-        const Weapon& weapon = weapons[weaponId];
-        AddWarRecordSpending(acting, static_cast<uint32_t>(GetProductionCost(weapon.price, rate)));
-
-        Party& party = parties[slot];
-        if (network) {
-            // Every other machine makes the party from the production
-            // message alone; this machine makes the same record.
-            MakeProducedParty(&party, weaponId, site);
-        } else {
-            std::memcpy(party.name, weapon.name, sizeof party.name);
-            party.weapon = weaponId;
-            party.machines = kNewPartyMachines;
-            party.x = site.x;
-            party.y = site.y;
-            party.fuel = weapon.fuel;
-            // A fresh record: a slot emptied earlier may still hold old flags.
-            party.flags = kNewPartyFlags;
-            party.experience = 0;
-            party.morale = kNewPartyMorale;
-            party.cargoCount = 0;
-            party.ammunition = weapon.ammunition;
-            std::memset(party.cargo, kNoParty, sizeof party.cargo);
-            party.carrier = 0;
-            std::memset(party.labels, 0xFF, sizeof party.labels);
-        }
-
-        const unsigned id = (nation - 1) * kPartiesPerNation + slot;
-        site.parties[i] = static_cast<uint8_t>(id);
-        ++made;
-        if (network)
-            GetGameUi()->SendProduction(static_cast<int>(nation), static_cast<int>(building),
-                                        weaponId);
+        if (outcome.result == kCommandOk)
+            ++made;
     }
     return made;
 }

@@ -28,8 +28,10 @@ enum : int {
 
 // Index of the building under the map cursor, 255 when none.
 unsigned GetProductionBuilding();
-// price (units of 10) x 10 x rate / 100.
+// price (units of 10) x 10 x rate / 100: the one cost rule.
 int32_t GetProductionCost(uint16_t price, uint8_t rate);
+// The weapon's cost at the nation's market rate (0 out of range).
+int32_t ProductionCost(unsigned nation, unsigned weapon);
 // The weapons of production list 0..2 of nation index 0..3 with a non-zero
 // price, in list order, as new-order candidates; the rest of the 255 entries
 // become (255, 255). Returns the count.
@@ -46,15 +48,15 @@ int AddProductionOrder(ProductionOrder* orders, const ProductionOrder* candidate
                        int candidateIndex, int places);
 // The entry removed; the following ones move up and the last place is freed.
 void RemoveProductionOrder(ProductionOrder* orders, int index, int places);
-// Creates the new orders of the list in the nation's free party slots, in the
-// cursor building (ProducePartiesInBuilding names the building: the network
-// receivers). Orders beyond the nation's 40 slots are silently not produced.
-// Returns the number of parties made.
+// Creates the new orders of the list, each through ProducePartyCommand
+// (game_commands.h), in the cursor building (ProducePartiesInBuilding names
+// the building): each order is paid for as it is made. Orders beyond the
+// nation's 40 slots are silently not produced. Returns the number of parties
+// made.
 int ProduceParties(ProductionOrder* orders, unsigned nation, int places);
-// A new party of the weapon in the building's hex as a network game's
-// machines and the computer player make it: a clean record with ten
-// machines, morale 30, the weapon's fuel and ammunition, acted, and stowed
-// as the building houses it.
+// A new party of the weapon in the building's hex, as every production
+// makes it: a clean record with ten machines, morale 30, the weapon's fuel
+// and ammunition, acted, and stowed as the building houses it.
 void MakeProducedParty(Party* party, unsigned weapon, const Building& site);
 int ProducePartiesInBuilding(ProductionOrder* orders, unsigned nation, int places,
                              unsigned building);

@@ -67,6 +67,7 @@ enum : uint32_t {
     kNetFileHeaderEvent = 1,
     kNetFileBlockEvent = 2,
     kNetFileCompleteEvent = 3,
+    kNetFileBrokenEvent = 4, // a map or saved game that can no longer come whole (kind)
 
     kNetLogCapacity = 32,
 };
@@ -330,6 +331,7 @@ public:
     void DispatchNetFileMessage(uint32_t event, const void* data);
     int SendMapFile();
     int SendGameFile();
+    void LeaveOnBrokenTransfer(uint32_t kind);
     int ReceiveMapFile();
     int ReceiveGameFile();
 
@@ -376,6 +378,10 @@ private:
     void ReceiveThreadProc(std::shared_ptr<NetReceiveControl> control);
     void ReceiveMessages(NetReceiveControl* control);
     void ApplyNetMessage(const uint8_t* message, size_t size, DPID from, uint32_t senderSlot);
+    // One small handler per received message, dispatched by its id
+    // (net_game_messages.cpp).
+    struct MessageHandlers;
+    friend struct MessageHandlers;
     void OnFileHeader(const uint8_t* message, size_t size, DPID from);
     void OnFileBlock(const uint8_t* message, size_t size, DPID from);
     void CacheSlotNames(const NetSlotData& slots);

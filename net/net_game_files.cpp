@@ -117,6 +117,8 @@ void NetGame::OnFileHeader(const uint8_t* message, size_t size, DPID from)
     }
     if (result != kFileReceiveOk) {
         LogDropped(message, size, from, kNetCheckBadCount);
+        if (size >= 12)
+            LeaveOnBrokenTransfer(ReadNetU16(message + 10));
         return;
     }
     SendNetNotify(KVCMSG_APP_FILETRANSFER, kNetFileHeaderEvent, &receiver);
@@ -129,6 +131,7 @@ void NetGame::OnFileBlock(const uint8_t* message, size_t size, DPID from)
     uint32_t index = 0, count = 0, kind = 0, each = 0;
     {
         std::lock_guard<std::recursive_mutex> hold(lock_);
+        kind = receiver.active ? receiver.header.kind : 0;
         result = AcceptFileBlock(&receiver, message, size);
         if (result == kFileReceiveOk || result == kFileReceiveComplete) {
             index = receiver.lastIndex;
@@ -143,6 +146,7 @@ void NetGame::OnFileBlock(const uint8_t* message, size_t size, DPID from)
     }
     if (result != kFileReceiveOk && result != kFileReceiveComplete) {
         LogDropped(message, size, from, BlockResultCheck(result));
+        LeaveOnBrokenTransfer(kind);
         return;
     }
     SendNetNotify(KVCMSG_APP_FILETRANSFER, kNetFileBlockEvent, AsData(index));
@@ -162,6 +166,18 @@ void NetGame::OnFileBlock(const uint8_t* message, size_t size, DPID from)
     }
     if (outcome == 1)
         SendReceiveOk(kNetBlocksComplete, kind);
+}
+
+// A guest whose map or saved game can no longer come out whole (a refused
+// header or block from the host) says so and leaves the session, as one
+// whose file does not decode does: the host learns it from the leave message
+// at once instead of waiting for an acknowledgement that never comes.
+// (Receive thread: the main thread reports and leaves.)
+void NetGame::LeaveOnBrokenTransfer(uint32_t kind)
+{
+    if (IsSessionHost() || (kind != kTransferKindMap && kind != kTransferKindSavedGame))
+        return;
+    SendNetNotify(KVCMSG_APP_FILETRANSFER, kNetFileBrokenEvent, AsData(kind));
 }
 
 // Host. Only a complete-file answer marks a guest, once.
@@ -246,6 +262,11 @@ void NetGame::DispatchNetFileMessage(uint32_t event, const void* data)
         return;
     case kNetFileCompleteEvent:
         break;
+    case kNetFileBrokenEvent:
+        Ui()->HideReceiveProgress();
+        Ui()->ReportTransferFailure(static_cast<uint16_t>(index));
+        SendDisconnect();
+        return;
     default:
         return;
     }

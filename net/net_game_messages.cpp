@@ -703,234 +703,358 @@ void NetGame::OnNetMessage(const uint8_t* message, size_t size, DPID from, DPID 
     ApplyNetMessage(message, size, from, senderSlot);
 }
 
-void NetGame::ApplyNetMessage(const uint8_t* m, size_t size, DPID from, uint32_t senderSlot)
-{
-    const uint32_t id = ReadNetU32(m);
-    const bool isHost = IsSessionHost() != 0;
-    auto word = [m](size_t offset) { return ReadNetU32(m + offset); };
-    switch (id) {
-    case KVCMSG_SETSLOTID: {
-        if (isHost)
+// A received message, as its handler sees it.
+struct NetMessageIn {
+    const uint8_t* m;
+    size_t size;
+    DPID from;
+    uint32_t senderSlot;
+    bool isHost;
+    uint32_t Word(size_t offset) const { return ReadNetU32(m + offset); }
+};
+
+// One handler per message id. The checks of the message's form and sender
+// (CheckNetMessage, CheckNetMessageSender) have run before; each handler
+// checks what only it knows and hands the message over to the main thread.
+struct NetGame::MessageHandlers {
+    using Handler = void (*)(NetGame& g, const NetMessageIn& in);
+
+    // Guest: this machine's slot, from the host.
+    static void SetSlotId(NetGame& g, const NetMessageIn& in)
+    {
+        if (in.isHost)
             return;
-        char name[sizeof link_->sessionName] = {};
+        char name[sizeof g.link_->sessionName] = {};
         {
-            std::lock_guard<std::recursive_mutex> hold(lock_);
-            ownSlot = word(4);
-            if (link_)
-                std::memcpy(name, link_->sessionName, sizeof name - 1);
+            std::lock_guard<std::recursive_mutex> hold(g.lock_);
+            g.ownSlot = in.Word(4);
+            if (g.link_)
+                std::memcpy(name, g.link_->sessionName, sizeof name - 1);
         }
-        SendNetNotify(KVCMSG_SETSLOTID, 0, name);
+        g.SendNetNotify(KVCMSG_SETSLOTID, 0, name);
         if (!HandOverAbandoned())
-            SendVersion();
-        return;
+            g.SendVersion();
     }
-    case KVCMSG_SETSLOTDATA: {
-        if (isHost)
+
+    // Guest: the player list.
+    static void SetSlotData(NetGame& g, const NetMessageIn& in)
+    {
+        if (in.isHost)
             return;
         NetSlotData copy;
-        UnpackSlotDataMessage(m, size, &copy);
+        UnpackSlotDataMessage(in.m, in.size, &copy);
         {
-            std::lock_guard<std::recursive_mutex> hold(lock_);
-            slotData = copy;
-            CacheSlotNames(copy);
+            std::lock_guard<std::recursive_mutex> hold(g.lock_);
+            g.slotData = copy;
+            g.CacheSlotNames(copy);
         }
-        SendNetNotify(KVCMSG_SETSLOTDATA, 0, &copy);
-        return;
+        g.SendNetNotify(KVCMSG_SETSLOTDATA, 0, &copy);
     }
-    case KVCMSG_REJECTPLAYER:
-        if (!isHost)
-            SendNetNotify(KVCMSG_REJECTPLAYER, 0, nullptr);
-        return;
-    case KVCMSG_NEXTMAPSELECT: {
-        std::lock_guard<std::recursive_mutex> hold(lock_);
-        sessionState = kNetStateMapChoice;
+
+    static void RejectPlayer(NetGame& g, const NetMessageIn& in)
+    {
+        if (!in.isHost)
+            g.SendNetNotify(KVCMSG_REJECTPLAYER, 0, nullptr);
     }
-        SendNetNotify(id, 0, nullptr);
-        return;
-    case KVCMSG_NEXTGAMESETTING:
-        SendNetNotify(id, 0, nullptr);
-        return;
-    case KVCMSG_GAMESETTING_GAME: {
+
+    static void NextMapSelect(NetGame& g, const NetMessageIn&)
+    {
+        {
+            std::lock_guard<std::recursive_mutex> hold(g.lock_);
+            g.sessionState = kNetStateMapChoice;
+        }
+        g.SendNetNotify(KVCMSG_NEXTMAPSELECT, 0, nullptr);
+    }
+
+    static void NextGameSetting(NetGame& g, const NetMessageIn&)
+    {
+        g.SendNetNotify(KVCMSG_NEXTGAMESETTING, 0, nullptr);
+    }
+
+    static void GameSettingGame(NetGame& g, const NetMessageIn& in)
+    {
         NetGameSettings received;
-        UnpackGameSettingsMessage(m, size, &received);
+        UnpackGameSettingsMessage(in.m, in.size, &received);
         NetGameSettings copy;
         {
-            std::lock_guard<std::recursive_mutex> hold(lock_);
+            std::lock_guard<std::recursive_mutex> hold(g.lock_);
             for (int i = 0; i < 4; ++i)
-                settings.setup[i] = received.setup[i];
-            settings.options = received.options;
-            copy = settings;
+                g.settings.setup[i] = received.setup[i];
+            g.settings.options = received.options;
+            copy = g.settings;
         }
-        SendNetNotify(id, received.choosingSlot & 0xFFFF, &copy);
-        return;
+        g.SendNetNotify(KVCMSG_GAMESETTING_GAME, received.choosingSlot & 0xFFFF, &copy);
     }
-    case KVCMSG_GAMESETTING_DONE: {
-        if (!isHost)
+
+    // Host: a guest's nation choice.
+    static void GameSettingDone(NetGame& g, const NetMessageIn& in)
+    {
+        if (!in.isHost)
             return;
         NationSetup setup;
-        UnpackNationSetupMessage(m, size, &setup);
+        UnpackNationSetupMessage(in.m, in.size, &setup);
         {
-            std::lock_guard<std::recursive_mutex> hold(lock_);
+            std::lock_guard<std::recursive_mutex> hold(g.lock_);
             // Only the player whose turn it is chooses, and only for its own
             // slot; anything else is dropped unanswered. A nation another
             // player holds is refused where the record is applied to the
             // tables, and the turn passes on all the same.
-            if (settings.choosingSlot != senderSlot) {
-                LogDropped(m, size, from, kNetCheckBadSender);
+            if (g.settings.choosingSlot != in.senderSlot) {
+                g.LogDropped(in.m, in.size, in.from, kNetCheckBadSender);
                 return;
             }
-            setup.slot = senderSlot;
-            settings.setup[senderSlot] = setup;
+            setup.slot = in.senderSlot;
+            g.settings.setup[in.senderSlot] = setup;
         }
-        SendGameSettings();
+        g.SendGameSettings();
         NetGameSettings copy;
         {
-            std::lock_guard<std::recursive_mutex> hold(lock_);
-            copy = settings;
+            std::lock_guard<std::recursive_mutex> hold(g.lock_);
+            copy = g.settings;
         }
-        SendNetNotify(id, copy.choosingSlot & 0xFFFF, &copy);
-        return;
+        g.SendNetNotify(KVCMSG_GAMESETTING_DONE, copy.choosingSlot & 0xFFFF, &copy);
     }
-    case KVCMSG_GAMESETTING_NEXT: {
+
+    static void GameSettingNext(NetGame& g, const NetMessageIn& in)
+    {
         NetGameSettings received;
         uint32_t value = 0;
-        UnpackGameSettingNextMessage(m, size, &received, &value);
+        UnpackGameSettingNextMessage(in.m, in.size, &received, &value);
         {
-            std::lock_guard<std::recursive_mutex> hold(lock_);
-            sessionState = kNetStateConditions;
-            settings = received;
+            std::lock_guard<std::recursive_mutex> hold(g.lock_);
+            g.sessionState = kNetStateConditions;
+            g.settings = received;
         }
-        SendNetNotify(id, value & 0xFFFF, &received);
-        return;
+        g.SendNetNotify(KVCMSG_GAMESETTING_NEXT, value & 0xFFFF, &received);
     }
-    case KVCMSG_ARRANGE_END:
-        if (isHost)
-            SendNetNotify(id, senderSlot, nullptr);
-        return;
-    case KVCMSG_GAME_START: {
-        std::lock_guard<std::recursive_mutex> hold(lock_);
-        sessionState = kNetStateRunning;
+
+    static void ArrangeEnd(NetGame& g, const NetMessageIn& in)
+    {
+        if (in.isHost)
+            g.SendNetNotify(KVCMSG_ARRANGE_END, in.senderSlot, nullptr);
     }
-        SendNetNotify(id, 0, nullptr);
-        return;
-    case KVCMSG_CHATDATA: {
+
+    static void GameStart(NetGame& g, const NetMessageIn&)
+    {
+        {
+            std::lock_guard<std::recursive_mutex> hold(g.lock_);
+            g.sessionState = kNetStateRunning;
+        }
+        g.SendNetNotify(KVCMSG_GAME_START, 0, nullptr);
+    }
+
+    static void ChatData(NetGame& g, const NetMessageIn& in)
+    {
         NetChat chat;
-        UnpackChatMessage(m, size, &chat);
-        SendNetNotify(id, 0, &chat);
-        return;
+        UnpackChatMessage(in.m, in.size, &chat);
+        g.SendNetNotify(KVCMSG_CHATDATA, 0, &chat);
     }
-    case KVCMSG_FILETRANSFER_HEADER:
-        OnFileHeader(m, size, from);
-        return;
-    case KVCMSG_FILETRANSFER_DATA:
-        OnFileBlock(m, size, from);
-        return;
-    case KVCMSG_RECEIVE_OK:
-        OnReceiveOk(m, size);
-        return;
-    case KVCMSG_DISCCONECT: {
-        const uint32_t slot = word(4);
+
+    static void FileHeader(NetGame& g, const NetMessageIn& in)
+    {
+        g.OnFileHeader(in.m, in.size, in.from);
+    }
+
+    static void FileData(NetGame& g, const NetMessageIn& in)
+    {
+        g.OnFileBlock(in.m, in.size, in.from);
+    }
+
+    static void ReceiveOk(NetGame& g, const NetMessageIn& in) { g.OnReceiveOk(in.m, in.size); }
+
+    // A player's leave. On the host while joins are still accepted the
+    // destroy message frees the slot.
+    static void Disconnect(NetGame& g, const NetMessageIn& in)
+    {
+        const uint32_t slot = in.Word(4);
         bool silent = false;
         {
-            std::lock_guard<std::recursive_mutex> hold(lock_);
-            left[slot] = 1;
-            if (isHost) {
-                if (acceptingJoins)
+            std::lock_guard<std::recursive_mutex> hold(g.lock_);
+            g.left[slot] = 1;
+            if (in.isHost) {
+                if (g.acceptingJoins)
                     silent = true; // the destroy message frees the slot
                 else
-                    playerRemoved = 1;
+                    g.playerRemoved = 1;
             }
         }
         if (silent)
             return;
-        if (isHost)
-            RemoveSlotPlayer(slot);
-        SendNetNotify(id, slot, AsData(0));
-        return;
+        if (in.isHost)
+            g.RemoveSlotPlayer(slot);
+        g.SendNetNotify(KVCMSG_DISCCONECT, slot, AsData(0));
     }
-    case KVCMSG_GAME_FROM_SERVER:
-    case KVCMSG_GAME_FROM_CLIENT:
-        SendNetNotify(id, 0, m);
-        return;
-    case KVCMSG_YOUR_TURN:
-        if (word(4) == GetOwnPlayerIndex())
-            SendNetNotify(id, 0, m);
-        return;
-    case KVCMSG_ITS_MINE:
-        SendNetNotify(id, senderSlot, m);
-        return;
-    case KVCMSG_REQUEST_SEND_ORDER:
-        SendNetNotify(id, 0, nullptr);
-        return;
-    case KVCMSG_EXECUTE_THINK_END:
-        SendNetNotify(id, senderSlot, nullptr);
-        return;
-    case NETMSG_VOTE:
-        SendNetNotify(id, senderSlot, AsData(word(8) ? 1 : 0));
-        return;
-    case NETMSG_VOTE_RESULT: {
-        uint32_t table[4] = {word(8), word(12), word(16), word(20)};
-        SendNetNotify(id, word(4), table);
-        return;
+
+    static void GameFile(NetGame& g, const NetMessageIn& in)
+    {
+        g.SendNetNotify(ReadNetU32(in.m), 0, in.m);
     }
-    case NETMSG_BUSY_STATE:
-        SendNetNotify(id, senderSlot, m);
-        return;
-    case NETMSG_GAME_OVER: {
-        std::lock_guard<std::recursive_mutex> hold(lock_);
-        sessionState = kNetStateOver;
+
+    static void YourTurn(NetGame& g, const NetMessageIn& in)
+    {
+        if (in.Word(4) == g.GetOwnPlayerIndex())
+            g.SendNetNotify(KVCMSG_YOUR_TURN, 0, in.m);
     }
-        SendNetNotify(id, 0, nullptr);
-        return;
-    case NETMSG_VERSION: {
+
+    static void ItsMine(NetGame& g, const NetMessageIn& in)
+    {
+        g.SendNetNotify(KVCMSG_ITS_MINE, in.senderSlot, in.m);
+    }
+
+    static void RequestSendOrder(NetGame& g, const NetMessageIn&)
+    {
+        g.SendNetNotify(KVCMSG_REQUEST_SEND_ORDER, 0, nullptr);
+    }
+
+    static void ExecuteThinkEnd(NetGame& g, const NetMessageIn& in)
+    {
+        g.SendNetNotify(KVCMSG_EXECUTE_THINK_END, in.senderSlot, nullptr);
+    }
+
+    static void Vote(NetGame& g, const NetMessageIn& in)
+    {
+        g.SendNetNotify(NETMSG_VOTE, in.senderSlot, AsData(in.Word(8) ? 1 : 0));
+    }
+
+    static void VoteResult(NetGame& g, const NetMessageIn& in)
+    {
+        uint32_t table[4] = {in.Word(8), in.Word(12), in.Word(16), in.Word(20)};
+        g.SendNetNotify(NETMSG_VOTE_RESULT, in.Word(4), table);
+    }
+
+    static void BusyState(NetGame& g, const NetMessageIn& in)
+    {
+        g.SendNetNotify(NETMSG_BUSY_STATE, in.senderSlot, in.m);
+    }
+
+    static void GameOver(NetGame& g, const NetMessageIn&)
+    {
+        {
+            std::lock_guard<std::recursive_mutex> hold(g.lock_);
+            g.sessionState = kNetStateOver;
+        }
+        g.SendNetNotify(NETMSG_GAME_OVER, 0, nullptr);
+    }
+
+    static void Version(NetGame& g, const NetMessageIn& in)
+    {
         char version[kNetVersionBytes + 1] = {};
-        std::memcpy(version, m + 8, kNetVersionBytes);
-        OnVersionReceived(senderSlot, version);
-        return;
+        std::memcpy(version, in.m + 8, kNetVersionBytes);
+        g.OnVersionReceived(in.senderSlot, version);
     }
-    case NETMSG_ECHO_REQUEST:
-        SendEchoReply(word(8), word(12));
-        return;
-    case NETMSG_ECHO_REPLY: {
-        std::lock_guard<std::recursive_mutex> hold(lock_);
-        echoValue[senderSlot] = word(12);
-        return;
+
+    static void EchoRequest(NetGame& g, const NetMessageIn& in)
+    {
+        g.SendEchoReply(in.Word(8), in.Word(12));
     }
-    case NETMSG_PHASE_CHANGE: {
-        uint32_t packed = word(12);
-        SendNetNotify(id, word(16) & 0xFFFF, &packed);
-        return;
+
+    static void EchoReply(NetGame& g, const NetMessageIn& in)
+    {
+        std::lock_guard<std::recursive_mutex> hold(g.lock_);
+        g.echoValue[in.senderSlot] = in.Word(12);
     }
-    case NETMSG_PHASE_REQUEST: {
-        uint32_t packed = word(12);
-        SendNetNotify(id, 0, &packed);
-        return;
+
+    static void PhaseChange(NetGame& g, const NetMessageIn& in)
+    {
+        uint32_t packed = in.Word(12);
+        g.SendNetNotify(NETMSG_PHASE_CHANGE, in.Word(16) & 0xFFFF, &packed);
     }
-    case NETMSG_ACTION_RESULT:
-    case NETMSG_ACTION_RESULT_TO_HOST: {
+
+    static void PhaseRequest(NetGame& g, const NetMessageIn& in)
+    {
+        uint32_t packed = in.Word(12);
+        g.SendNetNotify(NETMSG_PHASE_REQUEST, 0, &packed);
+    }
+
+    // 38 from the host, 39 from a guest (its slot goes with it).
+    static void ActionResult(NetGame& g, const NetMessageIn& in)
+    {
+        const uint32_t id = ReadNetU32(in.m);
         ActionResultRecord record;
-        UnpackActionResultMessage(m, size, &record);
-        SendNetNotify(id, id == NETMSG_ACTION_RESULT_TO_HOST ? senderSlot : 0, &record);
-        return;
+        UnpackActionResultMessage(in.m, in.size, &record);
+        g.SendNetNotify(id, id == NETMSG_ACTION_RESULT_TO_HOST ? in.senderSlot : 0, &record);
     }
-    case NETMSG_PRODUCTION:
-    case NETMSG_PRODUCTION_TO_HOST:
-        SendNetNotify(id, id == NETMSG_PRODUCTION_TO_HOST ? senderSlot : 0, m);
-        return;
-    case NETMSG_UNIT_ACTION: {
+
+    // 40 from the host, 41 from a guest.
+    static void Production(NetGame& g, const NetMessageIn& in)
+    {
+        const uint32_t id = ReadNetU32(in.m);
+        g.SendNetNotify(id, id == NETMSG_PRODUCTION_TO_HOST ? in.senderSlot : 0, in.m);
+    }
+
+    static void UnitAction(NetGame& g, const NetMessageIn& in)
+    {
         PartyAction action;
-        UnpackUnitActionMessage(m, size, &action);
-        SendNetNotify(id, 0, &action);
-        return;
+        UnpackUnitActionMessage(in.m, in.size, &action);
+        g.SendNetNotify(NETMSG_UNIT_ACTION, 0, &action);
     }
-    case NETMSG_LABEL_CHANGE:
-    case NETMSG_LABEL_CHANGE_TO_HOST: {
+
+    // 43 from the host, 44 from a guest.
+    static void LabelChange(NetGame& g, const NetMessageIn& in)
+    {
+        const uint32_t id = ReadNetU32(in.m);
         LabelChangeRecord record;
-        UnpackLabelChangeMessage(m, size, &record);
-        SendNetNotify(id, id == NETMSG_LABEL_CHANGE_TO_HOST ? senderSlot : 0, &record);
-        return;
+        UnpackLabelChangeMessage(in.m, in.size, &record);
+        g.SendNetNotify(id, id == NETMSG_LABEL_CHANGE_TO_HOST ? in.senderSlot : 0, &record);
     }
-    default: // 6, 15, 20, 21, 26, 30, 37: nothing
-        return;
+
+    // The handler of a message id; none for the ids that carry nothing here
+    // (6, 15, 20, 21, 26, 30, 37) and for unknown ones.
+    static Handler Find(uint32_t id)
+    {
+        struct Entry {
+            uint32_t id;
+            Handler handler;
+        };
+        static const Entry kTable[] = {
+            {KVCMSG_SETSLOTID, SetSlotId},
+            {KVCMSG_SETSLOTDATA, SetSlotData},
+            {KVCMSG_REJECTPLAYER, RejectPlayer},
+            {KVCMSG_NEXTMAPSELECT, NextMapSelect},
+            {KVCMSG_NEXTGAMESETTING, NextGameSetting},
+            {KVCMSG_GAMESETTING_GAME, GameSettingGame},
+            {KVCMSG_GAMESETTING_DONE, GameSettingDone},
+            {KVCMSG_GAMESETTING_NEXT, GameSettingNext},
+            {KVCMSG_ARRANGE_END, ArrangeEnd},
+            {KVCMSG_GAME_START, GameStart},
+            {KVCMSG_CHATDATA, ChatData},
+            {KVCMSG_FILETRANSFER_HEADER, FileHeader},
+            {KVCMSG_FILETRANSFER_DATA, FileData},
+            {KVCMSG_RECEIVE_OK, ReceiveOk},
+            {KVCMSG_DISCCONECT, Disconnect},
+            {KVCMSG_GAME_FROM_SERVER, GameFile},
+            {KVCMSG_GAME_FROM_CLIENT, GameFile},
+            {KVCMSG_YOUR_TURN, YourTurn},
+            {KVCMSG_ITS_MINE, ItsMine},
+            {KVCMSG_REQUEST_SEND_ORDER, RequestSendOrder},
+            {KVCMSG_EXECUTE_THINK_END, ExecuteThinkEnd},
+            {NETMSG_VOTE, Vote},
+            {NETMSG_VOTE_RESULT, VoteResult},
+            {NETMSG_BUSY_STATE, BusyState},
+            {NETMSG_GAME_OVER, GameOver},
+            {NETMSG_VERSION, Version},
+            {NETMSG_ECHO_REQUEST, EchoRequest},
+            {NETMSG_ECHO_REPLY, EchoReply},
+            {NETMSG_PHASE_CHANGE, PhaseChange},
+            {NETMSG_PHASE_REQUEST, PhaseRequest},
+            {NETMSG_ACTION_RESULT, ActionResult},
+            {NETMSG_ACTION_RESULT_TO_HOST, ActionResult},
+            {NETMSG_PRODUCTION, Production},
+            {NETMSG_PRODUCTION_TO_HOST, Production},
+            {NETMSG_UNIT_ACTION, UnitAction},
+            {NETMSG_LABEL_CHANGE, LabelChange},
+            {NETMSG_LABEL_CHANGE_TO_HOST, LabelChange},
+        };
+        for (const Entry& entry : kTable)
+            if (entry.id == id)
+                return entry.handler;
+        return nullptr;
     }
+};
+
+void NetGame::ApplyNetMessage(const uint8_t* m, size_t size, DPID from, uint32_t senderSlot)
+{
+    const NetMessageIn in = {m, size, from, senderSlot, IsSessionHost() != 0};
+    if (MessageHandlers::Handler handler = MessageHandlers::Find(ReadNetU32(m)))
+        handler(*this, in);
 }

@@ -10,6 +10,7 @@
 #include "model/builtin_tables.h"
 #include "model/capture.h"
 #include "model/economy.h"
+#include "model/game_commands.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/labels.h"
@@ -25,10 +26,7 @@ NetSyncHooks gNetSyncHooks = {};
 namespace {
 
 // "首都" and "都市" (Shift-JIS).
-const char kCapitalName[] = "\x8e\xf1\x93\x73";
-const char kCityName[] = "\x93\x73\x8e\x73";
 
-constexpr uint8_t kSurrenderedNoConqueror = 128;
 constexpr uint8_t kHandedOverThinkLevel = 2;
 
 uint32_t gBusyBits = 0;
@@ -301,8 +299,13 @@ void OnNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t 
     if (eliminated)
         EliminateNation(eliminated);
     GameHeader* h = Header();
-    // The host's turn limit ends the game.
+    // The host's turn limit ends the game. Its phase machine has wrapped to
+    // the turn start of the next nation (the message's) and kept the turn at
+    // the limit: this machine's header ends the same.
     if (phase == kPhaseIdle && turn == 0) {
+        h->currentNation = static_cast<uint8_t>(nation);
+        h->phase = kPhaseTurnStart;
+        h->turn = h->turnLimit;
         DeclareGameOver();
         FinishNetGameIfOver();
         SetNetBusy(kNetBusyPhase, 0);
@@ -422,62 +425,9 @@ int RunNetIdleStep()
 
 // ---- elimination and hand-over -----------------------------------------------
 
-// The capital turns into a neutral city as a surrender makes it one. The
-// nation's own labels go first: its victory labels on its parties would
-// otherwise break one by one as the parties go, each with its notice, and
-// annex the nation in the middle of its elimination. Afterwards the nation
-// owns nothing, so its building counts are 0.
 void EliminateNation(unsigned nation)
 {
-    if (!IsNationNumber(nation))
-        return;
-    Nation& n = GetNationTable()[nation - 1];
-    if (n.defeatedTurn != 0)
-        return;
-    GameUiPort* ui = GetGameUi();
-    GameHeader* h = Header();
-    Building* buildings = GetBuildingTable();
-    int capital = -1;
-    for (int i = 0; i < kBuildingCount; ++i) {
-        if (buildings[i].kind == kBuildingCapital && buildings[i].owner == nation &&
-            IsHexOnMap(buildings[i].x, buildings[i].y)) {
-            capital = i;
-            break;
-        }
-    }
-    if (capital >= 0)
-        ui->DrawNeutralCityTile(buildings[capital].x, buildings[capital].y);
-    ClearNationLabels(nation);
-    DestroyNationParties(nation);
-    if (capital >= 0) {
-        Building& b = buildings[capital];
-        b.kind = kBuildingCity;
-        GetMapHex(b.x, b.y)->terrain = kBuildingCity;
-        if (h->buildingCounts[kBuildingCapital - kBuildingCapital] > 0)
-            --h->buildingCounts[kBuildingCapital - kBuildingCapital];
-        if (h->buildingCounts[kBuildingCity - kBuildingCapital] < 255)
-            ++h->buildingCounts[kBuildingCity - kBuildingCapital];
-        if (std::memcmp(b.name, kCapitalName, sizeof kCapitalName - 1) == 0) {
-            std::memset(b.name, 0, sizeof b.name);
-            std::memcpy(b.name, kCityName, sizeof kCityName - 1);
-        }
-        ApplyBuildingKindDefaults(&b);
-        for (int other = 0; other < kNationCount; ++other) {
-            Nation& o = GetNationTable()[other];
-            if (o.capitalX == b.x && o.capitalY == b.y)
-                o.capitalX = o.capitalY = kNone8;
-        }
-    }
-    TransferNationBuildings(nation, kNeutralNation);
-    std::memset(n.buildingCounts, 0, sizeof n.buildingCounts);
-    std::memset(n.buildingCountsSpare, 0, sizeof n.buildingCountsSpare);
-    n.defeatedTurn = h->turn;
-    n.annexedBy = kSurrenderedNoConqueror;
-    RecordNationStats(nation);
-    ui->RedrawMapView();
-    CheckNationDefeat(nation);
-    if (IsVictoryReached())
-        DeclareGameOver();
+    EliminateNationCommand(nation);
 }
 
 int HandOverLeftNation(uint32_t slot)

@@ -30,6 +30,7 @@
 
 #include "model/labels.h"
 #include "model/move_selection.h"
+#include "model/production.h"
 #include "think/party_action.h"
 
 // Busy bit numbers (SetNetBusy takes the number, not the mask).
@@ -120,12 +121,9 @@ void NetSendProductionAny(uint32_t nation, uint32_t building, uint32_t weapon);
 void OnNetProduction(uint32_t nation, uint32_t building, uint32_t weapon); // 40
 void OnNetProductionHost(uint32_t nation, uint32_t building, uint32_t weapon,
                          uint32_t senderSlot); // 41
-// Weapon price x 10 x the nation's market rate / 100.
-int32_t ProductionCost(unsigned nation, unsigned weapon);
-// Makes the party in the nation's first free slot and the building's first
-// free place, pays for it and counts the spending. 1 when made; 0, with
-// nothing changed, when the nation has no free slot, the building no free
-// place, or an argument is out of range.
+// Another machine's production: ProducePartyCommand (game_commands.h) as a
+// received change. 1 when made; 0, with nothing changed and the refusal in
+// the drop log, otherwise.
 int ApplyProduction(unsigned nation, unsigned building, unsigned weapon);
 
 // ---- labels ----

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/economy.h"
+#include "model/game_commands.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/labels.h"
@@ -120,33 +121,43 @@ bool CheckUnitActionRecord(const PartyAction& a)
     return ok;
 }
 
-// A production of the acting nation in one of its buildings.
-bool CheckProduction(uint32_t message, unsigned nation, unsigned building, unsigned weapon)
+// A refused command in the drop log, with its reason.
+NetSyncDrop DropReasonOf(CommandResult result)
 {
-    if (!CheckTurn(message, nation, kPhaseProduction, building))
-        return false;
-    const bool ok = IsBuildingIndex(building) && GetBuildingTable()[building].owner == nation &&
-                    GetBuildingTable()[building].kind != kNone8 && weapon < kWeaponRecords;
-    if (!ok)
-        NoteNetSyncDrop(message, kNetSyncDropOutOfRange, nation, building);
-    return ok;
-}
-
-// A label change of the acting nation's own group.
-bool CheckLabel(uint32_t message, const LabelChangeRecord& r)
-{
-    if (r.slot >= kLabelRuleSlots) {
-        NoteNetSyncDrop(message, kNetSyncDropOutOfRange, 0, r.slot);
-        return false;
+    switch (result) {
+    case kCommandNotItsTurn:
+        return kNetSyncDropNotItsTurn;
+    case kCommandWrongPhase:
+        return kNetSyncDropWrongPhase;
+    case kCommandNoSlot:
+    case kCommandNoPlace:
+        return kNetSyncDropNoRoom;
+    default:
+        return kNetSyncDropOutOfRange;
     }
-    return CheckTurn(message, GetLabelGroup(r.slot) + 1, -1, r.slot);
 }
 
-void ApplyLabelRecord(const LabelChangeRecord* record)
+// A label change received: the label command, the busy bit around it.
+bool ApplyLabelRecord(uint32_t message, const LabelChangeRecord& record)
 {
     SetNetBusy(kNetBusyApplying, 1);
-    ApplyLabelChange(record);
+    const CommandResult result = ChangeLabelCommand(record, kCommandFromNetwork);
     SetNetBusy(kNetBusyApplying, 0);
+    if (result != kCommandOk)
+        NoteNetSyncDrop(message, DropReasonOf(result), GetLabelGroup(record.slot) + 1, record.slot);
+    return result == kCommandOk;
+}
+
+// A production received: the production command, the busy bit around it.
+bool ApplyProductionMessage(uint32_t message, unsigned nation, unsigned building, unsigned weapon)
+{
+    SetNetBusy(kNetBusyApplying, 1);
+    const ProductionOutcome outcome =
+        ProducePartyCommand(nation, building, weapon, kCommandFromNetwork);
+    SetNetBusy(kNetBusyApplying, 0);
+    if (outcome.result != kCommandOk)
+        NoteNetSyncDrop(message, DropReasonOf(outcome.result), nation, building);
+    return outcome.result == kCommandOk;
 }
 
 // The record a completed action goes out as. A person's action is its
@@ -439,75 +450,50 @@ void NetSendProductionAny(uint32_t nation, uint32_t building, uint32_t weapon)
         RequestNetProduction(nation, building, weapon);
 }
 
+// Another machine's production: a nation played at another machine, or the
+// host's computer nation.
 void OnNetProduction(uint32_t nation, uint32_t building, uint32_t weapon)
 {
     if (IsNationPlayedHere(nation))
         return;
     HandOverVanishedSlots();
-    if (!CheckProduction(NETMSG_PRODUCTION, nation, building, weapon))
+    if (!IsNationNumber(nation)) {
+        NoteNetSyncDrop(NETMSG_PRODUCTION, kNetSyncDropOutOfRange, nation, building);
         return;
+    }
     const unsigned controller = ControllerOf(nation);
     if (controller != kControllerComputer && controller < kControllerNetwork) {
         NoteNetSyncDrop(NETMSG_PRODUCTION, kNetSyncDropSender, nation, building);
         return;
     }
-    SetNetBusy(kNetBusyApplying, 1);
-    ApplyProduction(nation, building, weapon);
-    SetNetBusy(kNetBusyApplying, 0);
+    ApplyProductionMessage(NETMSG_PRODUCTION, nation, building, weapon);
 }
 
+// A guest's production: its own nation's; applied here, then passed on.
 void OnNetProductionHost(uint32_t nation, uint32_t building, uint32_t weapon, uint32_t senderSlot)
 {
-    if (!CheckProduction(NETMSG_PRODUCTION_TO_HOST, nation, building, weapon))
+    if (!IsNationNumber(nation)) {
+        NoteNetSyncDrop(NETMSG_PRODUCTION_TO_HOST, kNetSyncDropOutOfRange, nation, building);
         return;
+    }
     if (!IsGuestSlot(senderSlot) || ControllerOf(nation) != kControllerNetwork + senderSlot) {
         NoteNetSyncDrop(NETMSG_PRODUCTION_TO_HOST, kNetSyncDropSender, nation, building);
         return;
     }
+    if (!ApplyProductionMessage(NETMSG_PRODUCTION_TO_HOST, nation, building, weapon))
+        return;
     SetNetBusy(kNetBusyApplying, 1);
     SendNetProduction(nation, building, weapon);
     SetNetBusy(kNetBusyApplying, 0);
-    ApplyProduction(nation, building, weapon);
 }
 
-int32_t ProductionCost(unsigned nation, unsigned weapon)
-{
-    if (!IsNationNumber(nation) || weapon >= static_cast<unsigned>(kWeaponSlots))
-        return 0;
-    return GetProductionCost(GetWeaponTable()[weapon].price,
-                             GetNationTable()[nation - 1].marketRate);
-}
-
-// The funds never go below 0 (the producing machine checked them; a peer's
-// tables that differ must not wrap them round).
 int ApplyProduction(unsigned nation, unsigned building, unsigned weapon)
 {
-    if (!IsNationNumber(nation) || !IsBuildingIndex(building) ||
-        weapon >= static_cast<unsigned>(kWeaponSlots))
-        return 0;
-    Building& b = GetBuildingTable()[building];
-    Party* parties = GetPartyTable() + (nation - 1) * kPartiesPerNation;
-    int slot = 0;
-    while (slot < kPartiesPerNation && parties[slot].weapon != kNoWeapon)
-        ++slot;
-    const int places = b.capacity < kBuildingPartySlots ? b.capacity : int{kBuildingPartySlots};
-    int place = 0;
-    while (place < places && b.parties[place] != kNoParty)
-        ++place;
-    if (slot >= kPartiesPerNation || place >= places) {
-        NoteNetSyncDrop(NETMSG_PRODUCTION, kNetSyncDropNoRoom, nation, building);
-        return 0;
-    }
-    const int32_t cost = ProductionCost(nation, weapon);
-    Nation& n = GetNationTable()[nation - 1];
-    const uint32_t paid = cost > 0 ? static_cast<uint32_t>(cost) : 0;
-    n.funds = paid > n.funds ? 0 : n.funds - paid;
-    const unsigned id = (nation - 1) * kPartiesPerNation + static_cast<unsigned>(slot);
-    b.parties[place] = static_cast<uint8_t>(id);
-
-    MakeProducedParty(&parties[slot], weapon, b);
-    AddWarRecordSpending(nation, paid);
-    return 1;
+    const ProductionOutcome outcome =
+        ProducePartyCommand(nation, building, weapon, kCommandFromNetwork);
+    if (outcome.result != kCommandOk)
+        NoteNetSyncDrop(NETMSG_PRODUCTION, DropReasonOf(outcome.result), nation, building);
+    return outcome.result == kCommandOk ? 1 : 0;
 }
 
 // ---- labels ---------------------------------------------------------------------
@@ -537,22 +523,26 @@ void OnNetLabel(const LabelChangeRecord* record)
     if (!record)
         return;
     HandOverVanishedSlots();
-    if (!CheckLabel(NETMSG_LABEL_CHANGE, *record))
-        return;
-    ApplyLabelRecord(record);
+    ApplyLabelRecord(NETMSG_LABEL_CHANGE, *record);
     GetGameUi()->RedrawMapView();
 }
 
+// A guest's label change: its own nation's group; applied here, then passed on.
 void OnNetLabelHost(const LabelChangeRecord* record, uint32_t senderSlot)
 {
-    if (!record || !CheckLabel(NETMSG_LABEL_CHANGE_TO_HOST, *record))
+    if (!record)
         return;
+    if (record->slot >= kLabelRuleSlots) {
+        NoteNetSyncDrop(NETMSG_LABEL_CHANGE_TO_HOST, kNetSyncDropOutOfRange, 0, record->slot);
+        return;
+    }
     const unsigned nation = GetLabelGroup(record->slot) + 1;
     if (!IsGuestSlot(senderSlot) || ControllerOf(nation) != kControllerNetwork + senderSlot) {
         NoteNetSyncDrop(NETMSG_LABEL_CHANGE_TO_HOST, kNetSyncDropSender, nation, record->slot);
         return;
     }
-    ApplyLabelRecord(record);
+    if (!ApplyLabelRecord(NETMSG_LABEL_CHANGE_TO_HOST, *record))
+        return;
     GetGameUi()->RedrawMapView();
     char comment[kLabelCommentBytes] = {};
     std::memcpy(comment, record->comment, sizeof comment - 1);

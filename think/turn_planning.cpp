@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/economy.h"
+#include "model/game_commands.h"
 #include "model/game_data.h"
 #include "model/game_random.h"
 #include "model/game_ui_port.h"
@@ -263,8 +264,7 @@ PlanBuilding* GetPlanList()
 
 int32_t GetThinkWeaponCost(const Weapon* weapon)
 {
-    const int32_t price = weapon->price;
-    return price * 10 * GetThinkNationRecord()->marketRate / 100;
+    return GetProductionCost(weapon->price, GetThinkNationRecord()->marketRate);
 }
 
 bool CanAffordWeapon(const Weapon* weapon)
@@ -577,39 +577,13 @@ int PickProductionBuilding(int list)
     return chosen->building;
 }
 
+// The production command, as a person's production makes it: the checks
+// (slot, place, funds) are the command's.
 int ProduceComputerParty(unsigned building, unsigned weapon)
 {
-    ThinkContext& c = Ctx();
-    if (!IsBuildingIndex(building) || weapon >= static_cast<unsigned>(kWeaponRecords))
-        return 0;
-    Party* slots = GetNationFirstParty(c.nation);
-    int slot = -1;
-    for (int i = 0; i < kPartiesPerNation && slot < 0; ++i) {
-        if (slots[i].weapon == kNoWeapon)
-            slot = i;
-    }
-    Building& b = GetBuildingTable()[building];
-    const int capacity = b.capacity < kBuildingPartySlots ? b.capacity : int{kBuildingPartySlots};
-    int place = -1;
-    for (int i = 0; i < capacity && place < 0; ++i) {
-        if (b.parties[i] == kNoParty)
-            place = i;
-    }
-    const Weapon& w = GetWeaponTable()[weapon];
-    const int32_t cost = GetThinkWeaponCost(&w);
-    Nation* nation = GetThinkNationRecord();
-    if (slot < 0 || place < 0 || cost > static_cast<int64_t>(nation->funds))
-        return 0;
-
-    const unsigned id = (c.nation - 1) * kPartiesPerNation + static_cast<unsigned>(slot);
-    b.parties[place] = static_cast<uint8_t>(id);
-    nation->funds -= static_cast<uint32_t>(cost);
-
-    MakeProducedParty(&slots[slot], weapon, b);
-    AddWarRecordSpending(c.nation, static_cast<uint32_t>(cost));
-    if (!IsLocalGameMode())
-        GetGameUi()->SendProduction(c.nation, static_cast<int>(building), static_cast<int>(weapon));
-    return 1;
+    const ProductionOutcome outcome =
+        ProducePartyCommand(Ctx().nation, building, weapon, kCommandFromHere);
+    return outcome.result == kCommandOk ? 1 : 0;
 }
 
 void ProduceQueue()

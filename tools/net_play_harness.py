@@ -15,6 +15,8 @@ nation's turn (tools/net_play_node.cpp is one machine):
   --kill-guest SLOT --at-turn T
                      SIGKILL that guest once the host begins turn T; the
                      others play on and must stay equal
+  --turn-limit N     the host sets the game's turn limit (default: the map's),
+                     so that the game reaches its end by the limit
   --forge-at-turn T  guest 1 sends forged and malformed messages at turn T;
                      every other machine must drop them and stay equal
   --stall-ms N       a node that sees nothing happen this long ends (30000)
@@ -145,9 +147,10 @@ def play_game(args, map_name, seed, work):
     nodes = []
     result = {"map": map_name, "seed": seed, "problems": []}
     try:
+        limit = ["--turn-limit", str(args.turn_limit)] if args.turn_limit else []
         host = Node("host", [args.node, "host", "--port", "0", "--map", map_path,
                              "--guests", str(guests), "--player", "Host",
-                             "--folder", os.path.join(work, "host")] + common)
+                             "--folder", os.path.join(work, "host")] + common + limit)
         host.folder = os.path.join(work, "host")
         nodes.append(host)
         port = None
@@ -361,14 +364,6 @@ def judge(args, nodes, result):
                 fields = describe_dump_diff(os.path.join(host.folder, "final.bin"),
                                             os.path.join(node_by_name[name].folder,
                                                          "final.bin"))
-                # At the turn limit the host's header has moved on to the next
-                # nation (its phase machine wrapped) while the guests keep the
-                # last phase they applied: noted, not a failure.
-                if fields and all(re.match(r"header\[0\]\.(currentNation|phase) ", f)
-                                  for f in fields):
-                    result.setdefault("notes", []).append(
-                        "final header of %s: %s" % (name, "; ".join(fields)))
-                    continue
                 result["problems"].append("final state of %s differs from the host's: %s"
                                           % (name, "+".join(differing)))
                 if fields:
@@ -426,6 +421,7 @@ def main():
     parser.add_argument("--kill-guest", type=int, default=0)
     parser.add_argument("--at-turn", type=int, default=3)
     parser.add_argument("--forge-at-turn", type=int, default=0)
+    parser.add_argument("--turn-limit", type=int, default=0)
     parser.add_argument("--stall-ms", type=int, default=30000)
     parser.add_argument("--timeout", type=float, default=1800)
     parser.add_argument("--min-turns", type=int, default=0)

@@ -105,6 +105,7 @@ struct PlayOptions : CommonNodeOptions {
     int turns = 0; // rounds; 0: to the game's end
     int stallMs = 30000;
     int forgeAtTurn = 0;
+    int turnLimit = 0; // host: the game's turn limit; 0 keeps the map's
     bool trace = false;
     bool dumps = false;
 };
@@ -794,6 +795,8 @@ void PlayNode::StartGameFromHost()
 {
     NetGameSettings next = *game_.GetNetGameSettings();
     next.choosingSlot = kNetNoSlot;
+    if (options_.turnLimit > 0 && options_.turnLimit <= 100)
+        GetGameHeader()->turnLimit = static_cast<uint8_t>(options_.turnLimit);
     BuildNetGameOptions(&next.options);
     if (game_.SendGameSettingNext(next, options_.seed) != 0) {
         End("error settings-next");
@@ -1034,6 +1037,8 @@ bool ParseOptions(int argc, char** argv, PlayOptions* options)
                 options->stallMs = std::atoi(value);
             else if (name == "--forge-at-turn")
                 options->forgeAtTurn = std::atoi(value);
+            else if (name == "--turn-limit")
+                options->turnLimit = std::atoi(value);
             else if (name == "--trace")
                 options->trace = std::atoi(value) != 0;
             else if (name == "--dumps")
@@ -1053,9 +1058,10 @@ int main(int argc, char** argv)
 {
     PlayOptions options;
     if (!ParseOptions(argc, argv, &options)) {
-        fprintf(stderr, "usage: net_play_node host|join --folder DIR --tables DIR [--map FILE] "
-                        "[--guests N] [--seed N] [--turns N] [--stall-ms N] "
-                        "[--forge-at-turn T] [--port N] [--address A] [--player NAME]\n");
+        fprintf(stderr,
+                "usage: net_play_node host|join --folder DIR --tables DIR [--map FILE] "
+                "[--guests N] [--seed N] [--turns N] [--stall-ms N] "
+                "[--forge-at-turn T] [--turn-limit N] [--port N] [--address A] [--player NAME]\n");
         return 2;
     }
     // Lives to the end: the receive thread may still hand over while the

@@ -302,8 +302,19 @@ protected:
             return;
         // Red without capital: its victory label on party 40 keeps it alive.
         AnnexCapitalAway();
-        ASSERT_EQ(StickPartyLabel(MakeLabelSlot(1, kLabelKindVictory, 0), 40, "hold"), 1);
+        ASSERT_EQ(StickPartyLabelAs(2, MakeLabelSlot(1, kLabelKindVictory, 0), 40, "hold"), 1);
         ASSERT_EQ(Broken(), "");
+    }
+    // A nation sticks its labels in its own turn; the acting nation stays.
+    static int StickPartyLabelAs(uint8_t nation, unsigned slot, unsigned party, const char* comment,
+                                 bool received = false)
+    {
+        const uint8_t acting = GetGameHeader()->currentNation;
+        GetGameHeader()->currentNation = nation;
+        const int done = received ? ApplyPartyLabel(slot, party, comment)
+                                  : StickPartyLabel(slot, party, comment);
+        GetGameHeader()->currentNation = acting;
+        return done;
     }
     void AnnexCapitalAway()
     {
@@ -341,7 +352,7 @@ TEST_F(VictoryLabelTest, LastLabelBrokenAnnexesTheNation)
 TEST_F(VictoryLabelTest, AnotherLiveLabelKeepsTheNation)
 {
     AddParty(45, 22, 22);
-    ASSERT_EQ(StickPartyLabel(MakeLabelSlot(1, kLabelKindVictory, 1), 45, ""), 1);
+    ASSERT_EQ(StickPartyLabelAs(2, MakeLabelSlot(1, kLabelKindVictory, 1), 45, ""), 1);
     DestroyRedParty();
     EXPECT_CONSISTENT();
     EXPECT_EQ(GetNationTable()[1].defeatedTurn, 0);
@@ -352,10 +363,10 @@ TEST_F(VictoryLabelTest, OtherLabelsOnADestroyedParty)
 {
     unsigned partySlot = MakeLabelSlot(0, kLabelKindParty, 2);
     unsigned foreignVictory = MakeLabelSlot(2, kLabelKindVictory, 0);
-    ASSERT_EQ(StickPartyLabel(partySlot, 40, "watch"), 1);
-    ASSERT_EQ(ApplyPartyLabel(foreignVictory, 40, "odd"), 1);
+    ASSERT_EQ(StickPartyLabelAs(1, partySlot, 40, "watch"), 1);
+    ASSERT_EQ(StickPartyLabelAs(3, foreignVictory, 40, "odd", true), 1);
     AddParty(45, 22, 22);
-    ASSERT_EQ(StickPartyLabel(MakeLabelSlot(1, kLabelKindVictory, 1), 45, ""), 1);
+    ASSERT_EQ(StickPartyLabelAs(2, MakeLabelSlot(1, kLabelKindVictory, 1), 45, ""), 1);
     DestroyRedParty();
     EXPECT_CONSISTENT();
     const Label& party = GetLabelTable()[partySlot];

@@ -111,6 +111,9 @@ TEST_F(LabelTest, BuildingLabelFieldsAndSecondLabelRefused)
         ASSERT_EQ(ui.calls.size(), 1u);
         EXPECT_EQ(ui.calls[0], std::string("box:") + kCaption + "|" + kBuildingLabelled);
     }
+    // Not in another nation's turn; in its own.
+    EXPECT_EQ(StickBuildingLabel(MakeLabelSlot(1, kLabelKindHex, 0), 1, "", 0, nullptr, 1), 0);
+    GetGameHeader()->currentNation = 2;
     EXPECT_EQ(StickBuildingLabel(MakeLabelSlot(1, kLabelKindHex, 0), 1, "", 0, nullptr, 1), 1);
     EXPECT_CONSISTENT();
 }
@@ -359,13 +362,16 @@ TEST_F(LabelTest, BuildingDisplayNames)
     city.nameShown = 1;
     EXPECT_EQ(GetBuildingDisplayName(1, 1, name), 0);
     EXPECT_STREQ(name, "Red City");
-    // A hex label of the viewer's group names it for that viewer only.
+    // A hex label of the viewer's group names it for that viewer only (each
+    // nation sticks its labels in its own turn).
+    GetGameHeader()->currentNation = 3;
     ASSERT_EQ(
         StickBuildingLabel(MakeLabelSlot(2, kLabelKindHex, 0), 1, "  green's  ", 0, nullptr, 0), 1);
     EXPECT_EQ(GetBuildingDisplayName(3, 1, name), 1);
     EXPECT_STREQ(name, "green's");
     EXPECT_EQ(GetBuildingDisplayName(1, 1, name), 0);
     // A victory label of any group names it for every viewer.
+    GetGameHeader()->currentNation = 2;
     ASSERT_EQ(StickBuildingLabel(MakeLabelSlot(1, kLabelKindVictory, 0), 1, "keep", 0, nullptr, 0),
               1);
     EXPECT_EQ(GetBuildingDisplayName(1, 1, name), 1);

@@ -762,6 +762,39 @@ TEST_F(NetGameTest, AWrongDecodedSizeFailsTheTransferWithoutAcknowledgement)
     EXPECT_EQ(IsTransferAcknowledged(), 0);
 }
 
+TEST_F(NetGameTest, ABlockThatBreaksTheMapMakesTheGuestLeaveAtOnce)
+{
+    Machine& host = HostWithGuests(1);
+    Machine& guest = MachineAt(1);
+    ASSERT_EQ(host.game.SendNextMapSelect(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateMapChoice; }));
+    // A sound header of a raw map, then its second block first: the map can
+    // never come out whole, so the guest says so and leaves, and the host
+    // hears of it at once (it does not wait for an acknowledgement).
+    FileTransferPlan plan;
+    plan.header = {};
+    plan.header.kind = kTransferKindMap;
+    plan.header.mode = kRleModeRaw;
+    plan.header.totalSize = kFileMapBytes;
+    plan.header.blockLength = kNetFileBlockBytes;
+    plan.header.blockCount = (kFileMapBytes + kNetFileBlockBytes - 1) / kNetFileBlockBytes;
+    plan.payload.assign(kFileMapBytes, 7);
+    uint8_t header[kFileTransferHeaderBytes];
+    PackFileTransferHeader(plan.header, header);
+    std::vector<uint8_t> block(kNetMessageMaxBytes);
+    const size_t blockBytes = PackFileBlock(plan, 1, block.data());
+    ASSERT_EQ(host.directPlay->Send(host.OwnId(), DPID_ALLPLAYERS, DPSEND_GUARANTEED, header,
+                                    sizeof header),
+              DP_OK);
+    ASSERT_EQ(host.directPlay->Send(host.OwnId(), DPID_ALLPLAYERS, DPSEND_GUARANTEED, block.data(),
+                                    static_cast<uint32_t>(blockBytes)),
+              DP_OK);
+    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateClosed; }));
+    EXPECT_EQ(guest.ui.failures, std::vector<uint16_t>{kTransferKindMap});
+    ASSERT_TRUE(WaitUntil([&] { return host.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
+    EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK), 0);
+}
+
 // ---- malformed and forged messages ----
 
 struct Snapshot {

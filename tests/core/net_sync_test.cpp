@@ -168,6 +168,17 @@ protected:
         GetGameHeader()->phase = phase;
     }
 
+    // Nation 1 in its production phase, the tank on its ground list and the
+    // building making ground parties.
+    static void ReadyToProduce(unsigned building)
+    {
+        SetTurn(1, kPhaseProduction);
+        Nation& n = GetNationTable()[0];
+        std::memset(n.productionLists, kNoWeapon, sizeof n.productionLists);
+        n.productionLists[1][0] = kTank;
+        GetBuildingTable()[building].productionMask = 2;
+    }
+
 private:
     bool installed_ = false;
     NetPlayHooks oldPlayHooks_ = {};
@@ -215,6 +226,7 @@ TEST_F(NetSyncTest, AReceivedProductionMakesTheSameNewPartyAsItsMaker)
         MakeParty(1, kTank);
         GetPartyTable()[2].weapon = kNoWeapon;
         site.parties[0] = 0;
+        ReadyToProduce(b);
         ASSERT_EQ(ApplyProduction(1, b, kTank), 1);
         const Party& p = GetPartyTable()[2];
         const Weapon& w = GetWeaponTable()[kTank];
@@ -250,6 +262,7 @@ TEST_F(NetSyncTest, TheMakersNewPartyIsTheRecordEveryReceiverMakes)
     const unsigned b = 10;
     Building& site = AddBuilding(b, kBuildingArmyBase, 1, 20, 20);
     GetNationTable()[0].funds = 100000;
+    ReadyToProduce(b);
     auto produce = [&](bool viaList) {
         // A slot emptied earlier still holds the old party's bytes.
         Party& old = GetPartyTable()[0];
@@ -274,10 +287,13 @@ TEST_F(NetSyncTest, TheMakersNewPartyIsTheRecordEveryReceiverMakes)
         EXPECT_EQ(std::memcmp(&made, &received, sizeof made), 0) << "housing " << int{housing};
         EXPECT_EQ(site.parties[0], 0);
     }
+    // A local game's production is the same command: the same record.
     GetGameModeBlock()->localGame = 1;
     const Party local = produce(true);
-    EXPECT_EQ(unsigned{local.flags}, 0x21u);
-    EXPECT_EQ(local.carrier, 0);
+    const Party received = produce(false);
+    EXPECT_EQ(std::memcmp(&local, &received, sizeof local), 0);
+    EXPECT_EQ(unsigned{local.flags}, 0x31u) << "acted, stowed as the building houses it";
+    EXPECT_EQ(local.carrier, kNoParty);
 }
 
 int gGameOversSent = 0;
@@ -313,6 +329,7 @@ TEST_F(NetSyncTest, AProductionWithoutAFreeSlotOrPlaceChangesNothing)
 {
     AddBuilding(10, kBuildingArmyBase, 1, 20, 20);
     GetNationTable()[0].funds = 50000;
+    ReadyToProduce(10);
     for (unsigned id = 0; id < kPartiesPerNation; ++id)
         MakeParty(id, kTank);
     uint64_t before = HashGameState();

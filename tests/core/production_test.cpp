@@ -7,6 +7,7 @@
 
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
+#include "model/phases.h"
 #include "model/production.h"
 
 namespace {
@@ -77,6 +78,17 @@ protected:
         SetGameUi(nullptr);
         FreeGameData();
     }
+    // Nation 2 in its production phase, with the funds and a ground list
+    // (the building's domain) holding the jet and the tank.
+    void ReadyToProduce()
+    {
+        GetGameHeader()->phase = kPhaseProduction;
+        Nation& n = GetNationTable()[1];
+        n.funds = 100000;
+        std::memset(n.productionLists, 0xFF, sizeof n.productionLists);
+        n.productionLists[kProductionListGround][0] = kTank;
+        n.productionLists[kProductionListGround][1] = kJet;
+    }
 };
 
 TEST(ProductionCost, AtMarketRates)
@@ -146,6 +158,7 @@ TEST_F(ProductionTest, NewPartiesAndTheirCost)
     parties[41].flags = kPartyAboard | kPartyBrokenDown;
     parties[41].experience = 200;
     parties[41].cargoCount = 3;
+    ReadyToProduce();
     ASSERT_EQ(ProduceParties(orders, 2, 4), 2);
 
     const Party& jet = parties[41];
@@ -155,24 +168,27 @@ TEST_F(ProductionTest, NewPartiesAndTheirCost)
     EXPECT_EQ(jet.x, 12);
     EXPECT_EQ(jet.y, 13);
     EXPECT_EQ(+jet.fuel, 60u);
-    EXPECT_EQ(+jet.flags, 0x21u);
+    EXPECT_EQ(+jet.flags, 0x01u) << "acted; the building houses nothing";
     EXPECT_EQ(jet.experience, 0);
     EXPECT_EQ(jet.morale, 30);
     EXPECT_EQ(jet.cargoCount, 0);
     EXPECT_EQ(jet.ammunition, 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(jet.cargo[i], 0xFF);
-    EXPECT_EQ(jet.carrier, 0);
+    EXPECT_EQ(jet.carrier, 0xFF);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(jet.labels[i], 0xFF);
     EXPECT_EQ(parties[42].weapon, kTank);
 
+    // Each order takes the first free place (the dialog's list never leaves
+    // a gap before an order).
     const Building& b = GetBuildingTable()[9];
     EXPECT_EQ(b.parties[0], 41);
-    EXPECT_EQ(b.parties[1], 0xFF);
-    EXPECT_EQ(b.parties[2], 42);
-    // Spending at the acting nation's rate of 70: 2450 + 525.
+    EXPECT_EQ(b.parties[1], 42);
+    EXPECT_EQ(b.parties[2], 0xFF);
+    // Spending and payment at the nation's rate of 70: 2450 + 525.
     EXPECT_EQ(+GetWarRecordTable()[101 + 2].spending, 2975u);
+    EXPECT_EQ(+GetNationTable()[1].funds, 100000u - 2975u);
     EXPECT_TRUE(ui.sent.empty()) << "a local game sends nothing";
 }
 
@@ -186,6 +202,7 @@ TEST_F(ProductionTest, OrdersBeyondFortySlotsAreNotProduced)
     orders[0] = {kJet, 1};
     orders[1] = {kTank, 1};
     orders[2] = {kJet, 1};
+    ReadyToProduce();
     EXPECT_EQ(ProduceParties(orders, 2, 4), 1);
     EXPECT_EQ(parties[79].weapon, kJet);
     EXPECT_EQ(parties[80].weapon, 0xFF) << "nation 3's slots untouched";
@@ -201,6 +218,7 @@ TEST_F(ProductionTest, NetworkGameSendsEachProduction)
     ProductionOrder orders[16];
     GetBuildingPartyList(9, orders);
     orders[1] = {kTank, 1};
+    ReadyToProduce();
     EXPECT_EQ(ProduceParties(orders, 2, 4), 1);
     ASSERT_EQ(ui.sent.size(), 1u);
     EXPECT_EQ(ui.sent[0], (std::vector<int>{2, 9, kTank}));

@@ -35,6 +35,8 @@ protected:
             std::memset(GetNationTable()[n].productionLists, kNoWeapon,
                         sizeof GetNationTable()[n].productionLists);
         oldUi = SetGameUi(&ui);
+        // Production is planned in the nation's production phase.
+        GetGameHeader()->phase = kPhaseProduction;
         FillContext();
     }
     void TearDown() override
@@ -247,6 +249,7 @@ TEST_F(ThinkPlanningTest, NewPartyRecord)
         uint8_t housing;
         uint16_t flags;
     } rows[] = {{0, 0x01}, {1, 0x11}, {2, 0x21}, {3, 0x31}};
+    SetList(1, {kTank});
     for (const Row& row : rows) {
         GiveParties(1, 3);
         Building& b = PlaceBuilding(7, kBuildingArmyBase, 1, 6, 5, 4, row.housing, 2);
@@ -278,6 +281,7 @@ TEST_F(ThinkPlanningTest, NewPartyRecord)
 TEST_F(ThinkPlanningTest, NoPartyWithoutASlotAPlaceOrTheFunds)
 {
     Building& b = PlaceBuilding(7, kBuildingArmyBase, 1, 6, 5, 2, 3, 2);
+    SetList(1, {kTank});
     GiveParties(1, 40);
     EXPECT_EQ(ProduceComputerParty(7, kTank), 0);
     GiveParties(1, 0);

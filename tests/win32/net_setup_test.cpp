@@ -544,6 +544,29 @@ TEST_F(NetSetupTest, AcknowledgementWaitGivesUpAfterThreeHundredTicks)
     EXPECT_EQ(commands, std::vector<int>{IDCANCEL});
 }
 
+TEST_F(NetSetupTest, AcknowledgementWaitEndsAtOnceWhenAGuestLeaves)
+{
+    // A guest that cannot use the map leaves; the host's leave handling marks
+    // the setup cancelled, and the wait gives up at its next tick instead of
+    // after 300.
+    HostHere();
+    std::vector<int> commands;
+    WaitWindow wait(&commands);
+    const HWND window = wait.window;
+    ASSERT_NE(window, nullptr);
+    SetTransferAcknowledged(0);
+    SetNetworkSetupCancelled(0);
+    ResetFileAckTicks();
+    SendMessageA(window, WM_TIMER, kDataSendTimerId, 0);
+    EXPECT_TRUE(commands.empty());
+    ASSERT_NE(gNetNotifyHandlers.MarkSetupCancelled, nullptr);
+    gNetNotifyHandlers.MarkSetupCancelled();
+    SendMessageA(window, WM_TIMER, kDataSendTimerId, 0);
+    EXPECT_EQ(commands, std::vector<int>{IDCANCEL});
+    EXPECT_LE(GetFileAckTicks(), 2u);
+    SetNetworkSetupCancelled(0);
+}
+
 TEST_F(NetSetupTest, AcknowledgementWaitIsIdleOnAGuest)
 {
     std::vector<int> commands;

@@ -1,0 +1,198 @@
+// The production command (the label command lives with the label rules).
+#include "model/game_commands.h"
+
+#include <cstring>
+
+#include "model/builtin_tables.h"
+#include "model/capture.h"
+#include "model/economy.h"
+#include "model/game_data.h"
+#include "model/game_ui_port.h"
+#include "model/nation_status.h"
+#include "model/phases.h"
+#include "model/production.h"
+
+namespace {
+
+const char kCapitalName[] = "\x8e\xf1\x93\x73"; // 首都
+const char kCityName[] = "\x93\x73\x8e\x73";    // 都市
+constexpr uint8_t kSurrenderedNoConqueror = 128;
+
+// A weapon the nation makes in the building: on one of its production lists
+// whose domain the building's mask allows, with a price.
+bool MakesWeapon(const Nation& nation, const Building& site, unsigned weapon)
+{
+    if (GetWeaponTable()[weapon].price == 0)
+        return false;
+    for (int list = 0; list < 3; ++list) {
+        if (!(site.productionMask & (1u << list)))
+            continue;
+        for (int i = 0; i < kProductionListLength; ++i)
+            if (nation.productionLists[list][i] == weapon)
+                return true;
+    }
+    return false;
+}
+
+int FirstFreeSlot(unsigned nation)
+{
+    const Party* parties = GetPartyTable() + (nation - 1) * kPartiesPerNation;
+    for (int slot = 0; slot < kPartiesPerNation; ++slot)
+        if (parties[slot].weapon == kNoWeapon)
+            return slot;
+    return -1;
+}
+
+int FirstFreePlace(const Building& site)
+{
+    const int places =
+        site.capacity < kBuildingPartySlots ? int{site.capacity} : int{kBuildingPartySlots};
+    for (int place = 0; place < places; ++place)
+        if (site.parties[place] == kNoParty)
+            return place;
+    return -1;
+}
+
+ProductionOutcome Refused(CommandResult result)
+{
+    return {result, kNoParty, 0};
+}
+
+} // namespace
+
+const char* CommandResultName(CommandResult result)
+{
+    switch (result) {
+    case kCommandOk:
+        return "done";
+    case kCommandBadNation:
+        return "no such nation";
+    case kCommandNotItsTurn:
+        return "not the acting nation's turn";
+    case kCommandWrongPhase:
+        return "wrong phase";
+    case kCommandBadBuilding:
+        return "not the nation's building";
+    case kCommandBadWeapon:
+        return "a weapon the building does not make";
+    case kCommandNoFunds:
+        return "not enough funds";
+    case kCommandNoSlot:
+        return "no free party slot";
+    case kCommandNoPlace:
+        return "no free place";
+    case kCommandBadLabel:
+        return "label out of range";
+    case kCommandRefused:
+        return "refused";
+    }
+    return "?";
+}
+
+ProductionOutcome CheckProductionCommand(unsigned nation, unsigned building, unsigned weapon)
+{
+    if (!IsNationNumber(nation))
+        return Refused(kCommandBadNation);
+    const GameHeader* header = GetGameHeader();
+    if (header->currentNation != nation)
+        return Refused(kCommandNotItsTurn);
+    if (header->phase != kPhaseProduction)
+        return Refused(kCommandWrongPhase);
+    if (!IsBuildingIndex(building))
+        return Refused(kCommandBadBuilding);
+    const Building& site = GetBuildingTable()[building];
+    if (site.kind == kNone8 || site.owner != nation || !IsHexOnMap(site.x, site.y))
+        return Refused(kCommandBadBuilding);
+    const Nation& record = GetNationTable()[nation - 1];
+    if (weapon >= static_cast<unsigned>(kWeaponRecords) || !MakesWeapon(record, site, weapon))
+        return Refused(kCommandBadWeapon);
+    const int32_t cost = ProductionCost(nation, weapon);
+    if (cost < 0 || static_cast<uint32_t>(cost) > record.funds)
+        return Refused(kCommandNoFunds);
+    const int slot = FirstFreeSlot(nation);
+    if (slot < 0)
+        return Refused(kCommandNoSlot);
+    if (FirstFreePlace(site) < 0)
+        return Refused(kCommandNoPlace);
+    const unsigned id = (nation - 1) * kPartiesPerNation + static_cast<unsigned>(slot);
+    return {kCommandOk, id, static_cast<uint32_t>(cost)};
+}
+
+ProductionOutcome ProducePartyCommand(unsigned nation, unsigned building, unsigned weapon,
+                                      CommandOrigin origin)
+{
+    const ProductionOutcome outcome = CheckProductionCommand(nation, building, weapon);
+    if (outcome.result != kCommandOk)
+        return outcome;
+    Building& site = GetBuildingTable()[building];
+    Nation& record = GetNationTable()[nation - 1];
+    record.funds -= outcome.cost;
+    site.parties[FirstFreePlace(site)] = static_cast<uint8_t>(outcome.party);
+    MakeProducedParty(&GetPartyTable()[outcome.party], weapon, site);
+    AddWarRecordSpending(nation, outcome.cost);
+    if (origin == kCommandFromHere && !IsLocalGameMode())
+        GetGameUi()->SendProduction(static_cast<int>(nation), static_cast<int>(building),
+                                    static_cast<int>(weapon));
+    return outcome;
+}
+
+// ---- elimination ----
+
+// The capital turns into a neutral city as a surrender makes it one. The
+// nation's own labels go first: its victory labels on its parties would
+// otherwise break one by one as the parties go, each with its notice, and
+// annex the nation in the middle of its elimination. Afterwards the nation
+// owns nothing, so its building counts are 0.
+CommandResult EliminateNationCommand(unsigned nation)
+{
+    if (!IsNationNumber(nation))
+        return kCommandBadNation;
+    Nation& n = GetNationTable()[nation - 1];
+    if (n.defeatedTurn != 0)
+        return kCommandRefused;
+    GameUiPort* ui = GetGameUi();
+    GameHeader* h = GetGameHeader();
+    Building* buildings = GetBuildingTable();
+    int capital = -1;
+    for (int i = 0; i < kBuildingCount; ++i) {
+        if (buildings[i].kind == kBuildingCapital && buildings[i].owner == nation &&
+            IsHexOnMap(buildings[i].x, buildings[i].y)) {
+            capital = i;
+            break;
+        }
+    }
+    if (capital >= 0)
+        ui->DrawNeutralCityTile(buildings[capital].x, buildings[capital].y);
+    ClearNationLabels(nation);
+    DestroyNationParties(nation);
+    if (capital >= 0) {
+        Building& b = buildings[capital];
+        b.kind = kBuildingCity;
+        GetMapHex(b.x, b.y)->terrain = kBuildingCity;
+        if (h->buildingCounts[kBuildingCapital - kBuildingCapital] > 0)
+            --h->buildingCounts[kBuildingCapital - kBuildingCapital];
+        if (h->buildingCounts[kBuildingCity - kBuildingCapital] < 255)
+            ++h->buildingCounts[kBuildingCity - kBuildingCapital];
+        if (std::memcmp(b.name, kCapitalName, sizeof kCapitalName - 1) == 0) {
+            std::memset(b.name, 0, sizeof b.name);
+            std::memcpy(b.name, kCityName, sizeof kCityName - 1);
+        }
+        ApplyBuildingKindDefaults(&b);
+        for (int other = 0; other < kNationCount; ++other) {
+            Nation& o = GetNationTable()[other];
+            if (o.capitalX == b.x && o.capitalY == b.y)
+                o.capitalX = o.capitalY = kNone8;
+        }
+    }
+    TransferNationBuildings(nation, kNeutralNation);
+    std::memset(n.buildingCounts, 0, sizeof n.buildingCounts);
+    std::memset(n.buildingCountsSpare, 0, sizeof n.buildingCountsSpare);
+    n.defeatedTurn = h->turn;
+    n.annexedBy = kSurrenderedNoConqueror;
+    RecordNationStats(nation);
+    ui->RedrawMapView();
+    CheckNationDefeat(nation);
+    if (IsVictoryReached())
+        DeclareGameOver();
+    return kCommandOk;
+}
