@@ -988,6 +988,39 @@ TEST_P(SocketProviderTest, MalformedFramesCloseOnlyTheirConnection)
     EXPECT_EQ("still here", host->NextData().Text());
 }
 
+TEST_P(SocketProviderTest, TheLobbyAnswersDuringAFloodAndDropsConnectionsThatOnlyPing)
+{
+    auto host = MakeHost(4, "Crowded");
+    // Connections that never say what they want, far beyond the limits.
+    std::vector<std::unique_ptr<RawPeer>> idle;
+    for (int i = 0; i < 200; ++i) {
+        idle.push_back(Connect(*host));
+    }
+    auto pinger = Connect(*host);
+    const auto started = std::chrono::steady_clock::now();
+    // A real query is answered (in time for a search's own limit of 1 s).
+    auto seeker = MakeNode();
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(1u, Search(*seeker).size());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1000));
+    // Pings do not keep a connection that never identifies: it goes within
+    // the deadline of 2 s (and a little).
+    bool closed = false;
+    while (!closed &&
+           std::chrono::steady_clock::now() - started < std::chrono::milliseconds(4000)) {
+        pinger->Send(Frame(kFramePing, {}));
+        bool readable = false;
+        uint8_t byte;
+        closed = NetWaitReadable(&pinger->socket, 1, 200, &readable) == 1 &&
+                 NetReceive(pinger->socket, &byte, 1) <= 0;
+    }
+    EXPECT_TRUE(closed);
+    // A guest still joins and plays.
+    auto a = MakeGuest("Alice");
+    ASSERT_EQ(DP_OK, a->Send(DPID_SERVERPLAYER, "made it"));
+    EXPECT_EQ("made it", host->NextData().Text());
+}
+
 TEST_P(SocketProviderTest, SeveralHostsOnOneMachineAreFoundAndJoined)
 {
     auto first = MakeHost(4, "First");
