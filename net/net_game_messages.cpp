@@ -712,6 +712,13 @@ void NetGame::OnNetMessage(const uint8_t* message, size_t size, DPID from, DPID 
         LogDropped(message, size, from, check);
         return;
     }
+    // A nation choice counts only until the final conditions went out: in a
+    // running game it would change which nation a slot plays.
+    if (ReadNetU32(message) == KVCMSG_GAMESETTING_DONE &&
+        NetGetSessionState() >= kNetStateConditions) {
+        LogDropped(message, size, from, kNetCheckBadSender);
+        return;
+    }
     ApplyNetMessage(message, size, from, senderSlot);
 }
 

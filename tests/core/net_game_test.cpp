@@ -515,6 +515,25 @@ TEST_F(NetGameTest, AGuestsLeaveReachesTheOtherGuestsThroughTheHost)
     EXPECT_EQ(other.game.DroppedMessageCount(), 0u);
 }
 
+TEST_F(NetGameTest, ANationChoiceOfARunningGameIsDropped)
+{
+    Machine& host = HostWithGuests(1);
+    Machine& guest = MachineAt(1);
+    ASSERT_EQ(host.game.SendNextMapSelect(), 0);
+    ASSERT_EQ(host.game.SendGameStart(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateRunning; }));
+    // As if it were still this guest's turn to choose (nothing else moves).
+    host.game.settings.choosingSlot = 1;
+    host.game.settings.setup[1].nation = 2;
+    const uint32_t dropped = host.game.DroppedMessageCount();
+    NationSetup other = {};
+    other.nation = 3;
+    ASSERT_EQ(guest.game.SendNationSetup(other), 0);
+    ASSERT_TRUE(WaitUntil([&] { return host.game.DroppedMessageCount() == dropped + 1; }));
+    EXPECT_EQ(host.game.settings.setup[1].nation, 2u);
+    EXPECT_EQ(host.sink.Count(KVCMSG_GAMESETTING_DONE), 0);
+}
+
 TEST_F(NetGameTest, TheHostsLossTellsTheGuestTheServerIsGone)
 {
     Machine& host = HostWithGuests(1);
