@@ -114,6 +114,9 @@ struct PlayOptions : CommonNodeOptions {
 
 bool gTrace = false;
 
+// The longest idle wait of the main loop (see PlayNode::Run).
+const int kIdleWaitMs = 100;
+
 // With --trace 1: one line for each phase change, production and action as
 // it is sent or received, with the header it meets.
 void Trace(const char* what, unsigned a, unsigned b, unsigned c)
@@ -618,8 +621,11 @@ int PlayNode::Run()
             Clock::now() - lastProgress_ > std::chrono::milliseconds(options_.stallMs)) {
             End("stall");
         }
+        // Idle: everything that moves the game arrives as a piece of work
+        // (a notification or a line), so the loop sleeps until one comes;
+        // the limit only lets the stall check run.
         if (!busy) {
-            if (Work* work = queue_.Next(false, 1)) {
+            if (Work* work = queue_.Next(false, kIdleWaitMs)) {
                 if (work->kind == Work::kNotify) {
                     OnNotify(work);
                 } else {
