@@ -630,7 +630,10 @@ void NetGame::OnPlayerDestroyed(const DpSysDestroyPlayer& destroyed)
             std::lock_guard<std::recursive_mutex> hold(lock_);
             if (slot == 0 || slot >= kNetSlotCount || slotDpid[slot] != destroyed.dpId)
                 return;
-            announced = left[slot] != 0;
+            // While players still gather, a guest that goes without a word
+            // (a crash, a cut line, a rogue) only frees its slot, as one that
+            // said goodbye does: it must not end the host's lobby.
+            announced = left[slot] != 0 || acceptingJoins != 0;
         }
         RemoveSlotPlayer(slot);
         if (!announced)

@@ -474,6 +474,18 @@ TEST_F(NetGameTest, AGuestLeavingTheLobbyIsRemovedSilently)
     EXPECT_EQ(host.game.slotDpid[1], kNetNoDpid);
 }
 
+TEST_F(NetGameTest, AGuestVanishingFromTheLobbyOnlyFreesItsSlot)
+{
+    Machine& host = HostWithGuests(2);
+    Machine& guest = MachineAt(1);
+    network_.DropPlayer(guest.directPlay);
+    ASSERT_TRUE(WaitUntil([&] { return host.game.CountOccupiedSlots() == 2; }));
+    EXPECT_EQ(host.game.slotDpid[1], kNetNoDpid);
+    EXPECT_EQ(host.sink.Count(KVCMSG_DISCCONECT), 0);
+    std::lock_guard<std::mutex> hold(host.ui.lock);
+    EXPECT_TRUE(host.ui.windows.empty());
+}
+
 TEST_F(NetGameTest, AGuestLeavingARunningGameClosesItOnTheHost)
 {
     Machine& host = HostWithGuests(2);
