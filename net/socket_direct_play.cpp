@@ -43,7 +43,7 @@ const int kPlayerDeadlineMs = 10000;
 const size_t kMaxPendingPerAddress = 64;
 const size_t kMaxPending = 128;
 // Connections taken from the listener in one round of the I/O thread.
-const int kAcceptBurst = 64;
+const int kAcceptBurst = 256;
 const int kDefaultKeepAliveMs = 1000;
 // A host silent this long is lost; a closed connection is seen at once.
 const int kDefaultSilenceMs = 5000;
@@ -1135,69 +1135,73 @@ void SocketDirectPlay::IoLoop()
 // goes out.
 void SocketDirectPlay::AcceptConnections(NetSocket listener)
 {
+    // The connections waiting unidentified, per address, oldest first (the
+    // list keeps the order in which they came); kept up to date through the
+    // burst so that each newcomer costs little however many wait.
+    std::map<uint32_t, std::deque<ConnectionPtr>> waiting;
+    size_t pending = 0;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (const ConnectionPtr& c : connections_) {
+            if (!c->member && !c->closeAfterFlush) {
+                waiting[c->peer].push_back(c);
+                ++pending;
+            }
+        }
+    }
     for (int taken = 0; taken < kAcceptBurst; ++taken) {
         uint32_t peer = 0;
         NetSocket s = NetAccept(listener, &peer);
         if (s == kNoSocket) {
             break;
         }
-        ConnectionPtr evicted; // closed after the lock is released
-        for (int tries = 0; tries < 8; ++tries) {
-            ConnectionPtr out;
-            {
-                // Per address: how many wait, and the oldest of them.
-                std::lock_guard<std::mutex> hold(lock_);
-                std::map<uint32_t, std::pair<size_t, ConnectionPtr>> waiting;
-                size_t pending = 0;
-                for (const ConnectionPtr& c : connections_) {
-                    if (c->member || c->closeAfterFlush) {
-                        continue;
-                    }
-                    ++pending;
-                    std::pair<size_t, ConnectionPtr>& of = waiting[c->peer];
-                    ++of.first;
-                    if (!of.second || c->accepted < of.second->accepted) {
-                        of.second = c;
-                    }
-                }
+        std::vector<ConnectionPtr> evicted; // closed after the lock is released
+        for (;;) {
+            std::deque<ConnectionPtr>* from = nullptr;
+            auto own = waiting.find(peer);
+            if (own != waiting.end() && own->second.size() >= kMaxPendingPerAddress) {
+                from = &own->second;
+            } else if (pending >= kMaxPending) {
                 // Beyond the overall limit the address that holds the most
                 // gives way, so one address cannot crowd out the others.
-                const std::pair<size_t, ConnectionPtr>* busiest = nullptr;
-                for (const auto& of : waiting) {
-                    if (!busiest || of.second.first > busiest->first) {
-                        busiest = &of.second;
+                for (auto& of : waiting) {
+                    if (!from || of.second.size() > from->size()) {
+                        from = &of.second;
                     }
                 }
-                auto own = waiting.find(peer);
-                if (own != waiting.end() && own->second.first >= kMaxPendingPerAddress) {
-                    out = own->second.second;
-                } else if (pending >= kMaxPending && busiest) {
-                    out = busiest->second;
-                }
             }
-            if (!out) {
+            if (from == nullptr || from->empty()) {
                 break;
             }
+            ConnectionPtr out = from->front();
+            from->pop_front();
+            --pending;
             bool readable = false;
             NetSocket candidate = out->socket;
             if (NetWaitReadable(&candidate, 1, 0, &readable) > 0 && readable) {
-                ReadFrom(out); // answered, joined or dropped: no longer waiting
-                continue;
+                ReadFrom(out); // a query is answered, a join joins
             }
             std::lock_guard<std::mutex> hold(lock_);
+            if (out->dropped || out->member || out->closeAfterFlush) {
+                continue; // no longer waiting: look again
+            }
             auto it = std::find(connections_.begin(), connections_.end(), out);
             if (it != connections_.end()) {
                 out->dropped = true;
                 connections_.erase(it);
-                evicted = out;
+                evicted.push_back(out);
             }
             break;
         }
+        ConnectionPtr added;
         {
             std::lock_guard<std::mutex> hold(lock_);
-            connections_.push_back(std::make_shared<Connection>(s, nextEndpoint_++, peer));
+            added = std::make_shared<Connection>(s, nextEndpoint_++, peer);
+            connections_.push_back(added);
         }
-        evicted.reset();
+        waiting[peer].push_back(added);
+        ++pending;
+        evicted.clear();
         bool more = false;
         if (NetWaitReadable(&listener, 1, 0, &more) <= 0 || !more) {
             break;

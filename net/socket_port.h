@@ -18,7 +18,7 @@ NetSocket NetListen(uint16_t port);
 uint16_t NetLocalPort(NetSocket socket);
 // How many connections may wait to be taken: a burst of connections must
 // not crowd out the next one.
-const int kListenBacklog = 128;
+const int kListenBacklog = 512;
 // Takes one waiting connection (call when the listener is readable); the
 // peer's IPv4 address (host order, 0 when unknown) when asked for.
 NetSocket NetAccept(NetSocket listener, uint32_t* peerAddress = nullptr);
