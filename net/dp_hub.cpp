@@ -240,10 +240,20 @@ NetResult DpHub::CheckJoin() const
     if ((desc_.dwFlags & (DPSESSION_JOINDISABLED | DPSESSION_NEWPLAYERSDISABLED)) != 0) {
         return DPERR_NONEWPLAYERS;
     }
-    if (desc_.dwMaxPlayers != 0 && players_.size() >= desc_.dwMaxPlayers) {
+    // Every endpoint holds a seat (at most one player each, the host's its
+    // server player), so endpoints that never make a player cannot crowd
+    // the session beyond its limit either.
+    if (desc_.dwMaxPlayers != 0 &&
+        (players_.size() >= desc_.dwMaxPlayers || endpoints_.size() >= desc_.dwMaxPlayers)) {
         return DPERR_NONEWPLAYERS;
     }
     return DP_OK;
+}
+
+bool DpHub::EndpointHasPlayer(uint32_t endpoint) const
+{
+    return std::any_of(players_.begin(), players_.end(),
+                       [endpoint](const DpHubPlayer& p) { return p.endpoint == endpoint; });
 }
 
 void DpHub::AddEndpoint(uint32_t endpoint)
@@ -279,6 +289,13 @@ NetResult DpHub::AddPlayer(uint32_t endpoint, const char* shortName, uint32_t fl
     }
     if ((desc_.dwFlags & DPSESSION_NEWPLAYERSDISABLED) != 0 ||
         (desc_.dwMaxPlayers != 0 && players_.size() >= desc_.dwMaxPlayers)) {
+        return DPERR_CANTCREATEPLAYER;
+    }
+    // A guest's endpoint holds one player, made while the session still
+    // takes joiners: an endpoint that joined early cannot make a player
+    // (or several) once the game has closed joining.
+    if (endpoint != kDpHostEndpoint &&
+        ((desc_.dwFlags & DPSESSION_JOINDISABLED) != 0 || EndpointHasPlayer(endpoint))) {
         return DPERR_CANTCREATEPLAYER;
     }
     DpHubPlayer player = {};

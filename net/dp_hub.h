@@ -122,16 +122,19 @@ public:
     // application and player count stay.
     void UpdateDesc(const DpSessionDesc& desc);
 
-    // Whether a new endpoint may join: not disabled, not full (a limit of 0
-    // is no limit). DP_OK or DPERR_NONEWPLAYERS.
+    // Whether a new endpoint may join: not disabled, not full in players nor
+    // in endpoints (a limit of 0 is no limit). DP_OK or DPERR_NONEWPLAYERS.
     NetResult CheckJoin() const;
     void AddEndpoint(uint32_t endpoint);
     bool HasEndpoint(uint32_t endpoint) const;
+    // Whether the endpoint owns a player.
+    bool EndpointHasPlayer(uint32_t endpoint) const;
 
     // CreatePlayer for an endpoint. The server player (only the host's, and
     // only one) is DPID 1; every other player gets the next number from
-    // kDpFirstGuestId on, never reused in the session. Every other endpoint
-    // is told of the new player.
+    // kDpFirstGuestId on, never reused in the session. A guest's endpoint
+    // makes one player, and none once joining is disabled. Every other
+    // endpoint is told of the new player.
     NetResult AddPlayer(uint32_t endpoint, const char* shortName, uint32_t flags, DPID* id);
     // DestroyPlayer of an endpoint's own player; the others are told.
     NetResult RemovePlayer(uint32_t endpoint, DPID id);

@@ -388,6 +388,7 @@ private:
     void OnReceiveOk(const uint8_t* message, size_t size);
     void OnPlayerDestroyed(const DpSysDestroyPlayer& destroyed);
     bool FindSenderSlot(const uint8_t* message, size_t size, DPID from, uint32_t* slot);
+    void RelayFromGuest(const uint8_t* message, size_t size, uint32_t senderSlot);
     void LogDropped(const uint8_t* message, size_t size, DPID from, NetMessageCheck reason);
     bool IsStaleHandOver();
     int ReceiveFileImage(uint16_t kind);

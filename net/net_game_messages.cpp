@@ -255,7 +255,9 @@ NetResult NetGame::SendChat(uint16_t mask, const char* text, bool named)
     }
     uint8_t message[93];
     PackChatMessage(chat, message);
-    NetResult result = SendBytes(DPID_ALLPLAYERS, message, sizeof message);
+    // A guest's line goes through the host, which passes it on.
+    NetResult result =
+        SendBytes(IsSessionHost() ? DPID_ALLPLAYERS : DPID_SERVERPLAYER, message, sizeof message);
     if (result != 0)
         return result;
     SendNetNotify(KVCMSG_CHATDATA, 0, &chat);
@@ -269,8 +271,8 @@ NetResult NetGame::SendReceiveOk(uint32_t blocksLeft, uint32_t kind)
     return SendWords(DPID_SERVERPLAYER, KVCMSG_RECEIVE_OK, {GetOwnPlayerIndex(), blocksLeft, kind});
 }
 
-// Host: to all. Guest: to the host while players gather, else to all. The
-// session closes after a successful send.
+// Host: to all. Guest: to the host, which tells the others once the game is
+// set up. The session closes after a successful send.
 NetResult NetGame::SendDisconnect()
 {
     DPID to;
@@ -279,7 +281,7 @@ NetResult NetGame::SendDisconnect()
         std::lock_guard<std::recursive_mutex> hold(lock_);
         if (!player_)
             return KV_E_FAIL;
-        to = IsSessionHost() || sessionState != kNetStateOpen ? DPID_ALLPLAYERS : DPID_SERVERPLAYER;
+        to = IsSessionHost() ? DPID_ALLPLAYERS : DPID_SERVERPLAYER;
         slot = ownSlot < kNetSlotCount ? ownSlot : 0;
     }
     NetResult result = SendWords(to, KVCMSG_DISCCONECT, {slot});
@@ -628,7 +630,10 @@ void NetGame::OnPlayerDestroyed(const DpSysDestroyPlayer& destroyed)
             std::lock_guard<std::recursive_mutex> hold(lock_);
             if (slot == 0 || slot >= kNetSlotCount || slotDpid[slot] != destroyed.dpId)
                 return;
-            announced = left[slot] != 0;
+            // While players still gather, a guest that goes without a word
+            // (a crash, a cut line, a rogue) only frees its slot, as one that
+            // said goodbye does: it must not end the host's lobby.
+            announced = left[slot] != 0 || acceptingJoins != 0;
         }
         RemoveSlotPlayer(slot);
         if (!announced)
@@ -644,10 +649,12 @@ void NetGame::OnPlayerDestroyed(const DpSysDestroyPlayer& destroyed)
         SendNetNotify(KVCMSG_DISCCONECT, 0, AsData(1));
 }
 
-// The sender's slot: on the host, the slot holding the sender's player id; on
-// a guest, 0 for the host's server player, and for the few messages that
-// guests send to each other (chat, leave) the guest slot the message names.
-bool NetGame::FindSenderSlot(const uint8_t* message, size_t size, DPID from, uint32_t* slot)
+// The sender's slot comes from who sent the message, never from its body:
+// on the host, the slot holding the sender's player id (a player without a
+// slot sends nothing that counts); on a guest, only the host's server player
+// is heard (slot 0). A guest's chat line or leave reaches the other guests
+// through the host, which passes on only what that guest may say.
+bool NetGame::FindSenderSlot(const uint8_t* /*message*/, size_t /*size*/, DPID from, uint32_t* slot)
 {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     if (IsSessionHost()) {
@@ -663,18 +670,26 @@ bool NetGame::FindSenderSlot(const uint8_t* message, size_t size, DPID from, uin
         *slot = 0;
         return true;
     }
-    uint32_t id = ReadNetU32(message);
-    uint32_t named;
-    if (id == KVCMSG_CHATDATA)
-        named = ReadNetU16(message + 6);
-    else if (id == KVCMSG_DISCCONECT)
-        named = ReadNetU32(message + 4);
-    else
-        return false;
-    if (named == 0 || named >= kNetSlotCount || named == ownSlot)
-        return false;
-    *slot = named;
-    return size >= 8;
+    return false;
+}
+
+// Host: a guest's chat line or leave goes on to every other used guest slot,
+// addressed to each (never back to its sender). Its body has been checked to
+// name its sender.
+void NetGame::RelayFromGuest(const uint8_t* message, size_t size, uint32_t senderSlot)
+{
+    DPID to[kNetSlotCount];
+    uint32_t count = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        if (!IsSessionHost())
+            return;
+        for (uint32_t i = 1; i < kNetSlotCount; ++i)
+            if (i != senderSlot && (slotState[i] & 0x0F) && slotDpid[i] != kNetNoDpid)
+                to[count++] = slotDpid[i];
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        SendBytes(to[i], message, size);
 }
 
 void NetGame::OnNetMessage(const uint8_t* message, size_t size, DPID from, DPID to)
@@ -698,6 +713,13 @@ void NetGame::OnNetMessage(const uint8_t* message, size_t size, DPID from, DPID 
     check = CheckNetMessageSender(message, size, senderSlot, nations);
     if (check != kNetCheckOk) {
         LogDropped(message, size, from, check);
+        return;
+    }
+    // A nation choice counts only until the final conditions went out: in a
+    // running game it would change which nation a slot plays.
+    if (ReadNetU32(message) == KVCMSG_GAMESETTING_DONE &&
+        NetGetSessionState() >= kNetStateConditions) {
+        LogDropped(message, size, from, kNetCheckBadSender);
         return;
     }
     ApplyNetMessage(message, size, from, senderSlot);
@@ -845,6 +867,8 @@ struct NetGame::MessageHandlers {
 
     static void ChatData(NetGame& g, const NetMessageIn& in)
     {
+        if (in.isHost)
+            g.RelayFromGuest(in.m, in.size, in.senderSlot);
         NetChat chat;
         UnpackChatMessage(in.m, in.size, &chat);
         g.SendNetNotify(KVCMSG_CHATDATA, 0, &chat);
@@ -880,8 +904,10 @@ struct NetGame::MessageHandlers {
         }
         if (silent)
             return;
-        if (in.isHost)
+        if (in.isHost) {
             g.RemoveSlotPlayer(slot);
+            g.RelayFromGuest(in.m, in.size, in.senderSlot);
+        }
         g.SendNetNotify(KVCMSG_DISCCONECT, slot, AsData(0));
     }
 

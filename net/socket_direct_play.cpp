@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -27,7 +28,22 @@ const int kAnswerTimeoutMs = 3000;
 const int kQueryTimeoutMs = 1000;
 const int kFlushTimeoutMs = 2000;
 const int kIoWaitMs = 50;
-const size_t kMaxConnections = 32;
+// The lobby under abuse. A connection that has not said what it wants
+// (query or join) within kIdentifyMs is closed, pings or not; an answered
+// query that its peer leaves open goes as well. A joined connection that
+// has made no player within kPlayerDeadlineMs is closed (it would hold a
+// seat). At most kMaxPendingPerAddress connections of one address and
+// kMaxPending in all may wait unidentified; a newcomer beyond either limit
+// takes the place of an old one that has said nothing, so a flood of idle
+// connections cannot lock a real query out. Joined connections are bounded
+// by the session's limit. An idle connection costs no thread (a connection's
+// writer starts with its first frame).
+const int kIdentifyMs = 2000;
+const int kPlayerDeadlineMs = 10000;
+const size_t kMaxPendingPerAddress = 64;
+const size_t kMaxPending = 128;
+// Connections taken from the listener in one round of the I/O thread.
+const int kAcceptBurst = 256;
 const int kDefaultKeepAliveMs = 1000;
 // A host silent this long is lost; a closed connection is seen at once.
 const int kDefaultSilenceMs = 5000;
@@ -248,16 +264,17 @@ std::vector<Target> ParseTargets(const std::string& text, uint16_t defaultPort)
 
 // ---- one connection --------------------------------------------------------------
 
-// A connected socket with its own writer thread: a send only queues, so no
-// sender ever waits on a peer, and the reader (the provider's I/O thread)
-// never stops reading.
+// A connected socket with its own writer thread (from its first frame on):
+// a send only queues, so no sender ever waits on a peer, and the reader (the
+// provider's I/O thread) never stops reading.
 class Connection {
 public:
-    Connection(NetSocket s, uint32_t endpointId) : socket(s), endpoint(endpointId)
+    Connection(NetSocket s, uint32_t endpointId, uint32_t peerAddress = 0)
+        : socket(s), endpoint(endpointId), peer(peerAddress)
     {
         lastHeard = Clock::now();
+        accepted = lastHeard;
         lastQueued = lastHeard;
-        writer_ = std::thread([this] { WriteLoop(); });
     }
     ~Connection()
     {
@@ -267,7 +284,9 @@ public:
         }
         NetShutdown(socket);
         signal_.notify_all();
-        writer_.join();
+        if (writer_.joinable()) {
+            writer_.join();
+        }
         NetClose(socket);
     }
 
@@ -283,6 +302,11 @@ public:
             queuedBytes_ += frame.size();
             queue_.push_back(std::move(frame));
             lastQueued = Clock::now();
+            // The writer starts with the first frame: a connection that is
+            // never answered (an idle one of a flood) costs no thread.
+            if (!writer_.joinable()) {
+                writer_ = std::thread([this] { WriteLoop(); });
+            }
         }
         signal_.notify_all();
         return true;
@@ -311,10 +335,13 @@ public:
 
     const NetSocket socket;
     const uint32_t endpoint;
+    const uint32_t peer;          // the remote IPv4 address (host side)
     std::vector<uint8_t> in;      // bytes read but not yet a whole frame (I/O thread only)
     bool member = false;          // joined the session (host side; I/O thread and hub lock)
     bool closeAfterFlush = false; // answered a query or refused a join
+    bool dropped = false;         // taken out of the provider's list (under its lock)
     Clock::time_point lastHeard;  // I/O thread only
+    Clock::time_point accepted;   // when it came (host side); a join restarts it
     std::atomic<bool> broken{false};
 
 private:
@@ -507,6 +534,7 @@ private:
     bool HandleHostFrame(const ConnectionPtr& c, uint32_t kind, const uint8_t* body, uint32_t size);
     bool HandleGuestFrame(uint32_t kind, const uint8_t* body, uint32_t size);
     void DropConnection(const ConnectionPtr& c);
+    void AcceptConnections(NetSocket listener);
     void KeepAlive();
 
     // The search.
@@ -1086,15 +1114,7 @@ void SocketDirectPlay::IoLoop()
         if (listener != kNoSocket) {
             first = 1;
             if (ready > 0 && readable[0]) {
-                NetSocket s = NetAccept(listener);
-                if (s != kNoSocket) {
-                    std::lock_guard<std::mutex> hold(lock_);
-                    if (connections_.size() < kMaxConnections) {
-                        connections_.push_back(std::make_shared<Connection>(s, nextEndpoint_++));
-                    } else {
-                        NetClose(s);
-                    }
-                }
+                AcceptConnections(listener);
             }
         }
         for (size_t i = 0; i < connections.size(); ++i) {
@@ -1103,6 +1123,89 @@ void SocketDirectPlay::IoLoop()
             }
         }
         KeepAlive();
+    }
+}
+
+// Takes what waits at the listener (a burst at most), each newcomer in
+// place of the oldest connection that has said nothing when the limits are
+// reached (the oldest of its own address, or beyond the overall limit the
+// oldest of the address that holds the most). A connection whose words have
+// arrived but are not yet read is heard first (it may be a real query); one
+// that is answered and closing is no longer waiting, so its answer still
+// goes out.
+void SocketDirectPlay::AcceptConnections(NetSocket listener)
+{
+    // The connections waiting unidentified, per address, oldest first (the
+    // list keeps the order in which they came); kept up to date through the
+    // burst so that each newcomer costs little however many wait.
+    std::map<uint32_t, std::deque<ConnectionPtr>> waiting;
+    size_t pending = 0;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (const ConnectionPtr& c : connections_) {
+            if (!c->member && !c->closeAfterFlush) {
+                waiting[c->peer].push_back(c);
+                ++pending;
+            }
+        }
+    }
+    for (int taken = 0; taken < kAcceptBurst; ++taken) {
+        uint32_t peer = 0;
+        NetSocket s = NetAccept(listener, &peer);
+        if (s == kNoSocket) {
+            break;
+        }
+        std::vector<ConnectionPtr> evicted; // closed after the lock is released
+        for (;;) {
+            std::deque<ConnectionPtr>* from = nullptr;
+            auto own = waiting.find(peer);
+            if (own != waiting.end() && own->second.size() >= kMaxPendingPerAddress) {
+                from = &own->second;
+            } else if (pending >= kMaxPending) {
+                // Beyond the overall limit the address that holds the most
+                // gives way, so one address cannot crowd out the others.
+                for (auto& of : waiting) {
+                    if (!from || of.second.size() > from->size()) {
+                        from = &of.second;
+                    }
+                }
+            }
+            if (from == nullptr || from->empty()) {
+                break;
+            }
+            ConnectionPtr out = from->front();
+            from->pop_front();
+            --pending;
+            bool readable = false;
+            NetSocket candidate = out->socket;
+            if (NetWaitReadable(&candidate, 1, 0, &readable) > 0 && readable) {
+                ReadFrom(out); // a query is answered, a join joins
+            }
+            std::lock_guard<std::mutex> hold(lock_);
+            if (out->dropped || out->member || out->closeAfterFlush) {
+                continue; // no longer waiting: look again
+            }
+            auto it = std::find(connections_.begin(), connections_.end(), out);
+            if (it != connections_.end()) {
+                out->dropped = true;
+                connections_.erase(it);
+                evicted.push_back(out);
+            }
+            break;
+        }
+        ConnectionPtr added;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            added = std::make_shared<Connection>(s, nextEndpoint_++, peer);
+            connections_.push_back(added);
+        }
+        waiting[peer].push_back(added);
+        ++pending;
+        evicted.clear();
+        bool more = false;
+        if (NetWaitReadable(&listener, 1, 0, &more) <= 0 || !more) {
+            break;
+        }
     }
 }
 
@@ -1161,6 +1264,9 @@ bool SocketDirectPlay::HandleHostFrame(const ConnectionPtr& c, uint32_t kind, co
                                        uint32_t size)
 {
     std::lock_guard<std::mutex> hold(lock_);
+    if (c->dropped) {
+        return false; // closed in the meantime (made room for a newcomer)
+    }
     if (c->closeAfterFlush) {
         return true; // answered already; whatever else it says is ignored
     }
@@ -1188,6 +1294,7 @@ bool SocketDirectPlay::HandleHostFrame(const ConnectionPtr& c, uint32_t kind, co
             return true;
         }
         c->member = true;
+        c->accepted = Clock::now(); // from now on it has a while to make its player
         hub_.AddEndpoint(c->endpoint);
         c->Queue(SessionFrame(kFrameJoined, desc));
         const std::vector<DpHubPlayer>& players = hub_.Players();
@@ -1321,6 +1428,7 @@ void SocketDirectPlay::DropConnection(const ConnectionPtr& c)
             return;
         }
         connections_.erase(it);
+        c->dropped = true;
         if (role_ == kHost) {
             if (c->member) {
                 c->member = false;
@@ -1352,14 +1460,32 @@ void SocketDirectPlay::DropConnection(const ConnectionPtr& c)
 void SocketDirectPlay::KeepAlive()
 {
     std::vector<ConnectionPtr> connections;
+    std::vector<ConnectionPtr> overdue; // host: past a lobby deadline
+    const Clock::time_point now = Clock::now();
     {
         std::lock_guard<std::mutex> hold(lock_);
         connections = connections_;
+        if (role_ == kHost) {
+            for (const ConnectionPtr& c : connections_) {
+                const bool late =
+                    c->member ? now - c->accepted > std::chrono::milliseconds(kPlayerDeadlineMs) &&
+                                    !hub_.EndpointHasPlayer(c->endpoint)
+                              : now - c->accepted > std::chrono::milliseconds(kIdentifyMs);
+                if (late) {
+                    overdue.push_back(c);
+                }
+            }
+        }
     }
-    const Clock::time_point now = Clock::now();
+    for (const ConnectionPtr& c : overdue) {
+        DropConnection(c);
+    }
     const auto keepAlive = std::chrono::milliseconds(KeepAliveMs());
     const auto silence = std::chrono::milliseconds(SilenceMs());
     for (const ConnectionPtr& c : connections) {
+        if (c->dropped) {
+            continue;
+        }
         if (c->broken || now - c->lastHeard > silence) {
             DropConnection(c);
             continue;

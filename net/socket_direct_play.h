@@ -12,7 +12,9 @@
 //   u32 body length (at most kSocketFrameMaxBody), u32 kind, body.
 // A frame of an unknown kind, a body of the wrong size, a guest's message
 // from a player it does not own, or a connection that speaks before saying
-// what it wants, closes that connection.
+// what it wants, closes that connection; so does saying nothing of use for
+// 2 s (pings do not count) or joining without making a player within 10 s.
+// A guest's connection holds one player, made while joining is open.
 #pragma once
 
 #include <cstdint>

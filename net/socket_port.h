@@ -16,8 +16,12 @@ const NetSocket kNoSocket = -1;
 NetSocket NetListen(uint16_t port);
 // The local port a socket is bound to (0 when unknown).
 uint16_t NetLocalPort(NetSocket socket);
-// Takes one waiting connection (call when the listener is readable).
-NetSocket NetAccept(NetSocket listener);
+// How many connections may wait to be taken: a burst of connections must
+// not crowd out the next one.
+const int kListenBacklog = 512;
+// Takes one waiting connection (call when the listener is readable); the
+// peer's IPv4 address (host order, 0 when unknown) when asked for.
+NetSocket NetAccept(NetSocket listener, uint32_t* peerAddress = nullptr);
 // Connects to a dotted IPv4 address or a host name within timeoutMs.
 NetSocket NetConnect(const char* host, uint16_t port, int timeoutMs);
 // Sends every byte (within the socket's send time limit); false on failure.

@@ -63,7 +63,7 @@ NetSocket NetListen(uint16_t port)
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(port);
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd, 16) != 0) {
+        listen(fd, kListenBacklog) != 0) {
         close(fd);
         return kNoSocket;
     }
@@ -81,11 +81,16 @@ uint16_t NetLocalPort(NetSocket socket)
     return ntohs(address.sin_port);
 }
 
-NetSocket NetAccept(NetSocket listener)
+NetSocket NetAccept(NetSocket listener, uint32_t* peerAddress)
 {
-    int fd = accept(static_cast<int>(listener), nullptr, nullptr);
+    sockaddr_in peer = {};
+    socklen_t length = sizeof peer;
+    int fd = accept(static_cast<int>(listener), reinterpret_cast<sockaddr*>(&peer), &length);
     if (fd < 0) {
         return kNoSocket;
+    }
+    if (peerAddress != nullptr) {
+        *peerAddress = peer.sin_family == AF_INET ? ntohl(peer.sin_addr.s_addr) : 0;
     }
     PrepareSocket(fd);
     return fd;

@@ -2,6 +2,10 @@
 // Winsock is started once, on first use, and left running for the process.
 #include "net/socket_port.h"
 
+// Winsock's select takes 64 sockets unless told otherwise; the host's I/O
+// thread waits on its listener, its guests and the connections of the lobby
+// (bounded by the provider's limits, well below this).
+#define FD_SETSIZE 256
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -76,7 +80,8 @@ NetSocket NetListen(uint16_t port)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(port);
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 16) != 0) {
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(s, kListenBacklog) != 0) {
         closesocket(s);
         return kNoSocket;
     }
@@ -93,11 +98,16 @@ uint16_t NetLocalPort(NetSocket socket)
     return ntohs(address.sin_port);
 }
 
-NetSocket NetAccept(NetSocket listener)
+NetSocket NetAccept(NetSocket listener, uint32_t* peerAddress)
 {
-    SOCKET s = accept(AsSocket(listener), nullptr, nullptr);
+    sockaddr_in peer = {};
+    int length = sizeof peer;
+    SOCKET s = accept(AsSocket(listener), reinterpret_cast<sockaddr*>(&peer), &length);
     if (s == INVALID_SOCKET) {
         return kNoSocket;
+    }
+    if (peerAddress != nullptr) {
+        *peerAddress = peer.sin_family == AF_INET ? ntohl(peer.sin_addr.s_addr) : 0;
     }
     PrepareSocket(s);
     return static_cast<NetSocket>(s);
@@ -168,12 +178,14 @@ int NetReceive(NetSocket socket, void* buffer, size_t size)
 
 int NetWaitReadable(const NetSocket* sockets, int count, int timeoutMs, bool* readable)
 {
-    // FD_SETSIZE is 64 in Winsock; a session has at most a handful.
+    // Sockets beyond FD_SETSIZE are not waited on (the provider's limits
+    // keep their number below it).
     fd_set set;
     FD_ZERO(&set);
-    for (int i = 0; i < count && i < FD_SETSIZE; ++i) {
-        FD_SET(AsSocket(sockets[i]), &set);
+    for (int i = 0; i < count; ++i) {
         readable[i] = false;
+        if (i < FD_SETSIZE)
+            FD_SET(AsSocket(sockets[i]), &set);
     }
     if (count == 0) {
         Sleep(static_cast<DWORD>(timeoutMs));

@@ -23,11 +23,12 @@ const NetMessageSizeRule kSizes[kNetMsgLastId + 1] = {
     {28, false}, {72, false},  {56, false},  {56, false},               // 41-44
 };
 
-// Who may send an id: the host only, a guest only, or anybody.
+// Who may send an id: the host only, a guest only, or anybody. Files (13,
+// 14) come from the host only: no guest has a file the others must take.
 enum Sender : uint8_t { kAny, kHost, kGuest };
 const Sender kSenders[kNetMsgLastId + 1] = {
     kAny,   kHost,  kHost,  kHost,  kHost,  kHost,  kAny,   kHost, kGuest, kHost, kGuest, // 1-10
-    kHost,  kAny,   kAny,   kAny,   kAny,   kGuest, kAny,   kHost, kGuest, kAny,          // 11-20
+    kHost,  kAny,   kHost,  kHost,  kAny,   kGuest, kAny,   kHost, kGuest, kAny,          // 11-20
     kAny,   kHost,  kGuest, kHost,  kGuest, kAny,   kGuest, kHost, kGuest, kAny,          // 21-30
     kHost,  kGuest, kHost,  kGuest, kHost,  kGuest, kAny,   kHost, kGuest, kHost,         // 31-40
     kGuest, kHost,  kHost,  kGuest,                                                       // 41-44
@@ -867,11 +868,20 @@ NetMessageCheck CheckNetMessageSender(const uint8_t* message, size_t size, uint3
     Sender allowed = kSenders[id];
     if ((allowed == kHost && senderSlot != 0) || (allowed == kGuest && senderSlot == 0))
         return kNetCheckBadSender;
+    // The host passes a guest's chat line and leave on to the others, so it
+    // alone may name another slot in them; a guest names only itself.
+    const bool relayed = senderSlot == 0 && (id == KVCMSG_CHATDATA || id == KVCMSG_DISCCONECT);
     uint32_t offset = SenderSlotOffset(id);
-    if (offset != 0 && size >= offset + 4 && ReadNetU32(message + offset) != senderSlot)
+    if (!relayed && offset != 0 && size >= offset + 4 && ReadNetU32(message + offset) != senderSlot)
         return kNetCheckBadSender;
-    if (id == KVCMSG_CHATDATA && size >= 8 && ReadNetU16(message + 6) != senderSlot)
-        return kNetCheckBadSender;
+    if (id == KVCMSG_CHATDATA && size >= 9) {
+        // The line's first character is the slot its colour and name are
+        // taken from: it must be the slot the message names.
+        const uint32_t named = ReadNetU16(message + 6);
+        if ((!relayed && named != senderSlot) || !IsSlot(named) ||
+            message[8] != static_cast<uint8_t>('0' + named))
+            return kNetCheckBadSender;
+    }
     uint32_t nation = slotNation ? slotNation[senderSlot] : 0;
     switch (id) {
     case NETMSG_PHASE_REQUEST:

@@ -758,9 +758,13 @@ int main(int argc, char** argv)
     std::printf("winner: %s\n", winners.empty() ? "none" : winners.c_str());
     std::printf("turns: %d\n", first.turns);
     std::printf("hash: %016llx\n", static_cast<unsigned long long>(first.hash));
-    std::printf("nation-turn ms: median %.2f p95 %.2f max %.2f\n",
+    double totalMs = 0;
+    for (double ms : first.nationTurnMs)
+        totalMs += ms;
+    std::printf("nation-turn ms: median %.2f p95 %.2f max %.2f mean %.2f\n",
                 Percentile(first.nationTurnMs, 0.5), Percentile(first.nationTurnMs, 0.95),
-                Percentile(first.nationTurnMs, 1.0));
+                Percentile(first.nationTurnMs, 1.0),
+                first.nationTurnMs.empty() ? 0.0 : totalMs / first.nationTurnMs.size());
     std::printf("end: %s\n", first.end);
     if (options.playOn)
         std::printf("annexations played on: %d\n", first.annexationsPlayedOn);

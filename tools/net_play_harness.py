@@ -19,6 +19,15 @@ nation's turn (tools/net_play_node.cpp is one machine):
                      so that the game reaches its end by the limit
   --forge-at-turn T  guest 1 sends forged and malformed messages at turn T;
                      every other machine must drop them and stay equal
+  --rogue NET_ROGUE  a rogue program beside the game (tools/net_rogue.cpp):
+                     before the guests join it asks for three players on one
+                     connection (one is made); it lurks in the lobby without a
+                     player and, once joining closes, asks for one (refused),
+                     sends in the host's name (closed) and joins again
+                     (refused); at --rogue-at-turn T (default 2) it floods the
+                     lobby with 200 idle connections, then with 40 that ping
+                     without identifying, while a real query must be answered
+                     within 1 s each time
   --stall-ms N       a node that sees nothing happen this long ends (30000)
   --timeout S        one game's limit in seconds (default 1800)
   --min-turns N      fail a game that compares fewer nation turns
@@ -49,6 +58,7 @@ import os
 import queue
 import re
 import signal
+import subprocess
 import sys
 import tempfile
 import shutil
@@ -134,6 +144,49 @@ class Node(NodeProcess):
         self.finish(wait=15)
 
 
+def run_rogue(args, arguments, timeout):
+    """Runs the rogue program to its end; its report lines."""
+    try:
+        done = subprocess.run([args.rogue] + arguments, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, encoding="latin-1", timeout=timeout)
+        return done.stdout.splitlines()
+    except subprocess.TimeoutExpired:
+        return ["%s timed out" % arguments[0]]
+
+
+def judge_rogue(lines, problems):
+    """What the rogue program was allowed to do."""
+    found = {}
+    for line in lines:
+        words = line.split()
+        if not words:
+            continue
+        fields = dict(w.split("=", 1) for w in words[1:] if "=" in w)
+        key = words[0] + ("." + words[1].split("=")[0] if words[0] == "late" else "")
+        if words[0] == "abuse":
+            key = "abuse." + fields.get("kind", "?")
+        found[key] = fields
+        print("  rogue: %s" % line)
+    seats = found.get("seats")
+    if not seats or seats.get("created") != "1" or seats.get("refused") != "2":
+        problems.append("one connection made more or fewer than one player: %s" % seats)
+    create = found.get("late.create", {}).get("result")
+    if create is None or create == "00000000":
+        problems.append("a player was made after joining closed (%s)" % create)
+    join = found.get("late.join", {}).get("result")
+    if join is None or join == "00000000":
+        problems.append("a join was taken after joining closed (%s)" % join)
+    if create != "skipped" and found.get("late.forge", {}).get("closed") != "1":
+        problems.append("a message in the host's name did not close its connection")
+    for kind in ("flood", "ping"):
+        abuse = found.get("abuse." + kind)
+        if not abuse:
+            problems.append("no %s was run" % kind)
+            continue
+        if abuse["answered"] != abuse["queries"] or int(abuse["max_ms"]) >= 1000:
+            problems.append("the lobby did not answer in time under the %s: %s" % (kind, abuse))
+
+
 def play_game(args, map_name, seed, work):
     """Plays one game; returns a result dict."""
     source = args.source
@@ -145,6 +198,7 @@ def play_game(args, map_name, seed, work):
               "--trace", "1" if args.trace else "0"]
     began = time.monotonic()
     nodes = []
+    lurker = None
     result = {"map": map_name, "seed": seed, "problems": []}
     try:
         limit = ["--turn-limit", str(args.turn_limit)] if args.turn_limit else []
@@ -163,6 +217,14 @@ def play_game(args, map_name, seed, work):
                     port = int(line.split("=")[1])
         if port is None:
             raise RuntimeError("host did not start: %s" % host.seen[-5:])
+        if args.rogue:
+            address = "127.0.0.1:%d" % port
+            result["rogue"] = run_rogue(args, ["seats", "--address", address], 30)
+            # Its player leaves the lobby with its connection.
+            time.sleep(1.0)
+            lurker = subprocess.Popen([args.rogue, "lurk", "--address", address],
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                      encoding="latin-1")
         for slot in range(1, guests + 1):
             extra = []
             if args.forge_at_turn and slot == 1:
@@ -181,6 +243,7 @@ def play_game(args, map_name, seed, work):
                     raise RuntimeError("%s did not join: %s" % (guest.name, guest.seen[-5:]))
         limit = time.monotonic() + args.timeout
         kill_done = False
+        abuse_done = False
         while time.monotonic() < limit:
             for node in nodes:
                 node.take(0.0)
@@ -190,6 +253,14 @@ def play_game(args, map_name, seed, work):
                         if node.slot == args.kill_guest:
                             node.kill()
                     kill_done = True
+            if args.rogue and not abuse_done and any(
+                    turn >= args.rogue_at_turn for turn, _ in host.order):
+                abuse_done = True
+                address = "127.0.0.1:%d" % port
+                result["rogue"] += run_rogue(args, ["flood", "--address", address,
+                                                    "--count", "200", "--ms", "3000"], 60)
+                result["rogue"] += run_rogue(args, ["ping", "--address", address,
+                                                    "--count", "40", "--ms", "4000"], 60)
             if all(node.finished or node.killed for node in nodes):
                 break
             time.sleep(0.01)
@@ -198,6 +269,13 @@ def play_game(args, map_name, seed, work):
     except RuntimeError as error:
         result["problems"].append(str(error))
     finally:
+        if lurker is not None:
+            try:
+                out, _ = lurker.communicate(timeout=30)
+            except subprocess.TimeoutExpired:
+                lurker.kill()
+                out, _ = lurker.communicate()
+            result["rogue"] = result.get("rogue", []) + out.splitlines()
         for node in nodes:
             node.close()
         for node in nodes:
@@ -382,6 +460,8 @@ def judge(args, nodes, result):
             result["problems"].append("no guest was killed")
         elif host.order and max(t for t, _ in host.order) <= args.at_turn:
             result["problems"].append("the game did not go on after the kill")
+    if args.rogue:
+        judge_rogue(result.get("rogue", []), result["problems"])
     if args.forge_at_turn:
         forger = [node for node in nodes[1:] if node.slot == 1]
         if not forger or not any(l.startswith("forged count=") for l in forger[0].seen):
@@ -422,6 +502,8 @@ def main():
     parser.add_argument("--at-turn", type=int, default=3)
     parser.add_argument("--forge-at-turn", type=int, default=0)
     parser.add_argument("--turn-limit", type=int, default=0)
+    parser.add_argument("--rogue")
+    parser.add_argument("--rogue-at-turn", type=int, default=2)
     parser.add_argument("--stall-ms", type=int, default=30000)
     parser.add_argument("--timeout", type=float, default=1800)
     parser.add_argument("--min-turns", type=int, default=0)

@@ -34,7 +34,9 @@
 // --forge-at-turn T: at the start of turn T this guest sends, through its
 // player object directly, messages that every receiver must drop: an action
 // result, a production and a label change for a nation it does not play, a
-// computer action (a host's message), and a malformed message of every id.
+// computer action (a host's message), a malformed message of every id, and
+// well-formed messages of every id that names a slot, nation, party or hex
+// naming another valid one (to the host and straight to the other guests).
 //
 // The battle clock is deterministic but different on every machine (the slot
 // is in it): a battle must be replayed from the seed its record carries,
@@ -77,6 +79,7 @@
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/nation_status.h"
+#include "model/party_commands.h"
 #include "model/phases.h"
 #include "model/state_hash.h"
 #include "net/direct_play.h"
@@ -111,6 +114,9 @@ struct PlayOptions : CommonNodeOptions {
 };
 
 bool gTrace = false;
+
+// The longest idle wait of the main loop (see PlayNode::Run).
+const int kIdleWaitMs = 100;
 
 // With --trace 1: one line for each phase change, production and action as
 // it is sent or received, with the header it meets.
@@ -337,6 +343,7 @@ private:
     void NationTurnStarted(unsigned nation, unsigned turn);
     void End(const char* reason);
     void Forge();
+    template <typename Send> void ForgeInOthersNames(Send& send, uint8_t* buffer, unsigned other);
     void SendRaw(DPID to, const void* data, size_t size);
 
     PlayOptions options_;
@@ -615,8 +622,11 @@ int PlayNode::Run()
             Clock::now() - lastProgress_ > std::chrono::milliseconds(options_.stallMs)) {
             End("stall");
         }
+        // Idle: everything that moves the game arrives as a piece of work
+        // (a notification or a line), so the loop sleeps until one comes;
+        // the limit only lets the stall check run.
         if (!busy) {
-            if (Work* work = queue_.Next(false, 1)) {
+            if (Work* work = queue_.Next(false, kIdleWaitMs)) {
                 if (work->kind == Work::kNotify) {
                     OnNotify(work);
                 } else {
@@ -935,6 +945,107 @@ void PlayNode::End(const char* reason)
 
 // ---- forged messages ----
 
+// Well-formed messages, each naming another valid slot (another guest's, or
+// the host's), nation, party or hex: to the host, and straight to every
+// other machine (where only the host may speak).
+template <typename Send>
+void PlayNode::ForgeInOthersNames(Send& send, uint8_t* buffer, unsigned other)
+{
+    const uint32_t ownSlot = game_.GetOwnPlayerIndex();
+    const uint32_t slots[2] = {ownSlot == 1 ? 2u : 1u, 0u};
+    // A live party of the other nation and the hex it stands on.
+    unsigned party = 255, x = 10, y = 10;
+    for (unsigned id = (other - 1) * kPartiesPerNation; id < other * kPartiesPerNation; ++id) {
+        if (IsLivePartyId(id)) {
+            party = id;
+            x = GetPartyTable()[id].x;
+            y = GetPartyTable()[id].y;
+            break;
+        }
+    }
+    const GameHeader* h = GetGameHeader();
+    auto words = [&](DPID to, uint32_t id, std::initializer_list<uint32_t> values) {
+        NetWords w = {};
+        w.id = id;
+        size_t i = 0;
+        for (uint32_t v : values)
+            if (i < 6)
+                w.word[i++] = v;
+        send(to, PackNetWords(w, buffer));
+    };
+    for (uint32_t slot : slots) {
+        for (DPID to : {static_cast<DPID>(DPID_SERVERPLAYER), static_cast<DPID>(DPID_ALLPLAYERS)}) {
+            NetChat chat = {kNetChatToAll, static_cast<uint16_t>(slot), {}};
+            std::snprintf(chat.text, sizeof chat.text, "%uG%u>forged", slot, slot);
+            send(to, PackChatMessage(chat, buffer));
+            // The chat in its own slot but coloured as another.
+            chat.senderSlot = static_cast<uint16_t>(ownSlot);
+            send(to, PackChatMessage(chat, buffer));
+            words(to, KVCMSG_DISCCONECT, {slot});
+            words(to, KVCMSG_ARRANGE_END, {slot});
+            words(to, KVCMSG_RECEIVE_OK, {slot, kNetBlocksComplete, kTransferKindMap});
+            words(to, KVCMSG_YOUR_TURN, {slot, 0, 0});
+            words(to, KVCMSG_ITS_MINE, {slot, 0, 0});
+            words(to, KVCMSG_EXECUTE_THINK_END, {slot});
+            words(to, NETMSG_VOTE, {slot, 1});
+            words(to, NETMSG_BUSY_STATE, {slot, 0, 1});
+            words(to, NETMSG_ECHO_REQUEST, {slot, 1, 2});
+            words(to, NETMSG_ECHO_REPLY, {slot, 1, 2});
+            words(to, KVCMSG_SETSLOTID, {slot});
+            send(to, PackVersionMessage(slot, "1, 0, 0, 1", buffer));
+            NationSetup setup = {};
+            setup.slot = slot;
+            setup.nation = other;
+            send(to, PackNationSetupMessage(setup, buffer));
+        }
+    }
+    for (DPID to : {static_cast<DPID>(DPID_SERVERPLAYER), static_cast<DPID>(DPID_ALLPLAYERS)}) {
+        // The other nation's turn: its end, its phase, its actions.
+        send(to, PackPhaseRequestMessage(static_cast<uint8_t>(other), h->phase, buffer));
+        send(to, PackPhaseChangeMessage(static_cast<uint8_t>(other), h->phase, h->turn, 0, buffer));
+        // Its elimination through the high nibble of a surrender.
+        send(to,
+             PackPhaseRequestMessage(static_cast<uint8_t>(other << 4 | other), h->phase, buffer));
+        ActionResultRecord action = {};
+        action.party = static_cast<uint8_t>(party);
+        action.nation = static_cast<uint8_t>(other);
+        action.startX = action.currentX = static_cast<uint8_t>(x);
+        action.startY = action.currentY = static_cast<uint8_t>(y);
+        action.destX = static_cast<uint8_t>(x);
+        action.destY = static_cast<uint8_t>(y);
+        action.targetParty = 255;
+        action.targetX = action.targetY = 255;
+        send(to, PackActionResultMessage(NETMSG_ACTION_RESULT_TO_HOST, action, buffer));
+        send(to, PackActionResultMessage(NETMSG_ACTION_RESULT, action, buffer));
+        PartyAction unit = {};
+        unit.party = static_cast<uint16_t>(party);
+        unit.destX = static_cast<uint16_t>(x);
+        unit.destY = static_cast<uint16_t>(y);
+        unit.targetX = unit.targetY = 0xFFFF;
+        send(to, PackUnitActionMessage(unit, buffer));
+        words(to, NETMSG_PRODUCTION_TO_HOST, {0, 0, 0, 0, 0, other});
+        words(to, NETMSG_PRODUCTION, {0, 0, 0, 0, 0, other});
+        LabelChangeRecord label = {};
+        label.isHexLabel = 1;
+        label.slot = static_cast<uint8_t>((other - 1) * kLabelsPerGroup);
+        label.target = 255;
+        label.x = static_cast<uint8_t>(x);
+        label.y = static_cast<uint8_t>(y);
+        send(to, PackLabelChangeMessage(NETMSG_LABEL_CHANGE_TO_HOST, label, buffer));
+        send(to, PackLabelChangeMessage(NETMSG_LABEL_CHANGE, label, buffer));
+        // The host's own messages, well-formed.
+        NetSlotData slotData = {};
+        slotData.state[0] = 1;
+        send(to, PackSlotDataMessage(slotData, buffer));
+        words(to, KVCMSG_REJECTPLAYER, {0});
+        words(to, KVCMSG_NEXTMAPSELECT, {});
+        words(to, KVCMSG_GAME_START, {});
+        words(to, KVCMSG_REQUEST_SEND_ORDER, {0, 0, 0});
+        words(to, NETMSG_VOTE_RESULT, {1, 1, 1, 1, 1});
+        words(to, NETMSG_GAME_OVER, {});
+    }
+}
+
 void PlayNode::SendRaw(DPID to, const void* data, size_t size)
 {
     DirectPlayPlayer* player = game_.GetLink()->GetDirectPlayPlayer();
@@ -1014,6 +1125,7 @@ void PlayNode::Forge()
     label.slot = static_cast<uint8_t>(own * kLabelsPerGroup);
     label.x = label.y = 99;
     send(DPID_SERVERPLAYER, PackLabelChangeMessage(NETMSG_LABEL_CHANGE_TO_HOST, label, buffer));
+    ForgeInOthersNames(send, buffer, other);
     Report("forged count=%d", count);
 }
 

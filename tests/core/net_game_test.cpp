@@ -474,6 +474,18 @@ TEST_F(NetGameTest, AGuestLeavingTheLobbyIsRemovedSilently)
     EXPECT_EQ(host.game.slotDpid[1], kNetNoDpid);
 }
 
+TEST_F(NetGameTest, AGuestVanishingFromTheLobbyOnlyFreesItsSlot)
+{
+    Machine& host = HostWithGuests(2);
+    Machine& guest = MachineAt(1);
+    network_.DropPlayer(guest.directPlay);
+    ASSERT_TRUE(WaitUntil([&] { return host.game.CountOccupiedSlots() == 2; }));
+    EXPECT_EQ(host.game.slotDpid[1], kNetNoDpid);
+    EXPECT_EQ(host.sink.Count(KVCMSG_DISCCONECT), 0);
+    std::lock_guard<std::mutex> hold(host.ui.lock);
+    EXPECT_TRUE(host.ui.windows.empty());
+}
+
 TEST_F(NetGameTest, AGuestLeavingARunningGameClosesItOnTheHost)
 {
     Machine& host = HostWithGuests(2);
@@ -497,6 +509,41 @@ TEST_F(NetGameTest, AGuestLeavingARunningGameClosesItOnTheHost)
     EXPECT_EQ(host.game.settings.setup[1].nation, 0u);
     EXPECT_EQ(host.sink.Count(KVCMSG_REQUEST_SEND_ORDER), 1);
     EXPECT_EQ(host.game.CountOccupiedSlots(), 2u);
+}
+
+TEST_F(NetGameTest, AGuestsLeaveReachesTheOtherGuestsThroughTheHost)
+{
+    Machine& host = HostWithGuests(2);
+    Machine& leaving = MachineAt(1);
+    Machine& other = MachineAt(2);
+    ASSERT_EQ(host.game.SendNextMapSelect(), 0);
+    ASSERT_EQ(host.game.SendGameStart(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return other.game.NetGetSessionState() == kNetStateRunning; }));
+    ASSERT_EQ(leaving.game.SendDisconnect(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return other.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
+    EXPECT_EQ(host.sink.Count(KVCMSG_DISCCONECT, 1), 1);
+    EXPECT_EQ(other.game.left[1], 1u);
+    EXPECT_EQ(other.game.left[2], 0u);
+    EXPECT_EQ(other.game.DroppedMessageCount(), 0u);
+}
+
+TEST_F(NetGameTest, ANationChoiceOfARunningGameIsDropped)
+{
+    Machine& host = HostWithGuests(1);
+    Machine& guest = MachineAt(1);
+    ASSERT_EQ(host.game.SendNextMapSelect(), 0);
+    ASSERT_EQ(host.game.SendGameStart(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateRunning; }));
+    // As if it were still this guest's turn to choose (nothing else moves).
+    host.game.settings.choosingSlot = 1;
+    host.game.settings.setup[1].nation = 2;
+    const uint32_t dropped = host.game.DroppedMessageCount();
+    NationSetup other = {};
+    other.nation = 3;
+    ASSERT_EQ(guest.game.SendNationSetup(other), 0);
+    ASSERT_TRUE(WaitUntil([&] { return host.game.DroppedMessageCount() == dropped + 1; }));
+    EXPECT_EQ(host.game.settings.setup[1].nation, 2u);
+    EXPECT_EQ(host.sink.Count(KVCMSG_GAMESETTING_DONE), 0);
 }
 
 TEST_F(NetGameTest, TheHostsLossTellsTheGuestTheServerIsGone)
@@ -844,6 +891,13 @@ TEST_F(NetGameTest, MalformedAndForgedMessagesAreDroppedAndLogged)
     std::vector<uint8_t> goodChatAsSlot2 = chat;
     goodChatAsSlot2[92] = 0;
     WriteNetU16(goodChatAsSlot2.data() + 6, 2);
+    // Well-formed lines and leaves of slot 2 sent by slot 2 itself straight
+    // to another guest: a guest hears them only through the host.
+    std::vector<uint8_t> ownChatOfSlot2(93, 0);
+    NetChat chat2 = {0xFFFF, 2, "2Aya>hi"};
+    PackChatMessage(chat2, ownChatOfSlot2.data());
+    std::vector<uint8_t> chatWrongDigit = ownChatOfSlot2;
+    chatWrongDigit[8] = '3';
     std::vector<uint8_t> shortSlots = Words({KVCMSG_SETSLOTDATA});
     shortSlots.resize(150);
     std::vector<uint8_t> hugeHeader(61, 0);
@@ -880,6 +934,11 @@ TEST_F(NetGameTest, MalformedAndForgedMessagesAreDroppedAndLogged)
         {"map choice from a guest", false, g2, Words({KVCMSG_NEXTMAPSELECT})},
         {"game start from a guest", false, g2, Words({KVCMSG_GAME_START})},
         {"leave naming the host", false, g2, Words({KVCMSG_DISCCONECT, 0})},
+        {"a guest's own chat straight to a guest", false, g2, ownChatOfSlot2},
+        {"a guest's own leave straight to a guest", false, g2, Words({KVCMSG_DISCCONECT, 2})},
+        {"chat coloured as another slot", true, g2, chatWrongDigit},
+        {"a leave of another guest", true, g1, Words({KVCMSG_DISCCONECT, 2})},
+        {"a relayed chat line from a guest", false, g2, ownChatOfSlot2},
         {"slot id of slot 9", false, DPID_SERVERPLAYER, Words({KVCMSG_SETSLOTID, 9})},
         {"echo reply of slot 4", false, DPID_SERVERPLAYER, Words({NETMSG_ECHO_REPLY, 4, 1, 2})},
         {"receive-ok to a guest of slot 0", false, DPID_SERVERPLAYER,

@@ -164,6 +164,17 @@ protected:
         }
         return found.sessions;
     }
+    // Whether done() came true within the test's wait.
+    template <typename Done> bool WaitFor(Done done)
+    {
+        for (int waited = 0; waited <= kWaitMs; waited += 10) {
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
     NetResult JoinOnly(Node& guest)
     {
         std::vector<DpSessionDesc> sessions = Search(guest);
@@ -427,6 +438,43 @@ TEST_P(DirectPlayProviderTest, JoinsAreRefusedWhenDisabledOrFull)
     DpSessionDesc unknown = AppDesc(kApp);
     memset(unknown.guidInstance.bytes, 0x5A, 16);
     EXPECT_NE(DP_OK, stray->dp->Open(unknown, DPOPEN_JOIN));
+}
+
+TEST_P(DirectPlayProviderTest, AGuestHoldsOnePlayerAndMakesNoneOnceJoiningCloses)
+{
+    auto host = MakeHost(4, "Seats");
+    // One connection asks for every seat: it gets one.
+    auto greedy = MakeNode();
+    ASSERT_EQ(DP_OK, JoinOnly(*greedy));
+    DPID first = 0, second = 0;
+    ASSERT_EQ(DP_OK, greedy->dp->CreatePlayer(&first, "Greedy", &greedy->event, nullptr, 0, 0));
+    EXPECT_EQ(DPERR_CANTCREATEPLAYER,
+              greedy->dp->CreatePlayer(&second, "Greedy2", &greedy->event, nullptr, 0, 0));
+    // A lurker that joined without a player counts as a seat and may not
+    // make its player once joining has closed.
+    auto lurker = MakeNode();
+    ASSERT_EQ(DP_OK, JoinOnly(*lurker));
+    auto a = MakeGuest("Alice");
+    auto full = MakeNode();
+    EXPECT_EQ(DPERR_NONEWPLAYERS, JoinOnly(*full)); // host, greedy, lurker, Alice
+    uint32_t size = sizeof(DpSessionDesc);
+    DpSessionDesc desc;
+    ASSERT_EQ(DP_OK, host->dp->GetSessionDesc(&desc, &size));
+    desc.dwFlags |= DPSESSION_JOINDISABLED;
+    ASSERT_EQ(DP_OK, host->dp->SetSessionDesc(desc, 0));
+    // The description reaches the lurker's side before it asks (sockets).
+    ASSERT_TRUE(WaitFor([&] {
+        uint32_t got = sizeof(DpSessionDesc);
+        DpSessionDesc seen;
+        return lurker->dp->GetSessionDesc(&seen, &got) == DP_OK &&
+               (seen.dwFlags & DPSESSION_JOINDISABLED) != 0;
+    }));
+    DPID late = 0;
+    EXPECT_EQ(DPERR_CANTCREATEPLAYER,
+              lurker->dp->CreatePlayer(&late, "Late", &lurker->event, nullptr, 0, 0));
+    // The host's own players are its own business.
+    DPID extra = 0;
+    EXPECT_EQ(DP_OK, host->dp->CreatePlayer(&extra, "Own", &host->event, nullptr, 0, 0));
 }
 
 TEST_P(DirectPlayProviderTest, MessagesGoToAllOthersTheServerPlayerOrOnePlayer)
@@ -938,6 +986,39 @@ TEST_P(SocketProviderTest, MalformedFramesCloseOnlyTheirConnection)
     // The honest guest is still in the session.
     ASSERT_EQ(DP_OK, a->Send(DPID_SERVERPLAYER, "still here"));
     EXPECT_EQ("still here", host->NextData().Text());
+}
+
+TEST_P(SocketProviderTest, TheLobbyAnswersDuringAFloodAndDropsConnectionsThatOnlyPing)
+{
+    auto host = MakeHost(4, "Crowded");
+    // Connections that never say what they want, far beyond the limits.
+    std::vector<std::unique_ptr<RawPeer>> idle;
+    for (int i = 0; i < 200; ++i) {
+        idle.push_back(Connect(*host));
+    }
+    auto pinger = Connect(*host);
+    const auto started = std::chrono::steady_clock::now();
+    // A real query is answered (in time for a search's own limit of 1 s).
+    auto seeker = MakeNode();
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(1u, Search(*seeker).size());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1000));
+    // Pings do not keep a connection that never identifies: it goes within
+    // the deadline of 2 s (and a little).
+    bool closed = false;
+    while (!closed &&
+           std::chrono::steady_clock::now() - started < std::chrono::milliseconds(4000)) {
+        pinger->Send(Frame(kFramePing, {}));
+        bool readable = false;
+        uint8_t byte;
+        closed = NetWaitReadable(&pinger->socket, 1, 200, &readable) == 1 &&
+                 NetReceive(pinger->socket, &byte, 1) <= 0;
+    }
+    EXPECT_TRUE(closed);
+    // A guest still joins and plays.
+    auto a = MakeGuest("Alice");
+    ASSERT_EQ(DP_OK, a->Send(DPID_SERVERPLAYER, "made it"));
+    EXPECT_EQ("made it", host->NextData().Text());
 }
 
 TEST_P(SocketProviderTest, SeveralHostsOnOneMachineAreFoundAndJoined)

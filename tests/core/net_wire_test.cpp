@@ -477,7 +477,8 @@ TEST(NetWireTest, SendersSpeakOnlyForThemselves)
         {8, 1, kNetCheckOk},         {8, 0, kNetCheckBadSender}, // guest only
         {8, 3, kNetCheckBadSender},                              // a record for another slot
         {16, 1, kNetCheckOk},        {16, 2, kNetCheckBadSender}, {17, 1, kNetCheckOk},
-        {17, 0, kNetCheckBadSender}, {12, 1, kNetCheckOk},        {12, 3, kNetCheckBadSender},
+        {17, 0, kNetCheckOk}, // the host passes a guest's leave on
+        {12, 1, kNetCheckOk},        {12, 3, kNetCheckBadSender}, {12, 0, kNetCheckOk},
         {32, 1, kNetCheckOk},        {32, 2, kNetCheckBadSender}, {36, 1, kNetCheckOk},
         {36, 3, kNetCheckBadSender}, // another nation's turn end
         {36, 2, kNetCheckBadSender}, // a slot without a nation
@@ -491,6 +492,17 @@ TEST(NetWireTest, SendersSpeakOnlyForThemselves)
         EXPECT_EQ(CheckNetMessageSender(m.data(), m.size(), c.sender, nations), c.expected)
             << "id " << c.id << " from slot " << c.sender;
     }
+    // A chat line's first character is the slot it is coloured as.
+    std::vector<uint8_t> chat = GoodMessage(12);
+    chat[8] = '2';
+    EXPECT_EQ(CheckNetMessageSender(chat.data(), chat.size(), 1, nations), kNetCheckBadSender);
+    EXPECT_EQ(CheckNetMessageSender(chat.data(), chat.size(), 0, nations), kNetCheckBadSender);
+    // Files come from the host only.
+    std::vector<uint8_t> header(61, 0);
+    WriteNetU32(header.data(), KVCMSG_FILETRANSFER_HEADER);
+    EXPECT_EQ(CheckNetMessageSender(header.data(), header.size(), 0, nations), kNetCheckOk);
+    WriteNetU32(header.data() + 4, 1);
+    EXPECT_EQ(CheckNetMessageSender(header.data(), header.size(), 1, nations), kNetCheckBadSender);
 }
 
 } // namespace
