@@ -460,7 +460,7 @@ void OnRealFightHit(HWND dialog, RealFightRun* run)
     RealFightState& s = run->state;
     KillTimer(dialog, kRealFightTimer);
     s.state = kRealFightStateHitting;
-    const int status = GetSettings() ? GetSettings()->switches.realFightStatus : 0;
+    const int status = gEnvSettings.realFightStatus;
     PaintRealFightResult(dialog, s.picture, run->airStrip, run->strip, run->lossMark, s.scene,
                          status, StopOnClick, s.explosions, s.marks);
     if (s.closing)

@@ -13,8 +13,8 @@ const int kLineScaleStepCount = sizeof kLineScaleSteps / sizeof kLineScaleSteps[
 const int kSiteRangeLimit = 200;
 const int kTurnRangeLimit = 100;
 const int kRangeStep = 50;
-// Beyond the table, whole thousands.
-const uint32_t kLargeScaleUnit = 1000;
+// The scale at which the line factor turns from a multiplier into a divisor.
+const int kLineFactorTurn = 100;
 
 // Count index of the building kinds shown, in row order.
 const int kSiteRowKinds[kSiteRowCount] = {2, 3, 4, 1};
@@ -52,10 +52,7 @@ int LineScaleFor(uint32_t largestValue)
     for (int step : kLineScaleSteps)
         if (static_cast<uint32_t>(step) >= largestValue)
             return step;
-    // Past the table the scale still holds the value (the largest a record
-    // can give is an income of 2^32 / 100).
-    const uint32_t thousands = (largestValue + kLargeScaleUnit - 1) / kLargeScaleUnit;
-    return static_cast<int>(thousands * kLargeScaleUnit);
+    return 0;
 }
 
 void ComputeLineScales(StatusChartScales* scales, int turn, uint32_t largestValue)
@@ -64,7 +61,44 @@ void ComputeLineScales(StatusChartScales* scales, int turn, uint32_t largestValu
         scales->turnRange += kRangeStep;
         scales->turnLabelEvery = scales->turnRange / 4;
     }
-    scales->lineScale = LineScaleFor(largestValue);
+    // Past the last step the scale keeps the value it had.
+    if (const int scale = LineScaleFor(largestValue))
+        scales->lineScale = scale;
+}
+
+int LineFactor(int lineScale)
+{
+    if (lineScale <= 0)
+        return 0;
+    return lineScale <= kLineFactorTurn ? kLineChartHeight / lineScale
+                                        : lineScale / kLineChartHeight;
+}
+
+uint32_t StatusLineValue(const WarRecord& record, int page)
+{
+    switch (page) {
+    case kStatusPageIncome:
+        return record.income / 100;
+    case kStatusPageKills:
+        return record.kills;
+    default:
+        return record.losses;
+    }
+}
+
+uint32_t LargestLineValue(int page)
+{
+    const GameHeader* header = GetGameHeader();
+    const WarRecord* records = GetWarRecordTable();
+    if (!header || !records)
+        return 0;
+    const int turns = std::min<int>(header->turn, kWarRecordTurns);
+    uint32_t largest = 0;
+    // Every nation's records count, whether it takes part or not.
+    for (int n = 0; n < kNationCount; ++n)
+        for (int t = 0; t < turns; ++t)
+            largest = std::max(largest, StatusLineValue(records[n * kWarRecordTurns + t], page));
+    return largest;
 }
 
 int ChartPixelsPerUnit(int start, int end, int range)
@@ -74,11 +108,14 @@ int ChartPixelsPerUnit(int start, int end, int range)
 
 int LineChartY(uint32_t value, int lineScale)
 {
-    if (lineScale <= 0)
+    const int factor = LineFactor(lineScale);
+    if (factor <= 0)
         return kLineChartBottom;
-    const uint64_t height = static_cast<uint64_t>(value) * kLineChartHeight / lineScale;
-    const int y = kLineChartBottom - static_cast<int>(std::min<uint64_t>(height, kLineChartHeight));
-    return std::max<int>(y, kLineChartTop);
+    const uint64_t height = lineScale <= kLineFactorTurn ? static_cast<uint64_t>(value) * factor
+                                                         : value / static_cast<uint32_t>(factor);
+    // A value past the scale's top (a scale kept below a larger value, or
+    // the rounding of the factor) stays on the top line.
+    return kLineChartBottom - static_cast<int>(std::min<uint64_t>(height, kLineChartHeight));
 }
 
 int LineChartX(int turn, int pixelsPerUnit)

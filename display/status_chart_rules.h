@@ -1,12 +1,14 @@
 // The status table's arithmetic: the scales of its five chart pages (sites,
 // turns, line values), where a value lands in the chart, the party classes
-// of the forces page and the share bar's segments. Every value a game can
-// reach stays inside the chart: the turn axis holds every war-record turn,
-// the line scale grows past its table for large values and a line point is
-// clamped to the chart panel. No windows here (frame/status_table draws).
+// of the forces page and the share bar's segments. The line scale steps
+// through a fixed table and stays where it was for values past its last
+// step; a line point past the scale's top is held on the top line, so the
+// lines never leave the chart. No windows here (frame/status_table draws).
 #pragma once
 
 #include <cstdint>
+
+struct WarRecord;
 
 enum : int {
     kStatusPageSites = 0,
@@ -21,6 +23,7 @@ enum : int {
     kLineChartTop = 3,      // y of the chart panel's top edge
     kLineChartBottom = 201, // y of value 0
     kLineChartHeight = 200, // pixels from value 0 to the scale's top value
+    kLineChartScaleTop = kLineChartBottom - kLineChartHeight, // y of the top value
     kLineAxisEnd = 204,
     kBarChartLeft = 43,
     kBarAxisEnd = 244,
@@ -48,16 +51,28 @@ void GrowSiteScale(StatusChartScales* scales, int largestCount);
 // Pages 1, 3 and 4: the turn axis grows by 50 (to 100 at most) while the
 // game's turn is past it; the line scale becomes the first of 100, 200, 400,
 // 600, 800, 1000, 1500, 2000, 3000, 5000, 6000 not below the largest value,
-// and above 6000 the value rounded up to whole thousands.
+// and stays as it was for a largest value above 6000.
 void ComputeLineScales(StatusChartScales* scales, int turn, uint32_t largestValue);
 // The top-of-chart values the line scales step through, in order.
 int GetLineScaleStep(int index); // 0 beyond the table
+// The first step not below the value; 0 (no step) above 6000.
 int LineScaleFor(uint32_t largestValue);
+// The whole-number line factor of a scale: 200 / scale for a scale up to
+// 100 (a multiplier), scale / 200 above (a divisor); 0 for no scale.
+int LineFactor(int lineScale);
+// The value a line page draws from a war record: page 1 the income / 100,
+// page 3 the kills, page 4 (and any other) the losses.
+uint32_t StatusLineValue(const WarRecord& record, int page);
+// The largest value of the page over every nation's war records of the
+// turns played (entries 0 to turn - 1).
+uint32_t LargestLineValue(int page);
 
 // (end - start) / range, integer; 0 for a range that is not positive.
 int ChartPixelsPerUnit(int start, int end, int range);
-// y of a value in a line chart of that scale: 201 at 0, 1 at the scale's top
-// value, never above the chart panel nor below the zero line.
+// y of a value in a line chart of that scale, with the scale's whole-number
+// factor: 201 - value x factor up to a scale of 100, 201 - value / factor
+// above; 201 at 0, a value past the scale's top held at y 1, 201 without a
+// scale.
 int LineChartY(uint32_t value, int lineScale);
 // x of turn index t on the turn axis, never right of the axis end.
 int LineChartX(int turn, int pixelsPerUnit);

@@ -19,6 +19,7 @@
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "display/map_graphics_win.h"
+#include "display/unit_list_rules.h"
 #include "frame/child_windows.h"
 #include "frame/map_view.h"
 #include "frame/win32_game_ui.h"
@@ -82,12 +83,13 @@ ViewSpan ReadView()
     return view;
 }
 
+// The lists' nation: this machine's nation in a network game, the acting
+// nation in a local one.
 int ListNation()
 {
     if (gListNationSource)
         return gListNationSource();
-    const GameHeader* header = GetGameHeader();
-    return header ? header->currentNation : 0;
+    return static_cast<int>(GetListNation());
 }
 
 // ---- the view rectangle -------------------------------------------------------

@@ -68,7 +68,8 @@ inline int HqSpanY(int n)
 using HqViewSource = void (*)(int* column, int* row, int* columns, int* rows);
 void SetHqViewSource(HqViewSource source);
 // The nation whose units the lists show (parties are shown in mode 3 only
-// on the hexes it sees). Without a reader: the game's current nation.
+// on the hexes it sees). Without a reader: GetListNation, this machine's
+// nation in a network game and the acting nation in a local one.
 using HqListNationSource = int (*)();
 void SetHqListNationSource(HqListNationSource source);
 

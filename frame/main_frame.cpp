@@ -320,8 +320,9 @@ void OnEndPhaseCommand()
         return;
     const GameHeader* h = GetGameHeader();
     // In a network game only the machine that plays the nation ends its
-    // phase, and not while the tool window's end-phase request waits.
-    if (!IsLocalGame() && (!IsCurrentNationPlayedHere() || IsEndPhaseBusy()))
+    // phase, not while the network waits (the same check as the tool
+    // window's button) and not while the button's end-phase request waits.
+    if (!MayEndPhaseHere() || (!IsLocalGame() && IsEndPhaseBusy()))
         return;
     if (h->phase == kPhaseAction)
         EndActionPhase();

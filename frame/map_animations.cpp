@@ -17,6 +17,7 @@
 #include "model/movement.h"
 #include "model/nation_status.h"
 #include "model/party_commands.h"
+#include "model/settings.h"
 
 MapAnimationSounds gMapAnimationSounds = {nullptr, nullptr};
 
@@ -265,7 +266,7 @@ int PlayMapBattleAnimation(const BattleRecord* record, int mode)
     const int ay = RecordByte(record, kBattleRecordAttackerY);
     const int tx = RecordByte(record, kBattleRecordTargetX);
     const int ty = RecordByte(record, kBattleRecordTargetY);
-    const EnvSettings& env = GetSettings()->switches;
+    const EnvSettings& env = gEnvSettings;
     const bool firing = mode != 3 && !env.realFightSw;
     // A shot that struck an empty hex wiped nothing out: its cleared
     // keep-machines flag does not stand for a destroyed party.
@@ -309,7 +310,7 @@ int PutBomberPattern(const BattleRecord* record, int mode)
         if (mode != 2)
             return 1;
     }
-    if (!record || !GetSettings()->switches.bombSw)
+    if (!record || !gEnvSettings.bombSw)
         return 1;
 
     const int s = HexSizeNow();

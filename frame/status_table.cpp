@@ -295,18 +295,6 @@ void DrawForcesPage(HDC dc)
 
 // ---- lines -----------------------------------------------------------------------
 
-uint32_t LineValue(const WarRecord& record, int page)
-{
-    switch (page) {
-    case kStatusPageIncome:
-        return record.income / 100;
-    case kStatusPageKills:
-        return record.kills;
-    default:
-        return record.losses;
-    }
-}
-
 // Turns with a record: the game's turns, never past the record table.
 int RecordedTurns()
 {
@@ -315,26 +303,6 @@ int RecordedTurns()
         return 0;
     return header->turn < kWarRecordTurns ? static_cast<int>(header->turn)
                                           : static_cast<int>(kWarRecordTurns);
-}
-
-uint32_t LargestLineValue(int page)
-{
-    const WarRecord* records = GetWarRecordTable();
-    const Nation* nations = GetNationTable();
-    uint32_t largest = 0;
-    if (!records || !nations)
-        return 0;
-    const int turns = RecordedTurns();
-    for (int n = 0; n < kNationCount; ++n) {
-        if (!TakesPart(nations[n]))
-            continue;
-        for (int t = 0; t < turns; ++t) {
-            const uint32_t v = LineValue(records[n * kWarRecordTurns + t], page);
-            if (v > largest)
-                largest = v;
-        }
-    }
-    return largest;
 }
 
 void DrawNationLine(HDC dc, int nation, int page)
@@ -350,7 +318,7 @@ void DrawNationLine(HDC dc, int nation, int page)
     for (int t = 0; t < turns; ++t) {
         if (record.defeatedTurn != 0 && t > record.defeatedTurn - 1)
             break;
-        const int y = LineChartY(LineValue(records[(nation - 1) * kWarRecordTurns + t], page),
+        const int y = LineChartY(StatusLineValue(records[(nation - 1) * kWarRecordTurns + t], page),
                                  gStatus.scales.lineScale);
         if (t > 0)
             Line(dc, LineChartX(t - 1, gStatus.pixelsPerUnit), previousY,

@@ -191,10 +191,7 @@ void SendMainCommand(int command)
 void OnEndPhaseButton()
 {
     const GameHeader* h = GetGameHeader();
-    if (!h)
-        return;
-    if (!IsLocalGameMode() && (!IsNationPlayedHere(h->currentNation) ||
-                               (gNetPlayHooks.IsNetWaiting && gNetPlayHooks.IsNetWaiting())))
+    if (!h || !MayEndPhaseHere())
         return;
     const int phase = h->phase;
     if (phase != kPhaseAction && phase != kPhaseProduction)

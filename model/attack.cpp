@@ -12,6 +12,7 @@
 #include "model/movement.h"
 #include "model/nation_status.h"
 #include "model/party_commands.h"
+#include "model/settings.h"
 
 BattleRecord gBattleRecord;
 
@@ -98,7 +99,7 @@ bool IsPlayedHere(unsigned party)
 void ShowBattle(unsigned attacker, unsigned defender, int ax, int ay, int tx, int ty)
 {
     GameUiPort* ui = GetGameUi();
-    const EnvSettings& env = GetSettings()->switches;
+    const EnvSettings& env = gEnvSettings;
     if (!env.realFightSw) {
         ui->ShowAndBlinkHex(ax, ay, 0);
         ui->ShowAndBlinkHex(tx, ty, 0);

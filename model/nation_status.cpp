@@ -132,6 +132,16 @@ bool IsCurrentNationComputer()
     return IsNationNumber(nation) && NationOf(nation).controller == kControllerComputer;
 }
 
+bool MayEndPhaseHere()
+{
+    if (IsLocalGameMode())
+        return true;
+    const GameHeader* h = GetGameHeader();
+    if (!h || !IsNationPlayedHere(h->currentNation))
+        return false;
+    return !(gNetPlayHooks.IsNetWaiting && gNetPlayHooks.IsNetWaiting());
+}
+
 unsigned GetOwnNetworkNation()
 {
     if (IsLocalGameMode())

@@ -47,6 +47,11 @@ int CountPartiesOfNation(unsigned nation);
 bool IsCurrentNationComputer();
 unsigned GetOwnNetworkNation(); // nation index 0..3, 255 when none or local
 bool IsNationPlayedHere(unsigned nation);
+// Whether this machine may end the acting nation's phase now: always in a
+// local game; in a network game only when it plays the acting nation and the
+// network layer waits for nothing. Every way of ending a phase by hand (the
+// tool window's button, the menu and its keys) asks this.
+bool MayEndPhaseHere();
 bool IsControllerPlayedHere(unsigned controller);
 bool IsHexSeenByNation(int x, int y, unsigned nation);
 bool IsSeenByLocalNation(unsigned visibilityBits, unsigned nation);

@@ -378,7 +378,8 @@ struct Settings {
     WindowSize viewWinSize;
     WindowSize partyTblSize;
     WindowPoint points[14];
-    EnvSettings switches;
+    EnvSettings
+        switches; // the file's switches: gEnvSettings is the live copy while the program runs
     uint32_t debugFlag;
     uint32_t torvel;
     uint32_t playerKinds[4];

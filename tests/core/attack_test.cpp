@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/economy.h"
+#include "model/settings.h"
 #include "tests/core/scenario_fixture.h"
 
 namespace {
@@ -120,13 +121,20 @@ TEST_F(AttackTest, BattleDisplayFollowsTheSettings)
         void ShowBattleScene(const BattleRecord*) override { scene = true; }
         void ShowBattleResult(const BattleRecord*) override { result = true; }
     };
+    const EnvSettings saved = gEnvSettings;
     for (const Case& c : cases) {
         DisplayUi display;
         SetGameUi(&display);
-        EnvSettings& env = GetSettings()->switches;
+        // The live switches decide, as the environment settings dialog left
+        // them; the record read from the settings file holds the opposite.
+        EnvSettings& env = gEnvSettings;
         env.realFightSw = c.realFight;
         env.otherCountriesRealFightSw = c.others;
         env.realFightStatus = c.status;
+        EnvSettings& file = GetSettings()->switches;
+        file.realFightSw = !c.realFight;
+        file.otherCountriesRealFightSw = !c.others;
+        file.realFightStatus = !c.status;
         GetNationTable()[0].controller = static_cast<uint8_t>(c.defenderController);
         GetNationTable()[1].controller = static_cast<uint8_t>(c.defenderController);
         AddParty(0, 5, 5, kTank);
@@ -139,6 +147,7 @@ TEST_F(AttackTest, BattleDisplayFollowsTheSettings)
         EXPECT_EQ(display.result, c.result);
         SetGameUi(&ui);
     }
+    gEnvSettings = saved;
 }
 
 TEST_F(AttackTest, CancelledPredictionChangesNothing)

@@ -240,6 +240,26 @@ TEST_F(PhaseTest, NextPhaseAdvancesNationsAndTurnsSkippingDeadNations)
     EXPECT_EQ(GetGameHeader()->currentNation, 3);
 }
 
+TEST_F(PhaseTest, PhaseEndsByHandOnlyAtTheActingMachineWhileNothingWaits)
+{
+    GetGameModeBlock()->localGame = 1;
+    gNetWaiting = 1;
+    EXPECT_TRUE(MayEndPhaseHere()); // a local game never waits
+    SetNetworkGame(1, 0);
+    SetController(1, kControllerNetwork + 0);
+    SetController(2, kControllerNetwork + 1);
+    const struct {
+        unsigned acting;
+        int waiting;
+        bool may;
+    } cases[] = {{2, 0, true}, {2, 1, false}, {1, 0, false}, {1, 1, false}};
+    for (const auto& c : cases) {
+        GetGameHeader()->currentNation = static_cast<uint8_t>(c.acting);
+        gNetWaiting = c.waiting;
+        EXPECT_EQ(MayEndPhaseHere(), c.may) << c.acting << "/" << c.waiting;
+    }
+}
+
 TEST_F(PhaseTest, TurnLimitEndsTheGameAndTheTurnStays)
 {
     GetGameHeader()->turnLimit = 30;

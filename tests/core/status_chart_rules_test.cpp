@@ -6,6 +6,7 @@
 
 #include "display/status_chart_rules.h"
 #include "model/game_data.h"
+#include "model/records.h"
 
 namespace {
 
@@ -43,12 +44,41 @@ TEST(StatusChartRulesTest, LineScalesAndTurnAxis)
     EXPECT_EQ(s.lineScale, 200);
     ComputeLineScales(&s, 101, 0);
     EXPECT_EQ(s.turnRange, 100);
+    EXPECT_EQ(s.lineScale, 100);
     const struct {
         uint32_t value;
         int scale;
-    } cases[] = {{100, 100}, {1001, 1500}, {6000, 6000}, {6001, 7000}, {42949672, 42950000}};
+    } cases[] = {{0, 100},     {100, 100},   {101, 200},   {401, 600}, {1001, 1500},
+                 {1501, 2000}, {3001, 5000}, {6000, 6000}, {6001, 0},  {42949672, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(LineScaleFor(c.value), c.scale) << c.value;
+}
+
+// Above 6000 the scale stays as it was: the start value, or the last one.
+TEST(StatusChartRulesTest, LineScaleStaysForValuesPastItsSteps)
+{
+    const struct {
+        uint32_t before;
+        uint32_t value;
+        int scale;
+    } cases[] = {{0, 6001, 100}, {350, 6001, 400}, {5500, 65535, 6000}, {1200, 1000, 1000}};
+    for (const auto& c : cases) {
+        StatusChartScales s;
+        ResetStatusChartScales(&s);
+        ComputeLineScales(&s, 1, c.before);
+        ComputeLineScales(&s, 1, c.value);
+        EXPECT_EQ(s.lineScale, c.scale) << c.before << " then " << c.value;
+    }
+}
+
+TEST(StatusChartRulesTest, LineFactorIsAWholeNumber)
+{
+    const struct {
+        int scale, factor;
+    } cases[] = {{100, 2},  {200, 1},   {400, 2},   {600, 3},   {800, 4},   {1000, 5},
+                 {1500, 7}, {2000, 10}, {3000, 15}, {5000, 25}, {6000, 30}, {0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LineFactor(c.scale), c.factor) << c.scale;
 }
 
 TEST(StatusChartRulesTest, PointsStayInsideTheChart)
@@ -60,20 +90,80 @@ TEST(StatusChartRulesTest, PointsStayInsideTheChart)
     const struct {
         uint32_t value;
         int scale, y;
-    } cases[] = {{0, 100, 201},    {50, 100, 101},  {100, 100, 3},  {1500, 1500, 3},
-                 {750, 1500, 101}, {9000, 6000, 3}, {65535, 100, 3}};
+    } cases[] = {
+        {0, 100, 201},
+        {50, 100, 101},
+        {100, 100, 1},
+        {150, 200, 51},
+        {750, 1500, 94}, // 750 / 7, the whole-number factor
+        {50, 1500, 194},
+        {1400, 1500, 1},
+        {3000, 6000, 101},
+        {6000, 6000, 1},
+        // Past the scale's top: held on the top line.
+        {1500, 1500, 1},
+        {9000, 6000, 1},
+        {65535, 100, 1},
+        {7, 0, 201},
+    };
     for (const auto& c : cases) {
         const int y = LineChartY(c.value, c.scale);
         EXPECT_EQ(y, c.y) << c.value << "/" << c.scale;
-        EXPECT_GE(y, 3);
-        EXPECT_LE(y, 201);
     }
-    for (uint32_t v = 0; v <= 70000; v += 7)
-        EXPECT_GE(LineChartY(v, LineScaleFor(v)), 3) << v;
+    StatusChartScales s;
+    ResetStatusChartScales(&s);
+    for (uint32_t v = 0; v <= 70000; v += 7) {
+        ComputeLineScales(&s, 1, v);
+        const int y = LineChartY(v, s.lineScale);
+        EXPECT_GE(y, 1) << v;
+        EXPECT_LE(y, 201) << v;
+    }
     EXPECT_EQ(LineChartX(100, 2), 203);
     EXPECT_EQ(LineChartX(100, 4), 203); // an axis that has not grown yet
     EXPECT_EQ(BarEndX(43, 6, 5, 243), 73);
     EXPECT_EQ(BarEndX(43, 255, 1, 243), 243);
+}
+
+// The largest value over every nation's records of the turns played, the
+// nations that take no part included.
+TEST(StatusChartRulesTest, LargestLineValueOverEveryNation)
+{
+    ASSERT_EQ(AllocGameData(), 1);
+    ClearGameTables();
+    const uint8_t controllers[kNationCount] = {kControllerHuman, kControllerComputer,
+                                               kControllerAbsent, kControllerNotParticipating};
+    for (int n = 0; n < kNationCount; ++n)
+        GetNationTable()[n].controller = controllers[n];
+    GetGameHeader()->turn = 5;
+    WarRecord* records = GetWarRecordTable();
+    auto at = [&](int nation, int t) -> WarRecord& {
+        return records[(nation - 1) * kWarRecordTurns + t];
+    };
+    at(1, 0).kills = 50;
+    at(4, 2).kills = 300; // takes no part
+    at(2, 5).kills = 900; // turn index 5: not played yet
+    at(2, 4).losses = 77;
+    at(3, 1).income = 123456;
+    at(1, 3).income = 99999;
+    const struct {
+        int page;
+        uint32_t largest;
+        int scale;
+    } cases[] = {{kStatusPageKills, 300, 400},
+                 {kStatusPageLosses, 77, 100},
+                 {kStatusPageIncome, 1234, 1500}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(LargestLineValue(c.page), c.largest) << c.page;
+        StatusChartScales s;
+        ResetStatusChartScales(&s);
+        ComputeLineScales(&s, 5, LargestLineValue(c.page));
+        EXPECT_EQ(s.lineScale, c.scale) << c.page;
+    }
+    GetGameHeader()->turn = 0;
+    EXPECT_EQ(LargestLineValue(kStatusPageKills), 0u);
+    GetGameHeader()->turn = 6;
+    EXPECT_EQ(LargestLineValue(kStatusPageKills), 900u);
+    FreeGameData();
 }
 
 TEST(StatusChartRulesTest, PartyClassesAndCounts)

@@ -600,14 +600,17 @@ TEST_F(BattleSceneTest, TestDialogPlaysTypedWeaponsAndRestoresTheBytes)
 
 TEST_F(BattleSceneTest, QuickStatusShowsTheLastFramesWithoutWaiting)
 {
-    GetSettings()->switches.realFightStatus = 1;
+    // The live switch decides, not the record read from the settings file.
+    const EnvSettings saved = gEnvSettings;
+    GetSettings()->switches.realFightStatus = 0;
+    gEnvSettings.realFightStatus = 1;
     const BattleRecord record = Record(defender_, 3, 2);
     EXPECT_EQ(ShowRealFightFromRecord(frame_, &record), 0);
     EXPECT_EQ(gRun.result.explosions[1], 3);
     EXPECT_EQ(gRun.result.marks[0], 2);
     EXPECT_EQ(gBombs, 5);
     EXPECT_EQ(gRun.waitedAtResult - gRun.waitedAtStart, 0u);
-    GetSettings()->switches.realFightStatus = 0;
+    gEnvSettings = saved;
 }
 
 TEST_F(BattleSceneTest, NothingShownWhileTheProgramIsInactive)

@@ -24,6 +24,8 @@
 #include "frame/window_messages.h"
 #include "model/data_files.h"
 #include "model/game_data.h"
+#include "model/game_start.h"
+#include "model/nation_status.h"
 #include "model/settings.h"
 #include "tests/win32/program_test_support.h"
 
@@ -242,6 +244,39 @@ TEST_F(HqMapTest, CellOfEachHexInEachMode)
     gListNation = 0;
     const MapHex hex = Hex(4, 0, 45, 255);
     EXPECT_EQ(HqCellIndex(&hex, 3), 18);
+}
+
+// Without a test reader the HQ map asks the lists' nation: in a network game
+// this machine's nation, not the nation acting now; in a local game the
+// acting nation.
+uint32_t OwnSlotOne()
+{
+    return 1;
+}
+
+TEST_F(HqMapTest, PartiesModeShowsWhatThisMachinesNationSees)
+{
+    SetHqListNationSource(nullptr);
+    const NetPlayHooks savedNet = gNetPlayHooks;
+    const int savedPhaseState = SetPhaseState(kPhaseStateGameRunning);
+    GetGameModeBlock()->localGame = 0;
+    gNetPlayHooks.GetOwnPlayerIndex = OwnSlotOne;
+    Nation* nations = GetNationTable();
+    nations[0].controller = kControllerNetwork + 0;
+    nations[1].controller = kControllerNetwork + 1; // played here
+    GetGameHeader()->currentNation = 1;             // acting elsewhere
+
+    const MapHex seenByRed = Hex(4, 0, 3, 2);   // a Blue party Red sees
+    const MapHex seenByBlue = Hex(4, 0, 45, 1); // a Red party only Blue sees
+    EXPECT_EQ(HqCellIndex(&seenByRed, kHqModeUnits), 10);
+    EXPECT_EQ(HqCellIndex(&seenByBlue, kHqModeUnits), 18);
+
+    GetGameModeBlock()->localGame = 1;
+    EXPECT_EQ(HqCellIndex(&seenByRed, kHqModeUnits), 18);
+    EXPECT_EQ(HqCellIndex(&seenByBlue, kHqModeUnits), 11);
+
+    gNetPlayHooks = savedNet;
+    SetPhaseState(savedPhaseState);
 }
 
 TEST_F(HqMapTest, ConversionsBetweenHexesAndPixels)

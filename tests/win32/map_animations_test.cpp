@@ -13,6 +13,7 @@
 
 #include "common/program_folder.h"
 #include "common/time_source.h"
+#include "dialogs/env_settings.h"
 #include "display/dib_utils_win.h"
 #include "display/map_graphics_win.h"
 #include "display/view_geometry.h"
@@ -225,9 +226,9 @@ protected:
         UpdateWindow(frame_);
         Drain();
         gMapAnimationSounds = {CountSound1, CountSound2};
-        savedSwitches_ = GetSettings()->switches;
-        GetSettings()->switches.realFightSw = 0;
-        GetSettings()->switches.bombSw = 1;
+        savedSwitches_ = gEnvSettings;
+        gEnvSettings.realFightSw = 0;
+        gEnvSettings.bombSw = 1;
         previousClock_ = SetTimeSource(&kRecorder);
     }
 
@@ -236,7 +237,7 @@ protected:
         SetTimeSource(previousClock_);
         gMapAnimationSounds = {nullptr, nullptr};
         gMapViewHooks.PutBomberPattern = nullptr;
-        GetSettings()->switches = savedSwitches_;
+        gEnvSettings = savedSwitches_;
         RunningGameFixture::TearDown();
     }
 
@@ -339,7 +340,7 @@ TEST_F(MapAnimationsTest, FiringFramesAreDrawnAndTheMapIsRestored)
         gRec.hexes = {{ax, ay}, {tx, ty}};
         const Shot firer = ShootHex(ax, ay, 32);
         const Shot target = ShootHex(tx, ty, 32);
-        GetSettings()->switches.realFightSw = static_cast<uint8_t>(c.realFight);
+        gEnvSettings.realFightSw = static_cast<uint8_t>(c.realFight);
         BattleRecord r = Battle(ax, ay, tx, ty);
         r.attackerResult.indirect = static_cast<uint8_t>(c.indirect);
         EXPECT_EQ(PlayMapBattleAnimation(&r, 1), 1);
@@ -396,9 +397,9 @@ TEST_F(MapAnimationsTest, AWipedOutSideExplodesAfterHalfASecond)
 
     // Switched off, or nobody wiped out, or a shot into an empty hex: nothing.
     gRec.waits.clear();
-    GetSettings()->switches.bombSw = 0;
+    gEnvSettings.bombSw = 0;
     PlayMapBattleAnimation(&r, 3);
-    GetSettings()->switches.bombSw = 1;
+    gEnvSettings.bombSw = 1;
     BattleRecord empty = Battle(ax, ay, tx, ty);
     empty.defender = 255;
     reinterpret_cast<uint8_t*>(&empty)[kBattleRecordDefenderKeeps] = 0;
@@ -407,6 +408,48 @@ TEST_F(MapAnimationsTest, AWipedOutSideExplodesAfterHalfASecond)
     EXPECT_TRUE(gRec.waits.size() == 8u); // mode 2 still fires, never explodes
     EXPECT_EQ(gSound1, 1);
     DeleteObject(strip);
+}
+
+// The environment settings dialog's OK takes effect at the next battle: the
+// battle scene switched on leaves no firing frames, the explosion switched
+// off no destruction, whatever the record read from the settings file says.
+void SwitchSceneOnAndBombsOff(HWND dialog, const char* name)
+{
+    if (std::strcmp(name, "#116") == 0) {
+        SendDlgItemMessageA(GetEnvSettingsPage(0), kIdEnvRealFight, BM_CLICK, 0, 0);
+        SendDlgItemMessageA(GetEnvSettingsPage(1), kIdEnvBombs, BM_CLICK, 0, 0);
+    }
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(MapAnimationsTest, EnvironmentDialogTakesEffectAtOnce)
+{
+    int ax, ay, tx, ty;
+    InnerHex(0, 0, &ax, &ay);
+    InnerHex(4, 2, &tx, &ty);
+    gRec.hexes = {{ax, ay}, {tx, ty}};
+    BattleRecord r = Battle(ax, ay, tx, ty);
+    reinterpret_cast<uint8_t*>(&r)[kBattleRecordDefenderKeeps] = 0;
+    const EnvSettings fileSwitches = GetSettings()->switches;
+    GetSettings()->switches.realFightSw = 0;
+    GetSettings()->switches.bombSw = 1;
+
+    SetModalDialogHook(SwitchSceneOnAndBombsOff);
+    SendMessageA(frame_, WM_COMMAND, kCmdEnvironment, 0);
+    SetModalDialogHook(AnswerDialogOk);
+    Drain();
+    ASSERT_EQ(+gEnvSettings.realFightSw, 1);
+    ASSERT_EQ(+gEnvSettings.bombSw, 0);
+
+    gRec.waits.clear();
+    EXPECT_EQ(PlayMapBattleAnimation(&r, 1), 1);
+    EXPECT_TRUE(gRec.waits.empty()) << gRec.waits.size();
+    // An indirect shot's bombing is an explosion too.
+    EXPECT_EQ(PutBomberPattern(&r, 2), 1);
+    EXPECT_TRUE(gRec.waits.empty()) << gRec.waits.size();
+    EXPECT_EQ(gSound1, 0);
+    EXPECT_EQ(gSound2, 0);
+    GetSettings()->switches = fileSwitches;
 }
 
 TEST_F(MapAnimationsTest, MessageBomberPatternChangesNothing)

@@ -246,18 +246,31 @@ TEST_F(StatusTableTest, LinePagesStayInsideTheChart)
     {
         Print print(window);
         EXPECT_EQ(GetStatusTableScales().lineScale, 1500);
-        EXPECT_EQ(print.At(10, 3), kRed);    // the top of the scale on the chart's edge
-        EXPECT_EQ(print.At(10, 195), kBlue); // 201 - 50 x 200 / 1500
-        EXPECT_EQ(print.Count(kRed, 0, 3, 300), 0);
+        // 1500 / 7 is past the top: held on the top line.
+        EXPECT_EQ(print.At(10, 1), kRed);
+        EXPECT_EQ(print.At(10, 194), kBlue); // 201 - 50 / 7, the whole-number factor
+        EXPECT_EQ(print.Count(kRed, 0, 1, 300), 0);
     }
-    SetKills(2, 5, 30000); // past the largest step of the scale
+    SetKills(2, 5, 30000); // past the largest step: the scale stays
     {
         Print print(window);
-        EXPECT_EQ(GetStatusTableScales().lineScale, 30000);
-        EXPECT_EQ(print.At(10, 3), kRed);
-        EXPECT_EQ(print.Count(kRed, 0, 3, 300), 0);
+        EXPECT_EQ(GetStatusTableScales().lineScale, 1500);
+        EXPECT_EQ(print.At(10, 1), kRed);
+        EXPECT_EQ(print.Count(kRed, 0, 1, 300), 0);
     }
     SaveWindowShot(window, "status_page3.bmp");
+}
+
+// The scale is set by the largest value of any nation, one that takes no
+// part included.
+TEST_F(StatusTableTest, LineScaleCountsEveryNationsRecords)
+{
+    SetKills(1, 5, 50);
+    SetKills(4, 5, 300);
+    HWND window = Open(kStatusPageKills);
+    Print print(window);
+    EXPECT_EQ(GetStatusTableScales().lineScale, 400);
+    EXPECT_EQ(print.At(10, 176), kBlue); // 201 - 50 / 2
 }
 
 TEST_F(StatusTableTest, TurnAxisGrowsAndDefeatEndsLine)

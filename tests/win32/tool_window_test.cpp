@@ -496,6 +496,39 @@ TEST_F(ToolWindowTest, NetworkMachineNotPlayingTheActingNationKeepsOnlyHqWeapons
     EXPECT_EQ(GetGameHeader()->phase, kPhaseProduction);
 }
 
+// Ctrl+F1 and Ctrl+E reach the main frame as command 2014 from an
+// accelerator; they end no phase while the network waits, just as the
+// button does not.
+TEST_F(ToolWindowTest, EndPhaseAcceleratorsWaitForTheNetworkAsTheButtonDoes)
+{
+    SetGame(4, 1, 1);
+    OpenTool();
+    SetPhaseState(kPhaseStateGameRunning);
+    SetGameFlag();
+    UseNetwork(1);
+    gPassCommands = true;
+    const WPARAM fromAccelerator = MAKEWPARAM(kCmdEndPhase, 1);
+
+    gNetWaiting = 1;
+    gCommands.clear();
+    // Ctrl+E as the keyboard gives it: character code 5, through the
+    // program's accelerator table.
+    PostMessageA(frame_, WM_CHAR, 5, 0);
+    Drain();
+    EXPECT_EQ(gCommands, std::vector<WPARAM>{fromAccelerator});
+    // Ctrl+F1's command.
+    SendMessageA(frame_, WM_COMMAND, fromAccelerator, 0);
+    EXPECT_TRUE(gRequests.empty());
+    EXPECT_EQ(GetGameHeader()->phase, kPhaseAction);
+
+    // The wait over, the same key ends the phase: the guest asks the host.
+    gNetWaiting = 0;
+    PostMessageA(frame_, WM_CHAR, 5, 0);
+    Drain();
+    EXPECT_EQ(gRequests.size(), 1u);
+    EXPECT_EQ(GetGameHeader()->phase, kPhaseProduction);
+}
+
 TEST_F(ToolWindowTest, PlaceIsRememberedWhenTheWindowGoes)
 {
     SetGame(4, 1, 1);
