@@ -328,7 +328,8 @@ TEST_F(LibFileTest, ReopeningClosesTheFirstFile)
 TEST_F(LibFileTest, FlushAndCloseReportWhetherTheSystemDidThem)
 {
     std::string path = PathOf("data.bin");
-    LibFile file(path.c_str(), kLibFileWrite | kLibFileCreate);
+    // Shared, so that the flushed bytes can be read while it is open.
+    LibFile file(path.c_str(), kLibFileWrite | kLibFileShareReadWrite | kLibFileCreate);
     ASSERT_TRUE(file.IsOpen());
     EXPECT_EQ(file.WriteLibFile("saved", 5), 5);
     EXPECT_EQ(file.FlushLibFile(), 1);
