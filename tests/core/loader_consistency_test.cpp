@@ -6,9 +6,11 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data_file_fixtures.h"
+#include "model/capture.h"
 #include "model/economy.h"
 #include "model/labels.h"
 #include "rules_fixture.h"
@@ -96,6 +98,31 @@ TEST_F(LoaderConsistencyTest, TheConsistentGameIsAccepted)
     ASSERT_EQ(Load(gameBytes), 1);
     EXPECT_EQ(Broken(), "");
     EXPECT_EQ(GetPartyTable()[kRider].carrier, kShip);
+}
+
+TEST_F(LoaderConsistencyTest, GamesPlayedOnFromTheCapitalsAutomaticLabelLoad)
+{
+    // The capital's automatic victory label goes in play; the games saved
+    // afterwards load again.
+    ASSERT_NE(GetBuildingTable()[kCapital].autoLabel, 0);
+    const unsigned slot = GetBuildingTable()[kCapital].autoLabel - 1u;
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"the label removed",
+         [slot] { ASSERT_EQ(StickBuildingLabel(slot, kNoBuilding, nullptr, 0, nullptr, 0), 1); }},
+        {"the capital taken", [] { CaptureSiteBy(kCapital, 2); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.first);
+        ASSERT_EQ(Load(gameBytes), 1);
+        way.second();
+        ASSERT_EQ(Broken(), "");
+        const std::string path = scratch.Path("played.qeg");
+        ASSERT_EQ(WriteGameSaveFiles(path.c_str()), 1);
+        const Bytes saved = fixtures::ReadBytes(path);
+        ASSERT_EQ(Load(gameBytes), 1);
+        EXPECT_EQ(Load(saved), 1);
+        EXPECT_EQ(GetBuildingTable()[kCapital].autoLabel, 0);
+    }
 }
 
 TEST_F(LoaderConsistencyTest, HostileGamesAreRefusedWithTheTablesUntouched)
