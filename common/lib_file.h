@@ -66,7 +66,13 @@ public:
     // first. Access value 3 and sharing values above 0x40 are refused with
     // kLibFileErrorInvalidParameter.
     int OpenLibFile(const char* name, uint32_t mode, uint32_t* error);
-    void CloseLibFile();
+    // Closes the file. Returns 1 when the system closed it (or nothing was
+    // open), 0 when the close failed: written data may then be lost, so a
+    // writer that must know its file is complete checks it.
+    int CloseLibFile();
+    // Hands everything written so far to the disk (FlushFileBuffers, fsync)
+    // and waits for it. 1 on success, 0 on failure or when nothing is open.
+    int FlushLibFile();
     // Bytes read (0 at the end of the file), 0 at once for a count of 0, -1 on
     // failure.
     int ReadLibFile(void* buffer, uint32_t count);

@@ -140,12 +140,28 @@ int LibFile::OpenLibFile(const char* name, uint32_t mode, uint32_t* error)
     return 1;
 }
 
-void LibFile::CloseLibFile()
+int LibFile::CloseLibFile()
 {
-    if (handle != kLibFileNoHandle)
-        close(ToDescriptor(handle));
+    // close() releases the descriptor even when it reports an error (EINTR
+    // included on Linux), so it is never called twice; the error still means
+    // the data may not have reached the file.
+    int closed = 1;
+    if (handle != kLibFileNoHandle && close(ToDescriptor(handle)) != 0)
+        closed = 0;
     handle = kLibFileNoHandle;
     isOpen = 0;
+    return closed;
+}
+
+int LibFile::FlushLibFile()
+{
+    if (handle == kLibFileNoHandle || !isOpen)
+        return 0;
+    int result;
+    do {
+        result = fsync(ToDescriptor(handle));
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 1 : 0;
 }
 
 // Reads until count bytes or the end of the file, as ReadFile does on a disk

@@ -97,12 +97,21 @@ int LibFile::OpenLibFile(const char* name, uint32_t mode, uint32_t* error)
     return 1;
 }
 
-void LibFile::CloseLibFile()
+int LibFile::CloseLibFile()
 {
-    if (IsValidHandle(handle))
-        CloseHandle(ToHandle(handle));
+    int closed = 1;
+    if (IsValidHandle(handle) && !CloseHandle(ToHandle(handle)))
+        closed = 0;
     handle = kLibFileNoHandle;
     isOpen = 0;
+    return closed;
+}
+
+int LibFile::FlushLibFile()
+{
+    if (!IsValidHandle(handle) || !isOpen)
+        return 0;
+    return FlushFileBuffers(ToHandle(handle)) ? 1 : 0;
 }
 
 int LibFile::ReadLibFile(void* buffer, uint32_t count)

@@ -558,6 +558,5 @@ bool SaveFileBytes(const char* path, const std::vector<uint8_t>& bytes)
             return false;
         done += static_cast<size_t>(wrote);
     }
-    file.CloseLibFile();
-    return true;
+    return file.CloseLibFile() != 0;
 }

@@ -71,13 +71,6 @@ private:
     HCURSOR previous_;
 };
 
-// Removes the file a failed save created from nothing.
-void RemoveIfNew(const char* path, bool existed)
-{
-    if (!existed && path)
-        DeleteFileA(path);
-}
-
 void DrawDownwards(HDC dc, int x, int y, const char* text)
 {
     TEXTMETRICA metrics = {};
@@ -292,37 +285,20 @@ int CheckSaveFiles(const char* path)
 int WriteGameSave(const char* path)
 {
     WaitCursor wait;
-    const bool existed = path && DataFileExists(path);
     // Creates the file when missing, writes the whole game through a
     // temporary file that replaces it, stamps the header; error 103 with a
-    // blank caption on any failure.
-    if (WriteGameSaveFiles(path))
-        return 1;
-    RemoveIfNew(path, existed);
-    return 0;
+    // blank caption on any failure, which keeps an older file as it was and
+    // leaves none where there was none.
+    return WriteGameSaveFiles(path);
 }
 
 int WriteCampaignSave(const char* path)
 {
     WaitCursor wait;
-    // The two files of a campaign save: "<path>.zrc" and "<path>.zrf".
-    char recordPath[MAX_PATH + 8] = {};
-    char gamePath[MAX_PATH + 8] = {};
-    const bool named = path && std::strlen(path) + 4 < sizeof gamePath;
-    if (named) {
-        CopyTextBounded(recordPath, sizeof recordPath, path);
-        AppendTextBounded(recordPath, sizeof recordPath, ".zrc");
-        CopyTextBounded(gamePath, sizeof gamePath, path);
-        AppendTextBounded(gamePath, sizeof gamePath, ".zrf");
-    }
-    const bool recordExisted = named && DataFileExists(recordPath);
-    const bool gameExisted = named && DataFileExists(gamePath);
+    // The two files of a campaign save, "<path>.zrc" and "<path>.zrf"; a
+    // failure removes the ones this save made.
     if (WriteCampaignSaveFiles(path))
         return 1;
-    if (named) {
-        RemoveIfNew(recordPath, recordExisted);
-        RemoveIfNew(gamePath, gameExisted);
-    }
     ErrorMessageBox(" ", kErrorCannotWrite);
     return 0;
 }

@@ -118,6 +118,15 @@ bool HasLiveVictoryLabel(unsigned nation)
     return false;
 }
 
+// A building and its hex change hands. Its automatic victory label was its
+// former owner's and stays with that owner's label slots; the new owner has
+// none on it.
+void HandOverBuilding(Building& b, MapHex* hex, unsigned to)
+{
+    hex->owner = b.owner = static_cast<uint8_t>(to);
+    b.autoLabel = 0;
+}
+
 // A capital turns into a city: kind and terrain 11, the city defaults, the
 // name "首都" becomes "都市". The capital is counted off fromNation and the
 // city onto toNation; the map's counts by kind follow the change of kind.
@@ -395,8 +404,7 @@ void TransferNationBuildings(unsigned from, unsigned to)
             Building& b = GetBuildingTable()[index];
             if (b.kind == kNone8)
                 continue;
-            hex->owner = static_cast<uint8_t>(to);
-            b.owner = static_cast<uint8_t>(to);
+            HandOverBuilding(b, hex, to);
             DestroySiteGarrison(index);
             GetGameUi()->RedrawBuildingTile(x, y);
             if (to != kNeutralNation)
@@ -531,7 +539,7 @@ void AcceptSurrender(unsigned building, unsigned capturer, unsigned owner)
     if (capital != kNoBuilding)
         GetGameUi()->DrawNeutralCityTile(GetBuildingTable()[capital].x,
                                          GetBuildingTable()[capital].y);
-    hex->owner = b.owner = static_cast<uint8_t>(capturer);
+    HandOverBuilding(b, hex, capturer);
     // The captured building is counted over like any other capture.
     AddBuildingCount(owner, b.kind, -1);
     AddBuildingCount(capturer, b.kind, 1);
@@ -585,7 +593,7 @@ void CaptureSiteBy(unsigned building, unsigned capturer)
     if (b.kind == kBuildingCapital) {
         GetGameUi()->DrawNeutralCityTile(b.x, b.y);
         MakeCity(building, owner, capturer);
-        hex->owner = b.owner = static_cast<uint8_t>(capturer);
+        HandOverBuilding(b, hex, capturer);
         DestroySiteGarrison(building);
     } else {
         bool accepted = false;
@@ -605,7 +613,7 @@ void CaptureSiteBy(unsigned building, unsigned capturer)
         if (b.victoryTarget && !b.lost)
             b.lost = 1;
         if (!accepted) {
-            hex->owner = b.owner = static_cast<uint8_t>(capturer);
+            HandOverBuilding(b, hex, capturer);
             RevealAround(b.x, b.y, b.vision, NationOf(capturer).allianceMask);
         }
     }

@@ -7,10 +7,13 @@
 //   copied into the tables (the original copied whatever it read);
 // - a load reads into a staging image (the work area or the caller's buffer)
 //   so a bad file leaves the tables untouched;
-// - every save writes a complete image to "<target>~new" and swaps it in, so
-//   a failed save keeps the previous file and an old longer file loses its
-//   tail; SaveGameFile writes the full header itself (WriteHeadder still
-//   stamps it afterwards, as the save flow asks);
+// - every save writes a complete image to "<target>~new", flushes it to the
+//   disk, checks its close and only then swaps it in, so a failed save keeps
+//   the previous file and an old longer file loses its tail; SaveGameFile
+//   writes the full header itself (WriteHeadder still stamps it afterwards,
+//   as the save flow asks);
+// - a save flow that creates its file (GameFileOp mode 2) removes it again
+//   when a later step fails, so no empty file is left under a new name;
 // - SaveMapFile writes a proper "ZRMAP20" header and the map's own comment
 //   pages instead of whatever the work area held.
 #include "model/data_files.h"
@@ -65,6 +68,7 @@ constexpr size_t kPathBytes = 272;
 const char kTempSuffix[] = "~new";
 
 long gWriteFaultRemaining = -1;
+int gFinishFault = kDataFileFaultNone;
 char gMapComments[kCommentPageCount * kCommentPageBytes];
 
 // Writes through the fault hook: once the allowance is spent a write stops
@@ -92,6 +96,25 @@ bool WriteRaw(LibFile* file, const void* data, size_t size)
         size -= piece;
     }
     return true;
+}
+
+// Ends the writing of a file that is about to replace another: its data is
+// handed to the disk before the rename makes it the file (else a crash just
+// after the save can leave the new name on an empty file), and the close is
+// checked. The file is closed in every case.
+bool FinishWrittenFile(LibFile* file)
+{
+    bool flushed = file->FlushLibFile() != 0 && gFinishFault != kDataFileFaultFlush;
+    bool closed = file->CloseLibFile() != 0 && gFinishFault != kDataFileFaultClose;
+    return flushed && closed;
+}
+
+// A save that made its file removes it again when it fails: a name that had
+// no file before is left without one, never with an empty or partial file.
+void RemoveIfCreated(const char* path, bool existed)
+{
+    if (path && !existed)
+        std::remove(path);
 }
 
 // Reads exactly size bytes; false on an error or a short read.
@@ -365,6 +388,11 @@ void SetDataFileWriteFault(long bytes)
     gWriteFaultRemaining = bytes < 0 ? -1 : bytes;
 }
 
+void SetDataFileFinishFault(int fault)
+{
+    gFinishFault = fault;
+}
+
 bool ReadDataFileUpTo(const char* path, void* buffer, size_t capacity, size_t* length)
 {
     *length = 0;
@@ -403,7 +431,7 @@ bool WriteDataFileAtomically(const char* path, const FilePiece* pieces, int coun
     bool ok = true;
     for (int i = 0; ok && i < count; ++i)
         ok = WriteRaw(&file, pieces[i].data, pieces[i].size);
-    file.CloseLibFile();
+    ok = FinishWrittenFile(&file) && ok;
     if (ok)
         ok = ReplaceFileAtomically(temp, path);
     if (!ok)
@@ -559,6 +587,15 @@ int SaveGameFile(const char* path)
     return WriteDataFileAtomically(path, &piece, 1) ? 1 : 0;
 }
 
+int CreateAndSaveGameFile(const char* path)
+{
+    const bool existed = path && PathExists(path);
+    if (GameFileOp(path, kFileOpCreate) && GameFileOp(path, kFileOpSave))
+        return 1;
+    RemoveIfCreated(path, existed);
+    return 0;
+}
+
 int WriteHeadder(const char* path, int kind, int code)
 {
     const char* magic = GetFileKindMagic(kind);
@@ -632,9 +669,11 @@ int CampaignRecordFileOp(CampaignRecordFile* handle, const char* path, CampaignR
         return 1;
     case kFileOpClose: {
         bool wasOpen = handle->file.IsOpen();
-        handle->file.CloseLibFile();
         if (!handle->staging)
-            return wasOpen ? 1 : 0;
+            return handle->file.CloseLibFile() && wasOpen ? 1 : 0;
+        if (wasOpen && !FinishWrittenFile(&handle->file))
+            handle->failed = true;
+        handle->file.CloseLibFile();
         handle->staging = false;
         char temp[kPathBytes];
         if (!MakeSuffixedPath(temp, sizeof temp, handle->path, kTempSuffix))
@@ -663,9 +702,10 @@ int LoadCampaignRecord(const char* path, CampaignRecord* record)
 
 int WriteGameSaveFiles(const char* path)
 {
-    if (GameFileOp(path, kFileOpCreate) && GameFileOp(path, kFileOpSave) &&
-        WriteHeadder(path, kDataFileGame, kFileCodeGame))
+    const bool existed = path && PathExists(path);
+    if (CreateAndSaveGameFile(path) && WriteHeadder(path, kDataFileGame, kFileCodeGame))
         return 1;
+    RemoveIfCreated(path, existed);
     GetGameUi()->ErrorMessageBox(kErrorCannotWrite, " ");
     return 0;
 }
@@ -677,19 +717,22 @@ int WriteCampaignSaveFiles(const char* path)
     if (!path || !MakeSuffixedPath(recordPath, sizeof recordPath, path, ".zrc") ||
         !MakeSuffixedPath(gamePath, sizeof gamePath, path, ".zrf"))
         return 0;
+    const bool recordExisted = PathExists(recordPath);
+    const bool gameExisted = PathExists(gamePath);
     CampaignRecordFile handle;
     CampaignRecord record = {};
     if (!CampaignRecordFileOp(&handle, recordPath, &record, kFileOpCreate))
         return 0;
     int written = CampaignRecordFileOp(&handle, recordPath, &record, kFileOpSave);
-    if (!CampaignRecordFileOp(&handle, recordPath, &record, kFileOpClose) || !written)
-        return 0;
-    if (!WriteHeadder(recordPath, kDataFileCampaign, kFileCodeCampaign))
-        return 0;
-    return GameFileOp(gamePath, kFileOpCreate) && GameFileOp(gamePath, kFileOpSave) &&
-                   WriteHeadder(gamePath, kDataFileGame, kFileCodeCampaign)
-               ? 1
-               : 0;
+    bool ok = CampaignRecordFileOp(&handle, recordPath, &record, kFileOpClose) && written &&
+              WriteHeadder(recordPath, kDataFileCampaign, kFileCodeCampaign) &&
+              CreateAndSaveGameFile(gamePath) &&
+              WriteHeadder(gamePath, kDataFileGame, kFileCodeCampaign);
+    if (ok)
+        return 1;
+    RemoveIfCreated(recordPath, recordExisted);
+    RemoveIfCreated(gamePath, gameExisted);
+    return 0;
 }
 
 // ---- sections ---------------------------------------------------------------

@@ -153,6 +153,10 @@ int ApplyGameSections(const GameFile* image);
 // description line of the UI port. Fails when the file does not exist yet
 // (GameFileOp mode 2 creates it), as the save flow expects.
 int SaveGameFile(const char* path);
+// GameFileOp modes 2 and 8: creates the file when missing and saves the game
+// in it. A file this call created is removed again when the save fails. No
+// message; the callers report.
+int CreateAndSaveGameFile(const char* path);
 
 // Stamps the 16-byte header (magic of kind, the code, version 1, zeros) over
 // the start of an existing file. A file that cannot be opened shows error 103
@@ -187,7 +191,9 @@ int CampaignRecordFileOp(CampaignRecordFile* handle, const char* path, CampaignR
 // The save of a game: create, write, stamp (kind 1, code 4); error 103 with a
 // blank caption on failure. The save of a campaign game: "<path>.zrc" (1347
 // zero bytes, stamped kind 2, code 5) and "<path>.zrf" (the game, stamped kind
-// 1, code 5); 0 at the first failure, without a message.
+// 1, code 5); 0 at the first failure, without a message. A failed save keeps
+// a file that was there before as it was and leaves no file where there was
+// none.
 int WriteGameSaveFiles(const char* path);
 int WriteCampaignSaveFiles(const char* path);
 
@@ -244,3 +250,8 @@ bool AreValidMapSections(const GameHeader& header, const Building* buildings, co
 // Test hook: once `bytes` bytes have been written by this layer, every further
 // write fails (as a full disk would). A negative value turns the fault off.
 void SetDataFileWriteFault(long bytes);
+// Test hook: the flush to disk or the close that ends every written file
+// reports a failure (the file is still closed), as a disk that fails at the
+// last moment would; kDataFileFaultNone turns it off.
+enum : int { kDataFileFaultNone = 0, kDataFileFaultFlush = 1, kDataFileFaultClose = 2 };
+void SetDataFileFinishFault(int fault);

@@ -9,8 +9,10 @@
 //   id names a party aboard that carrier; the cargo count equals the ids;
 // - a building stands on a hex of its own kind's terrain;
 // - a building's stored parties are live, housed (0x10 or 0x20), on its hex,
-//   each stored once, no more than its capacity, and of its owner or an ally
-//   of its owner; every housed party is stored in a building;
+//   each stored once, in one of the first `capacity` slots, and of its owner
+//   or an ally of its owner; every housed party is stored in a building;
+// - a building's automatic victory label (byte 62) names one of its owner's
+//   victory slots, whose label names the building;
 // - live parties have a weapon row of the table that is not a placeholder
 //   (weapon type 255) and 1-10 machines; a carrier holds no more cargo than
 //   its weapon carries;
@@ -150,11 +152,32 @@ bool CheckTablesInvariants(const GameTablesView& view, char* message, size_t siz
             ++nationCounts[b.owner - 1][b.kind - kBuildingCapital];
         if (mapOnly)
             continue;
-        unsigned storedHere = 0;
+        if (b.autoLabel != 0) {
+            // Game start gives a victory building its owner's label; the
+            // rules let go of the byte when the label goes or the building
+            // changes hands.
+            const unsigned slot = b.autoLabel - 1u;
+            if (!IsNationNumber(b.owner) || GetLabelGroup(slot) != b.owner - 1u ||
+                GetLabelKind(slot) != kLabelKindVictory)
+                return Fail(
+                    message, size,
+                    "building %u of nation %u names label %u, not one of its victory labels", i,
+                    b.owner, slot);
+            const Label& label = labels[slot];
+            if (label.target != i || label.isHexLabel != 1)
+                return Fail(message, size, "building %u names label %u, which names %u", i, slot,
+                            static_cast<unsigned>(label.target));
+        }
         for (int slot = 0; slot < kBuildingPartySlots; ++slot) {
             unsigned p = b.parties[slot];
             if (p == kNoParty)
                 continue;
+            // The rules fill the first `capacity` slots and close the list
+            // up when a party leaves.
+            if (slot >= b.capacity)
+                return Fail(message, size,
+                            "building %u stores party %u in slot %d, more than its %u places", i, p,
+                            slot, b.capacity);
             if (!IsPartyId(p) || !IsLive(parties[p]))
                 return Fail(message, size, "building %u stores %u, an empty slot", i, p);
             const Party& party = parties[p];
@@ -162,9 +185,6 @@ bool CheckTablesInvariants(const GameTablesView& view, char* message, size_t siz
                 return Fail(message, size, "building %u stores party %u, not housed there", i, p);
             if (stored[p]++)
                 return Fail(message, size, "party %u stored twice", p);
-            if (++storedHere > b.capacity)
-                return Fail(message, size, "building %u stores more than its %u places", i,
-                            b.capacity);
             const unsigned nation = p / kPartiesPerNation + 1;
             if (!AreAllied(nations, b.owner, nation))
                 return Fail(message, size, "building %u of nation %u stores party %u of nation %u",

@@ -57,6 +57,18 @@ bool IsInUse(const Label& label)
     return label.target != kLabelTargetFree;
 }
 
+// The automatic victory label byte of a building names its owner's label on
+// it; once that slot is cleared or given to another label, no building may
+// keep naming it.
+void ForgetAutoLabel(unsigned slot)
+{
+    Building* buildings = GetBuildingTable();
+    for (int i = 0; i < kBuildingCount; ++i) {
+        if (buildings[i].autoLabel == slot + 1u)
+            buildings[i].autoLabel = 0;
+    }
+}
+
 // Party id of a party label record (flag 47 clear, target party + 1), or 255.
 unsigned LabelledParty(const Label& label)
 {
@@ -127,6 +139,7 @@ void PutPartyLabel(unsigned slot, unsigned party, const char* comment)
         GetPartyTable()[previous].labels[group] = kNoLabelSlot;
     Party& p = GetPartyTable()[party];
     const Weapon& w = GetWeaponTable()[p.weapon];
+    ForgetAutoLabel(slot);
     ClearLabel(&label);
     CopyGameText(label.name, sizeof label.name, p.name, sizeof p.name);
     CopyGameText(label.weaponName, sizeof label.weaponName, w.name, sizeof w.name);
@@ -413,6 +426,7 @@ void ClearLabel(int slot)
         if (held == slot)
             held = kNoLabelSlot;
     }
+    ForgetAutoLabel(static_cast<unsigned>(slot));
     ClearLabel(&label);
 }
 

@@ -345,7 +345,7 @@ int NetGame::ReceiveFileImage(uint16_t kind)
                  SaveMapFile(path);
         } else {
             ok = ApplyGameSections(reinterpret_cast<const GameFile*>(image.data())) &&
-                 CreateDataFileIfMissing(path) && SaveGameFile(path);
+                 CreateAndSaveGameFile(path);
         }
     }
     {

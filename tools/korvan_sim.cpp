@@ -475,7 +475,7 @@ std::string SaveFilePath()
 bool SaveAndReload(const std::string& path, std::string* error)
 {
     std::vector<uint8_t> work(GetWorkArea(), GetWorkArea() + kWorkAreaBytes);
-    const bool saved = CreateDataFileIfMissing(path.c_str()) && SaveGameFile(path.c_str()) == 1;
+    const bool saved = CreateAndSaveGameFile(path.c_str()) == 1;
     std::memcpy(GetWorkArea(), work.data(), work.size());
     if (!saved) {
         *error = "cannot save the game to " + path;

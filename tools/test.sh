@@ -2,8 +2,9 @@
 # Sets up what is missing, checks the sources' format, builds every build and
 # runs every test: the native core tests (under AddressSanitizer and UBSan)
 # and the Win32 tests under Wine and Xvfb, in one ctest run that ends with
-# ctest's summary. The clang build only compiles, to catch clang's warnings.
-# A format difference or a clang warning does not stop the other builds and
+# ctest's summary. The clang build and the Release build only compile, to
+# catch clang's warnings and those gcc gives only when optimising. A format
+# difference or a failure of either build does not stop the other builds and
 # the tests, but fails the run at the end.
 set -euo pipefail
 # CI may start us without HOME; the Wine prefix and caches live under it.
@@ -46,6 +47,18 @@ if [ "${KORVAN_CLANG_BUILD:-1}" != 0 ]; then
   cmake --build build/clang -j "$jobs" || clang_ok=0
 fi
 
+# The Release build (build/release: every target, -O3, no sanitizers) is the
+# one the benchmarks and the headless runner measure with; gcc's optimiser
+# warns about things the Debug build never sees (array bounds after
+# inlining). Compiled, not run; a failure fails the run at the end.
+# KORVAN_RELEASE_BUILD=0 leaves it out (about 11 minutes of CPU from scratch).
+release_ok=1
+if [ "${KORVAN_RELEASE_BUILD:-1}" != 0 ]; then
+  echo "== Release build (warnings are errors)"
+  { configure build/release -DCMAKE_BUILD_TYPE=Release -DKORVAN_SANITIZE=OFF &&
+    cmake --build build/release -j "$jobs"; } || release_ok=0
+fi
+
 echo "== Win32 build (32-bit program)"
 configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 cmake --build build/win32 -j "$jobs"
@@ -80,6 +93,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 
 if [ "$clang_ok" = 0 ]; then
   echo "clang build failed: see its errors above the tests"
+  [ "$status" != 0 ] || status=1
+fi
+if [ "$release_ok" = 0 ]; then
+  echo "Release build failed: see its errors above the tests"
   [ "$status" != 0 ] || status=1
 fi
 if [ "$format_ok" = 0 ]; then

@@ -4,6 +4,10 @@
 
 #include "model/economy.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace rules_fixture;
@@ -180,6 +184,47 @@ TEST_F(SurrenderTest, NetworkMachineNotPlayingTheCapturerReplaysTheAnswer)
     EXPECT_CONSISTENT();
     EXPECT_FALSE(ui.Saw("surrender:1<2")) << "asked only where the capturer is played";
     EXPECT_EQ(NationOf(2).annexedBy, 128 + 1);
+}
+
+TEST_F(SurrenderTest, EveryChangeOfHandsLetsTheAutomaticLabelGo)
+{
+    // Red's capital and city are victory targets with red's automatic labels;
+    // whoever takes them, the labels stay red's and the buildings name none.
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"capital captured", [] { CaptureSiteBy(kRedCapital, 1); }},
+        {"city captured",
+         [this] {
+             ui.surrenderAnswer = 0;
+             CaptureSiteBy(kRedCity, 1);
+         }},
+        {"city taken with red's surrender",
+         [this] {
+             ui.surrenderAnswer = 1;
+             CaptureSiteBy(kRedCity, 1);
+         }},
+        {"red annexed by blue", [] { AnnexNationBy(2, 1); }},
+        {"red annexed to neutral", [] { AnnexNationBy(2, 0); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.first);
+        TearDown();
+        SetUp();
+        for (unsigned b : {unsigned{kRedCapital}, unsigned{kRedCity}}) {
+            GetBuildingTable()[b].named = 1;
+            GetBuildingTable()[b].victoryTarget = 1;
+        }
+        AutoLabelVictoryBuildings();
+        ASSERT_NE(B(kRedCapital).autoLabel, 0);
+        ASSERT_NE(B(kRedCity).autoLabel, 0);
+        ASSERT_EQ(Broken(), "");
+        way.second();
+        EXPECT_CONSISTENT();
+        for (unsigned b : {unsigned{kRedCapital}, unsigned{kRedCity}}) {
+            if (B(b).owner != 2) {
+                EXPECT_EQ(B(b).autoLabel, 0) << b;
+            }
+        }
+    }
 }
 
 TEST_F(CaptureTest, AnnexationMovesCountsToTheConqueror)
@@ -396,6 +441,7 @@ TEST_F(VictoryLabelTest, OccupyingALabelledBuildingBreaksIt)
     EXPECT_EQ(GetLabelTable()[slot].broken, 1);
     EXPECT_EQ(B(kRedCity).owner, 1);
     EXPECT_EQ(B(kRedCity).lost, 1);
+    EXPECT_EQ(B(kRedCity).autoLabel, 0) << "the broken label stays red's; blue has none on it";
     EXPECT_EQ(GetNationTable()[1].defeatedTurn, 0) << "its party label still holds";
     // An own or allied building is not occupied.
     EXPECT_EQ(OccupyTargetSite(), 0);

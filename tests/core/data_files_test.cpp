@@ -3,6 +3,7 @@
 // header stamp, the campaign files and the section operations.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "common/lib_file.h"
@@ -393,6 +394,98 @@ TEST_F(DataFilesTest, FailedGameSaveKeepsThePreviousSave)
     ASSERT_EQ(WriteGameSaveFiles(gamePath.c_str()), 1);
     EXPECT_EQ(ReadBytes(gamePath).size(), 64778u);
     EXPECT_EQ(ReadBytes(gamePath)[offsetof(GameFile, gameHeader) + 33], 9);
+}
+
+TEST_F(DataFilesTest, FailedFirstSaveLeavesNoFile)
+{
+    // A save to a name that has no file yet, failing at several points: the
+    // player must not find an empty or partial "saved game" there.
+    const std::string path = scratch.Path("first.qeg");
+    for (long fault : {0L, 1L, 16L, 30000L, 64777L, 64778L + 5L}) {
+        ui.errors.clear();
+        SetDataFileWriteFault(fault);
+        EXPECT_EQ(WriteGameSaveFiles(path.c_str()), 0) << fault;
+        SetDataFileWriteFault(-1);
+        EXPECT_FALSE(Exists(path)) << fault;
+        EXPECT_FALSE(Exists(path + "~new")) << fault;
+        ASSERT_EQ(ui.errors.size(), 1u) << fault;
+        EXPECT_EQ(ui.errors[0], "103| ");
+    }
+    ASSERT_EQ(WriteGameSaveFiles(path.c_str()), 1);
+    EXPECT_TRUE(ReadBytes(path) == gameBytes);
+}
+
+TEST_F(DataFilesTest, SaveWhoseTemporaryFileCannotBeMadeLeavesNoFile)
+{
+    // A folder in the way of the temporary file: the write cannot even start.
+    const std::string fresh = scratch.Path("blocked.qeg");
+    std::filesystem::create_directory(fresh + "~new");
+    EXPECT_EQ(WriteGameSaveFiles(fresh.c_str()), 0);
+    EXPECT_FALSE(Exists(fresh));
+    // Over an existing save the old file stays as it was.
+    std::filesystem::create_directory(gamePath + "~new");
+    GetGameHeader()->turn = 9;
+    EXPECT_EQ(WriteGameSaveFiles(gamePath.c_str()), 0);
+    EXPECT_TRUE(ReadBytes(gamePath) == gameBytes);
+    EXPECT_TRUE(std::filesystem::is_directory(gamePath + "~new")) << "not someone else's to remove";
+}
+
+TEST_F(DataFilesTest, FailedFirstCampaignSaveLeavesNeitherFile)
+{
+    // Record (1347 bytes), its stamp (1347 again), then the game file: fail
+    // in each.
+    const std::string base = scratch.Path("first");
+    for (long fault : {100L, 1347L + 10L, 2L * 1347L + 100L, 2L * 1347L + 64778L + 5L}) {
+        SetDataFileWriteFault(fault);
+        EXPECT_EQ(WriteCampaignSaveFiles(base.c_str()), 0) << fault;
+        SetDataFileWriteFault(-1);
+        EXPECT_FALSE(Exists(base + ".zrc")) << fault;
+        EXPECT_FALSE(Exists(base + ".zrf")) << fault;
+        EXPECT_FALSE(Exists(base + ".zrc~new")) << fault;
+        EXPECT_FALSE(Exists(base + ".zrf~new")) << fault;
+    }
+    // A failure in the game file keeps an older pair as it was.
+    ASSERT_EQ(WriteCampaignSaveFiles(base.c_str()), 1);
+    const Bytes record = ReadBytes(base + ".zrc");
+    const Bytes game = ReadBytes(base + ".zrf");
+    GetGameHeader()->turn = 9;
+    SetDataFileWriteFault(2L * 1347L + 100L);
+    EXPECT_EQ(WriteCampaignSaveFiles(base.c_str()), 0);
+    SetDataFileWriteFault(-1);
+    EXPECT_TRUE(ReadBytes(base + ".zrc") == record);
+    EXPECT_TRUE(ReadBytes(base + ".zrf") == game);
+}
+
+TEST_F(DataFilesTest, FailedFlushOrCloseFailsTheSaveAndKeepsThePreviousFile)
+{
+    // The written file is handed to the disk and closed before it replaces
+    // the old one; a failure of either is a failed save.
+    const std::string fresh = scratch.Path("fresh.qeg");
+    const std::string record = scratch.Path("old.zrc");
+    WriteBytes(record, Bytes(1347, 0x33));
+    GetGameHeader()->turn = 9;
+    GetGameHeader()->turnLimit = 20;
+    for (int fault : {kDataFileFaultFlush, kDataFileFaultClose}) {
+        SCOPED_TRACE(fault);
+        SetDataFileFinishFault(fault);
+        EXPECT_EQ(WriteGameSaveFiles(gamePath.c_str()), 0);
+        EXPECT_EQ(WriteGameSaveFiles(fresh.c_str()), 0);
+        EXPECT_EQ(SaveMapFile(mapPath.c_str()), 0);
+        CampaignRecordFile handle;
+        CampaignRecord zero = {};
+        ASSERT_EQ(CampaignRecordFileOp(&handle, record.c_str(), &zero, kFileOpCreate), 1);
+        EXPECT_EQ(CampaignRecordFileOp(&handle, record.c_str(), &zero, kFileOpSave), 1);
+        EXPECT_EQ(CampaignRecordFileOp(&handle, record.c_str(), &zero, kFileOpClose), 0);
+        SetDataFileFinishFault(kDataFileFaultNone);
+        EXPECT_TRUE(ReadBytes(gamePath) == gameBytes);
+        EXPECT_FALSE(Exists(fresh));
+        EXPECT_TRUE(ReadBytes(mapPath) == mapBytes);
+        EXPECT_TRUE(ReadBytes(record) == Bytes(1347, 0x33));
+        for (const std::string& p : {gamePath, fresh, mapPath, record})
+            EXPECT_FALSE(Exists(p + "~new")) << p;
+    }
+    ASSERT_EQ(WriteGameSaveFiles(fresh.c_str()), 1);
+    EXPECT_EQ(ReadBytes(fresh)[offsetof(GameFile, gameHeader) + 33], 9);
 }
 
 TEST_F(DataFilesTest, FailedMapSaveAndStampKeepThePreviousFile)

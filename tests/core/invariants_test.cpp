@@ -121,6 +121,23 @@ TEST_F(InvariantsTest, EachBrokenReferenceIsFound)
         {"building on a hex of another terrain", "terrain", [] { GetMapHex(10, 10)->terrain = 1; }},
         {"building storing past its places", "more than its",
          [] { GetBuildingTable()[0].capacity = 0; }},
+        {"party stored in a slot past its building's places", "slot 4, more than its 4",
+         [] {
+             Building& b = GetBuildingTable()[0];
+             b.capacity = 4;
+             b.parties[0] = kNoParty;
+             b.parties[4] = 1;
+         }},
+        {"automatic label on a free slot", "names label 9, which names 255",
+         [] { GetBuildingTable()[0].autoLabel = 10; }},
+        {"automatic label in another nation's victory slot", "not one of its victory labels",
+         [] { GetBuildingTable()[0].autoLabel = MakeLabelSlot(1, kLabelKindVictory, 0) + 1; }},
+        {"automatic label in its owner's hex slot", "not one of its victory labels",
+         [] { GetBuildingTable()[1].autoLabel = MakeLabelSlot(1, kLabelKindHex, 0) + 1; }},
+        {"automatic label on a neutral building", "not one of its victory labels",
+         [] { GetBuildingTable()[2].autoLabel = 1; }},
+        {"automatic label naming a party", "names label 20, which names 41",
+         [] { GetBuildingTable()[1].autoLabel = MakeLabelSlot(1, kLabelKindVictory, 0) + 1; }},
         {"enemy party stored in a building", "stores party 43 of nation 2",
          [] {
              Party& p = GetPartyTable()[43];

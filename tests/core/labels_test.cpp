@@ -4,6 +4,8 @@
 #include "tests/core/rules_fixture.h"
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -330,6 +332,41 @@ TEST_F(LabelTest, AutomaticVictoryLabelsUpToFourPerNation)
     EXPECT_EQ(GetBuildingTable()[3].victoryTarget, 0);
     EXPECT_EQ(GetBuildingTable()[3].autoLabel, 0);
     EXPECT_EQ(+L(MakeLabelSlot(1, kLabelKindVictory, 0)).target, unsigned{kLabelTargetFree});
+}
+
+TEST_F(LabelTest, AnAutomaticLabelLetGoOfLeavesItsBuildingWithNone)
+{
+    // Red's city gets its automatic victory label; every way its slot can
+    // be emptied or given to another label lets the building's byte go.
+    const unsigned slot = MakeLabelSlot(1, kLabelKindVictory, 0);
+    Building& city = GetBuildingTable()[1];
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"removed",
+         [slot] { ASSERT_EQ(StickBuildingLabel(slot, kNoBuilding, nullptr, 0, nullptr, 0), 1); }},
+        {"a party label in its slot", [slot] { ASSERT_EQ(StickPartyLabel(slot, 40, "p"), 1); }},
+        {"another building in its slot",
+         [slot] { ASSERT_EQ(ApplyBuildingLabel(slot, 2, "b", 0, nullptr), 1); }},
+        {"a hex in its slot",
+         [slot] {
+             const LabelHex hex = {30, 30};
+             ASSERT_EQ(ApplyBuildingLabel(slot, kNoBuilding, "h", 1, &hex), 1);
+         }},
+        {"replayed removal", [slot] { ASSERT_EQ(ApplyPartyLabel(slot, kNoParty, nullptr), 1); }},
+        {"the nation's labels cleared", [] { ClearNationLabels(2); }},
+        {"every label cleared", [] { ClearAllLabels(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.first);
+        ClearAllLabels();
+        city.named = 1;
+        city.victoryTarget = 1;
+        AutoLabelVictoryBuildings();
+        ASSERT_EQ(city.autoLabel, slot + 1);
+        EXPECT_CONSISTENT();
+        way.second();
+        EXPECT_EQ(city.autoLabel, 0);
+        EXPECT_CONSISTENT();
+    }
 }
 
 TEST_F(LabelTest, NetworkGameDropsVictoryTargets)

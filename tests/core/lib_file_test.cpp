@@ -324,3 +324,27 @@ TEST_F(LibFileTest, ReopeningClosesTheFirstFile)
 #endif
 
 } // namespace
+
+TEST_F(LibFileTest, FlushAndCloseReportWhetherTheSystemDidThem)
+{
+    std::string path = PathOf("data.bin");
+    // Shared, so that the flushed bytes can be read while it is open.
+    LibFile file(path.c_str(), kLibFileWrite | kLibFileShareReadWrite | kLibFileCreate);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(file.WriteLibFile("saved", 5), 5);
+    EXPECT_EQ(file.FlushLibFile(), 1);
+    EXPECT_EQ(ReadWholeFile(path), "saved");
+    EXPECT_EQ(file.CloseLibFile(), 1);
+    EXPECT_EQ(file.FlushLibFile(), 0) << "nothing open";
+    EXPECT_EQ(file.CloseLibFile(), 1) << "nothing open, nothing failed";
+
+    // A handle the system does not know: the close fails and says so, and
+    // the object is closed all the same.
+    LibFile stray;
+    stray.handle = 0x7ffff0;
+    stray.isOpen = 1;
+    EXPECT_EQ(stray.FlushLibFile(), 0);
+    EXPECT_EQ(stray.CloseLibFile(), 0);
+    EXPECT_FALSE(stray.IsOpen());
+    EXPECT_EQ(stray.handle, kLibFileNoHandle);
+}

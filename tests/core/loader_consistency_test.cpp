@@ -6,9 +6,11 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data_file_fixtures.h"
+#include "model/capture.h"
 #include "model/economy.h"
 #include "model/labels.h"
 #include "rules_fixture.h"
@@ -98,6 +100,31 @@ TEST_F(LoaderConsistencyTest, TheConsistentGameIsAccepted)
     EXPECT_EQ(GetPartyTable()[kRider].carrier, kShip);
 }
 
+TEST_F(LoaderConsistencyTest, GamesPlayedOnFromTheCapitalsAutomaticLabelLoad)
+{
+    // The capital's automatic victory label goes in play; the games saved
+    // afterwards load again.
+    ASSERT_NE(GetBuildingTable()[kCapital].autoLabel, 0);
+    const unsigned slot = GetBuildingTable()[kCapital].autoLabel - 1u;
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"the label removed",
+         [slot] { ASSERT_EQ(StickBuildingLabel(slot, kNoBuilding, nullptr, 0, nullptr, 0), 1); }},
+        {"the capital taken", [] { CaptureSiteBy(kCapital, 2); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.first);
+        ASSERT_EQ(Load(gameBytes), 1);
+        way.second();
+        ASSERT_EQ(Broken(), "");
+        const std::string path = scratch.Path("played.qeg");
+        ASSERT_EQ(WriteGameSaveFiles(path.c_str()), 1);
+        const Bytes saved = fixtures::ReadBytes(path);
+        ASSERT_EQ(Load(gameBytes), 1);
+        EXPECT_EQ(Load(saved), 1);
+        EXPECT_EQ(GetBuildingTable()[kCapital].autoLabel, 0);
+    }
+}
+
 TEST_F(LoaderConsistencyTest, HostileGamesAreRefusedWithTheTablesUntouched)
 {
     struct Case {
@@ -151,6 +178,40 @@ TEST_F(LoaderConsistencyTest, HostileGamesAreRefusedWithTheTablesUntouched)
         {"funds of 0xFFFFFFFF", [](GameFile& g) { g.nations[1].funds = 0xFFFFFFFFu; }},
         {"a building count that differs from the buildings",
          [](GameFile& g) { g.nations[0].buildingCounts[0] = 2; }},
+        {"a party stored in a slot past its building's capacity",
+         [](GameFile& g) {
+             Building& b = g.buildings[kCapital];
+             ASSERT_LT(b.capacity, kBuildingPartySlots);
+             b.parties[0] = kNoParty;
+             b.parties[b.capacity] = kStored;
+         }},
+        {"an automatic victory label on a free slot",
+         [](GameFile& g) {
+             g.buildings[kCapital].autoLabel = MakeLabelSlot(0, kLabelKindVictory, 1) + 1;
+         }},
+        {"an automatic victory label of another nation",
+         [](GameFile& g) {
+             // Nation 2's victory label on nation 1's capital is a label of
+             // its own; the capital's automatic label is nation 1's.
+             const unsigned own = g.buildings[kCapital].autoLabel - 1u;
+             const unsigned other = MakeLabelSlot(1, kLabelKindVictory, 0);
+             g.labels[other] = g.labels[own];
+             g.labels[other].owner = 2;
+             g.buildings[kCapital].autoLabel = static_cast<uint8_t>(other + 1);
+         }},
+        {"an automatic victory label naming another building",
+         [](GameFile& g) {
+             const unsigned own = g.buildings[kCapital].autoLabel - 1u;
+             Label& label = g.labels[own];
+             label.target = kEnemyCity;
+             label.x = g.buildings[kEnemyCity].x;
+             label.y = g.buildings[kEnemyCity].y;
+             label.owner = 2;
+         }},
+        {"an automatic victory label on a party label",
+         [this](GameFile& g) {
+             g.buildings[kCapital].autoLabel = static_cast<uint8_t>(partyLabel + 1);
+         }},
     };
     for (const Case& c : cases) {
         Bytes bytes = gameBytes;

@@ -4,6 +4,7 @@
 // have their own cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -814,15 +815,18 @@ INSTANTIATE_TEST_SUITE_P(Sockets, DirectPlayProviderTest, ::testing::Values(1));
 
 // ---- the socket provider's own cases -------------------------------------------------
 
+// The frames and bodies below are sized once and filled in place: gcc 12 at
+// -O3 takes a range insert after the vector's first bytes for a write past
+// them (-Warray-bounds, -Wstringop-overread) although it is not one.
 std::vector<uint8_t> Frame(uint32_t kind, const std::vector<uint8_t>& body)
 {
-    std::vector<uint8_t> frame(8);
+    std::vector<uint8_t> frame(8 + body.size());
     const uint32_t size = static_cast<uint32_t>(body.size());
     for (int i = 0; i < 4; ++i) {
         frame[i] = static_cast<uint8_t>(size >> (8 * i));
         frame[4 + i] = static_cast<uint8_t>(kind >> (8 * i));
     }
-    frame.insert(frame.end(), body.begin(), body.end());
+    std::copy(body.begin(), body.end(), frame.begin() + 8);
     return frame;
 }
 
@@ -893,9 +897,11 @@ struct RawPeer {
 
 std::vector<uint8_t> MarkedGuid(const DpGuid& guid)
 {
-    std::vector<uint8_t> body;
-    PutWord(body, kSocketProtocolMark);
-    body.insert(body.end(), guid.bytes, guid.bytes + 16);
+    std::vector<uint8_t> body(4 + sizeof guid.bytes);
+    for (int i = 0; i < 4; ++i) {
+        body[i] = static_cast<uint8_t>(kSocketProtocolMark >> (8 * i));
+    }
+    std::copy(guid.bytes, guid.bytes + sizeof guid.bytes, body.begin() + 4);
     return body;
 }
 

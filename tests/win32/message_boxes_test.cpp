@@ -490,6 +490,7 @@ protected:
     void TearDown() override
     {
         SetDataFileWriteFault(-1);
+        SetDataFileFinishFault(kDataFileFaultNone);
         SetLoadedFileKind(0);
         SetGameUi(old_);
         FreeGameData();
@@ -553,6 +554,21 @@ TEST_F(SaveHelpersTest, FailedGameSaveKeepsThePreviousFile)
     EXPECT_EQ(WriteGameSave(fresh.c_str()), 0);
     SetDataFileWriteFault(-1);
     EXPECT_FALSE(FileExists(fresh));
+
+    // The file handed to the disk or closed with an error is a failed save
+    // too, new name or old.
+    for (int fault : {kDataFileFaultFlush, kDataFileFaultClose}) {
+        gBoxes.clear();
+        SetDataFileFinishFault(fault);
+        EXPECT_EQ(WriteGameSave(fresh.c_str()), 0) << fault;
+        EXPECT_EQ(WriteGameSave(path.c_str()), 0) << fault;
+        SetDataFileFinishFault(kDataFileFaultNone);
+        EXPECT_FALSE(FileExists(fresh)) << fault;
+        EXPECT_FALSE(FileExists(fresh + "~new")) << fault;
+        EXPECT_FALSE(FileExists(path + "~new")) << fault;
+        EXPECT_EQ(ReadFile(path), before) << fault;
+        EXPECT_EQ(gBoxes.size(), 2u) << fault;
+    }
 }
 
 TEST_F(SaveHelpersTest, CampaignSaveWritesBothFilesAndReportsFailure)
