@@ -27,7 +27,7 @@ nation's turn (tools/net_play_node.cpp is one machine):
                      (refused); at --rogue-at-turn T (default 2) it floods the
                      lobby with 200 idle connections, then with 40 that ping
                      without identifying, while a real query must be answered
-                     within 1 s each time
+                     within 1 s each time (--lobby-answer-ms)
   --stall-ms N       a node that sees nothing happen this long ends (30000)
   --timeout S        one game's limit in seconds (default 1800)
   --min-turns N      fail a game that compares fewer nation turns
@@ -154,7 +154,7 @@ def run_rogue(args, arguments, timeout):
         return ["%s timed out" % arguments[0]]
 
 
-def judge_rogue(lines, problems):
+def judge_rogue(lines, problems, answer_ms):
     """What the rogue program was allowed to do."""
     found = {}
     for line in lines:
@@ -183,7 +183,7 @@ def judge_rogue(lines, problems):
         if not abuse:
             problems.append("no %s was run" % kind)
             continue
-        if abuse["answered"] != abuse["queries"] or int(abuse["max_ms"]) >= 1000:
+        if abuse["answered"] != abuse["queries"] or int(abuse["max_ms"]) >= answer_ms:
             problems.append("the lobby did not answer in time under the %s: %s" % (kind, abuse))
 
 
@@ -461,7 +461,7 @@ def judge(args, nodes, result):
         elif host.order and max(t for t, _ in host.order) <= args.at_turn:
             result["problems"].append("the game did not go on after the kill")
     if args.rogue:
-        judge_rogue(result.get("rogue", []), result["problems"])
+        judge_rogue(result.get("rogue", []), result["problems"], args.lobby_answer_ms)
     if args.forge_at_turn:
         forger = [node for node in nodes[1:] if node.slot == 1]
         if not forger or not any(l.startswith("forged count=") for l in forger[0].seen):
@@ -504,6 +504,7 @@ def main():
     parser.add_argument("--turn-limit", type=int, default=0)
     parser.add_argument("--rogue")
     parser.add_argument("--rogue-at-turn", type=int, default=2)
+    parser.add_argument("--lobby-answer-ms", type=int, default=1000)
     parser.add_argument("--stall-ms", type=int, default=30000)
     parser.add_argument("--timeout", type=float, default=1800)
     parser.add_argument("--min-turns", type=int, default=0)

@@ -26,7 +26,11 @@ protected:
         AddCargo(41, 40);
         MakeParty(42).flags = kPartyAwaitsPlacement; // off the map, to be placed
         StickPartyLabel(MakeLabelSlot(0, kLabelKindParty, 0), 40, "enemy");
+        // Labels are stuck in their nation's turn.
+        const uint8_t acting = GetGameHeader()->currentNation;
+        GetGameHeader()->currentNation = 2;
         StickPartyLabel(MakeLabelSlot(1, kLabelKindVictory, 0), 40, "keep");
+        GetGameHeader()->currentNation = acting;
         StickBuildingLabel(MakeLabelSlot(0, kLabelKindHex, 0), 1, "", 0, nullptr, 0);
         LabelHex hex = {5, 5};
         StickBuildingLabel(MakeLabelSlot(0, kLabelKindHex, 1), 255, "", 2, &hex, 0);

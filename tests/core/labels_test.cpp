@@ -340,6 +340,7 @@ TEST_F(LabelTest, AnAutomaticLabelLetGoOfLeavesItsBuildingWithNone)
     // be emptied or given to another label lets the building's byte go.
     const unsigned slot = MakeLabelSlot(1, kLabelKindVictory, 0);
     Building& city = GetBuildingTable()[1];
+    GetGameHeader()->currentNation = 2; // labels change in their nation's turn
     const std::vector<std::pair<const char*, std::function<void()>>> ways = {
         {"removed",
          [slot] { ASSERT_EQ(StickBuildingLabel(slot, kNoBuilding, nullptr, 0, nullptr, 0), 1); }},
