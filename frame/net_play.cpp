@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "common/lib_context.h"
-#include "common/lobby_wait.h"
 #include "common/message_window.h"
 #include "common/version_info.h"
 #include "dialogs/chat_window.h"
@@ -19,6 +18,7 @@
 #include "model/phases.h"
 #include "net/desktop_lobby.h"
 #include "net/lobby_link.h"
+#include "net/lobby_wait.h"
 #include "net/net_address.h"
 #include "net/net_game.h"
 #include "net/net_sync.h"
