@@ -11,7 +11,6 @@
 #include "display/draw_helpers_win.h"
 #include "frame/message_boxes.h"
 #include "frame/modal_dialog.h"
-#include "frame/win32_game_ui.h"
 #include "frame/window_messages.h"
 #include "frame/window_place.h"
 #include "model/game_data.h"

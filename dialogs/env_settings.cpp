@@ -11,7 +11,7 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/icons_win.h"
-#include "frame/main_frame.h"
+#include "frame/frame_link.h"
 #include "frame/message_boxes.h"
 #include "frame/modal_dialog.h"
 #include "frame/window_messages.h"
@@ -144,7 +144,7 @@ void UpdateDockingControls(HWND page)
 void NotifyMainFrame(HWND dialog)
 {
     const int changed = StoreEnvSettings(dialog);
-    SendMessageA(GetMainWindow(), UM_ENV_SETTINGS_CHANGED, static_cast<WPARAM>(changed), 0);
+    SendMessageA(FrameMainWindow(), UM_ENV_SETTINGS_CHANGED, static_cast<WPARAM>(changed), 0);
 }
 
 INT_PTR OnEnvInit(HWND dialog)

@@ -5,7 +5,6 @@
 #include "common/program_folder.h"
 #include "frame/message_boxes.h"
 #include "frame/modal_dialog.h"
-#include "frame/win32_game_ui.h"
 #include "model/settings.h"
 #include "net/net_address.h"
 

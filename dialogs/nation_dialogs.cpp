@@ -13,7 +13,6 @@
 #include "frame/list_item.h"
 #include "frame/message_boxes.h"
 #include "frame/modal_dialog.h"
-#include "frame/nation_window.h"
 #include "frame/window_place.h"
 #include "model/economy.h"
 #include "model/game_data.h"

@@ -10,7 +10,6 @@
 #include "frame/child_windows.h"
 #include "frame/message_boxes.h"
 #include "frame/modal_dialog.h"
-#include "frame/win32_game_ui.h"
 #include "frame/window_place.h"
 #include "model/game_conditions.h"
 #include "model/game_data.h"

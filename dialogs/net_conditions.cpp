@@ -8,8 +8,7 @@
 #include "dialogs/chat_window.h"
 #include "dialogs/conditions_dialog.h"
 #include "dialogs/net_setup.h"
-#include "frame/main_frame.h"
-#include "frame/net_play.h"
+#include "frame/frame_link.h"
 #include "frame/window_messages.h"
 #include "model/attack.h"
 #include "model/game_data.h"
@@ -147,7 +146,7 @@ void WaitAfterChoosing(HWND dialog)
 
 HWND StartFrame()
 {
-    return gStartFrame ? gStartFrame : GetMainWindow();
+    return gStartFrame ? gStartFrame : FrameMainWindow();
 }
 
 // The form ends for the start and the frame starts the game once the set-up
@@ -370,7 +369,7 @@ int RunNetConditionsStep(HWND owner, int)
 
 void InstallNetConditionsHooks()
 {
-    gNetworkConditionsHooks.SetNetDialogWindow = SetNetDialogWindow;
+    gNetworkConditionsHooks.SetNetDialogWindow = FrameSetNetDialogWindow;
     gNetworkConditionsHooks.ShowNetSetupTurn = OnOpened;
     gNetworkConditionsHooks.OnNetSetupDone = OnNetSetupDone;
     gNetworkConditionsHooks.OnNetBattleStartButton = OnNetBattleStartButton;

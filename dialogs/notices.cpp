@@ -10,7 +10,6 @@
 #include "display/draw_helpers_win.h"
 #include "display/icons_win.h"
 #include "frame/child_windows.h"
-#include "frame/map_view.h"
 #include "frame/message_boxes.h"
 #include "frame/modal_dialog.h"
 #include "frame/window_place.h"

@@ -13,7 +13,7 @@
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "display/game_palette.h"
-#include "frame/media.h"
+#include "frame/frame_link.h"
 #include "frame/modal_dialog.h"
 #include "frame/window_place.h"
 #include "model/game_random.h"
@@ -223,8 +223,8 @@ INT_PTR OnOpeningInit(HWND dialog)
     SetCapture(dialog);
     PostMessageA(dialog, kMsgTakeCapture, 0, 0);
     SetupOpening(dialog);
-    StopJukeboxMusic();
-    SelectJukeboxTrack(kThemeTrack);
+    FrameStopJukeboxMusic();
+    FrameSelectThemeTrack();
     if (!StartMovie(dialog)) {
         CloseMovie();
         EndDialog(dialog, 0);
@@ -268,8 +268,8 @@ void OnOpeningDestroy(HWND dialog)
     }
     gOpening.memory = nullptr;
     gOpening.memoryOld = nullptr;
-    StopJukebox();
-    ClearJukeboxFlag();
+    FrameStopJukebox();
+    FrameClearJukeboxFlag();
     if (GetCapture() == dialog)
         ReleaseCapture();
     KillTimer(dialog, kOpeningCreditsTimer);

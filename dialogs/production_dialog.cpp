@@ -9,10 +9,9 @@
 
 #include "display/icons_win.h"
 #include "frame/child_windows.h"
-#include "frame/map_view.h"
+#include "frame/frame_link.h"
 #include "frame/message_boxes.h"
 #include "frame/modal_dialog.h"
-#include "frame/win32_game_ui.h"
 #include "frame/window_place.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
@@ -494,7 +493,7 @@ void OpenSelProductionDialog(HWND owner)
     SetOwnerDrawMode(kOwnerDrawProduction);
     const INT_PTR result = RunModalDialog(kSelProductionTemplate, owner, SelProductionDlgProc, 0);
     if (result != -1) {
-        RedrawMapView();
+        FrameRedrawMapView();
         RefreshChildWindows();
     }
     EnableUserControls(1, 1);

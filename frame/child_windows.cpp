@@ -25,7 +25,6 @@
 #include "frame/message_boxes.h"
 #include "frame/window_messages.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
 
@@ -75,8 +74,6 @@ struct ChildWindowState {
     bool toolShown;
     WPARAM refreshArgument;
     int commandShownState;
-    bool appActive = true;
-    bool resultDialogUp;
     bool productionDialogOpen;
     bool weaponDetailsDialogOpen;
     ToolButtonsEnabler toolButtonsEnabler;
@@ -588,51 +585,6 @@ void ShowGameWindows(int show)
     }
 }
 
-bool IsActiveWindowOurs()
-{
-    HWND main = gChild.windows[kChildMainFrame];
-    if (!IsWindow(main) || IsIconic(main))
-        return false;
-    HWND active = GetActiveWindow();
-    return active && GetAncestor(active, GA_ROOTOWNER) == main;
-}
-
-bool IsMainIconic()
-{
-    HWND main = gChild.windows[kChildMainFrame];
-    return IsWindow(main) && IsIconic(main);
-}
-
-void RestoreMainWindow()
-{
-    HWND main = gChild.windows[kChildMainFrame];
-    if (IsWindow(main) && IsIconic(main))
-        ShowWindow(main, SW_RESTORE);
-}
-
-bool IsAppActive()
-{
-    return gChild.appActive;
-}
-
-void OnActivateApp(bool active)
-{
-    if (gChild.resultDialogUp || active == gChild.appActive)
-        return;
-    gChild.appActive = active;
-    if (!active) {
-        GetGameUi()->StopMusic();
-    } else {
-        GetGameUi()->PlayNationMusic();
-        GetGameUi()->ResumeMusic();
-    }
-}
-
-void SetResultDialogUp(bool up)
-{
-    gChild.resultDialogUp = up;
-}
-
 void SetChildWindowFrame(HWND mainFrame, HWND mdiClient)
 {
     gChild.windows[kChildMainFrame] = mainFrame;
@@ -642,6 +594,7 @@ void SetChildWindowFrame(HWND mainFrame, HWND mdiClient)
 void ResetChildWindowManager()
 {
     gChild = ChildWindowState();
+    ResetAppActivation();
 }
 
 int RegisterInfoWindowClass(HINSTANCE instance, int index, WNDPROC procedure, int iconId,

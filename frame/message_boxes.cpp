@@ -22,12 +22,38 @@
 
 #include "display/draw_helpers_win.h"
 #include "frame/list_item.h"
-#include "frame/win32_game_ui.h"
 #include "model/bounded_text.h"
 #include "model/data_files.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/save_description.h"
+
+namespace {
+HWND gBoxOwnerWindow = nullptr;
+MessageBoxHook gMessageBoxHook = nullptr;
+} // namespace
+
+void SetGameUiOwnerWindow(HWND window)
+{
+    gBoxOwnerWindow = window;
+}
+
+HWND GetGameUiOwnerWindow()
+{
+    return gBoxOwnerWindow;
+}
+
+void SetMessageBoxHook(MessageBoxHook hook)
+{
+    gMessageBoxHook = hook;
+}
+
+int ShowProgramMessageBox(HWND owner, const char* text, const char* caption, UINT style)
+{
+    if (gMessageBoxHook)
+        return gMessageBoxHook(owner, text, caption, style);
+    return MessageBoxA(owner, text, caption, style);
+}
 
 namespace {
 

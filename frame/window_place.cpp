@@ -4,7 +4,7 @@
 
 #include "display/dib_utils_win.h"
 #include "frame/child_windows.h"
-#include "frame/win32_game_ui.h"
+#include "frame/message_boxes.h"
 #include "model/game_data.h"
 #include "model/settings.h"
 
