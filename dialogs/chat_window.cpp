@@ -16,14 +16,14 @@
 
 #include "display/draw_helpers_win.h"
 #include "display/text_helpers.h"
-#include "frame/child_windows.h"
-#include "frame/frame_link.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/game_data.h"
 #include "model/nation_status.h"
 #include "model/records.h"
 #include "net/chat_lines.h"
+#include "window/child_windows.h"
+#include "window/frame_link.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 namespace {
 

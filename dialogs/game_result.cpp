@@ -8,15 +8,15 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/game_palette.h"
-#include "frame/child_windows.h"
-#include "frame/frame_link.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_place.h"
 #include "model/economy.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/nation_status.h"
+#include "window/child_windows.h"
+#include "window/frame_link.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kGameResultTemplate[] = "GameEffectDialogBox";
 const char kResultTablePicture[] = "jinei.bmp";

@@ -8,12 +8,12 @@
 #include "dialogs/chat_window.h"
 #include "dialogs/conditions_dialog.h"
 #include "dialogs/net_setup.h"
-#include "frame/frame_link.h"
-#include "frame/window_messages.h"
 #include "model/attack.h"
 #include "model/game_data.h"
 #include "net/net_conditions.h"
 #include "net/net_game.h"
+#include "window/frame_link.h"
+#include "window/window_messages.h"
 
 namespace {
 

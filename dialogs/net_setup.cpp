@@ -6,16 +6,16 @@
 #include "common/lib_context.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/host_address.h"
-#include "frame/frame_link.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/session_list_view.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/file_preview.h"
 #include "net/net_address.h"
 #include "net/net_game.h"
 #include "net/socket_direct_play.h"
+#include "window/frame_link.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/session_list_view.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "dialogs/net_wait.h"
 
-#include "frame/frame_link.h"
-#include "frame/window_place.h"
 #include "net/net_sync.h"
+#include "window/frame_link.h"
+#include "window/window_place.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "display/game_palette.h"
-#include "frame/frame_link.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_place.h"
 #include "model/game_random.h"
+#include "window/frame_link.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kOpeningFolderName[] = "qe2open\\";
 const char kOpeningMovieName[] = "wqlogo.avi";

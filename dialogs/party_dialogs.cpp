@@ -9,17 +9,17 @@
 #include "display/icons_win.h"
 #include "display/names_win.h"
 #include "display/view_geometry.h"
-#include "frame/child_windows.h"
-#include "frame/frame_link.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_place.h"
 #include "model/combat.h"
 #include "model/economy.h"
 #include "model/game_data.h"
 #include "model/move_selection.h"
 #include "model/phases.h"
 #include "model/settings.h"
+#include "window/child_windows.h"
+#include "window/frame_link.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kReplenishTemplate[] = "ReplenshDialogBox";
 const char kPartyDetailsTemplate[] = "PartyDetailsDialogBox";

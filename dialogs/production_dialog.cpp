@@ -8,14 +8,14 @@
 #include <new>
 
 #include "display/icons_win.h"
-#include "frame/child_windows.h"
-#include "frame/frame_link.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_place.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/nation_status.h"
+#include "window/child_windows.h"
+#include "window/frame_link.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kSelProductionTemplate[] = "SelProductionDialogBox";
 

@@ -10,16 +10,16 @@
 #include "display/dib_utils_win.h"
 #include "display/icon_cells.h"
 #include "display/names_win.h"
-#include "frame/child_windows.h"
-#include "frame/frame_link.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/builtin_tables.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/settings.h"
+#include "window/child_windows.h"
+#include "window/frame_link.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 const char kSaveQuestionTemplate[] = "SaveConfDialogBox";
 const char kFileSaveTemplate[] = "FileSaveDialogBox";

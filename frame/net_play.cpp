@@ -13,7 +13,6 @@
 #include "dialogs/net_wait.h"
 #include "dialogs/save_flow.h"
 #include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
 #include "model/game_data.h"
 #include "model/phases.h"
 #include "net/desktop_lobby.h"
@@ -23,6 +22,7 @@
 #include "net/net_game.h"
 #include "net/net_sync.h"
 #include "net/socket_direct_play.h"
+#include "window/window_messages.h"
 
 namespace {
 

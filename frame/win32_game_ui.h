@@ -7,8 +7,8 @@
 
 // The boxes' owner window and hook (SetGameUiOwnerWindow, SetMessageBoxHook,
 // ShowProgramMessageBox) live with the message boxes.
-#include "frame/message_boxes.h"
 #include "model/game_ui_port.h"
+#include "window/message_boxes.h"
 
 class Win32GameUi : public GameUiPort {
 public:

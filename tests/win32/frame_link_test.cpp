@@ -6,10 +6,10 @@
 
 #include <windows.h>
 
-#include "frame/frame_link.h"
 #include "frame/main_frame.h"
 #include "frame/net_play.h"
 #include "frame/program_startup.h"
+#include "window/frame_link.h"
 
 namespace {
 

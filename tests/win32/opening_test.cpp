@@ -19,10 +19,10 @@
 #include "common/program_folder.h"
 #include "dialogs/opening.h"
 #include "display/dib_utils_win.h"
-#include "frame/modal_dialog.h"
 #include "frame/win32_game_ui.h"
 #include "model/game_random.h"
 #include "tests/win32/program_test_support.h"
+#include "window/modal_dialog.h"
 #include "window_shot.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The dialogs' table of the frame's routines (see frame_link.h).
-#include "frame/frame_link.h"
+#include "window/frame_link.h"
 
 namespace {
 FrameLink gLink;

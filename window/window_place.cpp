@@ -1,12 +1,12 @@
 // Remembered window rectangles, snapping, centring and bitmap painting
 // (see window_place.h).
-#include "frame/window_place.h"
+#include "window/window_place.h"
 
 #include "display/dib_utils_win.h"
-#include "frame/child_windows.h"
-#include "frame/message_boxes.h"
 #include "model/game_data.h"
 #include "model/settings.h"
+#include "window/child_windows.h"
+#include "window/message_boxes.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The activation state of the program (see active_window.h). The main frame
 // is the one the child window manager keeps.
-#include "frame/active_window.h"
+#include "window/active_window.h"
 
-#include "frame/child_windows.h"
 #include "model/game_ui_port.h"
+#include "window/child_windows.h"
 
 namespace {
 struct AppActivation {

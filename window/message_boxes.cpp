@@ -15,18 +15,18 @@
 //   made is reported once per run, not at every paint;
 // - a failed save to a new name leaves no empty file behind, and a failed
 //   campaign save is reported like a failed game save.
-#include "frame/message_boxes.h"
+#include "window/message_boxes.h"
 
 #include <cstring>
 #include <vector>
 
 #include "display/draw_helpers_win.h"
-#include "frame/list_item.h"
 #include "model/bounded_text.h"
 #include "model/data_files.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/save_description.h"
+#include "window/list_item.h"
 
 namespace {
 HWND gBoxOwnerWindow = nullptr;

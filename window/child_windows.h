@@ -8,7 +8,7 @@
 
 // The activation queries (IsAppActive, IsActiveWindowOurs...) read the main
 // frame of this table.
-#include "frame/active_window.h"
+#include "window/active_window.h"
 
 // Indexes of the child window table; 13 stands for the main frame in the
 // remembered states and rectangles.

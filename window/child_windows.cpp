@@ -18,15 +18,15 @@
 //   game's controls start unfrozen and freeze again properly;
 // - ShowGameWindows freezes the tool window of a network game once and thaws
 //   it once, however often the windows are hidden or shown in between.
-#include "frame/child_windows.h"
+#include "window/child_windows.h"
 
 #include <vector>
 
-#include "frame/message_boxes.h"
-#include "frame/window_messages.h"
 #include "model/game_data.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
+#include "window/message_boxes.h"
+#include "window/window_messages.h"
 
 namespace {
 
