@@ -1,7 +1,7 @@
 // The arithmetic of window placement, without windows: the point and
 // rectangle values of the program, where a remembered window goes back to
 // on the screen, centring, and the snapping of the small pop-ups to each
-// other's edges. frame/window_place.cpp feeds it the real rectangles.
+// other's edges. window/window_place.cpp feeds it the real rectangles.
 //
 // Coordinates are pixels; a Rect's right and bottom are its outer edges
 // (right - left is the width), as Win32 rectangles are.

@@ -7,13 +7,13 @@
 #include "display/draw_helpers_win.h"
 #include "display/game_palette.h"
 #include "display/icons_win.h"
-#include "frame/child_windows.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_place.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/phases.h"
+#include "window/child_windows.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kBattlePredictionBackdrop[] = "BATTEN";
 const char kBattleResultBackdrop[] = "BATTEN1";

@@ -11,14 +11,14 @@
 #include "display/draw_helpers_win.h"
 #include "display/game_palette.h"
 #include "display/icons_win.h"
-#include "frame/child_windows.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_place.h"
 #include "model/attack.h"
 #include "model/combat.h"
 #include "model/game_data.h"
 #include "model/nation_status.h"
 #include "model/settings.h"
+#include "window/child_windows.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kRealFightTemplate[] = "RealFightDialogBox";
 

@@ -1,9 +1,9 @@
 // The nation-in-charge dialog.
 #include "dialogs/charge_site_dialog.h"
 
-#include "frame/modal_dialog.h"
-#include "frame/window_place.h"
 #include "model/game_ui_port.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kChargeSiteTemplate[] = "ChargeSiteDialogBox";
 

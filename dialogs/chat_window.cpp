@@ -16,14 +16,14 @@
 
 #include "display/draw_helpers_win.h"
 #include "display/text_helpers.h"
-#include "frame/child_windows.h"
-#include "frame/main_frame.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/game_data.h"
 #include "model/nation_status.h"
 #include "model/records.h"
 #include "net/chat_lines.h"
+#include "window/child_windows.h"
+#include "window/frame_link.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 namespace {
 
@@ -196,7 +196,7 @@ HWND CreateChatWindow()
 {
     HWND dialog =
         CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kChatDialogTemplate),
-                           GetMainWindow(), ChatDlgProc, 0);
+                           FrameMainWindow(), ChatDlgProc, 0);
     if (dialog)
         ShowWindow(dialog, SW_SHOWNA);
     return dialog;

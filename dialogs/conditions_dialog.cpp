@@ -9,14 +9,13 @@
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/nation_status.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 namespace {
 

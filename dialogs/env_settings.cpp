@@ -11,12 +11,12 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/icons_win.h"
-#include "frame/main_frame.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/settings.h"
+#include "window/frame_link.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ void UpdateDockingControls(HWND page)
 void NotifyMainFrame(HWND dialog)
 {
     const int changed = StoreEnvSettings(dialog);
-    SendMessageA(GetMainWindow(), UM_ENV_SETTINGS_CHANGED, static_cast<WPARAM>(changed), 0);
+    SendMessageA(FrameMainWindow(), UM_ENV_SETTINGS_CHANGED, static_cast<WPARAM>(changed), 0);
 }
 
 INT_PTR OnEnvInit(HWND dialog)

@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "dialogs/file_preview.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/file_preview.h"
 #include "model/map_document.h"
 #include "model/settings.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 const char kFileDialogHookName[] = "FileDialog";
 

@@ -7,7 +7,7 @@
 // and the map editor's saving flags.
 //
 // Test hook: every file dialog is given to the modal dialog hook
-// (frame/modal_dialog.h) once it has laid itself out, as the real dialog
+// (window/modal_dialog.h) once it has laid itself out, as the real dialog
 // window (the pane's parent), named "FileDialog"; a test types a name into its
 // edit, changes folder and presses OK or Cancel by messages.
 #pragma once

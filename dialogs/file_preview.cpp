@@ -14,7 +14,7 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/map_preview.h"
-#include "frame/message_boxes.h"
+#include "window/message_boxes.h"
 
 namespace {
 

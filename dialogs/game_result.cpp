@@ -8,15 +8,15 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/game_palette.h"
-#include "frame/child_windows.h"
-#include "frame/media.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_place.h"
 #include "model/economy.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/nation_status.h"
+#include "window/child_windows.h"
+#include "window/frame_link.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kGameResultTemplate[] = "GameEffectDialogBox";
 const char kResultTablePicture[] = "jinei.bmp";
@@ -238,7 +238,7 @@ INT_PTR OnResultInit(HWND dialog)
     gResult.image = new DibImage(dialog, kResultPictureWidth, kResultPictureHeight, colors);
     gResult.pictureImage = new DibImage(dialog, kResultPictureWidth, kResultPictureHeight, colors);
     gResultStateLive = true;
-    SelectJukeboxTrack(kThemeTrack);
+    FrameSelectThemeTrack();
     MoveWindow(dialog, 0, 0, kResultPictureWidth, kResultPictureHeight, FALSE);
     PlaceButton(dialog, kIdResultClose, kResultCloseLeft);
     PlaceButton(dialog, kIdResultBack, kResultBackLeft);
@@ -290,7 +290,7 @@ void OnResultTimer(HWND dialog)
 
 void OnResultDestroy()
 {
-    StopJukebox();
+    FrameStopJukebox();
     gResultStateLive = false;
     delete gResult.image;
     delete gResult.pictureImage;
@@ -305,7 +305,7 @@ INT_PTR ShowGameEffectDialog(HWND owner)
     GameUiPort* ui = GetGameUi();
     ui->StopMusic();
     RecordFinalTurnStats();
-    StopJukeboxMusic();
+    FrameStopJukeboxMusic();
     gResultOpen = true;
     SetResultDialogUp(true);
     EnableUserControls(0, 1);
@@ -313,7 +313,7 @@ INT_PTR ShowGameEffectDialog(HWND owner)
     EnableUserControls(1, 1);
     SetResultDialogUp(false);
     gResultOpen = false;
-    ClearJukeboxFlag();
+    FrameClearJukeboxFlag();
     return code;
 }
 
@@ -361,14 +361,14 @@ void ShowResultPage(HWND dialog, DibImage* image, int page, DibImage* pictureIma
         DrawResultTable(dialog, image);
         SetCloseButtonText(dialog, "終了");
     } else if (page >= kResultGraphFirstPage && page <= kResultGraphLastPage) {
-        StopSound();
+        FrameStopSound();
         FillBlack(dialog, image);
         DrawFontTextRectOnDib(dialog, image, 100, 4, 220, 18, kGraphTitles[page], 14, true, kWhite,
                               DT_LEFT | DT_NOPREFIX);
         DrawGraphAxes(dialog, image, page);
         SetCloseButtonText(dialog, "次へ");
     } else if (page == kResultPageCount - 1) {
-        StopSound();
+        FrameStopSound();
         FillBlack(dialog, image);
         if (pictureImage)
             JtDIBitBlt(image, 0, 0, kResultPictureWidth, kResultPictureHeight, pictureImage, 0, 0,

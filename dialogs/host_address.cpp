@@ -3,11 +3,10 @@
 #include <cstdio>
 
 #include "common/program_folder.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/win32_game_ui.h"
 #include "model/settings.h"
 #include "net/net_address.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
 
 namespace {
 

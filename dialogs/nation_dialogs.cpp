@@ -9,17 +9,16 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/icons_win.h"
-#include "frame/child_windows.h"
-#include "frame/list_item.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/nation_window.h"
-#include "frame/window_place.h"
 #include "model/economy.h"
 #include "model/game_data.h"
 #include "model/move_selection.h"
 #include "model/nation_status.h"
 #include "model/party_commands.h"
+#include "window/child_windows.h"
+#include "window/list_item.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kMarketPriceTemplate[] = "PliceDialogBox";
 const char kCountryInfoTemplate[] = "StateDialogBox";

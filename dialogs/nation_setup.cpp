@@ -7,15 +7,14 @@
 
 #include "dialogs/conditions_dialog.h"
 #include "dialogs/production_types.h"
-#include "frame/child_windows.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/win32_game_ui.h"
-#include "frame/window_place.h"
 #include "model/game_conditions.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
+#include "window/child_windows.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kGameSetTemplate[] = "GameSetDialogBox";
 const char kGameSetTemplateNoTypes[] = "GameSetDialogBox2";

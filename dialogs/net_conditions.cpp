@@ -8,13 +8,12 @@
 #include "dialogs/chat_window.h"
 #include "dialogs/conditions_dialog.h"
 #include "dialogs/net_setup.h"
-#include "frame/main_frame.h"
-#include "frame/net_play.h"
-#include "frame/window_messages.h"
 #include "model/attack.h"
 #include "model/game_data.h"
 #include "net/net_conditions.h"
 #include "net/net_game.h"
+#include "window/frame_link.h"
+#include "window/window_messages.h"
 
 namespace {
 
@@ -147,7 +146,7 @@ void WaitAfterChoosing(HWND dialog)
 
 HWND StartFrame()
 {
-    return gStartFrame ? gStartFrame : GetMainWindow();
+    return gStartFrame ? gStartFrame : FrameMainWindow();
 }
 
 // The form ends for the start and the frame starts the game once the set-up
@@ -370,7 +369,7 @@ int RunNetConditionsStep(HWND owner, int)
 
 void InstallNetConditionsHooks()
 {
-    gNetworkConditionsHooks.SetNetDialogWindow = SetNetDialogWindow;
+    gNetworkConditionsHooks.SetNetDialogWindow = FrameSetNetDialogWindow;
     gNetworkConditionsHooks.ShowNetSetupTurn = OnOpened;
     gNetworkConditionsHooks.OnNetSetupDone = OnNetSetupDone;
     gNetworkConditionsHooks.OnNetBattleStartButton = OnNetBattleStartButton;

@@ -6,16 +6,16 @@
 #include "common/lib_context.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/host_address.h"
-#include "frame/modal_dialog.h"
-#include "frame/net_play.h"
-#include "frame/session_list_view.h"
-#include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/file_preview.h"
 #include "net/net_address.h"
 #include "net/net_game.h"
 #include "net/socket_direct_play.h"
+#include "window/frame_link.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/session_list_view.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ HFONT SetListFont(HWND dialog)
 
 void SetStatusText(const char* text)
 {
-    HWND dialog = GetNetDialogWindow();
+    HWND dialog = FrameNetDialogWindow();
     if (dialog && IsWindow(dialog))
         SetDlgItemTextA(dialog, kIdNetDialogStatus, text);
 }
@@ -300,7 +300,7 @@ void InitSessionSearchControls(HWND dialog, HostSelectState* state)
 void OnHostSelectInit(HWND dialog, HostSelectState* state)
 {
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
-    SetNetDialogWindow(dialog);
+    FrameSetNetDialogWindow(dialog);
     DisableChatControls(dialog);
     state->font = SetListFont(dialog);
     gSearching = 0;
@@ -363,7 +363,7 @@ void OnHostSelectDestroy(HostSelectState* state)
     if (state->font)
         DeleteObject(state->font);
     state->font = nullptr;
-    SetNetDialogWindow(nullptr);
+    FrameSetNetDialogWindow(nullptr);
 }
 
 INT_PTR CALLBACK HostSelectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -395,7 +395,7 @@ INT_PTR CALLBACK HostSelectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
 void OnConnectWaitInit(HWND dialog, HFONT* font)
 {
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(font));
-    SetNetDialogWindow(dialog);
+    FrameSetNetDialogWindow(dialog);
     DisableChatControls(dialog);
     EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
     *font = SetListFont(dialog);
@@ -432,7 +432,7 @@ INT_PTR CALLBACK ConnectWaitDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_DESTROY:
         if (font && *font)
             DeleteObject(*font);
-        SetNetDialogWindow(nullptr);
+        FrameSetNetDialogWindow(nullptr);
         return FALSE;
     }
     return FALSE;
@@ -599,7 +599,7 @@ void OnNetPlayerList(const NetSlotData* slots)
 {
     if (!slots)
         return;
-    HWND dialog = GetNetDialogWindow();
+    HWND dialog = FrameNetDialogWindow();
     HWND list = dialog ? GetDlgItem(dialog, kIdNetDialogList) : nullptr;
     if (list)
         SendMessageA(list, LB_RESETCONTENT, 0, 0);
@@ -641,7 +641,7 @@ void CALLBACK NetStartTimerProc(HWND, UINT, UINT_PTR, DWORD)
         return;
     KillTimer(nullptr, gStartTimer);
     gStartTimer = 0;
-    HWND dialog = GetNetDialogWindow();
+    HWND dialog = FrameNetDialogWindow();
     if (dialog && IsWindow(dialog))
         SendMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
@@ -672,7 +672,7 @@ int CheckNetPlayerCount(const FilePreview* preview)
     if (!net || !preview || !net->IsSessionHost())
         return 1;
     if (preview->nationCount < net->CountOccupiedSlots()) {
-        ShowProgramMessageBox(GetNetDialogWindow(), kTooManyPlayers, kProgramCaption, MB_OK);
+        ShowProgramMessageBox(FrameNetDialogWindow(), kTooManyPlayers, kProgramCaption, MB_OK);
         return 0;
     }
     return 1;
@@ -750,6 +750,6 @@ void InstallNetSetupHooks()
     gNetworkMapChoiceHooks.SendSetupFileToGuests = SendSetupFileToGuests;
     gNetworkMapChoiceHooks.OnFileAckTimer = OnFileAckTimer;
     gNetworkMapChoiceHooks.ResetFileAckTicks = ResetFileAckTicks;
-    gNetworkMapChoiceHooks.SetNetDialogWindow = SetNetDialogWindow;
+    gNetworkMapChoiceHooks.SetNetDialogWindow = FrameSetNetDialogWindow;
     gNetworkMapChoiceHooks.StartNetMapSelection = StartNetMapSelection;
 }

@@ -1,8 +1,8 @@
 #include "dialogs/net_wait.h"
 
-#include "frame/main_frame.h"
-#include "frame/window_place.h"
 #include "net/net_sync.h"
+#include "window/frame_link.h"
+#include "window/window_place.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void ShowNetWaitWindow()
     if (gNetWaitWindow == nullptr)
         gNetWaitWindow =
             CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kNetWaitTemplate),
-                               GetMainWindow(), NetWaitDlgProc, 0);
+                               FrameMainWindow(), NetWaitDlgProc, 0);
     if (gNetWaitWindow == nullptr)
         return;
     ShowWindow(gNetWaitWindow, SW_SHOWNA);

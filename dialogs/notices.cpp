@@ -9,15 +9,14 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/icons_win.h"
-#include "frame/child_windows.h"
-#include "frame/map_view.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_place.h"
 #include "model/game_data.h"
 #include "model/labels.h"
 #include "model/move_selection.h"
 #include "model/nation_status.h"
+#include "window/child_windows.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kFallTemplate[] = "FallDialogBox";
 const char kRuinTemplate[] = "RuinDialogBox";

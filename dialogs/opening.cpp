@@ -16,13 +16,12 @@
 #include "display/game_palette.h"
 #include "display/reveal_win.h"
 #include "display/text_helpers.h"
-#include "frame/media.h"
-#include "frame/media_avi.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_place.h"
 #include "model/game_random.h"
 #include "model/records.h"
 #include "model/settings.h"
+#include "window/frame_link.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kOpeningFolderName[] = "qe2open\\";
 const char kOpeningMovieName[] = "wqlogo.avi";
@@ -232,8 +231,8 @@ INT_PTR OnOpeningInit(HWND dialog)
     SetCapture(dialog);
     PostMessageA(dialog, kMsgTakeCapture, 0, 0);
     SetupOpening(dialog);
-    StopJukeboxMusic();
-    SelectJukeboxTrack(kThemeTrack);
+    FrameStopJukeboxMusic();
+    FrameSelectThemeTrack();
     if (!gMovieMode) {
         SetTimer(dialog, kOpeningCreditsTimer, kOpeningCreditsInterval, nullptr);
     } else if (!StartMovie(dialog)) {
@@ -274,7 +273,7 @@ void OnOpeningClick(HWND dialog)
 void OnOpeningMovieNotify(HWND dialog, WPARAM code, LPARAM device)
 {
     if (!gMovieMode) {
-        ForwardMciNotify(code, device, 1);
+        FrameForwardMciNotify(code, device, 1);
         return;
     }
     CloseMovie();
@@ -467,8 +466,8 @@ void OnOpeningDestroy(HWND dialog)
     }
     gOpening.memory = nullptr;
     gOpening.memoryOld = nullptr;
-    StopJukebox();
-    ClearJukeboxFlag();
+    FrameStopJukebox();
+    FrameClearJukeboxFlag();
     if (GetCapture() == dialog)
         ReleaseCapture();
     KillTimer(dialog, kOpeningCreditsTimer);

@@ -15,12 +15,12 @@
 #include "display/dib_utils_win.h"
 #include "display/image8.h"
 #include "display/map_preview.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_place.h"
 #include "model/file_preview.h"
 #include "model/game_start.h"
 #include "model/settings.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kFileSelectTemplate[] = "FILESELECTDIALOGBOX";
 const char kClassUpTemplate[] = "ClassUpDialogBox";

@@ -11,12 +11,6 @@
 #include "display/icons_win.h"
 #include "display/names_win.h"
 #include "display/view_geometry.h"
-#include "frame/child_windows.h"
-#include "frame/map_view.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/unit_list.h"
-#include "frame/window_place.h"
 #include "model/capture.h"
 #include "model/combat.h"
 #include "model/economy.h"
@@ -24,6 +18,11 @@
 #include "model/move_selection.h"
 #include "model/phases.h"
 #include "model/settings.h"
+#include "window/child_windows.h"
+#include "window/frame_link.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kReplenishTemplate[] = "ReplenshDialogBox";
 const char kPartyDetailsTemplate[] = "PartyDetailsDialogBox";
@@ -101,7 +100,7 @@ void PlaceBesideHex(HWND dialog, const Party& party)
     if (!IsHexOnMap(party.x, party.y))
         return;
     POINT hex;
-    HexToScreen(party.x, party.y, &hex);
+    FrameHexToScreen(party.x, party.y, &hex);
     RECT outer;
     GetWindowRect(dialog, &outer);
     const PopupPoint place = PlacePopupNearHex(
@@ -181,13 +180,8 @@ void BlinkPartyHex(const Party& party)
 {
     if (!IsHexOnMap(party.x, party.y))
         return;
-    ScrollToHex(party.x, party.y, 0);
-    HWND map = GetMapWindow();
-    if (!map || !gMapViewHooks.BlinkHex)
-        return;
-    HDC dc = GetDC(map);
-    gMapViewHooks.BlinkHex(dc, party.x, party.y, 1);
-    ReleaseDC(map, dc);
+    FrameScrollToHex(party.x, party.y, 0);
+    FrameBlinkMapHex(party.x, party.y, 1);
 }
 
 // ---- the details card --------------------------------------------------------------------
@@ -795,9 +789,9 @@ void PaintPartyDetails(HDC dc, unsigned id, HBITMAP gauge)
     CopyName(name, party.name);
     DrawFontTextWeight(dc, 358, 11, name, kTextSize, true, kFontWeightBold, kTextColor);
     NumberIn(dc, 358, 27, 388, 38, "%d", party.machines,
-             GetPartyValueColor(dc, id, kPartyColumnMachines));
+             FramePartyValueColor(dc, id, kPartyColumnMachines));
     NumberIn(dc, 442, 27, 471, 38, "%d", party.morale,
-             GetPartyValueColor(dc, id, kPartyColumnMorale));
+             FramePartyValueColor(dc, id, kPartyColumnMorale));
     NumberIn(dc, 365, 44, 397, 53, "%d", party.experience);
     char rank[8] = "";
     GetPartyRankLetter(id, rank);
@@ -827,9 +821,9 @@ void PaintPartyDetails(HDC dc, unsigned id, HBITMAP gauge)
     const int moves = party.fuel < weapon->move ? party.fuel : weapon->move;
     std::snprintf(text, sizeof text, "%d/%d", moves, weapon->move);
     TextIn(dc, 338, 104, 378, 117, text,
-           GetPartyValueColor(dc, party.weapon, kPartyColumnMoveRange));
+           FramePartyValueColor(dc, party.weapon, kPartyColumnMoveRange));
     std::snprintf(text, sizeof text, "%3d", party.fuel);
-    TextAt(dc, 426, 104, text, GetPartyValueColor(dc, id, kPartyColumnFuel));
+    TextAt(dc, 426, 104, text, FramePartyValueColor(dc, id, kPartyColumnFuel));
     std::snprintf(text, sizeof text, "/%3d", weapon->fuel);
     TextAt(dc, 444, 104, text);
 
@@ -850,7 +844,7 @@ int ShowRetirement(HWND owner)
     if (result != 1)
         return 0;
     if (RetireParties(chosen, GetGameHeader()->currentNation) > 0) {
-        RedrawMapView();
+        FrameRedrawMapView();
         RefreshChildWindows();
     }
     return 1;

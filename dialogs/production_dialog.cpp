@@ -8,15 +8,14 @@
 #include <new>
 
 #include "display/icons_win.h"
-#include "frame/child_windows.h"
-#include "frame/map_view.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/win32_game_ui.h"
-#include "frame/window_place.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/nation_status.h"
+#include "window/child_windows.h"
+#include "window/frame_link.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kSelProductionTemplate[] = "SelProductionDialogBox";
 
@@ -688,7 +687,7 @@ void OpenSelProductionDialog(HWND owner)
     SetOwnerDrawMode(kOwnerDrawProduction);
     const INT_PTR result = RunModalDialog(kSelProductionTemplate, owner, SelProductionDlgProc, 0);
     if (result != -1) {
-        RedrawMapView();
+        FrameRedrawMapView();
         RefreshChildWindows();
     }
     EnableUserControls(1, 1);
@@ -726,7 +725,7 @@ void OpenSetAllocateDialog(HWND owner)
     SetOwnerDrawMode(kOwnerDrawProduction);
     const INT_PTR result = RunModalDialog(kSelProductionTemplate, owner, SetAllocateDlgProc, 0);
     if (result != -1) {
-        RedrawMapView();
+        FrameRedrawMapView();
         RefreshChildWindows();
     }
     EnableUserControls(1, 1);

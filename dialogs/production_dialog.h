@@ -9,15 +9,15 @@
 //
 // Also the owner-drawn list machinery the production-type editor shares: every
 // item of lists 24004/24005 and of combo 25001 carries a ListItemData
-// (frame/list_item.h) allocated with the item and freed with it.
+// (window/list_item.h) allocated with the item and freed with it.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
-#include "frame/list_item.h"
 #include "model/production.h"
+#include "window/list_item.h"
 
 extern const char kSelProductionTemplate[];
 

@@ -8,14 +8,14 @@
 #include "common/program_folder.h"
 #include "dialogs/production_dialog.h"
 #include "display/dib_utils_win.h"
-#include "frame/child_windows.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_place.h"
 #include "model/builtin_tables.h"
 #include "model/data_files.h"
 #include "model/game_conditions.h"
 #include "model/game_data.h"
+#include "window/child_windows.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kProductionEditorTemplate[] = "ProductionEdittingDialogBox";
 const char kProductFileName[] = "product.zrp";

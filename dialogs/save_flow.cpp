@@ -13,18 +13,16 @@
 #include "display/dib_utils_win.h"
 #include "display/icon_cells.h"
 #include "display/names_win.h"
-#include "frame/child_windows.h"
-#include "frame/main_frame.h"
-#include "frame/map_view.h"
-#include "frame/media.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/builtin_tables.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/settings.h"
+#include "window/child_windows.h"
+#include "window/frame_link.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 const char kSaveQuestionTemplate[] = "SaveConfDialogBox";
 const char kFileSaveTemplate[] = "FileSaveDialogBox";
@@ -455,7 +453,7 @@ int SaveGameCommand(HWND owner, int command)
 {
     if (command == kCmdQuit)
         command = kCmdCloseGame;
-    CancelCommandSteps();
+    FrameCancelCommandSteps();
     if (command == kCmdCloseGame) {
         const int answer = AskSaveQuestion(owner);
         if (answer == kSaveAnswerCancel)
@@ -468,7 +466,7 @@ int SaveGameCommand(HWND owner, int command)
         return 0;
     // A game from a map has no file of its own yet, and a loaded game whose
     // file name is gone has none either: both ask for a name.
-    if (IsGameFromMap() || command == kCmdSaveGameAs || !GetCurrentFilePath()[0])
+    if (FrameGameIsFromMap() || command == kCmdSaveGameAs || !GetCurrentFilePath()[0])
         return SaveUnderChosenName(owner);
     return WriteGameTo(GetCurrentFilePath());
 }
@@ -477,7 +475,7 @@ char* BuildDefaultSaveName(char* buffer, size_t size)
 {
     if (!buffer || size == 0)
         return buffer;
-    if (IsGameFromMap())
+    if (FrameGameIsFromMap())
         return LoadStringInto(kNewGameNameString, buffer, size);
     std::snprintf(buffer, size, "%s", GetCurrentFileName(true));
     return buffer;
@@ -602,11 +600,11 @@ INT_PTR CALLBACK OpeningMovieDlgProc(HWND dialog, UINT message, WPARAM wParam, L
         MoveWindowToCenter(dialog, kMovieWindowWidth, kMovieWindowHeight, 0);
         SetCapture(dialog);
         PostMessageA(dialog, kMsgTakeMovieCapture, 0, 0);
-        if (!PlayMovie(dialog, kMovieWindowMovie, 0, 0)) {
+        if (!FramePlayMovie(dialog, kMovieWindowMovie, 0, 0)) {
             EndDialog(dialog, 0);
             return TRUE;
         }
-        UpdateMovie();
+        FrameUpdateMovie();
         return TRUE;
     case kMsgTakeMovieCapture:
         SetCapture(dialog);
@@ -615,7 +613,7 @@ INT_PTR CALLBACK OpeningMovieDlgProc(HWND dialog, UINT message, WPARAM wParam, L
         EndDialog(dialog, 0);
         return TRUE;
     case WM_DESTROY:
-        StopMovie();
+        FrameStopMovie();
         if (GetCapture() == dialog)
             ReleaseCapture();
         return FALSE;

@@ -4,7 +4,7 @@
 // the test menu's guest network set-up.
 //
 // Every save is written whole through a temporary file that replaces the old
-// one only when complete (frame/message_boxes.h CheckSaveFiles over
+// one only when complete (window/message_boxes.h CheckSaveFiles over
 // model/data_files.h): a failed save shows its error, returns 0 and leaves
 // the previous file and the current file name as they were.
 #pragma once

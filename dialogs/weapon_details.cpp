@@ -11,11 +11,11 @@
 #include "display/icons_win.h"
 #include "display/names_win.h"
 #include "display/weapon_list_rules.h"
-#include "frame/child_windows.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_place.h"
 #include "model/game_data.h"
+#include "window/child_windows.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_place.h"
 
 const char kWeaponDetailsTemplate[] = "WeaponDetailsInfoDialogBox";
 

@@ -79,6 +79,10 @@ void DrawLabelIcon(DibImage* image, HDC dc, int x, int y, int kind, int owner, i
 
 // ---- bitmaps for the caller -----------------------------------------------------------
 
+// The icon mask the terrain strips of the nation window and the market
+// dialog come with.
+enum : int { kTerrainMaskBitmap = 8807 };
+
 enum : int { kFlagBitmapCount = 11 };
 // Bitmap 8600 + i into out[i], i = 0..10 (null where missing); the caller
 // frees them, FreeFlagBitmaps does.

@@ -13,15 +13,15 @@
 #include <commctrl.h>
 
 #include "display/dib_utils_win.h"
-#include "frame/child_windows.h"
 #include "frame/map_view.h"
-#include "frame/message_boxes.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/command_logic.h"
 #include "model/move_selection.h"
 #include "model/phases.h"
 #include "model/settings.h"
+#include "window/child_windows.h"
+#include "window/message_boxes.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 namespace {
 

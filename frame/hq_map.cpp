@@ -20,13 +20,13 @@
 #include "display/dib_utils_win.h"
 #include "display/map_graphics_win.h"
 #include "display/unit_list_rules.h"
-#include "frame/child_windows.h"
 #include "frame/map_view.h"
 #include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/game_data.h"
 #include "model/records.h"
+#include "window/child_windows.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "display/draw_helpers_win.h"
 #include "display/icons_win.h"
 #include "frame/label_window.h"
-#include "frame/message_boxes.h"
 #include "frame/win32_game_ui.h"
 #include "model/combat.h"
 #include "model/game_data.h"
 #include "model/labels.h"
+#include "window/message_boxes.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include "display/map_graphics.h"
 #include "display/map_graphics_win.h"
 #include "display/view_geometry.h"
-#include "frame/child_windows.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
-#include "frame/message_boxes.h"
 #include "model/attack.h"
 #include "model/game_data.h"
 #include "model/movement.h"
 #include "model/nation_status.h"
 #include "model/party_commands.h"
 #include "model/settings.h"
+#include "window/child_windows.h"
+#include "window/message_boxes.h"
 
 MapAnimationSounds gMapAnimationSounds = {nullptr, nullptr};
 

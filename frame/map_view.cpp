@@ -9,15 +9,15 @@
 #include "display/view_compose.h"
 #include "display/view_cursor.h"
 #include "display/view_labels.h"
-#include "frame/child_windows.h"
 #include "frame/map_labels.h"
-#include "frame/window_messages.h"
 #include "model/command_logic.h"
 #include "model/fog.h"
 #include "model/game_data.h"
 #include "model/nation_status.h"
 #include "model/party_commands.h"
 #include "model/phases.h"
+#include "window/child_windows.h"
+#include "window/window_messages.h"
 
 namespace {
 

@@ -10,9 +10,7 @@
 #include "display/dib_utils_win.h"
 #include "display/map_graphics_win.h"
 #include "display/view_cursor.h"
-#include "frame/child_windows.h"
 #include "frame/party_picker.h"
-#include "frame/window_messages.h"
 #include "model/command_logic.h"
 #include "model/fog.h"
 #include "model/game_data.h"
@@ -23,6 +21,8 @@
 #include "model/party_commands.h"
 #include "model/phases.h"
 #include "model/production.h"
+#include "window/child_windows.h"
+#include "window/window_messages.h"
 
 namespace {
 

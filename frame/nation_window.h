@@ -10,13 +10,14 @@
 
 #include <cstddef>
 
+#include "display/icons_win.h" // kTerrainMaskBitmap
+
 enum : int {
     kNationWindowWidth = 340, // outer size of the MDI child
     kNationWindowHeight = 260,
     kNationTitleString = 22869,
     kNationIconId = 9005,
-    kTerrainMaskBitmap = 8807, // the icon mask the terrain strip comes with
-    kNationCellCount = 5,      // one cell per building kind 10-14
+    kNationCellCount = 5, // one cell per building kind 10-14
     kNationFontSize = 12,
 };
 

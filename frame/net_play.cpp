@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "common/lib_context.h"
-#include "common/lobby_wait.h"
 #include "common/message_window.h"
 #include "common/version_info.h"
 #include "dialogs/chat_window.h"
@@ -14,15 +13,16 @@
 #include "dialogs/net_wait.h"
 #include "dialogs/save_flow.h"
 #include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
 #include "model/game_data.h"
 #include "model/phases.h"
 #include "net/desktop_lobby.h"
 #include "net/lobby_link.h"
+#include "net/lobby_wait.h"
 #include "net/net_address.h"
 #include "net/net_game.h"
 #include "net/net_sync.h"
 #include "net/socket_direct_play.h"
+#include "window/window_messages.h"
 
 namespace {
 

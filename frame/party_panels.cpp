@@ -11,14 +11,14 @@
 #include "display/icons_win.h"
 #include "display/names_win.h"
 #include "display/view_cursor.h"
-#include "frame/child_windows.h"
 #include "frame/unit_list.h"
 #include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/combat.h"
 #include "model/game_data.h"
 #include "model/move_selection.h"
+#include "window/child_windows.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 namespace {
 

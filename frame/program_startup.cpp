@@ -12,21 +12,26 @@
 #include "display/map_graphics_win.h"
 #include "frame/command_window.h"
 #include "frame/main_frame.h"
+#include "frame/map_view.h"
 #include "frame/media.h"
-#include "frame/message_boxes.h"
+#include "frame/media_avi.h"
 #include "frame/message_pump.h"
-#include "frame/modal_dialog.h"
 #include "frame/net_play.h"
 #include "frame/shift_state.h"
 #include "frame/status_bar.h"
 #include "frame/test_hook.h"
+#include "frame/thinking_window.h"
+#include "frame/unit_list.h"
 #include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "think/action_executor.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
+#include "window/frame_link.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
 
 namespace {
 
@@ -99,8 +104,43 @@ HINSTANCE GetProgramInstance()
     return gInstance;
 }
 
+void InstallFrameLink()
+{
+    FrameLink link = {};
+    link.mainWindow = GetMainWindow;
+    link.mdiClient = GetMdiClient;
+    link.thinkWindow = GetThinkWindow;
+    link.isGameFromMap = IsGameFromMap;
+    link.hexToScreen = HexToScreen;
+    link.scrollToHex = ScrollToHex;
+    link.blinkMapHex = [](int column, int row, int n) {
+        HWND map = GetMapWindow();
+        if (!map || !gMapViewHooks.BlinkHex)
+            return;
+        HDC dc = GetDC(map);
+        gMapViewHooks.BlinkHex(dc, column, row, n);
+        ReleaseDC(map, dc);
+    };
+    link.redrawMapView = RedrawMapView;
+    link.cancelCommandSteps = CancelCommandSteps;
+    link.selectThemeTrack = [] { SelectJukeboxTrack(kThemeTrack); };
+    link.stopJukebox = StopJukebox;
+    link.stopJukeboxMusic = StopJukeboxMusic;
+    link.clearJukeboxFlag = ClearJukeboxFlag;
+    link.stopSound = StopSound;
+    link.playMovie = PlayMovie;
+    link.updateMovie = UpdateMovie;
+    link.stopMovie = StopMovie;
+    link.forwardMciNotify = ForwardMciNotify;
+    link.setNetDialogWindow = SetNetDialogWindow;
+    link.netDialogWindow = GetNetDialogWindow;
+    link.partyValueColor = GetPartyValueColor;
+    SetFrameLink(link);
+}
+
 int StartProgram(HINSTANCE instance, const char* commandLine, const char* programFolder)
 {
+    InstallFrameLink();
     gInstance = instance;
     gMutex = CreateSingleInstanceMutex();
     if (!gMutex)

@@ -13,3 +13,6 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
 // What the start-up made, released in reverse (after the main loop ends).
 void EndProgram();
 HINSTANCE GetProgramInstance();
+// The dialogs' table of the frame's routines (frame_link.h) filled with the
+// frame's own; StartProgram does it first, the Win32 tests once per run.
+void InstallFrameLink();

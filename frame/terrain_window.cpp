@@ -7,14 +7,14 @@
 #include "common/program_folder.h"
 #include "display/dib_utils_win.h"
 #include "display/icons_win.h"
-#include "frame/child_windows.h"
 #include "frame/main_frame.h"
-#include "frame/message_boxes.h"
 #include "frame/nation_window.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
+#include "window/child_windows.h"
+#include "window/message_boxes.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include "display/dib_utils_win.h"
 #include "display/game_palette.h"
-#include "frame/child_windows.h"
 #include "frame/main_frame.h"
-#include "frame/message_boxes.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/game_data.h"
 #include "model/nation_status.h"
 #include "model/settings.h"
+#include "window/child_windows.h"
+#include "window/message_boxes.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 const char kThinkPictureName[] = "unerk.bmp";
 

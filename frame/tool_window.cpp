@@ -21,15 +21,15 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/tool_rules.h"
-#include "frame/child_windows.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
-#include "frame/message_boxes.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/game_data.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
+#include "window/child_windows.h"
+#include "window/message_boxes.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 namespace {
 

@@ -13,17 +13,17 @@
 #include "display/dib_utils_win.h"
 #include "display/icons_win.h"
 #include "display/view_cursor.h"
-#include "frame/child_windows.h"
-#include "frame/list_item.h"
 #include "frame/main_frame.h"
 #include "frame/map_animations.h"
 #include "frame/map_view.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
 #include "frame/party_panels.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/game_data.h"
+#include "window/child_windows.h"
+#include "window/list_item.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "display/unit_list_rules.h"
+#include "window/frame_link.h"
 
 // Child control ids of the window and private commands inside it.
 enum : int {
@@ -47,12 +48,7 @@ LRESULT CALLBACK PartyWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 // of column 12 (move range) of weapon index: red at a fifth of the maximum
 // or less, game palette entry 241 at three fifths or less, else the DC's
 // text colour; column 12 blue for a moving weapon with ability bit 0x80.
-enum : int {
-    kPartyColumnMachines = 6,
-    kPartyColumnMorale = 8,
-    kPartyColumnFuel = 9,
-    kPartyColumnMoveRange = 12,
-};
+// (the kPartyColumn... numbers are in window/frame_link.h, for the dialogs.)
 COLORREF GetPartyValueColor(HDC dc, unsigned index, int column);
 
 // The rename dialog of a party: 1 when the name changed. Names stay on this

@@ -11,11 +11,11 @@
 
 #include "display/draw_helpers_win.h"
 #include "display/map_graphics_win.h"
-#include "frame/child_windows.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/game_data.h"
 #include "model/labels.h"
+#include "window/child_windows.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include "display/icons_win.h"
 #include "display/names_win.h"
 #include "display/weapon_list_rules.h"
-#include "frame/child_windows.h"
-#include "frame/list_item.h"
 #include "frame/main_frame.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
-#include "frame/window_messages.h"
-#include "frame/window_place.h"
 #include "model/game_data.h"
+#include "window/child_windows.h"
+#include "window/list_item.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
+#include "window/window_place.h"
 
 const char kWeaponInfoTemplate[] = "WeaponInfoDialogBox";
 

@@ -21,26 +21,24 @@
 #include "display/dib_utils_win.h"
 #include "display/map_image_win.h"
 #include "display/view_cursor.h"
-#include "frame/child_windows.h"
 #include "frame/command_window.h"
 #include "frame/label_window.h"
 #include "frame/main_frame.h"
 #include "frame/map_animations.h"
 #include "frame/map_view.h"
 #include "frame/media.h"
-#include "frame/message_boxes.h"
 #include "frame/message_pump.h"
-#include "frame/modal_dialog.h"
 #include "frame/thinking_window.h"
-#include "frame/window_messages.h"
 #include "model/game_start.h"
 #include "model/phases.h"
 #include "model/settings.h"
 #include "net/net_sync.h"
+#include "window/child_windows.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
 
 namespace {
-HWND gOwnerWindow = nullptr;
-MessageBoxHook gMessageBoxHook = nullptr;
 Win32GameUi gWin32GameUi;
 char gFrameTitle[256];
 
@@ -54,31 +52,9 @@ HWND OwnerOf(int owner)
         return nullptr;
     if (owner == kOwnerMapViewFrame && GetChildWindow(kChildViewFrame))
         return GetChildWindow(kChildViewFrame);
-    return gOwnerWindow;
+    return GetGameUiOwnerWindow();
 }
 } // namespace
-
-void SetGameUiOwnerWindow(HWND window)
-{
-    gOwnerWindow = window;
-}
-
-HWND GetGameUiOwnerWindow()
-{
-    return gOwnerWindow;
-}
-
-void SetMessageBoxHook(MessageBoxHook hook)
-{
-    gMessageBoxHook = hook;
-}
-
-int ShowProgramMessageBox(HWND owner, const char* text, const char* caption, UINT style)
-{
-    if (gMessageBoxHook)
-        return gMessageBoxHook(owner, text, caption, style);
-    return MessageBoxA(owner, text, caption, style);
-}
 
 Win32GameUi* GetWin32GameUi()
 {
@@ -97,12 +73,12 @@ int Win32GameUi::ErrorMessageBox(int code, const char* tag)
 
 int Win32GameUi::WarningMessageBox(int stringId, const char* caption, const char* subject)
 {
-    return ::WarningMessageBox(gOwnerWindow, stringId, caption, subject ? subject : "");
+    return ::WarningMessageBox(GetGameUiOwnerWindow(), stringId, caption, subject ? subject : "");
 }
 
 int Win32GameUi::ConfirmMessageBox(int stringId, const char* caption)
 {
-    return ::ConfirmMessageBox(gOwnerWindow, stringId, caption);
+    return ::ConfirmMessageBox(GetGameUiOwnerWindow(), stringId, caption);
 }
 
 void Win32GameUi::FormatSaveDescription(char* buffer, unsigned size)

@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+// The boxes' owner window and hook (SetGameUiOwnerWindow, SetMessageBoxHook,
+// ShowProgramMessageBox) live with the message boxes.
 #include "model/game_ui_port.h"
+#include "window/message_boxes.h"
 
 class Win32GameUi : public GameUiPort {
 public:
@@ -87,16 +90,6 @@ public:
     void ShowBattleResult(const BattleRecord* record) override;
     int ShowSurrender(int owner, unsigned capturer, unsigned surrenderer) override;
 };
-
-// The window that owns boxes with an owner (the main frame once it exists).
-void SetGameUiOwnerWindow(HWND window);
-HWND GetGameUiOwnerWindow();
-
-// Every message box of the program goes through this hook when it is set, so
-// that tests answer boxes instead of a person. Null restores MessageBoxA.
-using MessageBoxHook = int (*)(HWND owner, const char* text, const char* caption, UINT style);
-void SetMessageBoxHook(MessageBoxHook hook);
-int ShowProgramMessageBox(HWND owner, const char* text, const char* caption, UINT style);
 
 // The program's one port object.
 Win32GameUi* GetWin32GameUi();

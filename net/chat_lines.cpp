@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/text_helpers.h"
+#include "common/sjis_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // A line's text starts with the sender's slot digit; the rest is what the
 // list shows: "<slot><name>><typed text>" for a named line, "<slot><text>"
 // otherwise. Texts are Shift-JIS (code page 932): every cut here keeps whole
-// characters (display/text_helpers.h).
+// characters (common/sjis_text.h).
 #pragma once
 
 #include <cstddef>

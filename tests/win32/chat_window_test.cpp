@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "dialogs/chat_window.h"
-#include "frame/child_windows.h"
 #include "model/game_data.h"
 #include "model/nation_status.h"
 #include "model/records.h"
 #include "net/chat_lines.h"
+#include "window/child_windows.h"
 #include "window_shot.h"
 
 namespace {

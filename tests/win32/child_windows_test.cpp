@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "frame/child_windows.h"
-#include "frame/window_messages.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
+#include "window/child_windows.h"
+#include "window/window_messages.h"
 
 namespace {
 

@@ -23,15 +23,15 @@
 #include "display/dib_image_win.h"
 #include "display/image8.h"
 #include "display/map_preview.h"
-#include "frame/modal_dialog.h"
 #include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
 #include "model/builtin_tables.h"
 #include "model/game_conditions.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/nation_status.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
 
 namespace {
 

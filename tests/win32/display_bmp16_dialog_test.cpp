@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/modal_dialog.h"
+#include "window/modal_dialog.h"
 
 namespace {
 

@@ -22,7 +22,6 @@
 #include "dialogs/file_dialogs.h"
 #include "dialogs/file_preview.h"
 #include "display/dib_utils_win.h"
-#include "frame/modal_dialog.h"
 #include "frame/win32_game_ui.h"
 #include "model/data_files.h"
 #include "model/file_preview.h"
@@ -32,6 +31,7 @@
 #include "model/settings.h"
 #include "program_test_support.h"
 #include "tests/support/table_snapshot.h"
+#include "window/modal_dialog.h"
 #include "window_shot.h"
 
 namespace {

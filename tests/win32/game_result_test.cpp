@@ -15,13 +15,13 @@
 #include "dialogs/game_result.h"
 #include "display/dib_utils_win.h"
 #include "display/game_palette.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
 #include "frame/win32_game_ui.h"
 #include "model/economy.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "tests/win32/program_test_support.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
 #include "window_shot.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "common/program_folder.h"
 #include "dialogs/host_address.h"
-#include "frame/modal_dialog.h"
 #include "frame/win32_game_ui.h"
 #include "tests/win32/program_test_support.h"
 #include "tests/win32/window_shot.h"
+#include "window/modal_dialog.h"
 
 namespace {
 

@@ -20,14 +20,14 @@
 #include "display/dib_utils_win.h"
 #include "display/map_graphics_win.h"
 #include "display_test_support.h"
-#include "frame/child_windows.h"
-#include "frame/window_messages.h"
 #include "model/data_files.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/nation_status.h"
 #include "model/settings.h"
 #include "tests/win32/program_test_support.h"
+#include "window/child_windows.h"
+#include "window/window_messages.h"
 
 namespace {
 

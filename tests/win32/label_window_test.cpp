@@ -14,11 +14,8 @@
 #include "display/dib_utils_win.h"
 #include "display/icons_win.h"
 #include "display/map_graphics_win.h"
-#include "frame/child_windows.h"
 #include "frame/label_window.h"
-#include "frame/modal_dialog.h"
 #include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
@@ -26,6 +23,9 @@
 #include "model/labels.h"
 #include "model/nation_status.h"
 #include "program_test_support.h"
+#include "window/child_windows.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
 #include "window_shot.h"
 
 namespace {

@@ -12,13 +12,10 @@
 #include "common/program_folder.h"
 #include "common/time_source.h"
 #include "display/map_graphics_win.h"
-#include "frame/child_windows.h"
 #include "frame/main_frame.h"
 #include "frame/message_pump.h"
-#include "frame/modal_dialog.h"
 #include "frame/shift_state.h"
 #include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
@@ -28,6 +25,9 @@
 #include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
+#include "window/child_windows.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
 
 namespace {
 
@@ -518,8 +518,8 @@ TEST(ProgramTimeSourceTest, AnswersSentMessagesDuringTheWait)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "KorvanWaitAnswerProbe";
     RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                  nullptr, wc.hInstance, nullptr);
+    HWND window = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
     InstallProgramTimeSource();
     gAnsweredInsideWait = -1;

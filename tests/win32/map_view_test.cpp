@@ -27,11 +27,9 @@
 #include "display/view_compose.h"
 #include "display/view_cursor.h"
 #include "display/view_labels.h"
-#include "frame/child_windows.h"
 #include "frame/map_view.h"
 #include "frame/party_picker.h"
 #include "frame/shift_state.h"
-#include "frame/window_messages.h"
 #include "model/builtin_tables.h"
 #include "model/fog.h"
 #include "model/game_data.h"
@@ -41,6 +39,8 @@
 #include "model/phases.h"
 #include "model/settings.h"
 #include "think/game_rules.h"
+#include "window/child_windows.h"
+#include "window/window_messages.h"
 
 #include "tests/win32/program_test_support.h"
 

@@ -19,7 +19,6 @@
 #include "frame/map_animations.h"
 #include "frame/media.h"
 #include "frame/media_avi.h"
-#include "frame/modal_dialog.h"
 #include "frame/tool_window.h"
 #include "frame/win32_game_ui.h"
 #include "model/game_data.h"
@@ -28,6 +27,7 @@
 #include "model/phases.h"
 #include "model/settings.h"
 #include "program_test_support.h"
+#include "window/modal_dialog.h"
 #include "window_shot.h"
 
 namespace {

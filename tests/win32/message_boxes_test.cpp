@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "display_test_support.h"
-#include "frame/list_item.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
 #include "frame/win32_game_ui.h"
 #include "model/data_files.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
+#include "window/list_item.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/modal_dialog.h"
+#include "window/modal_dialog.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "dialog_driver.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/net_setup.h"
-#include "frame/modal_dialog.h"
 #include "frame/net_play.h"
 #include "frame/win32_game_ui.h"
 #include "model/file_preview.h"
@@ -28,6 +27,7 @@
 #include "pump_until.h"
 #include "tests/support/one_line_view.h"
 #include "tests/support/open_session.h"
+#include "window/modal_dialog.h"
 #include "window_notify_sink.h"
 #include "window_shot.h"
 

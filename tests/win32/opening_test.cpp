@@ -21,11 +21,11 @@
 #include "dialogs/opening.h"
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
-#include "frame/modal_dialog.h"
 #include "frame/win32_game_ui.h"
 #include "model/game_random.h"
 #include "model/settings.h"
 #include "tests/win32/program_test_support.h"
+#include "window/modal_dialog.h"
 #include "window_shot.h"
 
 namespace {

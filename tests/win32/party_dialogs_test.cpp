@@ -15,8 +15,6 @@
 #include "display/dib_utils_win.h"
 #include "display/icons_win.h"
 #include "display/map_graphics_win.h"
-#include "frame/child_windows.h"
-#include "frame/modal_dialog.h"
 #include "frame/party_panels.h"
 #include "frame/win32_game_ui.h"
 #include "model/builtin_tables.h"
@@ -25,6 +23,8 @@
 #include "model/game_ui_port.h"
 #include "model/phases.h"
 #include "program_test_support.h"
+#include "window/child_windows.h"
+#include "window/modal_dialog.h"
 #include "window_shot.h"
 
 namespace {

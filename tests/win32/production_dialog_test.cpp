@@ -17,13 +17,10 @@
 #include "display/dib_utils_win.h"
 #include "display/map_graphics_win.h"
 #include "display/view_cursor.h"
-#include "frame/child_windows.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
 #include "frame/message_pump.h"
-#include "frame/modal_dialog.h"
 #include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
@@ -34,6 +31,9 @@
 #include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
+#include "window/child_windows.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
 #include "window_shot.h"
 
 namespace {

@@ -19,11 +19,11 @@
 #include "display/dib_utils_win.h"
 #include "display/icons_win.h"
 #include "display/map_graphics_win.h"
-#include "frame/modal_dialog.h"
 #include "frame/win32_game_ui.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "tests/win32/program_test_support.h"
+#include "window/modal_dialog.h"
 #include "window_shot.h"
 
 namespace {

@@ -22,12 +22,9 @@
 
 #include "common/program_folder.h"
 #include "display/map_graphics_win.h"
-#include "frame/child_windows.h"
 #include "frame/main_frame.h"
 #include "frame/message_pump.h"
-#include "frame/modal_dialog.h"
 #include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
@@ -35,6 +32,9 @@
 #include "tests/win32/program_test_support.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
+#include "window/child_windows.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
 
 namespace program_test {
 

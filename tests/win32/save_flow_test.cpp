@@ -19,9 +19,7 @@
 #include "dialogs/file_dialogs.h"
 #include "dialogs/save_flow.h"
 #include "display/dib_utils_win.h"
-#include "frame/modal_dialog.h"
 #include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
 #include "model/builtin_tables.h"
 #include "model/data_files.h"
 #include "model/file_preview.h"
@@ -29,6 +27,8 @@
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/settings.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
 #include "window_shot.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/session_list_view.h"
 #include "net/direct_play_link.h"
 #include "pump_until.h"
 #include "tests/support/idle_direct_play.h"
+#include "window/session_list_view.h"
 #include "window_shot.h"
 
 namespace {

@@ -17,8 +17,6 @@
 #include "dialogs/own_file_dialog.h"
 #include "dialogs/production_types.h"
 #include "display/dib_utils_win.h"
-#include "frame/child_windows.h"
-#include "frame/modal_dialog.h"
 #include "frame/win32_game_ui.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
@@ -26,6 +24,8 @@
 #include "model/game_ui_port.h"
 #include "model/settings.h"
 #include "tests/win32/program_test_support.h"
+#include "window/child_windows.h"
+#include "window/modal_dialog.h"
 #include "window_shot.h"
 
 namespace {

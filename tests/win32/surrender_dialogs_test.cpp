@@ -12,11 +12,11 @@
 
 #include "dialogs/surrender_dialogs.h"
 #include "display/dib_utils_win.h"
-#include "frame/child_windows.h"
-#include "frame/modal_dialog.h"
 #include "frame/win32_game_ui.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
+#include "window/child_windows.h"
+#include "window/modal_dialog.h"
 #include "window_shot.h"
 
 namespace {

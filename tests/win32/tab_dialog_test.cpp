@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dialogs/save_flow.h"
-#include "frame/modal_dialog.h"
+#include "window/modal_dialog.h"
 #include "window_shot.h"
 
 namespace {

@@ -11,14 +11,14 @@
 
 #include "common/program_folder.h"
 #include "display/dib_utils_win.h"
-#include "frame/child_windows.h"
-#include "frame/message_boxes.h"
 #include "frame/terrain_window.h"
 #include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "program_test_support.h"
+#include "window/child_windows.h"
+#include "window/message_boxes.h"
+#include "window/window_messages.h"
 #include "window_shot.h"
 
 namespace {

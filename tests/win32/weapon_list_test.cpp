@@ -16,15 +16,15 @@
 #include "display/dib_utils_win.h"
 #include "display/icons_win.h"
 #include "display/weapon_list_rules.h"
-#include "frame/child_windows.h"
-#include "frame/modal_dialog.h"
 #include "frame/weapon_list.h"
 #include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "model/settings.h"
 #include "program_test_support.h"
+#include "window/child_windows.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
 #include "window_shot.h"
 
 namespace {

@@ -15,18 +15,18 @@
 #include <vector>
 
 #include "common/window_geometry.h"
-#include "frame/child_windows.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
-#include "frame/message_boxes.h"
-#include "frame/modal_dialog.h"
 #include "frame/thinking_window.h"
-#include "frame/window_messages.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/settings.h"
 #include "tests/win32/running_game_fixture.h"
 #include "tests/win32/window_shot.h"
+#include "window/child_windows.h"
+#include "window/message_boxes.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // each kind of window and where RestoreChildWindowRect puts it back, the
 // snapping of a pop-up dragged near another, the centring helpers, painting
 // from a bitmap and the point and rectangle conversions.
-#include "frame/window_place.h"
+#include "window/window_place.h"
 
 #include <windows.h>
 
@@ -11,9 +11,9 @@
 #include <climits>
 #include <vector>
 
-#include "frame/child_windows.h"
 #include "model/game_data.h"
 #include "model/settings.h"
+#include "window/child_windows.h"
 
 namespace {
 

@@ -22,16 +22,16 @@
 #include "display/map_graphics_win.h"
 #include "display/map_image_win.h"
 #include "display/view_cursor.h"
-#include "frame/child_windows.h"
 #include "frame/map_labels.h"
 #include "frame/map_view.h"
-#include "frame/window_messages.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/settings.h"
 #include "think/game_rules.h"
+#include "window/child_windows.h"
+#include "window/window_messages.h"
 
 namespace {
 

@@ -30,13 +30,13 @@
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
 #include "frame/message_pump.h"
-#include "frame/modal_dialog.h"
 #include "frame/program_startup.h"
 #include "frame/win32_game_ui.h"
-#include "frame/window_messages.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/phases.h"
+#include "window/modal_dialog.h"
+#include "window/window_messages.h"
 
 namespace {
 

@@ -3,13 +3,23 @@
 // program's strings, button and edit controls, text drawn across or down,
 // list-item data, and the saved game's description line and files.
 //
-// Every box goes through ShowProgramMessageBox (frame/win32_game_ui.h), so
-// tests answer them through its hook.
+// Every box goes through ShowProgramMessageBox, so tests answer them through
+// its hook.
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
+
+// The window that owns boxes with an owner (the main frame once it exists).
+void SetGameUiOwnerWindow(HWND window);
+HWND GetGameUiOwnerWindow();
+
+// Every message box of the program goes through this hook when it is set, so
+// that tests answer boxes instead of a person. Null restores MessageBoxA.
+using MessageBoxHook = int (*)(HWND owner, const char* text, const char* caption, UINT style);
+void SetMessageBoxHook(MessageBoxHook hook);
+int ShowProgramMessageBox(HWND owner, const char* text, const char* caption, UINT style);
 
 // String 21900 + code (codes 100-121 are strings 22000-22021) in a plain OK
 // box owned by the main frame, captioned with the failing routine's tag.

@@ -3,7 +3,7 @@
 // real procedure unchanged; after the real WM_INITDIALOG the dialog posts
 // itself a private message, and on it (inside the dialog's own modal loop,
 // with the dialog fully set up and shown) the test hook gets the dialog.
-#include "frame/modal_dialog.h"
+#include "window/modal_dialog.h"
 
 #include <cstdio>
 

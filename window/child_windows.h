@@ -6,6 +6,10 @@
 
 #include <windows.h>
 
+// The activation queries (IsAppActive, IsActiveWindowOurs...) read the main
+// frame of this table.
+#include "window/active_window.h"
+
 // Indexes of the child window table; 13 stands for the main frame in the
 // remembered states and rectangles.
 enum ChildWindowIndex : int {
@@ -102,15 +106,6 @@ void ShowGameWindows(int show);
 // calls it when it is activated or raised: the display may raise the frame
 // alone on a click.
 void KeepOwnedWindowsAbove(HWND owner);
-
-bool IsActiveWindowOurs();
-bool IsMainIconic();
-void RestoreMainWindow();
-bool IsAppActive();
-void OnActivateApp(bool active);
-// While the game result dialog is up, activation changes leave the music
-// alone.
-void SetResultDialogUp(bool up);
 
 // The main frame and its MDI client, as the manager reaches them (set by the
 // main frame when it is created; null before and after).

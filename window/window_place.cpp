@@ -1,14 +1,13 @@
 // Remembered window rectangles, snapping, centring and bitmap painting
 // (see window_place.h).
-#include "frame/window_place.h"
+#include "window/window_place.h"
 
 #include "display/dib_utils_win.h"
-#include "frame/child_windows.h"
-#include "frame/main_frame.h"
-#include "frame/thinking_window.h"
-#include "frame/win32_game_ui.h"
 #include "model/game_data.h"
 #include "model/settings.h"
+#include "window/child_windows.h"
+#include "window/frame_link.h"
+#include "window/message_boxes.h"
 
 namespace {
 
@@ -133,7 +132,7 @@ int CollectFramePopups(HWND window, Rect out[5])
 {
     HWND popups[5] = {GetChildWindow(kChildTool), GetChildWindow(kChildHqMap),
                       GetChildWindow(kChildSelectedUnit), GetChildWindow(kChildSelectedTerrain),
-                      GetThinkWindow()};
+                      FrameThinkWindow()};
     int count = 0;
     for (HWND other : popups) {
         if (!other || other == window || !IsWindow(other) || !IsWindowVisible(other))
@@ -205,7 +204,7 @@ void PlaceBesideFramePopups(HWND window)
     if (!window || !frame || !IsWindow(frame) || IsIconic(frame))
         return;
     // The client area of the frame below its menu: the MDI client fills it.
-    HWND client = GetMdiClient();
+    HWND client = FrameMdiClient();
     RECT area{};
     if (client && IsWindow(client)) {
         GetWindowRect(client, &area);

@@ -18,16 +18,15 @@
 //   game's controls start unfrozen and freeze again properly;
 // - ShowGameWindows freezes the tool window of a network game once and thaws
 //   it once, however often the windows are hidden or shown in between.
-#include "frame/child_windows.h"
+#include "window/child_windows.h"
 
 #include <vector>
 
-#include "frame/message_boxes.h"
-#include "frame/window_messages.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
+#include "window/message_boxes.h"
+#include "window/window_messages.h"
 
 namespace {
 
@@ -75,8 +74,6 @@ struct ChildWindowState {
     bool toolShown;
     WPARAM refreshArgument;
     int commandShownState;
-    bool appActive = true;
-    bool resultDialogUp;
     bool productionDialogOpen;
     bool weaponDetailsDialogOpen;
     ToolButtonsEnabler toolButtonsEnabler;
@@ -690,51 +687,6 @@ void KeepOwnedWindowsAbove(HWND owner)
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
-bool IsActiveWindowOurs()
-{
-    HWND main = gChild.windows[kChildMainFrame];
-    if (!IsWindow(main) || IsIconic(main))
-        return false;
-    HWND active = GetActiveWindow();
-    return active && GetAncestor(active, GA_ROOTOWNER) == main;
-}
-
-bool IsMainIconic()
-{
-    HWND main = gChild.windows[kChildMainFrame];
-    return IsWindow(main) && IsIconic(main);
-}
-
-void RestoreMainWindow()
-{
-    HWND main = gChild.windows[kChildMainFrame];
-    if (IsWindow(main) && IsIconic(main))
-        ShowWindow(main, SW_RESTORE);
-}
-
-bool IsAppActive()
-{
-    return gChild.appActive;
-}
-
-void OnActivateApp(bool active)
-{
-    if (gChild.resultDialogUp || active == gChild.appActive)
-        return;
-    gChild.appActive = active;
-    if (!active) {
-        GetGameUi()->StopMusic();
-    } else {
-        GetGameUi()->PlayNationMusic();
-        GetGameUi()->ResumeMusic();
-    }
-}
-
-void SetResultDialogUp(bool up)
-{
-    gChild.resultDialogUp = up;
-}
-
 void SetChildWindowFrame(HWND mainFrame, HWND mdiClient)
 {
     gChild.windows[kChildMainFrame] = mainFrame;
@@ -744,6 +696,7 @@ void SetChildWindowFrame(HWND mainFrame, HWND mdiClient)
 void ResetChildWindowManager()
 {
     gChild = ChildWindowState();
+    ResetAppActivation();
 }
 
 int RegisterInfoWindowClass(HINSTANCE instance, int index, WNDPROC procedure, int iconId,

@@ -15,19 +15,45 @@
 //   made is reported once per run, not at every paint;
 // - a failed save to a new name leaves no empty file behind, and a failed
 //   campaign save is reported like a failed game save.
-#include "frame/message_boxes.h"
+#include "window/message_boxes.h"
 
 #include <cstring>
 #include <vector>
 
 #include "display/draw_helpers_win.h"
-#include "frame/list_item.h"
-#include "frame/win32_game_ui.h"
 #include "model/bounded_text.h"
 #include "model/data_files.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/save_description.h"
+#include "window/list_item.h"
+
+namespace {
+HWND gBoxOwnerWindow = nullptr;
+MessageBoxHook gMessageBoxHook = nullptr;
+} // namespace
+
+void SetGameUiOwnerWindow(HWND window)
+{
+    gBoxOwnerWindow = window;
+}
+
+HWND GetGameUiOwnerWindow()
+{
+    return gBoxOwnerWindow;
+}
+
+void SetMessageBoxHook(MessageBoxHook hook)
+{
+    gMessageBoxHook = hook;
+}
+
+int ShowProgramMessageBox(HWND owner, const char* text, const char* caption, UINT style)
+{
+    if (gMessageBoxHook)
+        return gMessageBoxHook(owner, text, caption, style);
+    return MessageBoxA(owner, text, caption, style);
+}
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frame/session_list_view.h"
+#include "window/session_list_view.h"
 
 #include <cstring>
 #include <string>
