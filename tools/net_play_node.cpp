@@ -32,7 +32,9 @@
 // the node prints the hash of the game and of each table. The whole game is
 // hashed (HashGameState): nothing machine-local lives in the tables (the
 // mode block, own slot, delegate flag, think context and map cursor are kept
-// outside them), so machines that hold the same game print the same hash.
+// outside them) but the header's viewing nation, the side the map shows,
+// which the hash and the dumps leave out; so machines that hold the same game
+// print the same hash.
 //
 // --forge-at-turn T: at the start of turn T this guest sends, through its
 // player object directly, messages that every receiver must drop: an action
@@ -76,6 +78,7 @@
 #include "model/builtin_tables.h"
 #include "model/command_logic.h"
 #include "model/data_files.h"
+#include "model/fog.h"
 #include "model/game_data.h"
 #include "model/game_random.h"
 #include "model/game_start.h"
@@ -173,8 +176,8 @@ private:
 
 struct PersonCounts {
     unsigned selections = 0, moves = 0, buttons = 0, targets = 0, cancels = 0, predictions = 0,
-             refusals = 0, surrenders = 0, carriers = 0, replenish = 0, productions = 0,
-             labels = 0, phases = 0;
+             refusals = 0, surrenders = 0, carriers = 0, replenish = 0, productions = 0, labels = 0,
+             phases = 0;
 };
 
 class Person {
@@ -218,6 +221,20 @@ void TracePerson(const char* what, unsigned a, unsigned b, unsigned c)
         std::snprintf(name, sizeof name, "person-%s", what);
         Trace(name, a, b, c);
     }
+}
+
+// Squared distance from (x, y) to the nearest party of another nation.
+int DistanceToEnemy(int x, int y, unsigned nation)
+{
+    int best = 1 << 30;
+    for (unsigned id = 0; id < static_cast<unsigned>(kPartyCount); ++id) {
+        if (id / kPartiesPerNation + 1 == nation || !IsLivePartyId(id))
+            continue;
+        const Party& p = GetPartyTable()[id];
+        const int d = (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y);
+        best = d < best ? d : best;
+    }
+    return best;
 }
 
 unsigned PartyOnHexAt(int x, int y)
@@ -299,7 +316,19 @@ void Person::Act()
             }
         }
         if (count > 0) {
-            const uint32_t pick = random.Below(static_cast<uint32_t>(count));
+            uint32_t pick = random.Below(static_cast<uint32_t>(count));
+            // Mostly towards the nearest enemy party, as a person seeks battle.
+            if (random.Below(3) != 0) {
+                int best = 1 << 30;
+                for (int i = 0; i < count; ++i) {
+                    const int d =
+                        DistanceToEnemy(hexes[0][i], hexes[1][i], GetGameHeader()->currentNation);
+                    if (d < best) {
+                        best = d;
+                        pick = static_cast<uint32_t>(i);
+                    }
+                }
+            }
             ++counts.moves;
             TracePerson("destination", party, hexes[0][pick] << 8 | hexes[1][pick], 0);
             Click(hexes[0][pick], hexes[1][pick]);
@@ -317,7 +346,9 @@ void Person::Act()
             enabled[buttons++] = kCommandButtonFirstId + i;
     const int cx = gSelection.currentX, cy = gSelection.currentY;
     if (buttons > 0 && random.Below(3) != 0) {
-        const int id = enabled[random.Below(static_cast<uint32_t>(buttons))];
+        int id = enabled[random.Below(static_cast<uint32_t>(buttons))];
+        if (GetCommandButtonState(0) == kButtonEnabled && random.Below(5) != 0)
+            id = kCommandButtonBattle;
         ++counts.buttons;
         TracePerson("button", party, static_cast<unsigned>(id), 0);
         RunCommandButton(id);
@@ -392,8 +423,8 @@ void Person::Produce()
     const int list = lists[random.Below(static_cast<uint32_t>(listCount))];
     const int nationIndex = static_cast<int>(nation) - 1;
     const int candidateCount = PrepareProductionLists(list, candidates, orders, nationIndex);
-    const int places = site.capacity > kBuildingPartySlots ? int{kBuildingPartySlots}
-                                                           : int{site.capacity};
+    const int places =
+        site.capacity > kBuildingPartySlots ? int{kBuildingPartySlots} : int{site.capacity};
     int orderCount = 0;
     for (int i = 0; i < places; ++i)
         orderCount += orders[i].id != kNoParty ? 1 : 0;
@@ -482,11 +513,15 @@ bool Person::Step()
     {
         static uint32_t lastKey = 0;
         const GameHeader* hh = GetGameHeader();
-        const uint32_t k = static_cast<uint32_t>(hh->turn) << 16 | hh->currentNation << 8 | hh->phase;
+        const uint32_t k =
+            static_cast<uint32_t>(hh->turn) << 16 | hh->currentNation << 8 | hh->phase;
         if (k != lastKey) {
             lastKey = k;
-            TracePerson("state", (IsTurnStepRunning() ? 1 : 0) | (IsTurnStepPending() ? 2 : 0) |
-                        (GetComputerActingFlag() ? 4 : 0) | (gNetPlayHooks.IsNetWaiting() ? 8 : 0), k == endedKey_, 0);
+            TracePerson("state",
+                        (IsTurnStepRunning() ? 1 : 0) | (IsTurnStepPending() ? 2 : 0) |
+                            (GetComputerActingFlag() ? 4 : 0) |
+                            (gNetPlayHooks.IsNetWaiting() ? 8 : 0),
+                        k == endedKey_, 0);
         }
     }
     // What keeps a person's clicks and the end-phase command away: the
@@ -597,6 +632,20 @@ public:
         const uint32_t pick = gPerson.random.Below(count + 1);
         return pick < count ? carriers[pick] : 255;
     }
+    // As the map view does: in a network game the side this machine plays
+    // is the one the map shows (its target marks included), and the fog is
+    // computed afresh. The viewing nation is the map view's own state: the
+    // hashes leave it out (HashedGame).
+    void ResetViewingNation(int) override
+    {
+        GameHeader* h = GetGameHeader();
+        if (!h)
+            return;
+        const unsigned own = GetOwnNetworkNation();
+        if (!IsLocalGameMode() && own < static_cast<unsigned>(kNationCount))
+            h->viewingNation = static_cast<uint8_t>(own + 1);
+        RecomputeFog();
+    }
     void SetCursorHex(int x, int y, int) override
     {
         cursorX = x;
@@ -645,15 +694,36 @@ uint32_t MachineBattleClock()
     return gClockBase + 7919u * gClockCalls++;
 }
 
+// While it lives, the header's viewing nation (which side this machine's map
+// shows, different on every machine) stands at 0, so that the game's hashes
+// and dumps compare only what every machine must hold alike.
+class HashedGame {
+public:
+    HashedGame() : kept_(GetGameHeader()->viewingNation) { GetGameHeader()->viewingNation = 0; }
+    ~HashedGame() { GetGameHeader()->viewingNation = kept_; }
+    HashedGame(const HashedGame&) = delete;
+    HashedGame& operator=(const HashedGame&) = delete;
+
+private:
+    uint8_t kept_;
+};
+
 uint64_t HashTable(const void* data, size_t size)
 {
     return HashBytesFnv1a(14695981039346656037ull, data, size);
+}
+
+uint64_t HashedGameState()
+{
+    const HashedGame hashed;
+    return HashGameState();
 }
 
 // Each table's hash, in the order HashGameState takes them, so that a
 // difference names its table.
 std::string DescribeTableHashes()
 {
+    const HashedGame hashed;
     const uint64_t parts[] = {
         HashTable(GetGameHeader(), sizeof(GameHeader)),
         HashTable(GetBuildingTable(), sizeof(Building) * kBuildingCount),
@@ -700,6 +770,7 @@ void DumpTables(const std::string& path)
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return;
+    const HashedGame hashed;
     for (const Table& table : tables) {
         char name[16] = {};
         std::snprintf(name, sizeof name, "%s", table.name);
@@ -1338,7 +1409,7 @@ void PlayNode::NationTurnStarted(unsigned nation, unsigned turn)
     lastHash_ = now;
     ++nationTurns_;
     Report("hash turn=%u nation=%u value=%016llx tables=%s", turn, nation,
-           static_cast<unsigned long long>(HashGameState()), DescribeTableHashes().c_str());
+           static_cast<unsigned long long>(HashedGameState()), DescribeTableHashes().c_str());
     if (options_.dumps)
         DumpTables(options_.folder + "/turn-" + std::to_string(turn) + "-" +
                    std::to_string(nation) + ".bin");
@@ -1386,7 +1457,7 @@ void PlayNode::End(const char* reason)
                c.surrenders, c.carriers, c.replenish, c.productions, c.labels, c.phases);
     }
     Report("final value=%016llx turn=%u nation=%u phase=%u tables=%s",
-           static_cast<unsigned long long>(HashGameState()), static_cast<unsigned>(h->turn),
+           static_cast<unsigned long long>(HashedGameState()), static_cast<unsigned>(h->turn),
            static_cast<unsigned>(h->currentNation), static_cast<unsigned>(h->phase),
            DescribeTableHashes().c_str());
     DumpTables(options_.folder + "/final.bin");
@@ -1524,9 +1595,10 @@ int main(int argc, char** argv)
 {
     PlayOptions options;
     if (!ParseOptions(argc, argv, &options)) {
-        fprintf(stderr, "usage: net_play_node host|join --folder DIR --tables DIR [--map FILE] "
-                        "[--guests N] [--seed N] [--turns N] [--stall-ms N] "
-                        "[--forge-at-turn T] [--people S,T] [--port N] [--address A] [--player NAME]\n");
+        fprintf(stderr,
+                "usage: net_play_node host|join --folder DIR --tables DIR [--map FILE] "
+                "[--guests N] [--seed N] [--turns N] [--stall-ms N] "
+                "[--forge-at-turn T] [--people S,T] [--port N] [--address A] [--player NAME]\n");
         return 2;
     }
     // Lives to the end: the receive thread may still hand over while the
