@@ -177,7 +177,7 @@ private:
 struct PersonCounts {
     unsigned selections = 0, moves = 0, buttons = 0, targets = 0, cancels = 0, predictions = 0,
              refusals = 0, surrenders = 0, carriers = 0, replenish = 0, productions = 0, labels = 0,
-             phases = 0;
+             phases = 0, ambushes = 0;
 };
 
 class Person {
@@ -332,6 +332,9 @@ void Person::Act()
             ++counts.moves;
             TracePerson("destination", party, hexes[0][pick] << 8 | hexes[1][pick], 0);
             Click(hexes[0][pick], hexes[1][pick]);
+            // Only an ambush ends the order at the destination click.
+            if (gSelection.moveState == kMoveStateNone && !GetGameOverFlag())
+                ++counts.ambushes;
         }
     }
     if (GetGameOverFlag() || gSelection.moveState == kMoveStateNone)
@@ -510,20 +513,6 @@ bool Person::Step()
 {
     if (!IsActingHere() || GetGameOverFlag())
         return false;
-    {
-        static uint32_t lastKey = 0;
-        const GameHeader* hh = GetGameHeader();
-        const uint32_t k =
-            static_cast<uint32_t>(hh->turn) << 16 | hh->currentNation << 8 | hh->phase;
-        if (k != lastKey) {
-            lastKey = k;
-            TracePerson("state",
-                        (IsTurnStepRunning() ? 1 : 0) | (IsTurnStepPending() ? 2 : 0) |
-                            (GetComputerActingFlag() ? 4 : 0) |
-                            (gNetPlayHooks.IsNetWaiting() ? 8 : 0),
-                        k == endedKey_, 0);
-        }
-    }
     // What keeps a person's clicks and the end-phase command away: the
     // computer acting, the network's wait and (on the host, which runs the
     // phases) a turn step still to run. A guest's pending flag only asks for
@@ -1452,9 +1441,10 @@ void PlayNode::End(const char* reason)
         const PersonCounts& c = gPerson.counts;
         Report("person selections=%u moves=%u buttons=%u targets=%u cancels=%u predictions=%u "
                "refusals=%u surrenders=%u carriers=%u replenish=%u productions=%u labels=%u "
-               "phases=%u",
+               "phases=%u ambushes=%u",
                c.selections, c.moves, c.buttons, c.targets, c.cancels, c.predictions, c.refusals,
-               c.surrenders, c.carriers, c.replenish, c.productions, c.labels, c.phases);
+               c.surrenders, c.carriers, c.replenish, c.productions, c.labels, c.phases,
+               c.ambushes);
     }
     Report("final value=%016llx turn=%u nation=%u phase=%u tables=%s",
            static_cast<unsigned long long>(HashedGameState()), static_cast<unsigned>(h->turn),
