@@ -196,7 +196,11 @@ int ReplenishParty(int owner, unsigned id)
     if (added == 0)
         return 0;
     const uint32_t cost = price * added;
-    if (IsNationPlayedHere(nation)) {
+    // Every machine of a network game replenishes the acting nation's parties
+    // in its own phase 2, and no message carries an answer: a refusal at the
+    // nation's own machine would leave it alone with other funds and
+    // machines. The question is asked only in a local game.
+    if (IsLocalGameMode() && IsNationPlayedHere(nation)) {
         ReplenishRequest request;
         request.party = static_cast<uint8_t>(id);
         request.fundsAfter = funds - cost;

@@ -472,6 +472,7 @@ int MoveAlongPath()
         --made;
     x = gPathHexes[made].x;
     y = gPathHexes[made].y;
+    const uint8_t orderedX = gSelection.destX, orderedY = gSelection.destY;
     gMoverStaysInContainer = made == 0 && gPathHexes[0].occupant != kNoParty;
     if (!gMoverStaysInContainer)
         GetMapHex(x, y)->party = static_cast<uint8_t>(id);
@@ -487,6 +488,12 @@ int MoveAlongPath()
     RevealAlongPath(p.weapon);
     ShowAmbush(x, y, ambusher);
     FinishMove();
+    // The other machines replay the order, not its outcome: the move to the
+    // hex that was clicked meets the same ambush on the same step of the same
+    // route there, so the steps charged, the step back and the battle are the
+    // same. A move to the hex where it stopped would take another route.
+    gSelection.destX = orderedX;
+    gSelection.destY = orderedY;
     ShareNetActionResult();
     gSelection.moveState = kMoveStateNone;
     gMoverStaysInContainer = false;

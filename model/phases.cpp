@@ -396,8 +396,11 @@ bool NextTurn()
         if (IsLocalGameMode()) {
             DeclareGameOver();
         } else if (gNetPlayHooks.IsSessionHost()) {
-            gNetPlayHooks.SendNetPhaseChange(h->currentNation, kPhaseIdle, 0);
+            // Over before the change goes out, so that the send that follows
+            // it also ends the game here: the host runs no phase of a turn
+            // beyond the limit that the others never see.
             DeclareGameOver();
+            gNetPlayHooks.SendNetPhaseChange(h->currentNation, kPhaseIdle, 0);
         }
     }
     return h->turn > 100;
@@ -430,7 +433,8 @@ void RunTurnStep()
                 break;
             NextPhase();
         }
-    } else if (gNetPlayHooks.IsSessionHost() && !gNetPlayHooks.IsNetWaiting()) {
+    } else if (gNetPlayHooks.IsSessionHost() && !gNetPlayHooks.IsNetWaiting() &&
+               !GetGameOverFlag()) {
         ui->NotifyToolPhase();
         int finished = RunCurrentTurnPhase();
         SendCurrentPhase();

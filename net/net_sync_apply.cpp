@@ -262,10 +262,12 @@ void NetShareActionResult()
 void NetSendActionResultHost(const ActionResultRecord* record)
 {
     const unsigned nation = record ? record->nation : gSelection.nation;
-    if (IsNationNumber(nation) && ControllerOf(nation) == kControllerComputer) {
-        SendHeldGameOver();
+    // A computer nation's action goes out whole as 42 once its executor has
+    // finished (SendNetUnitAction), and that send releases a game over the
+    // action caused: released here, it would reach the others before the
+    // action, which they would then drop as one of an ended game.
+    if (IsNationNumber(nation) && ControllerOf(nation) == kControllerComputer)
         return;
-    }
     if (record)
         gLastRecord = *record;
     else

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Network games between processes on one machine, every nation played by the
-computer player, with the state hash of every machine compared after every
+computer player (or, with --people, some by a seeded person), with the state hash of every machine compared after every
 nation's turn (tools/net_play_node.cpp is one machine):
 
   net_play_harness.py NET_PLAY_NODE SOURCE_DIR [options]
@@ -28,6 +28,9 @@ nation's turn (tools/net_play_node.cpp is one machine):
                      lobby with 200 idle connections, then with 40 that ping
                      without identifying, while a real query must be answered
                      within 1 s each time (--lobby-answer-ms)
+  --people S,T       the nations of these slots (0 the host) are played as a
+                     person plays: through the clicks, buttons, dialogs and
+                     answers a person reaches, with seeded random choices
   --stall-ms N       a node that sees nothing happen this long ends (30000)
   --timeout S        one game's limit in seconds (default 1800)
   --min-turns N      fail a game that compares fewer nation turns
@@ -196,6 +199,8 @@ def play_game(args, map_name, seed, work):
     common = ["--tables", tables, "--seed", str(seed), "--turns", str(args.turns),
               "--stall-ms", str(args.stall_ms), "--dumps", "1" if args.dumps else "0",
               "--trace", "1" if args.trace else "0"]
+    if args.people:
+        common += ["--people", args.people]
     began = time.monotonic()
     nodes = []
     lurker = None
@@ -462,6 +467,21 @@ def judge(args, nodes, result):
             result["problems"].append("the game did not go on after the kill")
     if args.rogue:
         judge_rogue(result.get("rogue", []), result["problems"], args.lobby_answer_ms)
+    if args.people:
+        # Every person must have played: selected parties and ended phases.
+        slots = set(int(t) for t in args.people.split(",") if t.strip())
+        for node in nodes:
+            slot = 0 if node is host else getattr(node, "slot", -1)
+            if slot not in slots or node.killed:
+                continue
+            line = next((l for l in node.seen if l.startswith("person ")), None)
+            if not line:
+                result["problems"].append("%s played no person's turn" % node.name)
+                continue
+            result.setdefault("people", []).append("%s: %s" % (node.name, line[7:]))
+            played = dict(kv.split("=") for kv in line[7:].split())
+            if int(played.get("phases", 0)) == 0:
+                result["problems"].append("%s ended no phase as a person" % node.name)
     if args.forge_at_turn:
         forger = [node for node in nodes[1:] if node.slot == 1]
         if not forger or not any(l.startswith("forged count=") for l in forger[0].seen):
@@ -505,6 +525,7 @@ def main():
     parser.add_argument("--rogue")
     parser.add_argument("--rogue-at-turn", type=int, default=2)
     parser.add_argument("--lobby-answer-ms", type=int, default=1000)
+    parser.add_argument("--people", default="")
     parser.add_argument("--stall-ms", type=int, default=30000)
     parser.add_argument("--timeout", type=float, default=1800)
     parser.add_argument("--min-turns", type=int, default=0)

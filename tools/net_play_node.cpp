@@ -7,7 +7,10 @@
 //                      [--stall-ms N] [--player NAME]
 //   net_play_node join --address HOST:PORT --folder DIR --tables DIR
 //                      [--seed N] [--turns N] [--stall-ms N] [--forge-at-turn T]
-//   (both) [--trace 1]: a line for every phase change, production and action
+//   (both) [--people S,T]: the nations of these slots are played by a seeded
+//                      person (see "the person" below), the others by the
+//                      computer player
+//          [--trace 1]: a line for every phase change, production and action
 //                      sent or received, with the header it meets
 //          [--dumps 1]: the tables written at every hash point (turn-T-N.bin;
 //                      "final.bin" is always written at the end)
@@ -29,7 +32,9 @@
 // the node prints the hash of the game and of each table. The whole game is
 // hashed (HashGameState): nothing machine-local lives in the tables (the
 // mode block, own slot, delegate flag, think context and map cursor are kept
-// outside them), so machines that hold the same game print the same hash.
+// outside them) but the header's viewing nation, the side the map shows,
+// which the hash and the dumps leave out; so machines that hold the same game
+// print the same hash.
 //
 // --forge-at-turn T: at the start of turn T this guest sends, through its
 // player object directly, messages that every receiver must drop: an action
@@ -73,14 +78,19 @@
 #include "common/program_folder.h"
 #include "model/attack.h"
 #include "model/builtin_tables.h"
+#include "model/command_logic.h"
 #include "model/data_files.h"
+#include "model/fog.h"
 #include "model/game_data.h"
 #include "model/game_random.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
+#include "model/labels.h"
+#include "model/move_selection.h"
 #include "model/nation_status.h"
 #include "model/party_commands.h"
 #include "model/phases.h"
+#include "model/production.h"
 #include "model/state_hash.h"
 #include "net/direct_play.h"
 #include "net/direct_play_link.h"
@@ -111,6 +121,7 @@ struct PlayOptions : CommonNodeOptions {
     int turnLimit = 0; // host: the game's turn limit; 0 keeps the map's
     bool trace = false;
     bool dumps = false;
+    std::vector<uint32_t> people; // slots whose nations a person plays
 };
 
 bool gTrace = false;
@@ -138,6 +149,419 @@ void TraceParty(unsigned id)
     const Party& p = GetPartyTable()[id];
     Trace("party-at", id, p.x << 8 | p.y, p.fuel | p.machines << 16 | p.weapon << 24);
     Trace("party-flags", id, p.flags, p.carrier);
+}
+
+// ---- the person ----
+//
+// With --people, the nations of the listed slots are played here as a person
+// plays them: not handed to the computer player, but driven through the
+// routines a person's clicks and dialog answers reach (the map view's picker
+// choice and clicks, the command window's buttons and its cancel, the
+// end-phase command, the production dialog's additions and OK, the label
+// commands, and the answers of the battle prediction, the surrender question,
+// the carrier chooser and the replenish question). Every choice among the
+// legal ones comes from a generator of the node's own, seeded from the seed
+// and the slot, so that a run repeats and the game's own generators see
+// only what the program's paths draw from them.
+class PersonRandom {
+public:
+    void Seed(uint64_t seed) { state_ = seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull; }
+    uint32_t Next()
+    {
+        state_ ^= state_ >> 12;
+        state_ ^= state_ << 25;
+        state_ ^= state_ >> 27;
+        return static_cast<uint32_t>((state_ * 0x2545F4914F6CDD1Dull) >> 32);
+    }
+    // 0 .. n-1 (0 for n 0).
+    uint32_t Below(uint32_t n) { return n ? Next() % n : 0; }
+
+private:
+    uint64_t state_ = 1;
+};
+
+struct PersonCounts {
+    unsigned selections = 0, moves = 0, buttons = 0, targets = 0, cancels = 0, predictions = 0,
+             refusals = 0, surrenders = 0, carriers = 0, replenish = 0, productions = 0, labels = 0,
+             phases = 0, ambushes = 0;
+};
+
+class Person {
+public:
+    bool active = false;
+    PersonRandom random;
+    PersonCounts counts;
+    // The map cursor the production test reads (the click on a building).
+    bool cursorSet = false;
+    int cursorX = 0, cursorY = 0;
+
+    // True while the acting nation is played here by this person.
+    bool IsActingHere() const
+    {
+        if (!active || !GetGameHeader())
+            return false;
+        const unsigned nation = GetGameHeader()->currentNation;
+        return IsNationNumber(nation) && IsNationPlayedHere(nation) && !GetDelegateFlag();
+    }
+    // One step of the person's play; true when something was done.
+    bool Step();
+
+private:
+    void Act();
+    void Click(int x, int y);
+    void CancelAll();
+    void Produce();
+    void ChangeLabel();
+    uint32_t key_ = 0xFFFFFFFFu;
+    uint32_t endedKey_ = 0xFFFFFFFFu;
+    uint32_t budget_ = 0;
+    bool labelled_ = false;
+};
+
+Person gPerson;
+
+void TracePerson(const char* what, unsigned a, unsigned b, unsigned c)
+{
+    if (gTrace) {
+        char name[48];
+        std::snprintf(name, sizeof name, "person-%s", what);
+        Trace(name, a, b, c);
+    }
+}
+
+// Squared distance from (x, y) to the nearest party of another nation.
+int DistanceToEnemy(int x, int y, unsigned nation)
+{
+    int best = 1 << 30;
+    for (unsigned id = 0; id < static_cast<unsigned>(kPartyCount); ++id) {
+        if (id / kPartiesPerNation + 1 == nation || !IsLivePartyId(id))
+            continue;
+        const Party& p = GetPartyTable()[id];
+        const int d = (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y);
+        best = d < best ? d : best;
+    }
+    return best;
+}
+
+unsigned PartyOnHexAt(int x, int y)
+{
+    return IsHexOnMap(x, y) ? GetMapHex(x, y)->party : kNoParty;
+}
+
+// A left click on the map in the action phase, as the map view handles it:
+// the cursor's party on the hex, then selection, destination or
+// confirmation, whichever takes the click.
+void Person::Click(int x, int y)
+{
+    const unsigned party = PartyOnHexAt(x, y);
+    GetGameUi()->SetCursorHex(x, y, 0);
+    if (SelectParty(party, x, y)) {
+        CalcPartyMoveRangeAt(party, x, y);
+        return;
+    }
+    if (OnDestinationClick(party, x, y))
+        return;
+    if (OnConfirmClick(party, x, y))
+        ResetReachGrid();
+}
+
+// The right button (the command window's cancel) until nothing is selected.
+void Person::CancelAll()
+{
+    for (int tries = 0; tries < 4 && gSelection.moveState != kMoveStateNone; ++tries) {
+        ++counts.cancels;
+        RunCommandButton(kCommandButtonCancel);
+    }
+    ResetReachGrid();
+}
+
+// One order: a party chosen in the picker, a destination clicked (or none),
+// then the confirming click, or a command button and a click on a marked
+// target, or the cancel.
+void Person::Act()
+{
+    const unsigned nation = GetGameHeader()->currentNation;
+    const unsigned first = (nation - 1) * kPartiesPerNation;
+    unsigned party = kNoParty;
+    for (int tries = 0; tries < 12 && party == kNoParty; ++tries) {
+        const unsigned id = first + random.Below(kPartiesPerNation);
+        if (!IsLivePartyId(id))
+            continue;
+        const Party& p = GetPartyTable()[id];
+        if (!IsHexOnMap(p.x, p.y))
+            continue;
+        // The picker's choice: the cursor on the party's hex, then the party.
+        GetGameUi()->SetCursorHex(p.x, p.y, 0);
+        GetGameUi()->SetCursorParty(id);
+        if (SelectParty(id, p.x, p.y)) {
+            CalcPartyMoveRangeAt(id, p.x, p.y);
+            party = id;
+        }
+    }
+    if (party == kNoParty)
+        return;
+    ++counts.selections;
+    const int sx = gSelection.startX, sy = gSelection.startY;
+    TracePerson("select", party, sx << 8 | sy, 0);
+    if (random.Below(10) == 0) {
+        CancelAll();
+        return;
+    }
+    // A reachable hex nearby, or (now and then) none: the commands at the
+    // start hex.
+    if (random.Below(4) != 0) {
+        int hexes[2][64];
+        int count = 0;
+        for (int tries = 0; tries < 400 && count < 64; ++tries) {
+            const int x = sx + static_cast<int>(random.Below(17)) - 8;
+            const int y = sy + static_cast<int>(random.Below(17)) - 8;
+            if (IsHexOnMap(x, y) && (x != sx || y != sy) && IsHexReachable(x, y)) {
+                hexes[0][count] = x;
+                hexes[1][count] = y;
+                ++count;
+            }
+        }
+        if (count > 0) {
+            uint32_t pick = random.Below(static_cast<uint32_t>(count));
+            // Mostly towards the nearest enemy party, as a person seeks battle.
+            if (random.Below(3) != 0) {
+                int best = 1 << 30;
+                for (int i = 0; i < count; ++i) {
+                    const int d =
+                        DistanceToEnemy(hexes[0][i], hexes[1][i], GetGameHeader()->currentNation);
+                    if (d < best) {
+                        best = d;
+                        pick = static_cast<uint32_t>(i);
+                    }
+                }
+            }
+            ++counts.moves;
+            TracePerson("destination", party, hexes[0][pick] << 8 | hexes[1][pick], 0);
+            Click(hexes[0][pick], hexes[1][pick]);
+            // Only an ambush ends the order at the destination click.
+            if (gSelection.moveState == kMoveStateNone && !GetGameOverFlag())
+                ++counts.ambushes;
+        }
+    }
+    if (GetGameOverFlag() || gSelection.moveState == kMoveStateNone)
+        return;
+    // The command window: an enabled button now and then, else the
+    // confirming click on the hex where the party stands.
+    UpdateCommandButtons();
+    int enabled[kCommandButtonCount - 1];
+    int buttons = 0;
+    for (int i = 0; i < kCommandButtonCount - 1; ++i)
+        if (GetCommandButtonState(i) == kButtonEnabled)
+            enabled[buttons++] = kCommandButtonFirstId + i;
+    const int cx = gSelection.currentX, cy = gSelection.currentY;
+    if (buttons > 0 && random.Below(3) != 0) {
+        int id = enabled[random.Below(static_cast<uint32_t>(buttons))];
+        if (GetCommandButtonState(0) == kButtonEnabled && random.Below(5) != 0)
+            id = kCommandButtonBattle;
+        ++counts.buttons;
+        TracePerson("button", party, static_cast<unsigned>(id), 0);
+        RunCommandButton(id);
+        if (GetGameOverFlag() || gSelection.moveState == kMoveStateNone)
+            return;
+        if (id == kCommandButtonBattle || id == kCommandButtonMerge) {
+            // A click on a marked target (the marks the search put down).
+            int targets[2][64];
+            int count = 0;
+            for (int y = cy - 10; y <= cy + 10; ++y)
+                for (int x = cx - 10; x <= cx + 10; ++x)
+                    if (IsHexOnMap(x, y) && HasTargetMark(x, y) && count < 64) {
+                        targets[0][count] = x;
+                        targets[1][count] = y;
+                        ++count;
+                    }
+            if (count > 0) {
+                const uint32_t pick = random.Below(static_cast<uint32_t>(count));
+                ++counts.targets;
+                TracePerson("target", party, targets[0][pick] << 8 | targets[1][pick], 0);
+                Click(targets[0][pick], targets[1][pick]);
+            }
+        } else {
+            Click(cx, cy);
+        }
+    } else {
+        TracePerson("confirm", party, cx << 8 | cy, 0);
+        Click(cx, cy);
+    }
+    if (!GetGameOverFlag())
+        CancelAll();
+}
+
+// The production dialog on a building of the nation chosen by a click:
+// candidates of one of its lists added while funds and places last, then OK
+// (or cancel, which gives the funds back).
+void Person::Produce()
+{
+    const unsigned nation = GetGameHeader()->currentNation;
+    unsigned sites[kBuildingCount];
+    int count = 0;
+    for (unsigned b = 0; b < static_cast<unsigned>(kBuildingCount); ++b) {
+        const Building& site = GetBuildingTable()[b];
+        if (site.owner == nation && site.capacity > 0 && IsHexOnMap(site.x, site.y))
+            sites[count++] = b;
+    }
+    if (count == 0)
+        return;
+    const Building& site = GetBuildingTable()[sites[random.Below(static_cast<uint32_t>(count))]];
+    cursorSet = true;
+    cursorX = site.x;
+    cursorY = site.y;
+    GetGameUi()->SetCursorHex(site.x, site.y, 0);
+    if (CheckCursorBuildingForProduction() != 1) {
+        cursorSet = false;
+        return;
+    }
+    const unsigned building = GetProductionBuilding();
+    int lists[3];
+    int listCount = 0;
+    for (int list = 0; list < 3; ++list)
+        if (site.productionMask & (1u << list))
+            lists[listCount++] = list;
+    if (listCount == 0) {
+        cursorSet = false;
+        return;
+    }
+    static ProductionOrder candidates[kProductionCandidateCapacity];
+    ProductionOrder orders[kBuildingPartySlots];
+    std::memset(orders, 0xFF, sizeof orders);
+    std::memset(candidates, 0xFF, sizeof candidates);
+    const int list = lists[random.Below(static_cast<uint32_t>(listCount))];
+    const int nationIndex = static_cast<int>(nation) - 1;
+    const int candidateCount = PrepareProductionLists(list, candidates, orders, nationIndex);
+    const int places =
+        site.capacity > kBuildingPartySlots ? int{kBuildingPartySlots} : int{site.capacity};
+    int orderCount = 0;
+    for (int i = 0; i < places; ++i)
+        orderCount += orders[i].id != kNoParty ? 1 : 0;
+    const int partyCount = CountNationParties(nationIndex) - orderCount;
+    Nation& n = GetNationTable()[nation - 1];
+    const uint32_t keptFunds = n.funds;
+    const uint8_t rate = n.marketRate;
+    const uint32_t wanted = 1 + random.Below(3);
+    uint32_t added = 0;
+    for (int tries = 0; tries < 8 && added < wanted && candidateCount > 0; ++tries) {
+        const int total = partyCount + orderCount;
+        if (total >= GetGameHeader()->partyLimit || total >= kPartiesPerNation ||
+            orderCount >= places)
+            break;
+        const int row = static_cast<int>(random.Below(static_cast<uint32_t>(candidateCount)));
+        if (candidates[row].id >= kWeaponSlots)
+            continue;
+        const int32_t cost = GetProductionCost(GetWeaponTable()[candidates[row].id].price, rate);
+        if (cost < 0 || static_cast<uint32_t>(cost) > n.funds)
+            continue;
+        if (!AddProductionOrder(orders, candidates, row, places))
+            continue;
+        n.funds -= static_cast<uint32_t>(cost);
+        ++orderCount;
+        ++added;
+    }
+    if (added > 0 && random.Below(6) == 0) {
+        n.funds = keptFunds; // cancel
+        n.marketRate = rate;
+        TracePerson("production-cancel", building, added, 0);
+    } else if (added > 0) {
+        ++counts.productions;
+        const int made = ProduceParties(orders, nation, places);
+        TracePerson("production", building, added, static_cast<unsigned>(made));
+    }
+    cursorSet = false;
+}
+
+// A label stuck on one of the nation's parties or buildings, or removed.
+void Person::ChangeLabel()
+{
+    const unsigned nation = GetGameHeader()->currentNation;
+    const unsigned group = nation - 1;
+    const uint32_t kind = random.Below(3);
+    const unsigned slot = MakeLabelSlot(group, kind, random.Below(4));
+    char comment[kLabelCommentBytes];
+    std::snprintf(comment, sizeof comment, "P%u-%u", nation, random.Below(1000));
+    int changed = 0;
+    if (kind == kLabelKindParty || (kind == kLabelKindVictory && random.Below(2))) {
+        unsigned party = kNoParty;
+        for (int tries = 0; tries < 12 && party == kNoParty; ++tries) {
+            const unsigned id = group * kPartiesPerNation + random.Below(kPartiesPerNation);
+            if (IsLivePartyId(id))
+                party = id;
+        }
+        if (random.Below(4) == 0)
+            party = kNoParty; // removal
+        changed = StickPartyLabel(slot, party, comment);
+        TracePerson("party-label", slot, party, static_cast<unsigned>(changed));
+    } else {
+        unsigned building = kNoBuilding;
+        for (int tries = 0; tries < 40 && building == kNoBuilding; ++tries) {
+            const unsigned b = random.Below(kBuildingCount);
+            if (GetBuildingTable()[b].owner == nation)
+                building = b;
+        }
+        if (random.Below(4) == 0) {
+            changed = StickBuildingLabel(slot, kNoBuilding, comment, 0, nullptr, 0);
+        } else if (building != kNoBuilding) {
+            changed = StickBuildingLabel(slot, building, comment, 0, nullptr, 0);
+        } else {
+            const LabelHex hex = {static_cast<uint8_t>(random.Below(kMapSize)),
+                                  static_cast<uint8_t>(random.Below(kMapSize))};
+            changed = StickBuildingLabel(slot, kNoBuilding, comment,
+                                         GetMapHex(hex.x, hex.y)->terrain, &hex, 0);
+        }
+        TracePerson("hex-label", slot, building, static_cast<unsigned>(changed));
+    }
+    counts.labels += changed ? 1 : 0;
+}
+
+bool Person::Step()
+{
+    if (!IsActingHere() || GetGameOverFlag())
+        return false;
+    // What keeps a person's clicks and the end-phase command away: the
+    // computer acting, the network's wait and (on the host, which runs the
+    // phases) a turn step still to run. A guest's pending flag only asks for
+    // the network idle step.
+    const bool host = gNetPlayHooks.IsSessionHost() != 0;
+    if (IsTurnStepRunning() || (host && IsTurnStepPending()) || GetComputerActingFlag() ||
+        (gNetPlayHooks.IsNetWaiting && gNetPlayHooks.IsNetWaiting()))
+        return false;
+    const GameHeader* h = GetGameHeader();
+    if (h->phase != kPhaseAction && h->phase != kPhaseProduction)
+        return false;
+    const uint32_t key = static_cast<uint32_t>(h->turn) << 16 | h->currentNation << 8 | h->phase;
+    if (key == endedKey_)
+        return false; // the end of this phase is on its way to the host
+    if (key != key_) {
+        key_ = key;
+        budget_ = h->phase == kPhaseAction ? random.Below(9) : random.Below(3);
+        labelled_ = false;
+    }
+    if (budget_ > 0) {
+        --budget_;
+        if (h->phase == kPhaseAction)
+            Act();
+        else
+            Produce();
+        return true;
+    }
+    if (h->phase == kPhaseAction && !labelled_) {
+        labelled_ = true;
+        if (random.Below(3) == 0) {
+            ChangeLabel();
+            return true;
+        }
+    }
+    CancelAll();
+    endedKey_ = key;
+    ++counts.phases;
+    TracePerson("end-phase", h->phase, 0, 0);
+    if (h->phase == kPhaseAction)
+        EndActionPhase();
+    else
+        EndTurnPhase();
+    return true;
 }
 
 class PlayNode;
@@ -173,15 +597,73 @@ public:
     int ConfirmMessageBox(int, const char*) override { return kIdOk; }
     void StartNextTurn() override { SetTurnStepPending(true); }
     void NotifyGameOver() override;
-    int ShowReplenish(int, const ReplenishRequest*) override { return 1; }
+    int ShowReplenish(int, const ReplenishRequest*) override
+    {
+        if (!gPerson.IsActingHere())
+            return 1;
+        ++gPerson.counts.replenish;
+        return gPerson.random.Below(4) != 0;
+    }
     int ShowBattlePrediction(unsigned, unsigned, const BattleResult*, const BattleResult*) override
     {
+        if (!gPerson.IsActingHere())
+            return 1;
+        ++gPerson.counts.predictions;
+        const int fight = gPerson.random.Below(5) != 0;
+        gPerson.counts.refusals += fight ? 0 : 1;
+        return fight;
+    }
+    // The carrier chooser: one of the carriers the party may board, or none.
+    unsigned ChooseCarrier(unsigned party) override
+    {
+        if (!gPerson.IsActingHere())
+            return 255;
+        unsigned carriers[kPartyCount];
+        uint32_t count = 0;
+        for (unsigned id = 0; id < static_cast<unsigned>(kPartyCount); ++id)
+            if (id != party && IsLivePartyId(id) && CanBoardCarrier(party, id))
+                carriers[count++] = id;
+        ++gPerson.counts.carriers;
+        const uint32_t pick = gPerson.random.Below(count + 1);
+        return pick < count ? carriers[pick] : 255;
+    }
+    // As the map view does: in a network game the side this machine plays
+    // is the one the map shows (its target marks included), and the fog is
+    // computed afresh. The viewing nation is the map view's own state: the
+    // hashes leave it out (HashedGame).
+    void ResetViewingNation(int) override
+    {
+        GameHeader* h = GetGameHeader();
+        if (!h)
+            return;
+        const unsigned own = GetOwnNetworkNation();
+        if (!IsLocalGameMode() && own < static_cast<unsigned>(kNationCount))
+            h->viewingNation = static_cast<uint8_t>(own + 1);
+        RecomputeFog();
+    }
+    void SetCursorHex(int x, int y, int) override
+    {
+        cursorX = x;
+        cursorY = y;
+    }
+    int GetMapCursorHex(int* x, int* y) override
+    {
+        if (!gPerson.cursorSet)
+            return 0;
+        *x = cursorX;
+        *y = cursorY;
         return 1;
     }
-    unsigned ChooseCarrier(unsigned) override { return 255; }
     int ShowVictoryLabelBroken(int, unsigned) override { return 1; }
     int ShowOccupationDialog(int, const Building*, unsigned) override { return 1; }
-    int ShowSurrender(int, unsigned, unsigned) override { return 0; }
+    // A person may surrender; the computer refuses.
+    int ShowSurrender(int, unsigned, unsigned) override
+    {
+        if (!gPerson.IsActingHere())
+            return 0;
+        ++gPerson.counts.surrenders;
+        return gPerson.random.Below(3) == 0;
+    }
     int SaveGameCommand(int) override { return 1; }
     int CheckVictoryLabelPasted(int) override { return 1; }
     void SendProduction(int nation, int building, int weapon) override
@@ -196,6 +678,7 @@ public:
     int BuildMapImages(const char*, int) override { return 1; }
 
     std::string selected;
+    int cursorX = 0, cursorY = 0;
 };
 
 // Per machine and deterministic: seconds from the seed, the slot and a count.
@@ -206,15 +689,36 @@ uint32_t MachineBattleClock()
     return gClockBase + 7919u * gClockCalls++;
 }
 
+// While it lives, the header's viewing nation (which side this machine's map
+// shows, different on every machine) stands at 0, so that the game's hashes
+// and dumps compare only what every machine must hold alike.
+class HashedGame {
+public:
+    HashedGame() : kept_(GetGameHeader()->viewingNation) { GetGameHeader()->viewingNation = 0; }
+    ~HashedGame() { GetGameHeader()->viewingNation = kept_; }
+    HashedGame(const HashedGame&) = delete;
+    HashedGame& operator=(const HashedGame&) = delete;
+
+private:
+    uint8_t kept_;
+};
+
 uint64_t HashTable(const void* data, size_t size)
 {
     return HashBytesFnv1a(14695981039346656037ull, data, size);
+}
+
+uint64_t HashedGameState()
+{
+    const HashedGame hashed;
+    return HashGameState();
 }
 
 // Each table's hash, in the order HashGameState takes them, so that a
 // difference names its table.
 std::string DescribeTableHashes()
 {
+    const HashedGame hashed;
     const uint64_t parts[] = {
         HashTable(GetGameHeader(), sizeof(GameHeader)),
         HashTable(GetBuildingTable(), sizeof(Building) * kBuildingCount),
@@ -261,6 +765,7 @@ void DumpTables(const std::string& path)
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return;
+    const HashedGame hashed;
     for (const Table& table : tables) {
         char name[16] = {};
         std::snprintf(name, sizeof name, "%s", table.name);
@@ -831,19 +1336,27 @@ void PlayNode::BeginPlay()
     gClockCalls = 0;
     ResetPercentileSequence();
     StartNetworkGame();
+    for (uint32_t slot : options_.people)
+        gPerson.active = gPerson.active || slot == ownSlot_;
+    gPerson.random.Seed(static_cast<uint64_t>(options_.seed) << 8 | ownSlot_);
     // The own nation goes to the computer player, as the delegate command
-    // hands it over. The flag's toggle answers only in a local game, so it is
-    // set with the local word up for the moment of the toggle.
-    if (!GetDelegateFlag())
+    // hands it over, unless a person plays it here. The flag's toggle answers
+    // only in a local game, so it is set with the local word up for the
+    // moment of the toggle.
+    if (gPerson.active) {
+        if (GetDelegateFlag())
+            ToggleDelegateFlag();
+    } else if (!GetDelegateFlag())
         ToggleDelegateFlag();
-    if (!GetDelegateFlag()) {
+    if (!gPerson.active && !GetDelegateFlag()) {
         SetLocalGame(1);
         ToggleDelegateFlag();
         SetLocalGame(0);
     }
     const unsigned own = GetOwnNetworkNation();
-    Report("started slot=%u nation=%u delegate=%d taking-part=%u", ownSlot_,
-           own < kNationCount ? own + 1 : 0u, GetDelegateFlag() ? 1 : 0, CountTakingPart());
+    Report("started slot=%u nation=%u delegate=%d taking-part=%u person=%d", ownSlot_,
+           own < kNationCount ? own + 1 : 0u, GetDelegateFlag() ? 1 : 0, CountTakingPart(),
+           gPerson.active ? 1 : 0);
     stage_ = kPlaying;
     lastProgress_ = Clock::now();
 }
@@ -853,13 +1366,14 @@ void PlayNode::BeginPlay()
 bool PlayNode::StepPlay()
 {
     RunNetIdleStep();
+    const bool personBusy = gPerson.Step();
     const GameHeader* h = GetGameHeader();
     const uint32_t key = h->turn << 16 | h->currentNation << 8 | h->phase;
     if (key != lastHeaderKey_) {
         lastHeaderKey_ = key;
         lastProgress_ = Clock::now();
     }
-    return GetComputerActingFlag() || IsTurnStepPending();
+    return personBusy || GetComputerActingFlag() || IsTurnStepPending();
 }
 
 // The host: a phase change sent from the turn step, after the phase ran.
@@ -896,7 +1410,7 @@ void PlayNode::NationTurnStarted(unsigned nation, unsigned turn)
     lastHash_ = now;
     ++nationTurns_;
     Report("hash turn=%u nation=%u value=%016llx tables=%s", turn, nation,
-           static_cast<unsigned long long>(HashGameState()), DescribeTableHashes().c_str());
+           static_cast<unsigned long long>(HashedGameState()), DescribeTableHashes().c_str());
     if (options_.dumps)
         DumpTables(options_.folder + "/turn-" + std::to_string(turn) + "-" +
                    std::to_string(nation) + ".bin");
@@ -935,8 +1449,17 @@ void PlayNode::End(const char* reason)
     for (const NetLogEntry& entry : game_.DroppedMessages())
         Report("netdrop id=%u size=%u reason=%s", entry.id, entry.size,
                NetMessageCheckName(entry.reason));
+    if (gPerson.active) {
+        const PersonCounts& c = gPerson.counts;
+        Report("person selections=%u moves=%u buttons=%u targets=%u cancels=%u predictions=%u "
+               "refusals=%u surrenders=%u carriers=%u replenish=%u productions=%u labels=%u "
+               "phases=%u ambushes=%u",
+               c.selections, c.moves, c.buttons, c.targets, c.cancels, c.predictions, c.refusals,
+               c.surrenders, c.carriers, c.replenish, c.productions, c.labels, c.phases,
+               c.ambushes);
+    }
     Report("final value=%016llx turn=%u nation=%u phase=%u tables=%s",
-           static_cast<unsigned long long>(HashGameState()), static_cast<unsigned>(h->turn),
+           static_cast<unsigned long long>(HashedGameState()), static_cast<unsigned>(h->turn),
            static_cast<unsigned>(h->currentNation), static_cast<unsigned>(h->phase),
            DescribeTableHashes().c_str());
     DumpTables(options_.folder + "/final.bin");
@@ -1153,7 +1676,15 @@ bool ParseOptions(int argc, char** argv, PlayOptions* options)
                 options->turnLimit = std::atoi(value);
             else if (name == "--trace")
                 options->trace = std::atoi(value) != 0;
-            else if (name == "--dumps")
+            else if (name == "--people") {
+                for (const char* at = value; *at;) {
+                    char* end = nullptr;
+                    options->people.push_back(static_cast<uint32_t>(std::strtoul(at, &end, 10)));
+                    if (end == at)
+                        return false;
+                    at = *end == ',' ? end + 1 : end;
+                }
+            } else if (name == "--dumps")
                 options->dumps = std::atoi(value) != 0;
             else
                 return false;
@@ -1173,7 +1704,7 @@ int main(int argc, char** argv)
         fprintf(stderr,
                 "usage: net_play_node host|join --folder DIR --tables DIR [--map FILE] "
                 "[--guests N] [--seed N] [--turns N] [--stall-ms N] "
-                "[--forge-at-turn T] [--turn-limit N] [--port N] [--address A] [--player NAME]\n");
+                "[--forge-at-turn T] [--turn-limit N] [--people S,T] [--port N] [--address A] [--player NAME]\n");
         return 2;
     }
     // Lives to the end: the receive thread may still hand over while the

@@ -8,6 +8,7 @@
 #include "model/economy.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
+#include "model/nation_status.h"
 
 namespace {
 
@@ -291,6 +292,32 @@ TEST_F(EconomyTest, ReplenishingInOwnBases)
     GetMapHex(5, 5)->owner = 1;
     AutoReplenishInSites();
     EXPECT_EQ(ui.asked.size(), 2u);
+}
+
+// Every machine of a network game runs phase 2 and no message carries an
+// answer, so the nation's own machine does not ask: it replenishes as the
+// others do.
+TEST_F(EconomyTest, NetworkGameReplenishesWithoutAQuestion)
+{
+    ReplenishUi ui;
+    ui.answer = 0;
+    SetGameUi(&ui);
+    const NetPlayHooks kept = gNetPlayHooks;
+    gNetPlayHooks.GetOwnPlayerIndex = [] { return 0u; };
+    gNetPlayHooks.IsSessionHost = [] { return 1; };
+    GetGameModeBlock()->localGame = 0;
+    GetNationTable()[0].controller = kControllerNetwork + 0; // played here
+    ASSERT_TRUE(IsNationPlayedHere(1));
+    GetMapHex(5, 5)->owner = 1;
+    Party& p = Make(0, kTank, 5, 5);
+    p.flags = kPartyStowedHousing2;
+    p.machines = 7;
+    GetGameHeader()->phase = 2;
+    AutoReplenishInSites();
+    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_EQ(p.machines, 9);
+    EXPECT_EQ(+GetNationTable()[0].funds, 10000u - 150u);
+    gNetPlayHooks = kept;
 }
 
 TEST_F(EconomyTest, WarRecordWritersAndSums)

@@ -157,6 +157,42 @@ TEST_F(MoveSelectionTest, DisarmedHiddenPartyOnTheRouteStopsWithoutBattleAndCoun
     EXPECT_CONSISTENT();
 }
 
+// The other machines replay a person's action from its shared result. A move
+// cut short by an ambush goes out as the order that was clicked, so that the
+// replay takes the same route and meets the same ambush on the same step
+// (charging the step into the hidden party too); a move to the hex where it
+// stopped would charge one step.
+ActionResultRecord gSharedRecord;
+int gSharedCount = 0;
+
+TEST_F(MoveSelectionTest, AmbushSharesTheClickedDestination)
+{
+    void (*const kept)() = gShareNetActionResult;
+    gShareNetActionResult = [] {
+        PackActionResult(&gSelection, &gSharedRecord);
+        ++gSharedCount;
+    };
+    gSharedCount = 0;
+    GetGameHeader()->fogOfWar = 1;
+    AddParty(0, 5, 5, kTank);
+    AddParty(40, 7, 5, kTank).ammunition = 0;
+    GetMapHex(7, 5)->visibility = 0x02;
+
+    ASSERT_EQ(Select(0), 1);
+    EXPECT_EQ(OnDestinationClick(kNoParty, 9, 5), 0);
+    gShareNetActionResult = kept;
+    ASSERT_EQ(gSharedCount, 1);
+    EXPECT_EQ(gSharedRecord.party, 0);
+    EXPECT_EQ(gSharedRecord.startX, 5);
+    EXPECT_EQ(gSharedRecord.currentX, 6); // where it stopped
+    EXPECT_EQ(gSharedRecord.currentY, 5);
+    EXPECT_EQ(gSharedRecord.destX, 9); // the clicked hex
+    EXPECT_EQ(gSharedRecord.destY, 5);
+    EXPECT_EQ(+gSharedRecord.commandMode, kCommandMove);
+    EXPECT_EQ(+P(0).x, 6);
+    EXPECT_CONSISTENT();
+}
+
 TEST_F(MoveSelectionTest, AmbushOnASharedHexSendsTheMoverBackToItsLastOwnHex)
 {
     GetGameHeader()->fogOfWar = 1;

@@ -29,6 +29,7 @@
 #include "scenario_fixture.h"
 #include "tests/support/one_line_view.h"
 #include "tests/support/open_session.h"
+#include "think/party_action.h"
 
 namespace {
 
@@ -323,6 +324,32 @@ TEST_F(NetSyncTest, TheHostsGameOverFollowsTheResultOfTheActionThatEndedIt)
     EXPECT_EQ(gGameOversSent, 2);
     RunNetIdleStep();
     EXPECT_EQ(gGameOversSent, 2) << "once";
+}
+
+// A computer nation's action goes out whole as 42 after its executor, whose
+// clicks share no result: the game over it caused must follow the 42, or the
+// others would drop the action as one of an ended game.
+TEST_F(NetSyncTest, AComputerNationsGameOverFollowsItsAction)
+{
+    UninstallNetSync();
+    gNetPlayHooks.SendGameOver = CountGameOver;
+    InstallNetSync();
+    gNetPlayHooks.GetOwnPlayerIndex = ScriptedSlot;
+    gNetPlayHooks.IsSessionHost = ScriptedHost;
+    gGameOversSent = 0;
+    GetNationTable()[2].controller = kControllerComputer;
+    MakeParty(80, kTank);
+    SetTurn(3, kPhaseAction);
+    gSelection.party = 80;
+    gSelection.nation = 3;
+    DeclareGameOver();
+    NetShareActionResult();
+    EXPECT_EQ(gGameOversSent, 0) << "not before the action";
+    PartyAction action = {};
+    action.party = 80;
+    action.kind = kActionMove;
+    SendNetUnitAction(&action);
+    EXPECT_EQ(gGameOversSent, 1);
 }
 
 TEST_F(NetSyncTest, AProductionWithoutAFreeSlotOrPlaceChangesNothing)

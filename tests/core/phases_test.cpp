@@ -276,9 +276,21 @@ TEST_F(PhaseTest, TurnLimitInANetworkGameIsTheHostsToDeclare)
 {
     SetNetworkGame(0, 1);
     SetState(4, 5, 30);
+    gNetPlayHooks.SendNetPhaseChange = [](uint8_t n, uint8_t p, uint8_t t) {
+        // Over already when the change goes out, so that its send ends the
+        // game at the host too.
+        gNetSent.push_back("send" + std::to_string(n) + "," + std::to_string(p) + "," +
+                           std::to_string(t) + (GetGameOverFlag() ? " over" : ""));
+    };
     NextPhase();
-    EXPECT_EQ(gNetSent, (std::vector<std::string>{"send1,3,0"}));
+    EXPECT_EQ(gNetSent, (std::vector<std::string>{"send1,3,0 over"}));
     EXPECT_TRUE(GetGameOverFlag());
+    // No phase runs after the end: the next nation's turn does not begin.
+    const int incomes = gIncomes;
+    SetTurnStepPending(true);
+    RunTurnStep();
+    EXPECT_EQ(gIncomes, incomes);
+    EXPECT_EQ(gNetSent.size(), 1u);
 
     ClearGameOverFlag();
     gNetSent.clear();
