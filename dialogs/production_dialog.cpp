@@ -250,10 +250,9 @@ void OnProductionCancel(HWND dialog)
     EndDialog(dialog, 0);
 }
 
-// The funds shown while ordering went down with each order; the production
-// command takes each order's cost itself, so what the list took comes back
-// first and every party is paid for once, as the computer's and another
-// machine's are.
+// OK: the orders are made (the funds the list set aside come back and each
+// order is paid for once by the production command), or in the allocation
+// mode the waiting parties are placed.
 void OnProductionOk(HWND dialog)
 {
     if (gProduction.allocating) {
@@ -262,14 +261,8 @@ void OnProductionOk(HWND dialog)
         EndDialog(dialog, 1);
         return;
     }
-    if (gProduction.owner >= 1 && gProduction.owner <= static_cast<unsigned>(kNationCount)) {
-        for (int i = 0; i < gProduction.places; ++i) {
-            if (gProduction.orders[i].isNew == 1 && gProduction.orders[i].id != kNoWeapon)
-                OwnerNation().funds +=
-                    static_cast<uint32_t>(CostOfWeapon(gProduction.orders[i].id));
-        }
-    }
-    ProduceParties(gProduction.orders, gProduction.owner, gProduction.places);
+    CommitProductionOrders(gProduction.orders, gProduction.owner, gProduction.places,
+                           gProduction.keptRate);
     EndDialog(dialog, 1);
 }
 

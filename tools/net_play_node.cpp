@@ -466,7 +466,7 @@ void Person::Produce()
         TracePerson("production-cancel", building, added, 0);
     } else if (added > 0) {
         ++counts.productions;
-        const int made = ProduceParties(orders, nation, places);
+        const int made = CommitProductionOrders(orders, nation, places, rate);
         TracePerson("production", building, added, static_cast<unsigned>(made));
     }
     cursorSet = false;
@@ -1701,10 +1701,10 @@ int main(int argc, char** argv)
 {
     PlayOptions options;
     if (!ParseOptions(argc, argv, &options)) {
-        fprintf(stderr,
-                "usage: net_play_node host|join --folder DIR --tables DIR [--map FILE] "
-                "[--guests N] [--seed N] [--turns N] [--stall-ms N] "
-                "[--forge-at-turn T] [--turn-limit N] [--people S,T] [--port N] [--address A] [--player NAME]\n");
+        fprintf(stderr, "usage: net_play_node host|join --folder DIR --tables DIR [--map FILE] "
+                        "[--guests N] [--seed N] [--turns N] [--stall-ms N] "
+                        "[--forge-at-turn T] [--turn-limit N] [--people S,T] [--port N] [--address "
+                        "A] [--player NAME]\n");
         return 2;
     }
     // Lives to the end: the receive thread may still hand over while the
