@@ -673,18 +673,25 @@ void DrawOrderRowFrame(HDC dc, const RECT& r, const ListItemData& data)
 
 // ---- the dialog ----
 
-void OpenSelProductionDialog(HWND owner)
+// Both modes of the dialog run alike: the tool buttons off while it is up,
+// the map and the windows refreshed after it.
+static void RunProductionDialog(HWND owner, DLGPROC proc)
 {
     EnableUserControls(0, 1);
     SetProductionDialogOpen(true);
     SetOwnerDrawMode(kOwnerDrawProduction);
-    const INT_PTR result = RunModalDialog(kSelProductionTemplate, owner, SelProductionDlgProc, 0);
+    const INT_PTR result = RunModalDialog(kSelProductionTemplate, owner, proc, 0);
     if (result != -1) {
         FrameRedrawMapView();
         RefreshChildWindows();
     }
     EnableUserControls(1, 1);
     SetProductionDialogOpen(false);
+}
+
+void OpenSelProductionDialog(HWND owner)
+{
+    RunProductionDialog(owner, SelProductionDlgProc);
 }
 
 INT_PTR CALLBACK SelProductionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -713,16 +720,7 @@ INT_PTR CALLBACK SelProductionDlgProc(HWND dialog, UINT message, WPARAM wParam, 
 
 void OpenSetAllocateDialog(HWND owner)
 {
-    EnableUserControls(0, 1);
-    SetProductionDialogOpen(true);
-    SetOwnerDrawMode(kOwnerDrawProduction);
-    const INT_PTR result = RunModalDialog(kSelProductionTemplate, owner, SetAllocateDlgProc, 0);
-    if (result != -1) {
-        FrameRedrawMapView();
-        RefreshChildWindows();
-    }
-    EnableUserControls(1, 1);
-    SetProductionDialogOpen(false);
+    RunProductionDialog(owner, SetAllocateDlgProc);
 }
 
 INT_PTR CALLBACK SetAllocateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
