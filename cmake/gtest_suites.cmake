@@ -68,6 +68,9 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 list(REMOVE_DUPLICATES suites)
+# Suites ending in "Pictures" only take pictures for a person to look at:
+# they are the picture run (docs/developing.md), not tests.
+list(FILTER suites EXCLUDE REGEX "Pictures$")
 if(NOT suites)
   message(FATAL_ERROR "${TEST_EXECUTABLE} lists no test suite:\n${listing}")
 endif()

@@ -27,6 +27,7 @@
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/phases.h"
+#include "tests/support/window_shot.h"
 #include "tests/win32/program_test_support.h"
 #include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
@@ -34,7 +35,6 @@
 #include "window/child_windows.h"
 #include "window/modal_dialog.h"
 #include "window/window_messages.h"
-#include "window_shot.h"
 
 namespace {
 

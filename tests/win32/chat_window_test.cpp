@@ -16,8 +16,8 @@
 #include "model/nation_status.h"
 #include "model/records.h"
 #include "net/chat_lines.h"
+#include "tests/support/window_shot.h"
 #include "window/child_windows.h"
-#include "window_shot.h"
 
 namespace {
 

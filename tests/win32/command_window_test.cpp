@@ -30,6 +30,7 @@
 #include "model/party_commands.h"
 #include "model/phases.h"
 #include "model/settings.h"
+#include "tests/support/window_shot.h"
 #include "tests/win32/program_test_support.h"
 #include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
@@ -37,7 +38,6 @@
 #include "window/child_windows.h"
 #include "window/modal_dialog.h"
 #include "window/window_messages.h"
-#include "window_shot.h"
 
 namespace {
 

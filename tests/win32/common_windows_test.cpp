@@ -19,6 +19,7 @@
 #include "common/text_font.h"
 #include "common/version_info.h"
 #include "pump_until.h"
+#include "tests/support/window_shot.h"
 
 namespace {
 
@@ -397,48 +398,15 @@ TEST(DebugWindowTest, AutoCloseAndAKeptObject)
     EXPECT_TRUE(gDeleted);
 }
 
-// ---- how it looks (KORVAN_SHOTS_DIR names a folder) --------------------------
+// ---- how it looks (KORVAN_SHOT_DIR names a folder) --------------------------
 
-// The window as the screen shows it, as a 24-bit BMP file.
-void SaveWindowShot(HWND window, const std::string& path)
+// Pictures for a person to look at, taken by the picture run (suites ending
+// in "Pictures" are left out of the test run; see docs/developing.md).
+using MessageWindowPictures = MessageWindowTest;
+TEST_F(MessageWindowPictures, Look)
 {
-    RECT rect;
-    GetWindowRect(window, &rect);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    const DWORD stride = (width * 3 + 3) & ~3u;
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + stride * height;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof file);
-    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-    out.write(static_cast<const char*>(bits), stride * height);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-}
-
-TEST_F(MessageWindowTest, Look)
-{
-    const char* dir = std::getenv("KORVAN_SHOTS_DIR");
-    if (!dir || !*dir)
-        GTEST_SKIP() << "KORVAN_SHOTS_DIR not set";
+    if (!program_test::ShotFolder())
+        GTEST_SKIP() << "no picture folder";
     ASSERT_EQ(
         ShowMessageWindow(nullptr, "Kenさんが終了または切断しました。", "Korvan Ⅱ", nullptr, 0), 1);
     HWND window = FindThreadWindow("#32770", "Korvan Ⅱ");
@@ -447,7 +415,7 @@ TEST_F(MessageWindowTest, Look)
         PumpWaitingMessages();
         Sleep(10);
     }
-    SaveWindowShot(window, std::string(dir) + "\\message_window.bmp");
+    program_test::SaveWindowArea(window, "message_window.bmp");
     // A text wider than the window starts left of it.
     ASSERT_EQ(ShowMessageWindow(
                   nullptr,
@@ -460,7 +428,7 @@ TEST_F(MessageWindowTest, Look)
         PumpWaitingMessages();
         Sleep(10);
     }
-    SaveWindowShot(window, std::string(dir) + "\\message_window_long.bmp");
+    program_test::SaveWindowArea(window, "message_window_long.bmp");
 
     auto* debug = new DebugWindow;
     HWND debugWindow =
@@ -472,7 +440,7 @@ TEST_F(MessageWindowTest, Look)
         PumpWaitingMessages();
         Sleep(10);
     }
-    SaveWindowShot(debugWindow, std::string(dir) + "\\debug_window.bmp");
+    program_test::SaveWindowArea(debugWindow, "debug_window.bmp");
     debug->CloseDebugWindow();
 }
 

@@ -890,7 +890,10 @@ void SaveWindowShot(HWND window, const std::string& path)
 }
 
 // Set KORVAN_SHOT_DIR to a folder to write pictures of every form there.
-TEST_F(ConditionsDialogTest, Screenshots)
+// Pictures for a person to look at, taken by the picture run (suites ending
+// in "Pictures" are left out of the test run; see docs/developing.md).
+using ConditionsDialogPictures = ConditionsDialogTest;
+TEST_F(ConditionsDialogPictures, Screenshots)
 {
     const char* folder = std::getenv("KORVAN_SHOT_DIR");
     if (!folder || !*folder)

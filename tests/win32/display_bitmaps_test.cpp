@@ -3,12 +3,12 @@
 // bitmaps by resource name, stretched and greyed-out copies, pictures over
 // the background folder's textures, centred text, and the raw whole-picture
 // keyed copy; with a window that shows them (a screenshot of it is written
-// when KORVAN_SHOTS_DIR names a folder).
+// when KORVAN_SHOT_DIR names a folder).
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/icons_win.h"
-#include "display_test_support.h"
+#include "tests/support/display_test_support.h"
 
 #include <windows.h>
 
@@ -663,7 +663,7 @@ TEST_F(DisplayBitmapsTest, CentredTextAndTheUtilitiesInAWindow)
     EXPECT_EQ(GetPixel(dc, 16, 16), sky.At(0, 0));
     ReleaseDC(gShow.window, dc);
 
-    if (const char* shots = std::getenv("KORVAN_SHOTS_DIR"))
+    if (const char* shots = std::getenv("KORVAN_SHOT_DIR"))
         SaveClientShot(gShow.window, std::string(shots) + "\\picture_utilities.bmp");
     DestroyWindow(gShow.window);
     UnregisterClassA("KorvanBitmapsTest", GetModuleHandleA(nullptr));

@@ -2,10 +2,10 @@
 // dialog runner and answered by its test hook: the bitmap at the dialog's
 // top-left, the OK button under it, the dialog centred, the three ways it
 // closes, and a missing bitmap reported and the dialog closed. A screenshot
-// of the dialog is written when KORVAN_SHOTS_DIR names a folder.
+// of the dialog is written when KORVAN_SHOT_DIR names a folder.
 #include "display/bmp16_dialog_win.h"
 #include "display/dib_utils_win.h"
-#include "display_test_support.h"
+#include "tests/support/display_test_support.h"
 
 #include <windows.h>
 
@@ -68,7 +68,7 @@ void Look(HWND dialog)
     GetWindowRect(GetDlgItem(dialog, kBmp16OkButton), &gRun.ok);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&gRun.ok), 2);
     GetWindowRect(dialog, &gRun.window);
-    if (const char* shots = std::getenv("KORVAN_SHOTS_DIR"))
+    if (const char* shots = std::getenv("KORVAN_SHOT_DIR"))
         SaveWindowShot(dialog, std::string(shots) + "\\bmp16_dialog.bmp");
 }
 

@@ -4,7 +4,7 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/text_helpers.h"
-#include "display_test_support.h"
+#include "tests/support/display_test_support.h"
 
 #include <windows.h>
 

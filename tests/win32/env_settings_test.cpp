@@ -23,12 +23,12 @@
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "model/settings.h"
+#include "tests/support/window_shot.h"
 #include "tests/win32/program_test_support.h"
 #include "tests/win32/running_game_fixture.h"
 #include "window/message_boxes.h"
 #include "window/modal_dialog.h"
 #include "window/window_messages.h"
-#include "window_shot.h"
 
 namespace {
 

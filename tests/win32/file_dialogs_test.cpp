@@ -31,8 +31,8 @@
 #include "model/settings.h"
 #include "program_test_support.h"
 #include "tests/support/table_snapshot.h"
+#include "tests/support/window_shot.h"
 #include "window/modal_dialog.h"
-#include "window_shot.h"
 
 namespace {
 
@@ -747,8 +747,6 @@ TEST_F(FileDialogsTest, DamagedSavedGameLeavesTheRunningGame)
 
 TEST_F(FileDialogsTest, OpenDialogPicture)
 {
-    if (!std::getenv("KORVAN_SHOT_DIR"))
-        GTEST_SKIP() << "KORVAN_SHOT_DIR not set";
     std::string maps = "Z:" + SourceFile("resources/maps/");
     for (char& c : maps)
         if (c == '/')

@@ -19,10 +19,10 @@
 #include "model/economy.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
+#include "tests/support/window_shot.h"
 #include "tests/win32/program_test_support.h"
 #include "window/message_boxes.h"
 #include "window/modal_dialog.h"
-#include "window_shot.h"
 
 namespace {
 

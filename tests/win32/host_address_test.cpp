@@ -8,8 +8,8 @@
 #include "common/program_folder.h"
 #include "dialogs/host_address.h"
 #include "frame/win32_game_ui.h"
+#include "tests/support/window_shot.h"
 #include "tests/win32/program_test_support.h"
-#include "tests/win32/window_shot.h"
 #include "window/modal_dialog.h"
 
 namespace {

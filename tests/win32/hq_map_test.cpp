@@ -19,12 +19,13 @@
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "display/map_graphics_win.h"
-#include "display_test_support.h"
 #include "model/data_files.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/nation_status.h"
 #include "model/settings.h"
+#include "tests/support/display_test_support.h"
+#include "tests/support/window_shot.h"
 #include "tests/win32/program_test_support.h"
 #include "window/child_windows.h"
 #include "window/window_messages.h"
@@ -536,48 +537,15 @@ TEST_F(HqMapTest, RefreshRebuildsThePicture)
     EXPECT_NE(hexColour(), sea);
 }
 
-// ---- how it looks (KORVAN_SHOTS_DIR names a folder) --------------------------
+// ---- how it looks (KORVAN_SHOT_DIR names a folder) --------------------------
 
-// The window as the screen shows it, as a 24-bit BMP file.
-void SaveWindowShot(HWND window, const std::string& path)
+// Pictures for a person to look at, taken by the picture run (suites ending
+// in "Pictures" are left out of the test run; see docs/developing.md).
+using HqMapPictures = HqMapTest;
+TEST_F(HqMapPictures, LookOverAShippedMap)
 {
-    RECT rect;
-    GetWindowRect(window, &rect);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    const DWORD stride = (width * 3 + 3) & ~3u;
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + stride * height;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof file);
-    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-    out.write(static_cast<const char*>(bits), stride * height);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-}
-
-TEST_F(HqMapTest, LookOverAShippedMap)
-{
-    const char* dir = std::getenv("KORVAN_SHOTS_DIR");
-    if (!dir || !*dir)
-        GTEST_SKIP() << "KORVAN_SHOTS_DIR not set";
+    if (!program_test::ShotFolder())
+        GTEST_SKIP() << "no picture folder";
     LoadGraphics();
     ASSERT_EQ(LoadMapFile(SourcePath("resources/maps/continent.qem").c_str(), nullptr), 1);
     // Some parties, seen by Blue, for the units mode.
@@ -605,7 +573,7 @@ TEST_F(HqMapTest, LookOverAShippedMap)
         Pump();
         Sleep(100);
         Pump();
-        SaveWindowShot(hq, std::string(dir) + "\\" + names[mode - 1]);
+        program_test::SaveWindowArea(hq, names[mode - 1]);
     }
     EXPECT_EQ(GetHqDisplayMode(), 3);
 }

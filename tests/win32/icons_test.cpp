@@ -10,7 +10,7 @@
 #include "display/icons_win.h"
 #include "display/map_graphics.h"
 #include "display/map_preview_win.h"
-#include "display_test_support.h"
+#include "tests/support/display_test_support.h"
 
 #include <windows.h>
 

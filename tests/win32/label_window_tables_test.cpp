@@ -13,12 +13,12 @@
 #include "display/dib_utils_win.h"
 #include "display/game_palette.h"
 #include "display/icons_win.h"
-#include "display_test_support.h"
 #include "frame/label_window.h"
 #include "model/combat.h"
 #include "model/game_data.h"
+#include "tests/support/display_test_support.h"
+#include "tests/support/window_shot.h"
 #include "tests/win32/running_game_fixture.h"
-#include "window_shot.h"
 
 namespace {
 

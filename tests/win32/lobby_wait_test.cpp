@@ -14,7 +14,7 @@
 #include "net/direct_play_link.h"
 #include "net/lobby_wait.h"
 #include "tests/core/test_lobby.h"
-#include "window_shot.h"
+#include "tests/support/window_shot.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // blink of a hex, and a composed view (terrain, coasts, buildings, a tank in
 // its nation's colours and the marks) copied to a window.
 #include "display/map_graphics_win.h"
-#include "display_test_support.h"
+#include "tests/support/display_test_support.h"
 
 #include <windows.h>
 

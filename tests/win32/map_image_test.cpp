@@ -4,7 +4,7 @@
 // map it cannot read, and LoadMapBackground reads the pictures back (or
 // reports, and tells the registered frame to shut down).
 #include "display/map_image_win.h"
-#include "display_test_support.h"
+#include "tests/support/display_test_support.h"
 
 #include <windows.h>
 

@@ -9,7 +9,7 @@
 //
 // KORVAN_MAP_VIEW_SHOTS names a folder: the test then saves screenshots of
 // the frame at both zooms and of the open picker there (BMP files).
-#include "display_test_support.h"
+#include "tests/support/display_test_support.h"
 
 #include <windows.h>
 

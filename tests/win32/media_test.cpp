@@ -27,8 +27,8 @@
 #include "model/phases.h"
 #include "model/settings.h"
 #include "program_test_support.h"
+#include "tests/support/window_shot.h"
 #include "window/modal_dialog.h"
-#include "window_shot.h"
 
 namespace {
 

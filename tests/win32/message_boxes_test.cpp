@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "display_test_support.h"
 #include "frame/win32_game_ui.h"
 #include "model/data_files.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
+#include "tests/support/display_test_support.h"
+#include "tests/support/window_shot.h"
 #include "window/list_item.h"
 #include "window/message_boxes.h"
 #include "window/modal_dialog.h"
@@ -316,44 +317,7 @@ TEST_F(MessageBoxesTest, ListItemDataOfNullErrorAndRecord)
     }
 }
 
-// ---- how the boxes and texts look (KORVAN_SHOTS_DIR names a folder) ---------
-
-std::string gShotsDir;
-
-// The window as the screen shows it, as a 24-bit BMP file.
-void SaveWindowShot(HWND window, const std::string& name)
-{
-    RECT rect;
-    GetWindowRect(window, &rect);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    const DWORD stride = (width * 3 + 3) & ~3u;
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + stride * height;
-    std::ofstream out(gShotsDir + "/" + name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof file);
-    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-    out.write(static_cast<const char*>(bits), stride * height);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-}
+// ---- how the boxes and texts look (KORVAN_SHOT_DIR names a folder) ---------
 
 void PumpFor(DWORD milliseconds)
 {
@@ -395,7 +359,7 @@ HHOOK gCbtHook = nullptr;
 void CALLBACK ShootBox(HWND box, UINT, UINT_PTR timer, DWORD)
 {
     KillTimer(box, timer);
-    SaveWindowShot(box, gNextShotName);
+    program_test::SaveWindowArea(box, gNextShotName);
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
@@ -419,7 +383,8 @@ void ShootDialog(HWND dialog, const char* name)
     SetDlgItemTextA(dialog, 101, "決定を押す前の入力");
     UpdateWindow(dialog);
     PumpFor(300);
-    SaveWindowShot(dialog, std::string("modal_") + (name[0] == '#' ? name + 1 : name) + ".bmp");
+    program_test::SaveWindowArea(dialog, std::string("modal_") +
+                                             (name[0] == '#' ? name + 1 : name) + ".bmp");
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
@@ -434,12 +399,13 @@ INT_PTR CALLBACK PlainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     return FALSE;
 }
 
-TEST_F(MessageBoxesTest, LookOfTextsControlsAndBoxes)
+// Pictures for a person to look at, taken by the picture run (suites ending
+// in "Pictures" are left out of the test run; see docs/developing.md).
+using MessageBoxesPictures = MessageBoxesTest;
+TEST_F(MessageBoxesPictures, LookOfTextsControlsAndBoxes)
 {
-    const char* dir = std::getenv("KORVAN_SHOTS_DIR");
-    if (!dir || !*dir)
-        GTEST_SKIP() << "KORVAN_SHOTS_DIR not set";
-    gShotsDir = dir;
+    if (!program_test::ShotFolder())
+        GTEST_SKIP() << "no picture folder";
     HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSA sample = {};
     sample.lpfnWndProc = SampleProc;
@@ -459,7 +425,7 @@ TEST_F(MessageBoxesTest, LookOfTextsControlsAndBoxes)
     SetWindowTextA(edit, "編集");
     UpdateWindow(window);
     PumpFor(300);
-    SaveWindowShot(window, "disptext_controls.bmp");
+    program_test::SaveWindowArea(window, "disptext_controls.bmp");
 
     SetMessageBoxHook(nullptr);
     SetGameUiOwnerWindow(window);

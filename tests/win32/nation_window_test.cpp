@@ -20,10 +20,10 @@
 #include "model/move_selection.h"
 #include "model/nation_status.h"
 #include "program_test_support.h"
+#include "tests/support/window_shot.h"
 #include "window/child_windows.h"
 #include "window/modal_dialog.h"
 #include "window/window_messages.h"
-#include "window_shot.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <commctrl.h>
 
 #include "dialogs/net_progress.h"
-#include "tests/win32/window_shot.h"
+#include "tests/support/window_shot.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "pump_until.h"
 #include "tests/support/one_line_view.h"
 #include "tests/support/open_session.h"
+#include "tests/support/window_shot.h"
 #include "window/modal_dialog.h"
 #include "window_notify_sink.h"
-#include "window_shot.h"
 
 namespace {
 

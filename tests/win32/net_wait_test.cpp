@@ -13,7 +13,7 @@
 #include "net/net_game.h"
 #include "net/net_sync.h"
 #include "tests/support/open_session.h"
-#include "window_shot.h"
+#include "tests/support/window_shot.h"
 
 namespace {
 

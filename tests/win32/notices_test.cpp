@@ -18,9 +18,9 @@
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "program_test_support.h"
+#include "tests/support/window_shot.h"
 #include "window/child_windows.h"
 #include "window/modal_dialog.h"
-#include "window_shot.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "model/game_ui_port.h"
 #include "model/phases.h"
 #include "program_test_support.h"
+#include "tests/support/window_shot.h"
 #include "window/child_windows.h"
 #include "window/modal_dialog.h"
-#include "window_shot.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "frame/win32_game_ui.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
+#include "tests/support/window_shot.h"
 #include "tests/win32/program_test_support.h"
 #include "window/modal_dialog.h"
-#include "window_shot.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "frame/test_hook.h"
 #include "model/phases.h"
 #include "program_process_support.h"
-#include "window_shot.h"
+#include "tests/support/window_shot.h"
 
 namespace {
 

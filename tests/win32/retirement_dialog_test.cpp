@@ -14,10 +14,10 @@
 #include "model/combat.h"
 #include "model/game_data.h"
 #include "model/invariants.h"
+#include "tests/support/window_shot.h"
 #include "tests/win32/dialog_driver.h"
 #include "tests/win32/running_game_fixture.h"
 #include "window/modal_dialog.h"
-#include "window_shot.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/settings.h"
+#include "tests/support/window_shot.h"
 #include "window/modal_dialog.h"
 #include "window/window_messages.h"
-#include "window_shot.h"
 
 namespace {
 
@@ -417,7 +417,10 @@ TEST_F(SaveFlowTest, CommanderClassPanelNeedsItsPicture)
 
 // ---- pictures of the dialogs (with KORVAN_SHOT_DIR) ---------------------------------------
 
-TEST_F(SaveFlowTest, DialogPictures)
+// Pictures for a person to look at, taken by the picture run (suites ending
+// in "Pictures" are left out of the test run; see docs/developing.md).
+using SaveFlowPictures = SaveFlowTest;
+TEST_F(SaveFlowPictures, DialogPictures)
 {
     if (!std::getenv("KORVAN_SHOT_DIR"))
         GTEST_SKIP() << "KORVAN_SHOT_DIR not set";

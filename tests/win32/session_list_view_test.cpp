@@ -12,8 +12,8 @@
 #include "net/direct_play_link.h"
 #include "pump_until.h"
 #include "tests/support/idle_direct_play.h"
+#include "tests/support/window_shot.h"
 #include "window/session_list_view.h"
-#include "window_shot.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/settings.h"
+#include "tests/support/window_shot.h"
 #include "tests/win32/program_test_support.h"
 #include "window/child_windows.h"
 #include "window/modal_dialog.h"
-#include "window_shot.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
+#include "tests/support/window_shot.h"
 #include "tests/win32/program_test_support.h"
 #include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
@@ -26,7 +27,6 @@
 #include "window/child_windows.h"
 #include "window/modal_dialog.h"
 #include "window/window_messages.h"
-#include "window_shot.h"
 
 namespace {
 

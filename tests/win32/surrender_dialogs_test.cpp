@@ -15,9 +15,9 @@
 #include "frame/win32_game_ui.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
+#include "tests/support/window_shot.h"
 #include "window/child_windows.h"
 #include "window/modal_dialog.h"
-#include "window_shot.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dialogs/save_flow.h"
+#include "tests/support/window_shot.h"
 #include "window/modal_dialog.h"
-#include "window_shot.h"
 
 namespace {
 

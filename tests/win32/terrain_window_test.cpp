@@ -16,10 +16,10 @@
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "program_test_support.h"
+#include "tests/support/window_shot.h"
 #include "window/child_windows.h"
 #include "window/message_boxes.h"
 #include "window/window_messages.h"
-#include "window_shot.h"
 
 namespace {
 

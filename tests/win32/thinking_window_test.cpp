@@ -25,6 +25,7 @@
 #include "model/nation_status.h"
 #include "model/phases.h"
 #include "model/settings.h"
+#include "tests/support/window_shot.h"
 #include "tests/win32/program_test_support.h"
 #include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
@@ -32,7 +33,6 @@
 #include "window/child_windows.h"
 #include "window/modal_dialog.h"
 #include "window/window_messages.h"
-#include "window_shot.h"
 
 namespace {
 

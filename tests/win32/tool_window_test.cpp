@@ -19,7 +19,6 @@
 #include "display/dib_utils_win.h"
 #include "display/map_graphics_win.h"
 #include "display/tool_rules.h"
-#include "display_test_support.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
 #include "frame/message_pump.h"
@@ -31,6 +30,8 @@
 #include "model/nation_status.h"
 #include "model/phases.h"
 #include "model/settings.h"
+#include "tests/support/display_test_support.h"
+#include "tests/support/window_shot.h"
 #include "tests/win32/program_test_support.h"
 #include "tests/win32/running_game_fixture.h"
 #include "think/area_analysis.h"
@@ -546,47 +547,15 @@ TEST_F(ToolWindowTest, PlaceIsRememberedWhenTheWindowGoes)
     EXPECT_EQ(after.top, before.top);
 }
 
-// ---- how it looks during a game (KORVAN_SHOTS_DIR names a folder) ----
+// ---- how it looks during a game (KORVAN_SHOT_DIR names a folder) ----
 
-void SaveScreenShot(HWND window, const std::string& path)
+// Pictures for a person to look at, taken by the picture run (suites ending
+// in "Pictures" are left out of the test run; see docs/developing.md).
+using ToolWindowPictures = ToolWindowTest;
+TEST_F(ToolWindowPictures, LookDuringAGame)
 {
-    RECT rect;
-    GetWindowRect(window, &rect);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    const DWORD stride = (width * 3 + 3) & ~3u;
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + stride * height;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof file);
-    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-    out.write(static_cast<const char*>(bits), stride * height);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-}
-
-TEST_F(ToolWindowTest, LookDuringAGame)
-{
-    const char* dir = std::getenv("KORVAN_SHOTS_DIR");
-    if (!dir || !*dir)
-        GTEST_SKIP() << "KORVAN_SHOTS_DIR not set";
+    if (!program_test::ShotFolder())
+        GTEST_SKIP() << "no picture folder";
     gPassCommands = true;
     SetGameUi(GetWin32GameUi());
     // The map view frame's status lines in their own class.
@@ -607,16 +576,16 @@ TEST_F(ToolWindowTest, LookDuringAGame)
     ShowWindow(frame_, SW_SHOWNORMAL);
     MoveWindow(frame_, 0, 0, 1000, 700, TRUE);
     SetWindowPos(tool_, HWND_TOP, 820, 60, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    auto shoot = [this, dir](const char* name) {
+    auto shoot = [this](const char* name) {
         RedrawWindow(tool_, nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         Drain();
         Sleep(100);
         Drain();
-        SaveScreenShot(tool_, std::string(dir) + "\\" + name);
+        program_test::SaveWindowArea(tool_, name);
     };
     shoot("tool_window_phase5.bmp");
-    SaveScreenShot(frame_, std::string(dir) + "\\tool_window_frame_phase5.bmp");
+    program_test::SaveWindowArea(frame_, "tool_window_frame_phase5.bmp");
     // The same turn as the action phase shows it.
     GetGameHeader()->phase = kPhaseAction;
     SendMessageA(tool_, UM_PHASE_CHANGED, 0, 0);

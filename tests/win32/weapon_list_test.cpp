@@ -22,10 +22,10 @@
 #include "model/game_data.h"
 #include "model/settings.h"
 #include "program_test_support.h"
+#include "tests/support/window_shot.h"
 #include "window/child_windows.h"
 #include "window/modal_dialog.h"
 #include "window/window_messages.h"
-#include "window_shot.h"
 
 namespace {
 

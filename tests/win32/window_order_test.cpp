@@ -21,8 +21,8 @@
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/settings.h"
+#include "tests/support/window_shot.h"
 #include "tests/win32/running_game_fixture.h"
-#include "tests/win32/window_shot.h"
 #include "window/child_windows.h"
 #include "window/message_boxes.h"
 #include "window/modal_dialog.h"
@@ -349,7 +349,10 @@ TEST_F(WindowOrderTest, WindowsShownAgainAfterAComputerTurnHavePainted)
 }
 
 // Pictures of the screen for a person to look at (only with KORVAN_SHOT_DIR).
-TEST_F(WindowOrderTest, Pictures)
+// Pictures for a person to look at, taken by the picture run (suites ending
+// in "Pictures" are left out of the test run; see docs/developing.md).
+using WindowOrderPictures = WindowOrderTest;
+TEST_F(WindowOrderPictures, Windows)
 {
     if (!program_test::ShotFolder())
         GTEST_SKIP() << "no picture folder";

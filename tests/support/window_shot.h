@@ -74,4 +74,14 @@ inline void SaveScreenArea(const RECT& area, const char* name)
     ReleaseDC(nullptr, screen);
 }
 
+// A window's place on the screen, as the screen shows it (with whatever lies
+// over it).
+inline void SaveWindowArea(HWND window, const std::string& name)
+{
+    RECT area;
+    if (!IsWindow(window) || !GetWindowRect(window, &area))
+        return;
+    SaveScreenArea(area, name.c_str());
+}
+
 } // namespace program_test
