@@ -150,9 +150,9 @@ void OnCountryInit(HWND dialog, unsigned nation)
     char text[32];
     std::memcpy(text, record->name, sizeof record->name);
     text[sizeof record->name] = '\0';
-    SetControlText(dialog, kCountryNameControl, text);
+    SetControlText(dialog, IDC_NATION_NAME, text);
     std::snprintf(text, sizeof text, "%d", header->turn);
-    SetControlText(dialog, kCountryTurnControl, text);
+    SetControlText(dialog, IDC_NATION_TURN, text);
     ShowNationMoney(dialog, nation - 1);
     // Cities, army bases, air bases and naval bases, in that order.
     const int slots[4] = {kBuildingCity - kBuildingCapital, kBuildingArmyBase - kBuildingCapital,
@@ -160,14 +160,14 @@ void OnCountryInit(HWND dialog, unsigned nation)
                           kBuildingNavalBase - kBuildingCapital};
     for (int i = 0; i < 4; ++i) {
         std::snprintf(text, sizeof text, "%d", record->buildingCounts[slots[i]]);
-        SetControlText(dialog, kCountryCountControl + i, text);
+        SetControlText(dialog, IDC_NATION_FIRST_COUNT + i, text);
     }
 }
 
 void DrawCountryIcon(const DRAWITEMSTRUCT* item)
 {
     FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
-    const int slot = static_cast<int>(item->CtlID) - kCountryIconControl;
+    const int slot = static_cast<int>(item->CtlID) - IDC_NATION_FIRST_ICON;
     if (slot < 0 || slot >= kCountryIconCount)
         return;
     const int width = item->rcItem.right - item->rcItem.left;
@@ -181,10 +181,10 @@ void DrawCountryIcon(const DRAWITEMSTRUCT* item)
 INT_PTR OnCountryDrawItem(const DRAWITEMSTRUCT* item)
 {
     const int id = static_cast<int>(item->CtlID);
-    if (id >= kCountryIconControl && id < kCountryIconControl + 6)
+    if (id >= IDC_NATION_FIRST_ICON && id < IDC_NATION_FIRST_ICON + 6)
         DrawCountryIcon(item);
     else
-        DrawStaticText(item, kMoneyFontSize, id == kCountryNameControl ? DT_LEFT : DT_RIGHT);
+        DrawStaticText(item, kMoneyFontSize, id == IDC_NATION_NAME ? DT_LEFT : DT_RIGHT);
     return TRUE;
 }
 
@@ -229,7 +229,7 @@ void AddPlaceOnRow(HWND list, unsigned party, bool fromHex)
 
 void FillPlaceOnList(HWND dialog, const MapHex& hex)
 {
-    HWND list = GetDlgItem(dialog, kPlaceOnList);
+    HWND list = GetDlgItem(dialog, IDC_PLACE_ON_LIST);
     gPlaceOn.rows = CollectPlaceOnRows(gPlaceOn.selected, hex, gPlaceOn.ids);
     const bool hexRow = hex.party != kNoParty && hex.party != gPlaceOn.selected;
     for (int i = 0; i < gPlaceOn.rows; ++i)
@@ -285,7 +285,7 @@ void DrawPlaceOnRow(const DRAWITEMSTRUCT* item)
 
 void TakeSelectedCarrier(HWND dialog)
 {
-    HWND list = GetDlgItem(dialog, kPlaceOnList);
+    HWND list = GetDlgItem(dialog, IDC_PLACE_ON_LIST);
     const int row = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
     if (row < 0 || row >= gPlaceOn.rows || !IsRowEligible(list, row))
         return;
@@ -295,9 +295,9 @@ void TakeSelectedCarrier(HWND dialog)
 void OnPlaceOnCommand(HWND dialog, int id, int code)
 {
     switch (id) {
-    case kPlaceOnList:
+    case IDC_PLACE_ON_LIST:
         if (code == LBN_SELCHANGE) {
-            HWND list = GetDlgItem(dialog, kPlaceOnList);
+            HWND list = GetDlgItem(dialog, IDC_PLACE_ON_LIST);
             const int row = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
             EnableWindow(GetDlgItem(dialog, kPlaceOnOk), IsRowEligible(list, row));
         } else if (code == LBN_DBLCLK) {
@@ -318,7 +318,7 @@ void OnPlaceOnCommand(HWND dialog, int id, int code)
 
 void OnPlaceOnDestroy(HWND dialog)
 {
-    HWND list = GetDlgItem(dialog, kPlaceOnList);
+    HWND list = GetDlgItem(dialog, IDC_PLACE_ON_LIST);
     const int count = list ? static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)) : 0;
     for (int i = 0; i < count; ++i) {
         delete RowData(list, i);
@@ -382,12 +382,12 @@ void ShowNationMoney(HWND dialog, unsigned nationIndex)
         return;
     char text[32];
     std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(record->funds));
-    SetControlText(dialog, kFundsControl, text);
+    SetControlText(dialog, IDC_NATION_FUNDS, text);
     std::snprintf(text, sizeof text, "%d%c", record->marketRate, '%');
-    SetControlText(dialog, kRateControl, text);
+    SetControlText(dialog, IDC_NATION_RATE, text);
     std::snprintf(text, sizeof text, "%lu",
                   static_cast<unsigned long>(GetNationIncome(nationIndex + 1)));
-    SetControlText(dialog, kIncomeControl, text);
+    SetControlText(dialog, IDC_NATION_INCOME, text);
 }
 
 void FormatPlaceOnRow(unsigned party, unsigned selected, bool fromHex, char* out, size_t size)

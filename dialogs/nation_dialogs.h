@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "model/records.h"
+#include "resources/resource_ids.h"
 
 extern const char kMarketPriceTemplate[]; // "PliceDialogBox"
 extern const char kCountryInfoTemplate[]; // "StateDialogBox"
@@ -22,14 +23,6 @@ enum : int {
     kMarketCloseTimer = 1,
     kMarketCloseMs = 4000,
     kNationDialogOk = 20001, // OK of the market price and country dialogs
-    kIncomeControl = 21056,
-    kFundsControl = 21057,
-    kRateControl = 21058,
-    kCountryNameControl = 23000,
-    kCountryTurnControl = 23001,
-    kCountryIconControl = 21059,  // 21059-21064
-    kCountryCountControl = 21065, // 21065-21070
-    kPlaceOnList = 24006,
     kPlaceOnOk = 20001,
     kPlaceOnCancel = 20002,
     kPlaceOnRowHeight = 18,

@@ -40,7 +40,7 @@ void OnNetNationSetupHost(uint32_t choosingSlot, const NetGameSettings* settings
 // nation nobody chose may go to the computer or stay out.
 void RefreshNetNationPanel(HWND dialog, int row, int chosen);
 
-// Message 2030 on the host: everybody has chosen; the start button is
+// Message IDM_TOOL_WINDOW on the host: everybody has chosen; the start button is
 // enabled.
 void OnNetSetupDone(HWND dialog);
 void ClearNetSetupDone();
