@@ -31,16 +31,27 @@ namespace {
 constexpr COLORREF kSelectedLineColor = 0xFFE096;
 constexpr COLORREF kLineColor = RGB(255, 255, 255);
 
-// The chat's process-wide state: the port, the list font of the chat
-// window, its edit's previous window procedure and the other target.
+// The chat's process-wide state: the port and the other target.
 struct ChatState {
     ChatNetPort port;
-    HFONT font;
-    WNDPROC editProc;
     HWND target;
 };
 
 ChatState gChat;
+
+// A chat window's own state, in its DWLP_USER from WM_INITDIALOG to
+// WM_NCDESTROY: its list's font and the edit procedure its subclassed edit
+// hands the other keys to.
+struct ChatWindowState {
+    HFONT font = nullptr;
+    WNDPROC editProc = nullptr;
+};
+
+ChatWindowState* ChatWindowOf(HWND dialog)
+{
+    return dialog ? reinterpret_cast<ChatWindowState*>(GetWindowLongPtrA(dialog, DWLP_USER))
+                  : nullptr;
+}
 
 bool PlayedHere(unsigned nation)
 {
@@ -124,23 +135,25 @@ LRESULT CALLBACK ChatEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
     default:
         break;
     }
-    return gChat.editProc ? CallWindowProcA(gChat.editProc, edit, message, wParam, lParam)
-                          : DefWindowProcA(edit, message, wParam, lParam);
+    const ChatWindowState* window = ChatWindowOf(GetParent(edit));
+    return window && window->editProc
+               ? CallWindowProcA(window->editProc, edit, message, wParam, lParam)
+               : DefWindowProcA(edit, message, wParam, lParam);
 }
 
 void OnChatInitDialog(HWND dialog)
 {
-    if (gChat.font)
-        DeleteObject(gChat.font);
-    gChat.font = CreateGameFont(kChatFontSize, true, false);
+    ChatWindowState* window = new ChatWindowState{};
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(window));
+    window->font = CreateGameFont(kChatFontSize, true, false);
     HWND list = GetDlgItem(dialog, IDC_CHAT_LIST);
-    if (gChat.font)
-        SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(gChat.font), FALSE);
+    if (window->font)
+        SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(window->font), FALSE);
     SendMessageA(list, LB_SETCOLUMNWIDTH, kChatColumnWidth, 0);
     SendMessageA(list, LB_SETITEMHEIGHT, 0, kChatItemHeight);
     HWND edit = GetDlgItem(dialog, IDC_CHAT_TEXT);
     SendMessageA(edit, EM_LIMITTEXT, kChatInputChars, 0);
-    gChat.editProc = reinterpret_cast<WNDPROC>(
+    window->editProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ChatEditProc)));
     SetChildWindowHandle(kChildChat, dialog);
     RestoreChildWindowRect(dialog, kChildChat);
@@ -178,11 +191,19 @@ void OnChatClose(HWND dialog)
 
 void OnChatDestroy(HWND dialog)
 {
-    if (gChat.font) {
-        DeleteObject(gChat.font);
-        gChat.font = nullptr;
+    ChatWindowState* window = ChatWindowOf(dialog);
+    if (window && window->font) {
+        DeleteObject(window->font);
+        window->font = nullptr;
     }
     ForgetChildWindow(dialog);
+}
+
+// After the children (the subclassed edit among them) are gone.
+void OnChatNcDestroy(HWND dialog)
+{
+    delete ChatWindowOf(dialog);
+    SetWindowLongPtrA(dialog, DWLP_USER, 0);
 }
 
 } // namespace
@@ -236,6 +257,9 @@ INT_PTR CALLBACK ChatDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         return TRUE;
     case WM_DESTROY:
         OnChatDestroy(dialog);
+        return FALSE;
+    case WM_NCDESTROY:
+        OnChatNcDestroy(dialog);
         return FALSE;
     default:
         return FALSE;
