@@ -470,3 +470,26 @@
 // frame/weapon_list
 #define IDC_WEAPON_LIST_HEAD 21008 // + column 0-10
 #define IDC_WEAPON_LIST_BOX  24006
+
+// ---- The resource library JTLibR (reslib/jtlibr.rc), a module of its own ----
+#define IDD_JTLIBR_ABOUT       101 // version information (Japanese and English)
+#define IDD_JTLIBR_PAGE1       102 // player name page
+#define IDD_JTLIBR_PAGE2       103 // list page
+#define IDD_JTLIBR_PAGE3       104 // session page
+#define IDD_JTLIBR_GAME        105 // game name
+#define IDD_JTLIBR_DEBUG_INPUT 106 // debug input window
+#define IDD_JTLIBR_MESSAGE     107 // message window; its title is set at run time
+#define IDD_JTLIBR_LOBBY_WAIT  108 // lobby connection wait
+#define IDS_JTLIBR_TEST        1 // "TEST"
+
+// Its controls.
+#define IDC_JTLIBR_PLAYER_NAME  1000 // 102: edit
+#define IDC_JTLIBR_PAGE2_CANCEL 1003 // 103: キャンセル (104 uses 1003 for 検索)
+#define IDC_JTLIBR_SEARCH       1003 // 104: 検索(&S)
+#define IDC_JTLIBR_PAGE2_LIST   1006 // 103: list box
+#define IDC_JTLIBR_SESSION_LIST 1007 // 104: list box
+#define IDC_JTLIBR_JOIN         1008 // 104: 参加
+#define IDC_JTLIBR_CREATE       1009 // 104: 作成
+#define IDC_JTLIBR_GAME_NAME    1013 // 105: edit
+#define IDC_JTLIBR_DEBUG_EDIT   1014 // 106: edit
+#define IDC_JTLIBR_WAIT_TEXT    1015 // 108: "接続中．．．"
