@@ -36,9 +36,9 @@ UINT_PTR CALLBACK NetworkMapPreviewHookProc(HWND pane, UINT message, WPARAM wPar
 // map or saved game; 0 otherwise, the pane keeping what it showed.
 int LoadFilePreview(HWND pane, const char* path);
 void PaintFilePreview(HWND pane, HDC dc);
-// List 1198 of the pane emptied and filled with the wrapped text.
+// List IDC_PREVIEW_COMMENTS of the pane emptied and filled with the wrapped text.
 void FillCommentList(HWND pane, const char* text);
-// String 22700 + difficulty cut to 6 bytes at a character boundary, or six
+// String IDS_DIFFICULTY_NAME + difficulty cut to 6 bytes at a character boundary, or six
 // blanks for a difficulty outside 0..9. buffer holds at least 7 bytes.
 char* GetDifficultyName(int difficulty, char* buffer);
 // Centres the dialog as if its client area were height + extraHeight high.

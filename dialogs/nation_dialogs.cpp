@@ -33,7 +33,7 @@ const int kRowFieldStep = 7; // pixels per byte of a row field, and 2 bytes betw
 const int kRowTextLeft = 16;
 const COLORREF kSelectedRowColor = RGB(150, 224, 255);
 const COLORREF kIneligibleTextColor = RGB(255, 0, 0);
-const int kCountryIconCount = 5; // kinds 10-14 into 21059-21063
+const int kCountryIconCount = 5; // kinds 10-14 into IDC_NATION_FIRST_ICON + 0..4
 
 // The market price dialog while it is up; each window owns its own (DWLP_USER),
 // made on WM_INITDIALOG and freed on WM_NCDESTROY.

@@ -43,8 +43,8 @@ int ShowCountryInfo(HWND owner, unsigned nation);
 // carrier's party id, or 255 when cancelled or when there is no selection.
 unsigned ChoosePlaceOnCarrier(HWND owner);
 
-// The money texts of nation index 0-3 into the dialog's controls 21056
-// (income, "%lu"), 21057 (war funds, "%lu") and 21058 (market rate, "%d%%"),
+// The money texts of nation index 0-3 into the dialog's controls IDC_NATION_INCOME
+// (income, "%lu"), IDC_NATION_FUNDS (war funds, "%lu") and IDC_NATION_RATE (market rate, "%d%%"),
 // each drawn right-aligned, bold, size 12. Controls the dialog lacks are
 // skipped.
 void ShowNationMoney(HWND dialog, unsigned nationIndex);

@@ -57,7 +57,7 @@ void EnablePreviewButtons(HWND dialog, bool on);
 void FillOwnCommentList(HWND dialog, const char* text);
 
 // The class-up dialog; without its picture the warning "CLASSUPBMP" with
-// string 22002 is shown and the dialog does not stay. 0.
+// string IDS_CANNOT_READ is shown and the dialog does not stay. 0.
 // The building counts of a previewed map as the building-count dialog shows
 // them (a click in the preview square opens it over these, not over the
 // running game's tables).

@@ -24,7 +24,7 @@ enum : int {
 // resource it shows. A bitmap that cannot be loaded shows the warning box of
 // string IDS_NO_BITMAP and closes the dialog; on WM_PAINT a memory DC that cannot be
 // had shows IDS_NO_MEMORY_DC, a drawing that fails 22013. The dialog closes on OK
-// (20003), 20002 or Cancel (Esc, the close box). Returns the runner's result.
+// (IDC_BMP16_OK), 20002 or Cancel (Esc, the close box). Returns the runner's result.
 INT_PTR ShowBmp16Dialog(HWND owner, const char* bitmapName = nullptr);
 // The dialog's procedure (lParam of WM_INITDIALOG: the bitmap name or null).
 INT_PTR CALLBACK Bmp16DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

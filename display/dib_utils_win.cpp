@@ -17,7 +17,7 @@ constexpr const char* kControlLibraryName = "jtctl.dll";
 // The subject of the control library's failure box, as the program has always
 // spelt it.
 constexpr const char* kControlLibrarySubject = "jtctl,dll";
-// The error code of GetMaskBitmap's failure box (string 22021).
+// The error code of GetMaskBitmap's failure box (string IDS_NO_MEMORY).
 constexpr int kNoMemoryCode = 121;
 constexpr const char* kMeshBitmap = "AMIBMP";
 // The textures of DrawOnBackground by kind, in the background folder.

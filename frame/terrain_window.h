@@ -45,7 +45,7 @@ void FormatTerrainColumn(int kind, TerrainColumnTexts* texts);
 
 // One terrain column (WM_DRAWITEM of the list) with the terrain strip.
 void DrawTerrainListItem(HWND window, const DRAWITEMSTRUCT* item, HBITMAP strip, HBITMAP mask);
-// The legend into control 21071.
+// The legend into control IDC_TERRAIN_LEGEND.
 void DrawDialogTable(HWND window);
 
 void DrawHorizontalLine(HDC dc, int x1, int x2, int y);
