@@ -9,14 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "resources/resource_ids.h"
+
 // Custom resource types and ids (all in the Japanese language, 1041).
 enum : int {
     kCommanderClassResourceType = 501,
-    kCommanderClassResourceId = 7002,
     kWeaponTableResourceType = 503,
-    kWeaponTableResourceId = 164,
     kProductionTypeResourceType = 504,
-    kProductionTypeResourceId = 166,
 };
 
 // The bytes of resource (type, id) and their count in *sizeOut, or null (and

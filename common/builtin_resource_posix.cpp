@@ -19,9 +19,9 @@ struct BuiltinResourceFile {
 };
 
 BuiltinResourceFile gBuiltinResourceFiles[] = {
-    {kCommanderClassResourceType, kCommanderClassResourceId, "commander_classes.bin", false, {}},
-    {kWeaponTableResourceType, kWeaponTableResourceId, "weapon_table.bin", false, {}},
-    {kProductionTypeResourceType, kProductionTypeResourceId, "production_types.bin", false, {}},
+    {kCommanderClassResourceType, IDR_COMMANDER_CLASSES, "commander_classes.bin", false, {}},
+    {kWeaponTableResourceType, IDR_WEAPON_TABLE, "weapon_table.bin", false, {}},
+    {kProductionTypeResourceType, IDR_PRODUCTION_TYPES, "production_types.bin", false, {}},
 };
 
 std::string gBuiltinResourceFolder; // empty: the program folder

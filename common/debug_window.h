@@ -5,14 +5,14 @@
 
 #include <windows.h>
 
+#include "resources/resource_ids.h"
+
 enum : int {
     kDebugInputBytes = 128,
     kDebugCommandInput = 100, // system menu "&Input1": AskDebugInput
     kDebugCommand1 = 101,     // "Command&1" .. "Command&3": the virtual handlers
     kDebugCommand2 = 102,
     kDebugCommand3 = 103,
-    kDebugInputTemplate = 106, // JTLibR dialog "Debug Input"
-    kDebugInputEdit = 1014,
     kDebugAutoCloseTimer = 1,
 };
 
@@ -40,7 +40,7 @@ public:
     HWND CreateDebugWindow(const char* title, HWND owner, int showCommand, int topmost,
                            unsigned autoCloseMs, int x, int y, int width, int height);
     void CloseDebugWindow();
-    // Dialog 106 over the debug window: OK copies the edit (at most 127
+    // Dialog IDD_JTLIBR_DEBUG_INPUT over the debug window: OK copies the edit (at most 127
     // bytes and a NUL) into the input buffer and returns it; Cancel returns
     // null.
     const char* AskDebugInput();

@@ -119,7 +119,8 @@ INT_PTR CALLBACK DebugInputDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         auto* object = reinterpret_cast<DebugWindow*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
         if (LOWORD(wParam) == IDOK) {
             if (object)
-                GetDlgItemTextA(dialog, kDebugInputEdit, object->inputBuffer, kDebugInputBytes);
+                GetDlgItemTextA(dialog, IDC_JTLIBR_DEBUG_EDIT, object->inputBuffer,
+                                kDebugInputBytes);
             EndDialog(dialog, IDOK);
             return TRUE;
         }
@@ -250,7 +251,7 @@ void DebugWindow::CloseDebugWindow()
 
 const char* DebugWindow::AskDebugInput()
 {
-    lastInputResult = DialogBoxParamA(ResourceLibrary(), MAKEINTRESOURCEA(kDebugInputTemplate),
+    lastInputResult = DialogBoxParamA(ResourceLibrary(), MAKEINTRESOURCEA(IDD_JTLIBR_DEBUG_INPUT),
                                       window, DebugInputDlgProc, reinterpret_cast<LPARAM>(this));
     return lastInputResult == IDOK ? inputBuffer : nullptr;
 }

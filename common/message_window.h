@@ -1,13 +1,14 @@
 // The message window: a modeless, topmost window of the resource library
-// (dialog 107) that shows one centred line and, after its time-out, calls
+// (dialog IDD_JTLIBR_MESSAGE) that shows one centred line and, after its time-out, calls
 // back and closes. The network game uses it for "a player left" notices.
 // Win32 only (common/message_window_win.cpp).
 #pragma once
 
 #include <windows.h>
 
+#include "resources/resource_ids.h"
+
 enum : int {
-    kMessageWindowTemplate = 107, // JTLibR dialog
     kMessageWindowTextBytes = 64, // the text buffer: at most 63 bytes of text
     kMessageWindowTimer = 1,
 };

@@ -120,8 +120,8 @@ int ShowMessageWindow(HWND owner, const char* text, const char* title,
     state->onClose = onClose;
     state->timeoutMs = timeoutMs;
     gStateInCreation = state;
-    HWND dialog = CreateDialogParamA(ResourceLibrary(), MAKEINTRESOURCEA(kMessageWindowTemplate),
-                                     owner, MessageWindowDlgProc, reinterpret_cast<LPARAM>(state));
+    HWND dialog = CreateDialogParamA(ResourceLibrary(), MAKEINTRESOURCEA(IDD_JTLIBR_MESSAGE), owner,
+                                     MessageWindowDlgProc, reinterpret_cast<LPARAM>(state));
     // A template that could not be made never took the state.
     delete gStateInCreation;
     gStateInCreation = nullptr;

@@ -10,6 +10,7 @@
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/phases.h"
+#include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/message_boxes.h"
 #include "window/modal_dialog.h"
@@ -19,16 +20,6 @@ const char kBattlePredictionBackdrop[] = "BATTEN";
 const char kBattleResultBackdrop[] = "BATTEN1";
 
 namespace {
-
-// Strings of the painted layout.
-enum : int {
-    kStrExpectedAttack = 22970, // "予想攻撃力"
-    kStrExpectedDefence = 22971,
-    kStrAttack = 22972,
-    kStrDefence = 22973,
-    kStrPartyName = 22974,
-    kStrWeaponName = 22975,
-};
 
 constexpr int kRecordAllocFailed = 121;
 constexpr char kTempBattleTag[] = "TempBattleDialogBox";
@@ -203,10 +194,10 @@ void PaintBattlePicture(HWND window, int kind, DibImage* picture, DibImage* back
             return;
         DrawFillRect(hdc, 0, 0, kBattlePictureWidth - 1, kBattlePictureHeight - 1, kPictureGrey);
         const bool prediction = kind == kBattlePrediction;
-        DrawCaption(hdc, 20, prediction ? kStrExpectedAttack : kStrAttack);
-        DrawCaption(hdc, 46, prediction ? kStrExpectedDefence : kStrDefence);
-        DrawCaption(hdc, 70, kStrPartyName);
-        DrawCaption(hdc, 96, kStrWeaponName);
+        DrawCaption(hdc, 20, prediction ? IDS_EXPECTED_ATTACK : IDS_ATTACK);
+        DrawCaption(hdc, 46, prediction ? IDS_EXPECTED_DEFENCE : IDS_DEFENCE);
+        DrawCaption(hdc, 70, IDS_PARTY_NAME);
+        DrawCaption(hdc, 96, IDS_WEAPON_NAME);
         for (int side = 0; side < 2; ++side) {
             const SideLayout& at = kSides[side];
             const SideParty& party = parties[side];
@@ -291,7 +282,7 @@ INT_PTR OnBattlePaint(HWND dialog)
 
 INT_PTR OnTempBattleInit(HWND dialog, LPARAM lParam)
 {
-    LayoutDialogFromTemplate(dialog, kBattlePredictionTemplate);
+    LayoutDialogFromTemplate(dialog, IDD_BATTLE_PREDICTION);
     SizeClientToPicture(dialog);
     BattleDialogState* s =
         OpenBattleState(dialog, kBattlePrediction, reinterpret_cast<const BattleRecord*>(lParam));
@@ -306,9 +297,9 @@ INT_PTR OnTempBattleInit(HWND dialog, LPARAM lParam)
 
 void OnTempBattleCommand(HWND dialog, int id)
 {
-    if (id == kIdBattleOk || id == IDOK)
+    if (id == IDC_BATTLE_OK || id == IDOK)
         EndDialog(dialog, 1);
-    else if (id == kIdBattleCancel || id == IDCANCEL)
+    else if (id == IDC_BATTLE_CANCEL || id == IDCANCEL)
         EndDialog(dialog, 0);
 }
 
@@ -324,7 +315,7 @@ void OnTempBattleTimer(HWND dialog, WPARAM id)
 // the client's bottom: between the two machines boxes.
 void PlaceResultOkButton(HWND dialog)
 {
-    HWND ok = GetDlgItem(dialog, kIdBattleOk);
+    HWND ok = GetDlgItem(dialog, IDC_BATTLE_OK);
     if (!ok)
         return;
     RECT button;
@@ -337,7 +328,7 @@ void PlaceResultOkButton(HWND dialog)
 
 INT_PTR OnBattleResultInit(HWND dialog, LPARAM lParam)
 {
-    LayoutDialogFromTemplate(dialog, kBattleResultTemplate);
+    LayoutDialogFromTemplate(dialog, IDD_BATTLE_RESULT);
     SizeClientToPicture(dialog);
     PlaceResultOkButton(dialog);
     BattleDialogState* s =
@@ -372,7 +363,7 @@ void OnBattleResultTimer(HWND dialog, WPARAM id)
 
 void OnBattleResultCommand(HWND dialog, int id)
 {
-    if (id == kIdBattleOk || id == IDOK || id == IDCANCEL) {
+    if (id == IDC_BATTLE_OK || id == IDOK || id == IDCANCEL) {
         KillTimer(dialog, kBattleResultTimer);
         EndDialog(dialog, 1);
     }
@@ -416,7 +407,7 @@ int ShowTempBattle(HWND owner, unsigned attacker, unsigned defender,
         record->attackerResult = *attackerResult;
     if (defenderResult)
         record->defenderResult = *defenderResult;
-    const INT_PTR result = RunModalDialog(MAKEINTRESOURCEA(kBattlePredictionTemplate), owner,
+    const INT_PTR result = RunModalDialog(MAKEINTRESOURCEA(IDD_BATTLE_PREDICTION), owner,
                                           TempBattleDlgProc, reinterpret_cast<LPARAM>(record));
     GlobalUnlock(block);
     GlobalFree(block);
@@ -431,7 +422,7 @@ int ShowBattleResult(HWND owner, const BattleRecord* record)
         return 0;
     if (!record)
         return 1;
-    RunModalDialog(MAKEINTRESOURCEA(kBattleResultTemplate), owner, BattleResultDlgProc,
+    RunModalDialog(MAKEINTRESOURCEA(IDD_BATTLE_RESULT), owner, BattleResultDlgProc,
                    reinterpret_cast<LPARAM>(record));
     return 1;
 }
@@ -491,11 +482,11 @@ void FillTempBattleControls(HWND dialog, const BattleRecord* record)
     if (!record)
         return;
     const SideParty parties[2] = {LookUpSide(record->attacker), LookUpSide(record->defender)};
-    const int machines[2] = {kIdTempBattleAttackerMachines, kIdTempBattleDefenderMachines};
-    const int names[2] = {kIdTempBattleAttackerParty, kIdTempBattleDefenderParty};
-    const int weapons[2] = {kIdTempBattleAttackerWeapon, kIdTempBattleDefenderWeapon};
-    const int attacks[2] = {kIdTempBattleAttackerAttack, kIdTempBattleDefenderAttack};
-    const int defences[2] = {kIdTempBattleAttackerDefence, kIdTempBattleDefenderDefence};
+    const int machines[2] = {IDC_TEMP_BATTLE_ATTACKER_MACHINES, IDC_TEMP_BATTLE_DEFENDER_MACHINES};
+    const int names[2] = {IDC_TEMP_BATTLE_ATTACKER_PARTY, IDC_TEMP_BATTLE_DEFENDER_PARTY};
+    const int weapons[2] = {IDC_TEMP_BATTLE_ATTACKER_WEAPON, IDC_TEMP_BATTLE_DEFENDER_WEAPON};
+    const int attacks[2] = {IDC_TEMP_BATTLE_ATTACKER_ATTACK, IDC_TEMP_BATTLE_DEFENDER_ATTACK};
+    const int defences[2] = {IDC_TEMP_BATTLE_ATTACKER_DEFENCE, IDC_TEMP_BATTLE_DEFENDER_DEFENCE};
     for (int side = 0; side < 2; ++side) {
         const BattleSideReport r = SideReport(kBattlePrediction, *record, side, parties[side], 1);
         char count[8];

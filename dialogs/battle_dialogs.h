@@ -1,6 +1,6 @@
-// The battle prediction dialog (template 151: both parties with their
+// The battle prediction dialog (template IDD_BATTLE_PREDICTION: both parties with their
 // expected attack, defence and losses, confirmed or cancelled before an
-// ordered attack) and the battle result dialog (template 152: the actual
+// ordered attack) and the battle result dialog (template IDD_BATTLE_RESULT: the actual
 // values, the losses marked one by one, closing by itself). Both paint a
 // fixed 430 x 230 layout into an off-screen 8-bit picture in the game's
 // colours and copy it to the client area.
@@ -13,13 +13,9 @@
 #include "display/dib_image_win.h"
 #include "model/attack.h"
 #include "model/battle_report.h"
+#include "resources/resource_ids.h"
 
 enum : int {
-    kBattlePredictionTemplate = 151,
-    kBattleResultTemplate = 152,
-    kIdBattleOk = 20001,
-    kIdBattleCancel = 20002,
-    kIdBattleLine = 20003, // the etched line above the buttons
     kBattlePredictionTimer = 8502,
     kBattleResultTimer = 8501,
     kBattlePredictionDelegateMs = 500,
@@ -83,20 +79,7 @@ struct BattleDialogState {
 const BattleDialogState* GetBattleDialogState(HWND dialog);
 
 // The English template "TEMPBATTLEDIALOGBOX" shows the prediction in static
-// controls rather than painting it; this fills them (weapon icon boxes 21071
-// and 21072 are left to their own painting). Nothing opens that template.
-enum : int {
-    kIdTempBattleAttackerIcon = 21071,
-    kIdTempBattleDefenderIcon = 21072,
-    kIdTempBattleAttackerMachines = 21073,
-    kIdTempBattleDefenderMachines = 21074,
-    kIdTempBattleAttackerParty = 21075,
-    kIdTempBattleDefenderParty = 21076,
-    kIdTempBattleAttackerWeapon = 21077,
-    kIdTempBattleDefenderWeapon = 21078,
-    kIdTempBattleAttackerAttack = 21002,
-    kIdTempBattleDefenderAttack = 21003,
-    kIdTempBattleAttackerDefence = 21004,
-    kIdTempBattleDefenderDefence = 21005,
-};
+// controls rather than painting it; this fills them (the weapon icon boxes
+// IDC_TEMP_BATTLE_ATTACKER_ICON and IDC_TEMP_BATTLE_DEFENDER_ICON are left to
+// their own painting). Nothing opens that template.
 void FillTempBattleControls(HWND dialog, const BattleRecord* record);

@@ -496,12 +496,12 @@ struct TestSideIds {
     int weapon, terrain, machines, losses, picture;
 };
 constexpr TestSideIds kTestIds[2] = {
-    {kIdRealFightTestAttackerWeapon, kIdRealFightTestAttackerTerrain,
-     kIdRealFightTestAttackerMachines, kIdRealFightTestAttackerLosses,
-     kIdRealFightTestAttackerPicture},
-    {kIdRealFightTestDefenderWeapon, kIdRealFightTestDefenderTerrain,
-     kIdRealFightTestDefenderMachines, kIdRealFightTestDefenderLosses,
-     kIdRealFightTestDefenderPicture},
+    {IDC_REAL_FIGHT_TEST_ATTACKER_WEAPON, IDC_REAL_FIGHT_TEST_ATTACKER_TERRAIN,
+     IDC_REAL_FIGHT_TEST_ATTACKER_MACHINES, IDC_REAL_FIGHT_TEST_ATTACKER_LOSSES,
+     IDC_REAL_FIGHT_TEST_ATTACKER_PICTURE},
+    {IDC_REAL_FIGHT_TEST_DEFENDER_WEAPON, IDC_REAL_FIGHT_TEST_DEFENDER_TERRAIN,
+     IDC_REAL_FIGHT_TEST_DEFENDER_MACHINES, IDC_REAL_FIGHT_TEST_DEFENDER_LOSSES,
+     IDC_REAL_FIGHT_TEST_DEFENDER_PICTURE},
 };
 
 struct TestSideValues {
@@ -580,7 +580,7 @@ void OnRealFightTestPlay(HWND dialog)
 
 void OnRealFightTestCommand(HWND dialog, int id)
 {
-    if (id == kIdRealFightTestPlay)
+    if (id == IDC_REAL_FIGHT_TEST_PLAY)
         OnRealFightTestPlay(dialog);
     else if (id == IDCANCEL)
         EndDialog(dialog, 0);
@@ -819,7 +819,7 @@ INT_PTR CALLBACK RealFightDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 void ShowRealFightTestDialog(HWND owner)
 {
-    RunModalDialog(MAKEINTRESOURCEA(kRealFightTestTemplate), owner, RealFightTestDlgProc, 0);
+    RunModalDialog(MAKEINTRESOURCEA(IDD_REAL_FIGHT_TEST), owner, RealFightTestDlgProc, 0);
 }
 
 INT_PTR CALLBACK RealFightTestDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

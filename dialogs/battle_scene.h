@@ -12,7 +12,7 @@
 // missing (a bitmap resource, a background or weapon picture file) leave
 // their place empty without a message.
 //
-// Also the developer's test dialog (template 10008) that plays the scene from
+// Also the developer's test dialog (template IDD_REAL_FIGHT_TEST) that plays the scene from
 // typed-in weapon numbers and machine counts.
 #pragma once
 
@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "display/dib_image_win.h"
+#include "resources/resource_ids.h"
 
 struct BattleRecord;
 
@@ -35,18 +36,6 @@ enum : int {
     kRealFightStateHitting = 3, // explosions and marks being drawn
     kRealFightStateShown = 10,  // the result picture is up
     // The test dialog.
-    kRealFightTestTemplate = 10008,
-    kIdRealFightTestAttackerWeapon = 3563,
-    kIdRealFightTestAttackerTerrain = 3564, // hidden
-    kIdRealFightTestAttackerMachines = 3565,
-    kIdRealFightTestAttackerLosses = 3566,
-    kIdRealFightTestDefenderWeapon = 3567,
-    kIdRealFightTestDefenderTerrain = 3568, // hidden
-    kIdRealFightTestDefenderMachines = 3569,
-    kIdRealFightTestDefenderLosses = 3570,
-    kIdRealFightTestPlay = 3571,
-    kIdRealFightTestAttackerPicture = 3572,
-    kIdRealFightTestDefenderPicture = 3573,
     // The parties whose weapon bytes the test dialog borrows.
     kRealFightTestAttacker = 0,
     kRealFightTestDefender = 40,

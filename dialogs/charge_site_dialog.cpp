@@ -19,7 +19,7 @@ INT_PTR OnChargeSiteInit(HWND dialog)
 // The chosen nation is not kept: every button ends the dialog with 0.
 void OnChargeSiteCommand(HWND dialog, int id)
 {
-    if (id == kIdChargeOk || id == kIdChargeCancel || id == IDCANCEL)
+    if (id == IDC_CHARGE_OK || id == IDC_CHARGE_CANCEL || id == IDCANCEL)
         EndDialog(dialog, 0);
 }
 

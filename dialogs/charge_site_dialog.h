@@ -6,12 +6,7 @@
 
 #include <windows.h>
 
-enum : int {
-    kIdChargeBlue = 20006, // 20006-20009: BLUE, RED, GREEN, YELLOW
-    kIdChargeYellow = 20009,
-    kIdChargeOk = 20001,
-    kIdChargeCancel = 20002,
-};
+#include "resources/resource_ids.h"
 
 extern const char kChargeSiteTemplate[];
 

@@ -1,4 +1,4 @@
-// The chat window: dialog 148 as child window 12, its subclassed edit, the
+// The chat window: dialog IDD_CHAT_DIALOG as child window 12, its subclassed edit, the
 // enabling of its controls, the sending of a typed line, the receiving of a
 // line into the chat window or the registered target, and the drawing of the
 // owner-drawn list.
@@ -31,16 +31,27 @@ namespace {
 constexpr COLORREF kSelectedLineColor = 0xFFE096;
 constexpr COLORREF kLineColor = RGB(255, 255, 255);
 
-// The chat's process-wide state: the port, the list font of the chat
-// window, its edit's previous window procedure and the other target.
+// The chat's process-wide state: the port and the other target.
 struct ChatState {
     ChatNetPort port;
-    HFONT font;
-    WNDPROC editProc;
     HWND target;
 };
 
 ChatState gChat;
+
+// A chat window's own state, in its DWLP_USER from WM_INITDIALOG to
+// WM_NCDESTROY: its list's font and the edit procedure its subclassed edit
+// hands the other keys to.
+struct ChatWindowState {
+    HFONT font = nullptr;
+    WNDPROC editProc = nullptr;
+};
+
+ChatWindowState* ChatWindowOf(HWND dialog)
+{
+    return dialog ? reinterpret_cast<ChatWindowState*>(GetWindowLongPtrA(dialog, DWLP_USER))
+                  : nullptr;
+}
 
 bool PlayedHere(unsigned nation)
 {
@@ -81,7 +92,7 @@ HWND LineTarget()
 
 void SetBox(HWND dialog, int nation, bool checked, int enable)
 {
-    HWND box = GetDlgItem(dialog, kChatFirstNationBox + nation - 1);
+    HWND box = GetDlgItem(dialog, IDC_CHAT_BLUE + nation - 1);
     SendMessageA(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     if (enable >= 0)
         EnableWindow(box, enable != 0);
@@ -124,23 +135,25 @@ LRESULT CALLBACK ChatEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
     default:
         break;
     }
-    return gChat.editProc ? CallWindowProcA(gChat.editProc, edit, message, wParam, lParam)
-                          : DefWindowProcA(edit, message, wParam, lParam);
+    const ChatWindowState* window = ChatWindowOf(GetParent(edit));
+    return window && window->editProc
+               ? CallWindowProcA(window->editProc, edit, message, wParam, lParam)
+               : DefWindowProcA(edit, message, wParam, lParam);
 }
 
 void OnChatInitDialog(HWND dialog)
 {
-    if (gChat.font)
-        DeleteObject(gChat.font);
-    gChat.font = CreateGameFont(kChatFontSize, true, false);
-    HWND list = GetDlgItem(dialog, kChatLineList);
-    if (gChat.font)
-        SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(gChat.font), FALSE);
+    ChatWindowState* window = new ChatWindowState{};
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(window));
+    window->font = CreateGameFont(kChatFontSize, true, false);
+    HWND list = GetDlgItem(dialog, IDC_CHAT_LIST);
+    if (window->font)
+        SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(window->font), FALSE);
     SendMessageA(list, LB_SETCOLUMNWIDTH, kChatColumnWidth, 0);
     SendMessageA(list, LB_SETITEMHEIGHT, 0, kChatItemHeight);
-    HWND edit = GetDlgItem(dialog, kChatTextEdit);
+    HWND edit = GetDlgItem(dialog, IDC_CHAT_TEXT);
     SendMessageA(edit, EM_LIMITTEXT, kChatInputChars, 0);
-    gChat.editProc = reinterpret_cast<WNDPROC>(
+    window->editProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ChatEditProc)));
     SetChildWindowHandle(kChildChat, dialog);
     RestoreChildWindowRect(dialog, kChildChat);
@@ -149,21 +162,21 @@ void OnChatInitDialog(HWND dialog)
 void OnChatSend(HWND dialog)
 {
     char text[kChatInputChars * 2 + 1] = {};
-    GetDlgItemTextA(dialog, kChatTextEdit, text, sizeof text);
+    GetDlgItemTextA(dialog, IDC_CHAT_TEXT, text, sizeof text);
     CutChatInput(text, kChatInputChars);
     SendChatText(dialog, text);
-    SetDlgItemTextA(dialog, kChatTextEdit, "");
+    SetDlgItemTextA(dialog, IDC_CHAT_TEXT, "");
 }
 
 void OnChatCommand(HWND dialog, int id)
 {
     switch (id) {
     case IDOK:
-    case kChatSendButton:
+    case IDC_CHAT_SEND:
         OnChatSend(dialog);
         break;
     case IDCANCEL:
-        SetDlgItemTextA(dialog, kChatTextEdit, "");
+        SetDlgItemTextA(dialog, IDC_CHAT_TEXT, "");
         break;
     default:
         break;
@@ -178,11 +191,19 @@ void OnChatClose(HWND dialog)
 
 void OnChatDestroy(HWND dialog)
 {
-    if (gChat.font) {
-        DeleteObject(gChat.font);
-        gChat.font = nullptr;
+    ChatWindowState* window = ChatWindowOf(dialog);
+    if (window && window->font) {
+        DeleteObject(window->font);
+        window->font = nullptr;
     }
     ForgetChildWindow(dialog);
+}
+
+// After the children (the subclassed edit among them) are gone.
+void OnChatNcDestroy(HWND dialog)
+{
+    delete ChatWindowOf(dialog);
+    SetWindowLongPtrA(dialog, DWLP_USER, 0);
 }
 
 } // namespace
@@ -194,9 +215,8 @@ void SetChatNetPort(const ChatNetPort* port)
 
 HWND CreateChatWindow()
 {
-    HWND dialog =
-        CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kChatDialogTemplate),
-                           FrameMainWindow(), ChatDlgProc, 0);
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CHAT_DIALOG),
+                                     FrameMainWindow(), ChatDlgProc, 0);
     if (dialog)
         ShowWindow(dialog, SW_SHOWNA);
     return dialog;
@@ -224,7 +244,7 @@ INT_PTR CALLBACK ChatDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         OnChatCommand(dialog, LOWORD(wParam));
         return TRUE;
     case WM_DRAWITEM:
-        if (wParam != static_cast<WPARAM>(kChatLineList))
+        if (wParam != static_cast<WPARAM>(IDC_CHAT_LIST))
             return FALSE;
         DrawChatItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
@@ -238,6 +258,9 @@ INT_PTR CALLBACK ChatDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case WM_DESTROY:
         OnChatDestroy(dialog);
         return FALSE;
+    case WM_NCDESTROY:
+        OnChatNcDestroy(dialog);
+        return FALSE;
     default:
         return FALSE;
     }
@@ -247,8 +270,8 @@ void EnableChatControls(HWND dialog, int enable, int mode)
 {
     if (!IsWindow(dialog))
         return;
-    static const int kFollowers[] = {kChatLineList, kChatRecipientGroup, kChatTextEdit,
-                                     kChatSendButton};
+    static const int kFollowers[] = {IDC_CHAT_LIST, IDC_CHAT_RECIPIENTS, IDC_CHAT_TEXT,
+                                     IDC_CHAT_SEND};
     for (int id : kFollowers)
         EnableWindow(GetDlgItem(dialog, id), enable != 0);
     const int ownNation = SlotNation(OwnSlot()) + 1; // 0: none
@@ -266,7 +289,7 @@ void SendChatText(HWND dialog, const char* text)
 {
     bool ticked[kChatNationCount] = {};
     for (int i = 0; i < kChatNationCount; ++i)
-        ticked[i] = IsDlgButtonChecked(dialog, kChatFirstNationBox + i) == BST_CHECKED;
+        ticked[i] = IsDlgButtonChecked(dialog, IDC_CHAT_BLUE + i) == BST_CHECKED;
     SendChatToNations(dialog, ChatRecipientMask(ticked), text);
 }
 
@@ -293,7 +316,7 @@ void AddChatLine(const NetChat* chat)
             ToggleChildWindow(kChildChat);
         target = GetChildWindow(kChildChat);
     }
-    HWND list = IsWindow(target) ? GetDlgItem(target, kChatLineList) : nullptr;
+    HWND list = IsWindow(target) ? GetDlgItem(target, IDC_CHAT_LIST) : nullptr;
     if (!list)
         return;
     char line[kChatTextBytes + 1] = {};

@@ -4,7 +4,7 @@
 // the sender's nation. Received lines arrive through AddChatLine (the
 // network notification 12). Another window (the network conditions dialog)
 // may register itself with SetChatWindow to take the lines instead; its own
-// list 3062 then receives them.
+// list IDC_CHAT_LIST then receives them.
 //
 // The window reaches the network object only through the ChatNetPort the
 // program installs, so it builds and is tested without a session.
@@ -15,14 +15,9 @@
 #include <cstdint>
 
 #include "net/wire_protocol.h"
+#include "resources/resource_ids.h"
 
 enum : int {
-    kChatDialogTemplate = 148,
-    kChatLineList = 3062,       // owner-drawn list of the received lines
-    kChatFirstNationBox = 3064, // 3064-3067: Blue, Red, Green, Yellow
-    kChatRecipientGroup = 3559,
-    kChatTextEdit = 3068,
-    kChatSendButton = 3069,
     kChatItemHeight = 15,
     kChatColumnWidth = 60,
 };
@@ -73,7 +68,7 @@ void SendChatToNations(HWND dialog, unsigned recipients, const char* text);
 
 // Notification 12 (main thread): a line sent or received. Without another
 // target it is dropped unless one of its recipients is played here, and the
-// chat window opens when it is closed; the target's list 3062 takes it,
+// chat window opens when it is closed; the target's list IDC_CHAT_LIST takes it,
 // cut into list lines that fit the list's width, the oldest lines dropped
 // beyond the list's bound, and the last line selected.
 void AddChatLine(const NetChat* chat);
@@ -81,7 +76,7 @@ void AddChatLine(const NetChat* chat);
 void SetChatWindow(HWND window);
 HWND GetChatTargetWindow();
 
-// An item of an owner-drawn chat list (WM_DRAWITEM of list 3062): light blue
+// An item of an owner-drawn chat list (WM_DRAWITEM of list IDC_CHAT_LIST): light blue
 // when selected, else white, the line drawn by DrawChatLine.
 void DrawChatItem(HWND dialog, const DRAWITEMSTRUCT* item);
 // A list line without its slot digit, in the 12-pixel game font, single line

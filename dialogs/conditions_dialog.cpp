@@ -1,4 +1,4 @@
-// The game conditions dialogs, local (121) and network (106).
+// The game conditions dialogs, local (IDD_CONDITIONS) and network (IDD_NETWORK_CONDITIONS).
 #include "dialogs/conditions_dialog.h"
 
 #include <cstdio>
@@ -222,19 +222,19 @@ void ShowNationRow(HWND dialog, ConditionsDialog* state, int row)
 // Limits of the typed fields, set once when the dialog opens.
 void LimitTypedFields(HWND dialog, bool network)
 {
-    LimitText(dialog, kIdTurnLimit, kTurnLimitChars);
-    LimitText(dialog, kIdPartyLimit, kPartyLimitChars);
+    LimitText(dialog, IDC_TURN_LIMIT, kTurnLimitChars);
+    LimitText(dialog, IDC_PARTY_LIMIT, kPartyLimitChars);
     for (int row = 0; row < kConditionsRowCount; ++row) {
         LimitText(dialog, RowControlId(row, kRowName), kNationNameChars);
         LimitText(dialog, RowControlId(row, kRowBudget), kBudgetChars);
     }
     if (network)
-        LimitText(dialog, kIdChatText, kChatTextChars);
+        LimitText(dialog, IDC_CHAT_TEXT, kChatTextChars);
 }
 
 void LockResumedControls(HWND dialog)
 {
-    for (int id = kIdFogOfWar; id <= kIdPartyLimit; ++id)
+    for (int id = IDC_FOG_OF_WAR; id <= IDC_PARTY_LIMIT; ++id)
         Enable(dialog, id, false);
     const int locked[] = {kRowParticipation, kRowProduction, kRowThinkNormal, kRowThinkHard,
                           kRowBudget};
@@ -296,7 +296,7 @@ INT_PTR OnLocalInit(HWND dialog, LPARAM resumed)
         EndDialog(dialog, 0);
         return TRUE;
     }
-    LayoutDialogFromTemplate(dialog, kConditionsTemplate, state->font);
+    LayoutDialogFromTemplate(dialog, IDD_CONDITIONS, state->font);
     LimitTypedFields(dialog, false);
     if (!LoadConditionsFromTables(dialog, state)) {
         EndDialog(dialog, 0);
@@ -327,7 +327,7 @@ INT_PTR OnNetworkInit(HWND dialog, LPARAM resumed)
     }
     gNetworkDialog = dialog;
     gNetworkConditionsHooks.SetNetDialogWindow(dialog);
-    LayoutDialogFromTemplate(dialog, kNetworkConditionsTemplate, state->font);
+    LayoutDialogFromTemplate(dialog, IDD_NETWORK_CONDITIONS, state->font);
     LimitTypedFields(dialog, true);
     if (!ReloadNetworkConditions(dialog)) {
         EndDialog(dialog, 0);
@@ -340,7 +340,7 @@ INT_PTR OnNetworkInit(HWND dialog, LPARAM resumed)
     CenterWindowOnScreen(dialog);
     // The start button waits for the set-up, which may make it available at
     // once (the host chooses first).
-    Enable(dialog, kIdNetStart, false);
+    Enable(dialog, IDC_NET_START, false);
     gNetworkConditionsHooks.ShowNetSetupTurn(dialog);
     ShowWindow(dialog, SW_SHOW);
     return TRUE;
@@ -425,14 +425,14 @@ void OnParticipationChange(HWND dialog, ConditionsDialog* state, int row)
 void OnChatSend(HWND dialog)
 {
     char text[kChatTextChars * 2 + 1] = {};
-    GetDlgItemTextA(dialog, kIdChatText, text, sizeof text);
-    unsigned recipients = Checked(dialog, kIdChatAll) ? 0x0Fu : 0u;
+    GetDlgItemTextA(dialog, IDC_CHAT_TEXT, text, sizeof text);
+    unsigned recipients = Checked(dialog, IDC_CHAT_ALL) ? 0x0Fu : 0u;
     for (int k = 0; k < kConditionsRowCount; ++k) {
-        if (Checked(dialog, kIdChatBlue + k))
+        if (Checked(dialog, IDC_CHAT_BLUE + k))
             recipients |= Bit(k);
     }
     gNetworkConditionsHooks.SendChatText(dialog, recipients, text);
-    SetDlgItemTextA(dialog, kIdChatText, "");
+    SetDlgItemTextA(dialog, IDC_CHAT_TEXT, "");
 }
 
 void OnRowCommand(HWND dialog, ConditionsDialog* state, int id, int code)
@@ -452,19 +452,19 @@ void OnRowCommand(HWND dialog, ConditionsDialog* state, int id, int code)
 void OnConditionsCommand(HWND dialog, ConditionsDialog* state, int id, int code)
 {
     const bool network = state->mode.network;
-    if (id == (network ? kIdNetStart : kIdLocalStart)) {
+    if (id == (network ? IDC_NET_START : kIdLocalStart)) {
         OnConditionsConfirm(dialog, state);
-    } else if (id == (network ? kIdNetCancel : kIdLocalCancel)) {
+    } else if (id == (network ? IDC_NET_CANCEL : kIdLocalCancel)) {
         OnConditionsCancel(dialog, state);
     } else if (network && id == IDCANCEL) {
         OnConditionsCancel(dialog, state); // Esc and the close box leave as the button does
     } else if (network && id == IDOK) {
         // Enter: sends the chat line when the chat text has the focus.
-        if (GetFocus() == GetDlgItem(dialog, kIdChatText))
+        if (GetFocus() == GetDlgItem(dialog, IDC_CHAT_TEXT))
             OnChatSend(dialog);
-    } else if (network && id == kIdChatSend && code == BN_CLICKED) {
+    } else if (network && id == IDC_CHAT_SEND && code == BN_CLICKED) {
         OnChatSend(dialog);
-    } else if (id >= kIdPreviewImage && id <= kIdPreviewCounts && code == BN_CLICKED) {
+    } else if (id >= IDC_PREVIEW_IMAGE && id <= IDC_PREVIEW_COUNTS && code == BN_CLICKED) {
         OnDisplaySwitch(dialog, id);
     } else if (NationOfControlId(id) >= 0) {
         OnRowCommand(dialog, state, id, code);
@@ -511,7 +511,7 @@ INT_PTR ConditionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         OnConditionsPaint(dialog, state);
         return TRUE;
     case WM_DRAWITEM:
-        if (network && wParam == static_cast<WPARAM>(kIdChatList)) {
+        if (network && wParam == static_cast<WPARAM>(IDC_CHAT_LIST)) {
             gNetworkConditionsHooks.DrawChatItem(dialog,
                                                  reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
@@ -530,7 +530,7 @@ INT_PTR ConditionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         gNetworkConditionsHooks.OnNetSetupDone(dialog);
         return TRUE;
     case UM_NET_SETUP_STATE:
-        Enable(dialog, kIdNetStart, true);
+        Enable(dialog, IDC_NET_START, true);
         return TRUE;
     case UM_NET_DIALOG_REFRESH:
         OnNetworkRefresh(dialog);
@@ -550,7 +550,7 @@ void NoChat(HWND, unsigned, const char*) {}
 
 void EnableStartButton(HWND dialog)
 {
-    Enable(dialog, kIdNetStart, true);
+    Enable(dialog, IDC_NET_START, true);
 }
 
 // A line of the chat list without its sender digit, in black.
@@ -583,7 +583,7 @@ NetworkConditionsHooks gNetworkConditionsHooks = {
 
 int RunGameConditionsDialog(HWND owner, int resumed)
 {
-    return RunModalDialog(MAKEINTRESOURCEA(kConditionsTemplate), owner, GameConditionsDlgProc,
+    return RunModalDialog(MAKEINTRESOURCEA(IDD_CONDITIONS), owner, GameConditionsDlgProc,
                           resumed) == 1
                ? 1
                : 0;
@@ -591,8 +591,8 @@ int RunGameConditionsDialog(HWND owner, int resumed)
 
 int RunNetworkConditionsDialog(HWND owner, int resumed)
 {
-    return RunModalDialog(MAKEINTRESOURCEA(kNetworkConditionsTemplate), owner,
-                          NetworkConditionsDlgProc, resumed) == 1
+    return RunModalDialog(MAKEINTRESOURCEA(IDD_NETWORK_CONDITIONS), owner, NetworkConditionsDlgProc,
+                          resumed) == 1
                ? 1
                : 0;
 }
@@ -617,15 +617,15 @@ void InitConditionsCommon(HWND dialog, int keep)
     ConditionsRecord& r = state->record;
     if (!keep)
         FillConditionsCommon(&r);
-    SetDlgItemTextA(dialog, kIdMapTitle, r.mapTitle);
+    SetDlgItemTextA(dialog, IDC_MAP_TITLE, r.mapTitle);
     const int mode = r.previewMode < kPreviewModeCount ? r.previewMode : 0;
-    CheckRadioButton(dialog, kIdPreviewImage, kIdPreviewCounts, kIdPreviewImage + mode);
-    Check(dialog, kIdFogOfWar, r.fogOfWar != 0);
-    Check(dialog, kIdVictoryLabels, r.victoryLabels != 0);
-    CheckRadioButton(dialog, kIdLabelsOnParties, kIdLabelsOnBuildings,
-                     r.victoryLabelTarget ? kIdLabelsOnBuildings : kIdLabelsOnParties);
-    SetDlgItemInt(dialog, kIdTurnLimit, r.turnLimit, FALSE);
-    SetDlgItemInt(dialog, kIdPartyLimit, r.partyLimit, FALSE);
+    CheckRadioButton(dialog, IDC_PREVIEW_IMAGE, IDC_PREVIEW_COUNTS, IDC_PREVIEW_IMAGE + mode);
+    Check(dialog, IDC_FOG_OF_WAR, r.fogOfWar != 0);
+    Check(dialog, IDC_VICTORY_LABELS, r.victoryLabels != 0);
+    CheckRadioButton(dialog, IDC_LABELS_ON_PARTIES, IDC_LABELS_ON_BUILDINGS,
+                     r.victoryLabelTarget ? IDC_LABELS_ON_BUILDINGS : IDC_LABELS_ON_PARTIES);
+    SetDlgItemInt(dialog, IDC_TURN_LIMIT, r.turnLimit, FALSE);
+    SetDlgItemInt(dialog, IDC_PARTY_LIMIT, r.partyLimit, FALSE);
 }
 
 int InitNationRow(HWND dialog, int row, int keep)
@@ -647,12 +647,12 @@ void ReadConditionsCommon(HWND dialog)
     if (!state)
         return;
     ConditionsRecord& r = state->record;
-    r.fogOfWar = Checked(dialog, kIdFogOfWar) ? 1 : 0;
-    r.victoryLabels = Checked(dialog, kIdVictoryLabels) ? 1 : 0;
-    r.victoryLabelTarget = Checked(dialog, kIdLabelsOnParties) ? 0 : 1;
+    r.fogOfWar = Checked(dialog, IDC_FOG_OF_WAR) ? 1 : 0;
+    r.victoryLabels = Checked(dialog, IDC_VICTORY_LABELS) ? 1 : 0;
+    r.victoryLabelTarget = Checked(dialog, IDC_LABELS_ON_PARTIES) ? 0 : 1;
     // Negative numbers wrap to values the checks refuse.
-    r.turnLimit = static_cast<uint32_t>(ReadNumber(dialog, kIdTurnLimit, kTurnLimitChars));
-    r.partyLimit = static_cast<uint8_t>(ReadNumber(dialog, kIdPartyLimit, kPartyLimitChars));
+    r.turnLimit = static_cast<uint32_t>(ReadNumber(dialog, IDC_TURN_LIMIT, kTurnLimitChars));
+    r.partyLimit = static_cast<uint8_t>(ReadNumber(dialog, IDC_PARTY_LIMIT, kPartyLimitChars));
 }
 
 void ReadNationRow(HWND dialog, int row)
@@ -727,9 +727,9 @@ void ApplyNationRow(HWND dialog, int row)
 void OnDisplaySwitch(HWND dialog, int id)
 {
     ConditionsDialog* state = StateOf(dialog);
-    if (!state || id < kIdPreviewImage || id > kIdPreviewCounts)
+    if (!state || id < IDC_PREVIEW_IMAGE || id > IDC_PREVIEW_COUNTS)
         return;
-    state->record.previewMode = static_cast<uint8_t>(id - kIdPreviewImage);
+    state->record.previewMode = static_cast<uint8_t>(id - IDC_PREVIEW_IMAGE);
     const RECT area = {kPreviewX, kPreviewY, kPreviewAreaEnd, kPreviewAreaEnd};
     InvalidateRect(dialog, &area, FALSE);
 }
@@ -836,13 +836,13 @@ void EnableNationRowControls(HWND dialog, int row, int productionAllowed, int en
 
 void EnableConditionsControls(HWND dialog, int on)
 {
-    for (int id = kIdFogOfWar; id <= kIdPartyLimit; ++id)
+    for (int id = IDC_FOG_OF_WAR; id <= IDC_PARTY_LIMIT; ++id)
         Enable(dialog, id, on != 0);
     for (int row = 0; row < kConditionsRowCount; ++row)
         EnableRow(dialog, row, on != 0);
     ConditionsDialog* state = StateOf(dialog);
     const bool network = state && state->mode.network;
-    Enable(dialog, network ? kIdNetStart : kIdLocalStart, on != 0);
+    Enable(dialog, network ? IDC_NET_START : kIdLocalStart, on != 0);
 }
 
 void EnableConditionsControlGroup(HWND dialog, ConditionsControlGroup group, int on)
@@ -852,33 +852,33 @@ void EnableConditionsControlGroup(HWND dialog, ConditionsControlGroup group, int
     const bool enable = on != 0;
     switch (group) {
     case kGroupPreviewModes:
-        for (int id = kIdPreviewImage; id <= kIdPreviewCounts; ++id)
+        for (int id = IDC_PREVIEW_IMAGE; id <= IDC_PREVIEW_COUNTS; ++id)
             Enable(dialog, id, enable);
         break;
     case kGroupFogOfWar:
-        Enable(dialog, kIdFogOfWar, enable);
+        Enable(dialog, IDC_FOG_OF_WAR, enable);
         break;
     case kGroupVictoryLabels:
-        for (int id = kIdVictoryLabels; id <= kIdLabelsOnBuildings; ++id)
+        for (int id = IDC_VICTORY_LABELS; id <= IDC_LABELS_ON_BUILDINGS; ++id)
             Enable(dialog, id, enable);
         break;
     case kGroupTurnLimit:
-        Enable(dialog, kIdTurnLimit, enable);
+        Enable(dialog, IDC_TURN_LIMIT, enable);
         break;
     case kGroupPartyLimit:
-        Enable(dialog, kIdPartyLimit, enable);
+        Enable(dialog, IDC_PARTY_LIMIT, enable);
         break;
     case kGroupCancel:
-        Enable(dialog, network ? kIdNetCancel : kIdLocalCancel, enable);
+        Enable(dialog, network ? IDC_NET_CANCEL : kIdLocalCancel, enable);
         break;
     case kGroupStart:
-        Enable(dialog, network ? kIdNetStart : kIdLocalStart, enable);
+        Enable(dialog, network ? IDC_NET_START : kIdLocalStart, enable);
         break;
     case kGroupStatusLine:
-        Enable(dialog, kIdNetStatus, enable);
+        Enable(dialog, IDC_NET_STATUS, enable);
         break;
     case kGroupChat:
-        for (int id = kIdChatList; id <= kIdChatSend; ++id)
+        for (int id = IDC_CHAT_LIST; id <= IDC_CHAT_SEND; ++id)
             Enable(dialog, id, enable);
         break;
     }

@@ -19,34 +19,14 @@
 #include <windows.h>
 
 #include "model/game_conditions.h"
+#include "resources/resource_ids.h"
 
 // Templates and control ids.
 enum : int {
-    kConditionsTemplate = 121,
-    kNetworkConditionsTemplate = 106,
 
-    kIdSetupPreview = 3000,
-    kIdMapTitle = 3001,
-    kIdPreviewImage = 3002, // 3002-3005: preview modes 0-3
-    kIdPreviewCounts = 3005,
-    kIdFogOfWar = 3006,
-    kIdVictoryLabels = 3007,
-    kIdLabelsOnParties = 3008,
-    kIdLabelsOnBuildings = 3009,
-    kIdTurnLimit = 3010,
-    kIdPartyLimit = 3011,
-    kIdFirstRowControl = 3012, // row n: 3012 + 12n + offset
     kRowControlStep = 12,
-    kIdNetStatus = 3060,
-    kIdChatList = 3062,
-    kIdChatAll = 3063,
-    kIdChatBlue = 3064, // 3064-3067: Blue, Red, Green, Yellow
-    kIdChatText = 3068,
-    kIdChatSend = 3069,
     kIdLocalStart = IDOK,
     kIdLocalCancel = IDCANCEL,
-    kIdNetStart = 20001,
-    kIdNetCancel = 20002,
 
     kChatTextChars = 60,
 };
@@ -66,7 +46,7 @@ enum : int {
 
 inline int RowControlId(int row, int offset)
 {
-    return kIdFirstRowControl + kRowControlStep * row + offset;
+    return IDC_FIRST_ROW_CONTROL + kRowControlStep * row + offset;
 }
 
 // ---- entries -------------------------------------------------------------------

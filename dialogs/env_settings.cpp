@@ -47,34 +47,34 @@ struct SwitchControl {
 };
 
 const SwitchControl kBattleControls[] = {
-    {kIdEnvRealFight, kCheck, offsetof(EnvSettings, realFightSw), 1},
-    {kIdEnvRealFightFull, kRadio, offsetof(EnvSettings, realFightStatus), 0},
-    {kIdEnvRealFightSimple, kRadio, offsetof(EnvSettings, realFightStatus), 1},
-    {kIdEnvOtherBattles, kCheck, offsetof(EnvSettings, otherCountriesRealFightSw), 1},
+    {IDC_ENV_REAL_FIGHT, kCheck, offsetof(EnvSettings, realFightSw), 1},
+    {IDC_ENV_REAL_FIGHT_FULL, kRadio, offsetof(EnvSettings, realFightStatus), 0},
+    {IDC_ENV_REAL_FIGHT_SIMPLE, kRadio, offsetof(EnvSettings, realFightStatus), 1},
+    {IDC_ENV_OTHER_BATTLES, kCheck, offsetof(EnvSettings, otherCountriesRealFightSw), 1},
 };
 const SwitchControl kMapControls[] = {
-    {kIdEnvCounts, kCheck, offsetof(EnvSettings, cntSw), 1},
-    {kIdEnvBombs, kCheck, offsetof(EnvSettings, bombSw), 1},
-    {kIdEnvPartyLabels, kCheck, offsetof(EnvSettings, partySw), 1},
-    {kIdEnvBuildingLabels, kCheck, offsetof(EnvSettings, buildSw), 1},
-    {kIdEnvVictoryLabels, kCheck, offsetof(EnvSettings, winSw), 1},
-    {kIdEnvLabelSmall, kRadio, offsetof(EnvSettings, fontStatus), 0},
-    {kIdEnvLabelLarge, kRadio, offsetof(EnvSettings, fontStatus), 1},
+    {IDC_ENV_COUNTS, kCheck, offsetof(EnvSettings, cntSw), 1},
+    {IDC_ENV_BOMBS, kCheck, offsetof(EnvSettings, bombSw), 1},
+    {IDC_ENV_PARTY_LABELS, kCheck, offsetof(EnvSettings, partySw), 1},
+    {IDC_ENV_BUILDING_LABELS, kCheck, offsetof(EnvSettings, buildSw), 1},
+    {IDC_ENV_VICTORY_LABELS, kCheck, offsetof(EnvSettings, winSw), 1},
+    {IDC_ENV_LABEL_SMALL, kRadio, offsetof(EnvSettings, fontStatus), 0},
+    {IDC_ENV_LABEL_LARGE, kRadio, offsetof(EnvSettings, fontStatus), 1},
 };
 const SwitchControl kWindowControls[] = {
-    {kIdEnvDocking, kCheck, offsetof(EnvSettings, windowSw), 1},
-    {kIdEnvDockTop, kRadio, offsetof(EnvSettings, windowStatus), 0},
-    {kIdEnvDockBottom, kRadio, offsetof(EnvSettings, windowStatus), 1},
-    {kIdEnvDockFree, kRadio, offsetof(EnvSettings, windowStatus), 2},
-    {kIdEnvPaletteTopLeft, kRadio, offsetof(EnvSettings, posStatus), 0},
-    {kIdEnvPaletteBottomLeft, kRadio, offsetof(EnvSettings, posStatus), 1},
-    {kIdEnvPaletteTopRight, kRadio, offsetof(EnvSettings, posStatus), 2},
-    {kIdEnvPaletteBottomRight, kRadio, offsetof(EnvSettings, posStatus), 3},
+    {IDC_ENV_DOCKING, kCheck, offsetof(EnvSettings, windowSw), 1},
+    {IDC_ENV_DOCK_TOP, kRadio, offsetof(EnvSettings, windowStatus), 0},
+    {IDC_ENV_DOCK_BOTTOM, kRadio, offsetof(EnvSettings, windowStatus), 1},
+    {IDC_ENV_DOCK_FREE, kRadio, offsetof(EnvSettings, windowStatus), 2},
+    {IDC_ENV_PALETTE_TOP_LEFT, kRadio, offsetof(EnvSettings, posStatus), 0},
+    {IDC_ENV_PALETTE_BOTTOM_LEFT, kRadio, offsetof(EnvSettings, posStatus), 1},
+    {IDC_ENV_PALETTE_TOP_RIGHT, kRadio, offsetof(EnvSettings, posStatus), 2},
+    {IDC_ENV_PALETTE_BOTTOM_RIGHT, kRadio, offsetof(EnvSettings, posStatus), 3},
 };
 const SwitchControl kSoundControls[] = {
-    {kIdEnvMusic, kCheck, offsetof(EnvSettings, musicSw), 1},
-    {kIdEnvSoundEffects, kCheck, offsetof(EnvSettings, soundEffectSw), 1},
-    {kIdEnvChime, kCheck, offsetof(EnvSettings, chimeSw), 1},
+    {IDC_ENV_MUSIC, kCheck, offsetof(EnvSettings, musicSw), 1},
+    {IDC_ENV_SOUND_EFFECTS, kCheck, offsetof(EnvSettings, soundEffectSw), 1},
+    {IDC_ENV_CHIME, kCheck, offsetof(EnvSettings, chimeSw), 1},
 };
 
 template <size_t N> constexpr size_t CountOf(const SwitchControl (&)[N])
@@ -129,14 +129,15 @@ bool IsChecked(HWND page, int id)
 
 void UpdateBattleControls(HWND page)
 {
-    static const int kIds[] = {kIdEnvRealFightFull, kIdEnvRealFightSimple, kIdEnvOtherBattles};
-    EnableControls(page, kIds, 3, IsChecked(page, kIdEnvRealFight));
+    static const int kIds[] = {IDC_ENV_REAL_FIGHT_FULL, IDC_ENV_REAL_FIGHT_SIMPLE,
+                               IDC_ENV_OTHER_BATTLES};
+    EnableControls(page, kIds, 3, IsChecked(page, IDC_ENV_REAL_FIGHT));
 }
 
 void UpdateDockingControls(HWND page)
 {
-    static const int kIds[] = {kIdEnvDockTop, kIdEnvDockBottom, kIdEnvDockFree};
-    EnableControls(page, kIds, 3, IsChecked(page, kIdEnvDocking));
+    static const int kIds[] = {IDC_ENV_DOCK_TOP, IDC_ENV_DOCK_BOTTOM, IDC_ENV_DOCK_FREE};
+    EnableControls(page, kIds, 3, IsChecked(page, IDC_ENV_DOCKING));
 }
 
 // ---- the dialog -----------------------------------------------------------------
@@ -187,7 +188,7 @@ void OnEnvCommand(HWND dialog, int id)
         NotifyMainFrame(dialog);
         EndDialog(dialog, 1);
         break;
-    case kIdEnvApply:
+    case IDC_ENV_APPLY:
         NotifyMainFrame(dialog);
         break;
     case IDCANCEL:
@@ -214,7 +215,7 @@ void OnEnvDestroy()
 
 void FillSoundLists(HWND page)
 {
-    HWND count = GetDlgItem(page, kIdEnvChimeCount);
+    HWND count = GetDlgItem(page, IDC_ENV_CHIME_COUNT);
     for (int i = 1; i <= kEnvChimeCountMax; ++i) {
         char text[8];
         std::snprintf(text, sizeof text, "%d", i);
@@ -222,7 +223,7 @@ void FillSoundLists(HWND page)
     }
     const int chimes = gEnvSettingsEdit ? gEnvSettingsEdit->chimeCnt : 1;
     SendMessageA(count, CB_SETCURSEL, static_cast<WPARAM>(chimes - 1), 0);
-    HWND select = GetDlgItem(page, kIdEnvChimeSelect);
+    HWND select = GetDlgItem(page, IDC_ENV_CHIME_SELECT);
     char text[24];
     std::snprintf(text, sizeof text, "チャイム%02d", 1);
     SendMessageA(select, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
@@ -248,7 +249,7 @@ void PaintWindowSample(HWND page)
         return;
     SelectGamePalette(dc);
     RECT frame;
-    HWND sample = GetDlgItem(page, kIdEnvSampleFrame);
+    HWND sample = GetDlgItem(page, IDC_ENV_SAMPLE_FRAME);
     if (sample && GetWindowRect(sample, &frame)) {
         MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&frame), 2);
         DrawTerrainCell(dc, frame.left + kSampleInset, frame.top + kSampleInset, kSampleTerrain,
@@ -261,7 +262,7 @@ void PaintWindowSample(HWND page)
 
 int RunEnvSettingsDialog(HWND owner)
 {
-    RunModalDialog(MAKEINTRESOURCEA(kEnvSettingsTemplate), owner, EnvSettingsDlgProc, 0);
+    RunModalDialog(MAKEINTRESOURCEA(IDD_ENV_SETTINGS), owner, EnvSettingsDlgProc, 0);
     return 1;
 }
 
@@ -309,7 +310,7 @@ void CreateEnvSettingsPages(HWND dialog)
     SetWindowPos(tab, nullptr, kTabLeft, kTabTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     for (int n = 0; n < kEnvPageCount; ++n) {
         char caption[kEnvTabCaptionBytes];
-        LoadStringInto(kStrEnvFirstTab + n, caption, sizeof caption);
+        LoadStringInto(IDS_ENV_FIRST_TAB + n, caption, sizeof caption);
         TCITEMA item = {};
         item.mask = TCIF_TEXT;
         item.pszText = caption;
@@ -317,8 +318,8 @@ void CreateEnvSettingsPages(HWND dialog)
     }
     for (int n = 0; n < kEnvPageCount; ++n) {
         HWND page =
-            CreateDialogParamA(GetModuleHandleA(nullptr),
-                               MAKEINTRESOURCEA(kEnvBattlePageTemplate + n), tab, kProcs[n], 0);
+            CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ENV_BATTLE_PAGE + n),
+                               tab, kProcs[n], 0);
         gEnvSettingsPages[n] = page;
         if (page)
             SetWindowPos(page, nullptr, kPageLeft, kPageTop, 0, 0,
@@ -360,7 +361,7 @@ INT_PTR CALLBACK BattleDisplayPageDlgProc(HWND page, UINT message, WPARAM wParam
     case WM_COMMAND:
         if (!StorePageControl(page, LOWORD(wParam), kBattleControls, CountOf(kBattleControls)))
             return FALSE;
-        if (LOWORD(wParam) == kIdEnvRealFight)
+        if (LOWORD(wParam) == IDC_ENV_REAL_FIGHT)
             UpdateBattleControls(page);
         return TRUE;
     default:
@@ -379,7 +380,8 @@ INT_PTR CALLBACK MapDisplayPageDlgProc(HWND page, UINT message, WPARAM wParam, L
         const int id = LOWORD(wParam);
         if (!StorePageControl(page, id, kMapControls, CountOf(kMapControls)))
             return FALSE;
-        if (id == kIdEnvPartyLabels || id == kIdEnvBuildingLabels || id == kIdEnvVictoryLabels)
+        if (id == IDC_ENV_PARTY_LABELS || id == IDC_ENV_BUILDING_LABELS ||
+            id == IDC_ENV_VICTORY_LABELS)
             UpdateLabelSizeButtons(page);
         return TRUE;
     }
@@ -398,7 +400,7 @@ INT_PTR CALLBACK WindowPageDlgProc(HWND page, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND:
         if (!StorePageControl(page, LOWORD(wParam), kWindowControls, CountOf(kWindowControls)))
             return FALSE;
-        if (LOWORD(wParam) == kIdEnvDocking)
+        if (LOWORD(wParam) == IDC_ENV_DOCKING)
             UpdateDockingControls(page);
         return TRUE;
     case WM_PAINT:
@@ -418,11 +420,11 @@ INT_PTR CALLBACK SoundPageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
-        if (id == kIdEnvChimeCount) {
+        if (id == IDC_ENV_CHIME_COUNT) {
             StoreListSelection(page, id, EditByte(offsetof(EnvSettings, chimeCnt)), 1);
             return TRUE;
         }
-        if (id == kIdEnvChimeSelect) {
+        if (id == IDC_ENV_CHIME_SELECT) {
             StoreListSelection(page, id, EditByte(offsetof(EnvSettings, chimeSelect)), 0);
             return TRUE;
         }
@@ -435,9 +437,10 @@ INT_PTR CALLBACK SoundPageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM
 
 void UpdateLabelSizeButtons(HWND page)
 {
-    static const int kIds[] = {kIdEnvLabelSmall, kIdEnvLabelLarge};
-    const bool any = IsChecked(page, kIdEnvPartyLabels) || IsChecked(page, kIdEnvBuildingLabels) ||
-                     IsChecked(page, kIdEnvVictoryLabels);
+    static const int kIds[] = {IDC_ENV_LABEL_SMALL, IDC_ENV_LABEL_LARGE};
+    const bool any = IsChecked(page, IDC_ENV_PARTY_LABELS) ||
+                     IsChecked(page, IDC_ENV_BUILDING_LABELS) ||
+                     IsChecked(page, IDC_ENV_VICTORY_LABELS);
     EnableControls(page, kIds, 2, any);
 }
 

@@ -1,4 +1,4 @@
-// The environment settings dialog (template 116, "環境設定"): four tab pages
+// The environment settings dialog (template IDD_ENV_SETTINGS, "環境設定"): four tab pages
 // (battle display, map display, windows, sound) that switch the display,
 // window and sound options of the 22 switch bytes gEnvSettings. The pages
 // edit a heap copy; OK and "適用" store the copy into the live switches and
@@ -10,49 +10,21 @@
 #include <windows.h>
 
 #include "model/records.h"
+#include "resources/resource_ids.h"
 
 enum : int {
-    kEnvSettingsTemplate = 116,
-    kEnvBattlePageTemplate = 117, // page n uses template 117 + n
     kEnvPageCount = 4,
-    kIdEnvApply = 3601,
     kIdEnvTab = 3600,
     kEnvTabCaptionBytes = 21,
-    kStrEnvFirstTab = 22915, // "戦闘表示", "マップ表示", "ウィンドウ", "サウンド"
     // Battle display page.
-    kIdEnvRealFight = 3610,
-    kIdEnvRealFightFull = 3611,
-    kIdEnvRealFightSimple = 3612,
-    kIdEnvOtherBattles = 3613,
     // Map display page.
-    kIdEnvCounts = 3620,
-    kIdEnvBombs = 3621,
-    kIdEnvPartyLabels = 3623,
-    kIdEnvBuildingLabels = 3624,
-    kIdEnvVictoryLabels = 3625,
-    kIdEnvLabelSmall = 3626,
-    kIdEnvLabelLarge = 3627,
     // Window page.
-    kIdEnvDocking = 3630,
-    kIdEnvDockTop = 3631,
-    kIdEnvDockBottom = 3632,
-    kIdEnvDockFree = 3633,
-    kIdEnvPaletteTopLeft = 3634,
-    kIdEnvPaletteBottomLeft = 3635,
-    kIdEnvPaletteTopRight = 3636,
-    kIdEnvPaletteBottomRight = 3637,
-    kIdEnvSampleFrame = 3638,
     // Sound page.
-    kIdEnvMusic = 3640,
-    kIdEnvSoundEffects = 3641,
-    kIdEnvChime = 3642,
-    kIdEnvChimeCount = 3643,
-    kIdEnvChimeSelect = 3644,
     kEnvChimeCountMax = 10,
 };
 
-// Runs dialog 116 over owner; returns 1. The main frame's command 2007
-// (kCmdEnvironment) calls it.
+// Runs dialog IDD_ENV_SETTINGS over owner; returns 1. The main frame's command IDM_ENVIRONMENT
+// (IDM_ENVIRONMENT) calls it.
 int RunEnvSettingsDialog(HWND owner);
 INT_PTR CALLBACK EnvSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

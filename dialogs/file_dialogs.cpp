@@ -217,7 +217,7 @@ int RunPreviewDialog(HWND owner, int fileKind, const char* typeName, const char*
     else
         GetSaveFileDirectory(folder);
     SetPreviewFileKind(fileKind);
-    SetFileDialogHook(FilePreviewHookProc, kFilePreviewTemplate);
+    SetFileDialogHook(FilePreviewHookProc, IDD_FILE_PREVIEW);
     return RunGameFileDialog(owner, typeName, pattern, folder, mode);
 }
 
@@ -389,7 +389,7 @@ int SelectAndSendNetworkMap(HWND owner)
     for (int i = 0; i < kNetworkMapChoiceLimit && !chosen; ++i) {
         char folder[kFolderBytes];
         GetMapFileDirectory(folder);
-        SetFileDialogHook(NetworkMapPreviewHookProc, kNetworkPreviewTemplate);
+        SetFileDialogHook(NetworkMapPreviewHookProc, IDD_NETWORK_PREVIEW);
         if (!RunGameFileDialog(owner, kMapTypeName, kMapPattern, folder, kFileDialogOpenMap))
             break;
         // The count is checked on the file that was chosen, whatever the pane
@@ -412,7 +412,7 @@ int SelectAndSendNetworkMap(HWND owner)
 int RunDataSendWaitDialog(HWND owner)
 {
     SendWait wait = {false};
-    const INT_PTR result = RunModalDialog(MAKEINTRESOURCEA(kDataSendWaitTemplate), owner,
+    const INT_PTR result = RunModalDialog(MAKEINTRESOURCEA(IDD_DATA_SEND_WAIT), owner,
                                           DataSendWaitDlgProc, reinterpret_cast<LPARAM>(&wait));
     return result == 1 ? 1 : 0;
 }

@@ -16,6 +16,8 @@
 
 #include <commdlg.h>
 
+#include "resources/resource_ids.h"
+
 struct FilePreview;
 
 // Modes of RunGameFileDialog: 0 open a map, 1 open a saved game, 2 and 3 save.
@@ -28,9 +30,6 @@ enum : int {
 
 // Preview templates and the wait dialog.
 enum : int {
-    kFilePreviewTemplate = 316,
-    kNetworkPreviewTemplate = 10006,
-    kDataSendWaitTemplate = 10007,
     kDataSendTimerId = 6001,
     kDataSendTimerMs = 1000,
     kNetworkMapChoiceLimit = 30000,
@@ -77,7 +76,7 @@ int SelectMapFileToOpen(HWND owner);
 int SelectGameFileToOpen(HWND owner);
 int SelectGameFileToSave(HWND owner);
 int SelectAndSendNetworkMap(HWND owner);
-// Dialog 10007: 1 when every guest acknowledged the map, 0 when cancelled.
+// Dialog IDD_DATA_SEND_WAIT: 1 when every guest acknowledged the map, 0 when cancelled.
 int RunDataSendWaitDialog(HWND owner);
 
 // The selected path store: the path and its split, always consistent. A

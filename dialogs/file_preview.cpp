@@ -229,12 +229,12 @@ void LayOutPane(HWND pane)
     GetWindowRect(GetDlgItem(pane, kPreviewRadioBuildings), &r);
     x += r.right - r.left;
     MoveControl(pane, kPreviewRadioParties, x, Y(44), 0, 0);
-    MoveControl(pane, kPreviewCommentList, X(kControlsLeft), Y(78), kCommentListWidth,
+    MoveControl(pane, IDC_PREVIEW_COMMENTS, X(kControlsLeft), Y(78), kCommentListWidth,
                 kCommentListHeight);
     for (int i = 0; i < kPageButtons; ++i)
         MoveControl(pane, kPreviewPageButton + i, X(kControlsLeft + kPageButtonStep * i), Y(156),
                     kPageButtonSize, kPageButtonSize);
-    if (gPane.templateId == kNetworkPreviewTemplate) {
+    if (gPane.templateId == IDD_NETWORK_PREVIEW) {
         MoveControl(pane, kPreviewNetNext, X(kTableRight) - 100, Y(kTableBottom) - 20, 0, 0);
         MoveControl(pane, kPreviewNetCancel, X(kTableRight) - 48, Y(kTableBottom) - 20, 0, 0);
     }
@@ -286,7 +286,7 @@ void OnPaneInit(HWND pane, int templateId)
 {
     gPane = PaneState{};
     gPane.templateId = templateId;
-    if (templateId == kNetworkPreviewTemplate) {
+    if (templateId == IDD_NETWORK_PREVIEW) {
         ShowWindow(GetDlgItem(pane, kPreviewNetNext), SW_HIDE);
         ShowWindow(GetDlgItem(pane, kPreviewNetCancel), SW_HIDE);
     } else {
@@ -301,7 +301,7 @@ void OnPaneInit(HWND pane, int templateId)
     LoadPanePictures(pane);
     CheckRadioButton(pane, kPreviewPageButton, kPreviewPageButton + kPageButtons - 1,
                      kPreviewPageButton);
-    if (templateId == kNetworkPreviewTemplate) {
+    if (templateId == IDD_NETWORK_PREVIEW) {
         HWND dialog = GetParent(pane);
         RECT client;
         GetClientRect(dialog, &client);
@@ -316,8 +316,7 @@ void OnPaneSelectionChanged(HWND pane)
     HWND dialog = GetParent(pane);
     char name[kNamePathBytes] = "";
     char path[kPanePathBytes] = "";
-    const int pathBytes =
-        gPane.templateId == kNetworkPreviewTemplate ? kNamePathBytes : kPanePathBytes;
+    const int pathBytes = gPane.templateId == IDD_NETWORK_PREVIEW ? kNamePathBytes : kPanePathBytes;
     if (SendMessageA(dialog, CDM_GETSPEC, sizeof name, reinterpret_cast<LPARAM>(name)) <= 0)
         name[0] = '\0';
     if (SendMessageA(dialog, CDM_GETFILEPATH, pathBytes, reinterpret_cast<LPARAM>(path)) <= 0)
@@ -385,7 +384,7 @@ void OnPaneDestroy()
 {
     FreePanePictures();
     gPreviewThumbIndex = 0;
-    if (gPane.templateId == kFilePreviewTemplate)
+    if (gPane.templateId == IDD_FILE_PREVIEW)
         FreeFilePreviewCopy();
     if (gPaneFont)
         DeleteObject(gPaneFont);
@@ -505,12 +504,12 @@ void PaintBuildingTable(HDC dc, HDC memory)
 
 UINT_PTR CALLBACK FilePreviewHookProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return PaneProc(pane, message, wParam, lParam, kFilePreviewTemplate);
+    return PaneProc(pane, message, wParam, lParam, IDD_FILE_PREVIEW);
 }
 
 UINT_PTR CALLBACK NetworkMapPreviewHookProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return PaneProc(pane, message, wParam, lParam, kNetworkPreviewTemplate);
+    return PaneProc(pane, message, wParam, lParam, IDD_NETWORK_PREVIEW);
 }
 
 int LoadFilePreview(HWND pane, const char* path)
@@ -557,7 +556,7 @@ void PaintFilePreview(HWND pane, HDC dc)
 
 void FillCommentList(HWND pane, const char* text)
 {
-    HWND list = GetDlgItem(pane, kPreviewCommentList);
+    HWND list = GetDlgItem(pane, IDC_PREVIEW_COMMENTS);
     if (!list)
         return;
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
@@ -573,7 +572,7 @@ void FillCommentList(HWND pane, const char* text)
 char* GetDifficultyName(int difficulty, char* buffer)
 {
     if (difficulty >= 0 && difficulty < kPreviewDifficulties)
-        return LoadStringInto(kDifficultyNameString + difficulty, buffer, 7);
+        return LoadStringInto(IDS_DIFFICULTY_NAME + difficulty, buffer, 7);
     std::snprintf(buffer, 7, "%6s", " ");
     return buffer;
 }

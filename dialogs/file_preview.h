@@ -1,8 +1,8 @@
 // The file dialogs' preview pane: the child template of the common open and
-// save dialogs (316; 10006 for the network host's map choice) that shows what
-// the selected map or saved game holds: its name, its difficulty with an
-// insignia, its buildings by owner and kind, one of three 144 x 144
-// thumbnails (terrain, buildings, parties) and its comment pages.
+// save dialogs (IDD_FILE_PREVIEW; IDD_NETWORK_PREVIEW for the network host's map choice) that shows
+// what the selected map or saved game holds: its name, its difficulty with an insignia, its
+// buildings by owner and kind, one of three 144 x 144 thumbnails (terrain, buildings, parties) and
+// its comment pages.
 //
 // The pane is laid out once, when the dialog has laid out its own controls:
 // its drawing origin (L, T) lies at the dialog's left edge and just below the
@@ -15,21 +15,20 @@
 #include <windows.h>
 
 #include "model/file_preview.h"
+#include "resources/resource_ids.h"
 
 enum : int {
     kPreviewRadioImage = 1194,
     kPreviewRadioBuildings = 1195,
     kPreviewRadioParties = 1196,
     kPreviewPageButton = 1000, // 1000..1004: pages 0..4
-    kPreviewCommentList = 1198,
     kPreviewNetCancel = 20002,
     kPreviewNetNext = 3562,
     kPreviewPaneHeight = 176,
     kPreviewPageBitmap = 107, // 107..111: A, B, R, G, Y
-    kDifficultyNameString = 22700,
 };
 
-// Hook procedures of templates 316 and 10006 (both return 0).
+// Hook procedures of templates IDD_FILE_PREVIEW and IDD_NETWORK_PREVIEW (both return 0).
 UINT_PTR CALLBACK FilePreviewHookProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
 UINT_PTR CALLBACK NetworkMapPreviewHookProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -37,9 +36,9 @@ UINT_PTR CALLBACK NetworkMapPreviewHookProc(HWND pane, UINT message, WPARAM wPar
 // map or saved game; 0 otherwise, the pane keeping what it showed.
 int LoadFilePreview(HWND pane, const char* path);
 void PaintFilePreview(HWND pane, HDC dc);
-// List 1198 of the pane emptied and filled with the wrapped text.
+// List IDC_PREVIEW_COMMENTS of the pane emptied and filled with the wrapped text.
 void FillCommentList(HWND pane, const char* text);
-// String 22700 + difficulty cut to 6 bytes at a character boundary, or six
+// String IDS_DIFFICULTY_NAME + difficulty cut to 6 bytes at a character boundary, or six
 // blanks for a difficulty outside 0..9. buffer holds at least 7 bytes.
 char* GetDifficultyName(int difficulty, char* buffer);
 // Centres the dialog as if its client area were height + extraHeight high.

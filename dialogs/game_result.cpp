@@ -12,6 +12,7 @@
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/nation_status.h"
+#include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/frame_link.h"
 #include "window/message_boxes.h"
@@ -23,15 +24,6 @@ const char kResultTablePicture[] = "jinei.bmp";
 const char kResultMarkPicture[] = "campMark.bmp";
 
 namespace {
-
-// Result words.
-enum : int {
-    kStrSurrendered = 22822, // "降伏"
-    kStrDefeat = 22823,      // "敗北"
-    kStrVictory = 22824,     // "勝利"
-    kStrAnnihilated = 22934, // "滅亡"
-    kStrDraw = 22935,        // "引分"
-};
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -86,15 +78,15 @@ int ResultWordId(int32_t result)
 {
     switch (result) {
     case kGameResultVictory:
-        return kStrVictory;
+        return IDS_VICTORY;
     case kGameResultDefeat:
-        return kStrDefeat;
+        return IDS_DEFEAT;
     case kGameResultAnnihilated:
-        return kStrAnnihilated;
+        return IDS_ANNIHILATED;
     case kGameResultSurrendered:
-        return kStrSurrendered;
+        return IDS_SURRENDERED;
     case kGameResultDraw:
-        return kStrDraw;
+        return IDS_DRAW;
     default:
         return 0;
     }
@@ -198,7 +190,7 @@ void DrawHeader(HWND dialog, DibImage* image)
 void SetCloseButtonText(HWND dialog, const char* text)
 {
     if (dialog)
-        SetDlgItemTextA(dialog, kIdResultClose, text);
+        SetDlgItemTextA(dialog, IDC_RESULT_CLOSE, text);
 }
 
 void FillBlack(HWND dialog, DibImage* image)
@@ -221,7 +213,7 @@ void PlaceButton(HWND dialog, int id, int left)
 
 void ShowBackButton(HWND dialog, bool show)
 {
-    if (HWND back = GetDlgItem(dialog, kIdResultBack))
+    if (HWND back = GetDlgItem(dialog, IDC_RESULT_BACK))
         ShowWindow(back, show ? SW_SHOW : SW_HIDE);
 }
 
@@ -240,8 +232,8 @@ INT_PTR OnResultInit(HWND dialog)
     gResultStateLive = true;
     FrameSelectThemeTrack();
     MoveWindow(dialog, 0, 0, kResultPictureWidth, kResultPictureHeight, FALSE);
-    PlaceButton(dialog, kIdResultClose, kResultCloseLeft);
-    PlaceButton(dialog, kIdResultBack, kResultBackLeft);
+    PlaceButton(dialog, IDC_RESULT_CLOSE, kResultCloseLeft);
+    PlaceButton(dialog, IDC_RESULT_BACK, kResultBackLeft);
     ShowBackButton(dialog, false);
     ClearEndFanfarePlayed();
     gResult.page = 0;
@@ -265,9 +257,9 @@ void OnResultPaint(HWND dialog)
 
 void OnResultCommand(HWND dialog, int id)
 {
-    if (id == kIdResultClose) {
+    if (id == IDC_RESULT_CLOSE) {
         EndDialog(dialog, 0);
-    } else if (id == kIdResultBack) {
+    } else if (id == IDC_RESULT_BACK) {
         gResult.page = 0;
         ShowResultPage(dialog, gResult.image, 0, gResult.pictureImage);
         InvalidateRect(dialog, nullptr, FALSE);

@@ -11,10 +11,9 @@
 
 #include "display/dib_image_win.h"
 #include "model/game_result_table.h"
+#include "resources/resource_ids.h"
 
 enum : int {
-    kIdResultClose = 20003, // "終了" on pages 0 and 8, "次へ" on the graph pages
-    kIdResultBack = 20004,  // "戻る": back to the table; hidden on page 0
     kResultPictureWidth = 640,
     kResultPictureHeight = 400,
     kResultCloseLeft = 540,

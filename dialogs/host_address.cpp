@@ -25,24 +25,24 @@ bool SettingsPath(char* path, size_t size)
 void OnAddressInit(HWND dialog, AddressEntry* entry)
 {
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(entry));
-    SendDlgItemMessageA(dialog, kIdHostAddressEdit, EM_LIMITTEXT, kNetAddressBytes - 1, 0);
-    SendDlgItemMessageA(dialog, kIdHostPortEdit, EM_LIMITTEXT, 5, 0);
-    SetDlgItemTextA(dialog, kIdHostAddressEdit, entry->address);
-    SetDlgItemInt(dialog, kIdHostPortEdit, entry->port, FALSE);
+    SendDlgItemMessageA(dialog, IDC_HOST_ADDRESS_EDIT, EM_LIMITTEXT, kNetAddressBytes - 1, 0);
+    SendDlgItemMessageA(dialog, IDC_HOST_PORT_EDIT, EM_LIMITTEXT, 5, 0);
+    SetDlgItemTextA(dialog, IDC_HOST_ADDRESS_EDIT, entry->address);
+    SetDlgItemInt(dialog, IDC_HOST_PORT_EDIT, entry->port, FALSE);
 }
 
 void OnAddressOk(HWND dialog, AddressEntry* entry)
 {
     char address[kNetAddressBytes] = {};
     char portText[8] = {};
-    GetDlgItemTextA(dialog, kIdHostAddressEdit, address, sizeof address);
-    GetDlgItemTextA(dialog, kIdHostPortEdit, portText, sizeof portText);
+    GetDlgItemTextA(dialog, IDC_HOST_ADDRESS_EDIT, address, sizeof address);
+    GetDlgItemTextA(dialog, IDC_HOST_PORT_EDIT, portText, sizeof portText);
     uint16_t port = 0;
     if (!IsValidHostAddress(address) || !ParseNetPort(portText, &port)) {
         char text[128];
-        ShowProgramMessageBox(dialog, LoadStringInto(kStrBadHostAddress, text, sizeof text), "",
+        ShowProgramMessageBox(dialog, LoadStringInto(IDS_BAD_HOST_ADDRESS, text, sizeof text), "",
                               MB_OK | MB_ICONEXCLAMATION);
-        SetFocus(GetDlgItem(dialog, kIdHostAddressEdit));
+        SetFocus(GetDlgItem(dialog, IDC_HOST_ADDRESS_EDIT));
         return;
     }
     std::snprintf(entry->address, sizeof entry->address, "%s", address);
@@ -101,7 +101,7 @@ bool AskHostAddress(HWND owner, char* address, size_t bytes, uint16_t* port)
 {
     AddressEntry entry = {};
     LoadHostAddressSettings(entry.address, sizeof entry.address, &entry.port);
-    if (RunModalDialog(MAKEINTRESOURCEA(kHostAddressTemplate), owner, HostAddressDlgProc,
+    if (RunModalDialog(MAKEINTRESOURCEA(IDD_HOST_ADDRESS), owner, HostAddressDlgProc,
                        reinterpret_cast<LPARAM>(&entry)) != IDOK)
         return false;
     StoreHostAddressSettings(entry.address, entry.port);

@@ -1,4 +1,4 @@
-// The address prompt of a guest's session search (template 10030): the host
+// The address prompt of a guest's session search (template IDD_HOST_ADDRESS): the host
 // to ask and the port of the game's sessions, filled from and kept in the
 // section "Network" of "kvwin.ini" (keys "HostAddress" and "Port"). What
 // the player types is checked (net/net_address.h) before it is taken; a
@@ -10,12 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-enum : int {
-    kHostAddressTemplate = 10030,
-    kIdHostAddressEdit = 1301,
-    kIdHostPortEdit = 1302,
-    kStrBadHostAddress = 22990,
-};
+#include "resources/resource_ids.h"
 
 // The remembered address and port (127.0.0.1 and the default port when none
 // or a wrong one is stored).

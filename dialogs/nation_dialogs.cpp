@@ -32,9 +32,10 @@ const int kRowFieldStep = 7; // pixels per byte of a row field, and 2 bytes betw
 const int kRowTextLeft = 16;
 const COLORREF kSelectedRowColor = RGB(150, 224, 255);
 const COLORREF kIneligibleTextColor = RGB(255, 0, 0);
-const int kCountryIconCount = 5; // kinds 10-14 into 21059-21063
+const int kCountryIconCount = 5; // kinds 10-14 into IDC_NATION_FIRST_ICON + 0..4
 
-// The market price dialog while it is up.
+// The market price dialog while it is up; each window owns its own (DWLP_USER),
+// made on WM_INITDIALOG and freed on WM_NCDESTROY.
 struct MarketState {
     unsigned nation = 0;
     HBITMAP picture = nullptr;
@@ -42,25 +43,45 @@ struct MarketState {
     bool timerStarted = false;
 };
 
-// The country information dialog while it is up.
+// The country information dialog while it is up (DWLP_USER, as above).
 struct CountryState {
     unsigned nation = 0;
     HBITMAP strip = nullptr;
     HPALETTE palette = nullptr;
     HBITMAP mask = nullptr;
-    bool busy = false;
 };
 
-// The carrier chooser while it is up.
+// The carrier chooser while it is up (DWLP_USER, as above).
 struct PlaceOnState {
     unsigned selected = kNoParty;
     uint8_t ids[kPlaceOnMaxRows] = {};
     int rows = 0;
 };
 
-MarketState gMarket;
-CountryState gCountry;
-PlaceOnState gPlaceOn;
+// The country information window is shown once at a time: its button in the
+// set-up dialog and the menu do not stack a second one.
+bool gCountryInfoOpen = false;
+
+// The state a dialog of this file keeps in DWLP_USER: made by WM_INITDIALOG,
+// null before it (messages such as WM_SETFONT come first) and after
+// WM_NCDESTROY.
+template <typename State> State* StateOf(HWND dialog)
+{
+    return reinterpret_cast<State*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
+template <typename State> State* AttachState(HWND dialog)
+{
+    State* state = new State{};
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+    return state;
+}
+
+template <typename State> void FreeState(HWND dialog)
+{
+    delete StateOf<State>(dialog);
+    SetWindowLongPtrA(dialog, DWLP_USER, 0);
+}
 
 const Nation* NationRecord(unsigned nation)
 {
@@ -100,47 +121,48 @@ void SetControlText(HWND dialog, int id, const char* text)
 
 void OnMarketInit(HWND dialog, unsigned nation)
 {
-    gMarket.nation = nation;
-    gMarket.picture = LoadBitmapResource(kMarketPictureBitmap, &gMarket.palette);
-    gMarket.timerStarted = false;
+    MarketState* market = AttachState<MarketState>(dialog);
+    market->nation = nation;
+    market->picture = LoadBitmapResource(kMarketPictureBitmap, &market->palette);
     CenterWindowOnScreen(dialog);
     ShowNationMoney(dialog, nation - 1);
 }
 
-void OnMarketPaint(HWND dialog)
+void OnMarketPaint(HWND dialog, MarketState* market)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(dialog, &ps);
     if (dc) {
         SelectGamePalette(dc);
-        if (gMarket.picture)
-            DrawBitmap(dc, 10, 0, gMarket.picture, GetBkColor(dc), GetTextColor(dc));
+        if (market->picture)
+            DrawBitmap(dc, 10, 0, market->picture, GetBkColor(dc), GetTextColor(dc));
     }
     EndPaint(dialog, &ps);
-    if (!gMarket.timerStarted) {
+    if (!market->timerStarted) {
         SetTimer(dialog, kMarketCloseTimer, kMarketCloseMs, nullptr);
-        gMarket.timerStarted = true;
+        market->timerStarted = true;
     }
 }
 
-void OnMarketDestroy(HWND dialog)
+void OnMarketDestroy(HWND dialog, MarketState* market)
 {
     KillTimer(dialog, kMarketCloseTimer);
-    DeleteBitmapAndPalette(gMarket.picture, gMarket.palette);
-    gMarket.picture = nullptr;
-    gMarket.palette = nullptr;
-    gMarket.timerStarted = false;
+    DeleteBitmapAndPalette(market->picture, market->palette);
+    market->picture = nullptr;
+    market->palette = nullptr;
+    market->timerStarted = false;
 }
 
 // ---- country information -------------------------------------------------------------
 
 void OnCountryInit(HWND dialog, unsigned nation)
 {
-    gCountry.nation = nation;
+    CountryState* country = AttachState<CountryState>(dialog);
+    country->nation = nation;
     char path[MAX_PATH];
     if (MakeProgramFilePath(path, sizeof path, "terares.bmp"))
-        gCountry.strip = LoadBitmapFile(path, &gCountry.palette);
-    gCountry.mask = LoadBitmapResource(kTerrainMaskBitmap, nullptr);
+        country->strip = LoadBitmapFile(path, &country->palette);
+    country->mask = LoadBitmapResource(kTerrainMaskBitmap, nullptr);
     CenterWindowOnScreen(dialog);
     const Nation* record = NationRecord(nation);
     const GameHeader* header = GetGameHeader();
@@ -149,9 +171,9 @@ void OnCountryInit(HWND dialog, unsigned nation)
     char text[32];
     std::memcpy(text, record->name, sizeof record->name);
     text[sizeof record->name] = '\0';
-    SetControlText(dialog, kCountryNameControl, text);
+    SetControlText(dialog, IDC_NATION_NAME, text);
     std::snprintf(text, sizeof text, "%d", header->turn);
-    SetControlText(dialog, kCountryTurnControl, text);
+    SetControlText(dialog, IDC_NATION_TURN, text);
     ShowNationMoney(dialog, nation - 1);
     // Cities, army bases, air bases and naval bases, in that order.
     const int slots[4] = {kBuildingCity - kBuildingCapital, kBuildingArmyBase - kBuildingCapital,
@@ -159,14 +181,14 @@ void OnCountryInit(HWND dialog, unsigned nation)
                           kBuildingNavalBase - kBuildingCapital};
     for (int i = 0; i < 4; ++i) {
         std::snprintf(text, sizeof text, "%d", record->buildingCounts[slots[i]]);
-        SetControlText(dialog, kCountryCountControl + i, text);
+        SetControlText(dialog, IDC_NATION_FIRST_COUNT + i, text);
     }
 }
 
-void DrawCountryIcon(const DRAWITEMSTRUCT* item)
+void DrawCountryIcon(const DRAWITEMSTRUCT* item, const CountryState& country)
 {
     FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
-    const int slot = static_cast<int>(item->CtlID) - kCountryIconControl;
+    const int slot = static_cast<int>(item->CtlID) - IDC_NATION_FIRST_ICON;
     if (slot < 0 || slot >= kCountryIconCount)
         return;
     const int width = item->rcItem.right - item->rcItem.left;
@@ -174,27 +196,27 @@ void DrawCountryIcon(const DRAWITEMSTRUCT* item)
     SelectGamePalette(item->hDC);
     DrawTerrainStripIcon(item->hDC, item->rcItem.left + (width - 32) / 2,
                          item->rcItem.top + (height - 32) / 2, kBuildingCapital + slot,
-                         static_cast<int>(gCountry.nation), gCountry.strip);
+                         static_cast<int>(country.nation), country.strip);
 }
 
-INT_PTR OnCountryDrawItem(const DRAWITEMSTRUCT* item)
+INT_PTR OnCountryDrawItem(const DRAWITEMSTRUCT* item, const CountryState& country)
 {
     const int id = static_cast<int>(item->CtlID);
-    if (id >= kCountryIconControl && id < kCountryIconControl + 6)
-        DrawCountryIcon(item);
+    if (id >= IDC_NATION_FIRST_ICON && id < IDC_NATION_FIRST_ICON + 6)
+        DrawCountryIcon(item, country);
     else
-        DrawStaticText(item, kMoneyFontSize, id == kCountryNameControl ? DT_LEFT : DT_RIGHT);
+        DrawStaticText(item, kMoneyFontSize, id == IDC_NATION_NAME ? DT_LEFT : DT_RIGHT);
     return TRUE;
 }
 
-void OnCountryDestroy()
+void OnCountryDestroy(CountryState* country)
 {
-    DeleteBitmapAndPalette(gCountry.strip, gCountry.palette);
-    if (gCountry.mask)
-        DeleteObject(gCountry.mask);
-    gCountry.strip = nullptr;
-    gCountry.palette = nullptr;
-    gCountry.mask = nullptr;
+    DeleteBitmapAndPalette(country->strip, country->palette);
+    if (country->mask)
+        DeleteObject(country->mask);
+    country->strip = nullptr;
+    country->palette = nullptr;
+    country->mask = nullptr;
 }
 
 // ---- carrier chooser ----------------------------------------------------------------
@@ -211,10 +233,10 @@ bool IsRowEligible(HWND list, int row)
     return data && data->enabled == 1;
 }
 
-void AddPlaceOnRow(HWND list, unsigned party, bool fromHex)
+void AddPlaceOnRow(HWND list, const PlaceOnState& placeOn, unsigned party, bool fromHex)
 {
     char text[96];
-    FormatPlaceOnRow(party, gPlaceOn.selected, fromHex, text, sizeof text);
+    FormatPlaceOnRow(party, placeOn.selected, fromHex, text, sizeof text);
     const LRESULT row = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     if (row == LB_ERR || row == LB_ERRSPACE)
         return;
@@ -222,19 +244,19 @@ void AddPlaceOnRow(HWND list, unsigned party, bool fromHex)
     data->value = 0;
     data->icon = GetWeaponTable()[GetPartyTable()[party].weapon].weaponType;
     data->nation = static_cast<uint8_t>(GetPartyNation(party));
-    data->enabled = CanBoardCarrier(gPlaceOn.selected, party) ? 1 : 0;
+    data->enabled = CanBoardCarrier(placeOn.selected, party) ? 1 : 0;
     SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(data));
 }
 
-void FillPlaceOnList(HWND dialog, const MapHex& hex)
+void FillPlaceOnList(HWND dialog, PlaceOnState* placeOn, const MapHex& hex)
 {
-    HWND list = GetDlgItem(dialog, kPlaceOnList);
-    gPlaceOn.rows = CollectPlaceOnRows(gPlaceOn.selected, hex, gPlaceOn.ids);
-    const bool hexRow = hex.party != kNoParty && hex.party != gPlaceOn.selected;
-    for (int i = 0; i < gPlaceOn.rows; ++i)
-        AddPlaceOnRow(list, gPlaceOn.ids[i], i == 0 && hexRow);
+    HWND list = GetDlgItem(dialog, IDC_PLACE_ON_LIST);
+    placeOn->rows = CollectPlaceOnRows(placeOn->selected, hex, placeOn->ids);
+    const bool hexRow = hex.party != kNoParty && hex.party != placeOn->selected;
+    for (int i = 0; i < placeOn->rows; ++i)
+        AddPlaceOnRow(list, *placeOn, placeOn->ids[i], i == 0 && hexRow);
     int chosen = LB_ERR;
-    for (int i = 0; i < gPlaceOn.rows && chosen == LB_ERR; ++i) {
+    for (int i = 0; i < placeOn->rows && chosen == LB_ERR; ++i) {
         if (IsRowEligible(list, i))
             chosen = i;
     }
@@ -244,10 +266,11 @@ void FillPlaceOnList(HWND dialog, const MapHex& hex)
 
 void OnPlaceOnInit(HWND dialog, const MapHex* hex)
 {
-    gPlaceOn.selected = gSelection.party;
-    gPlaceOn.rows = 0;
+    PlaceOnState* placeOn = AttachState<PlaceOnState>(dialog);
+    placeOn->selected = gSelection.party;
+    placeOn->rows = 0;
     if (hex)
-        FillPlaceOnList(dialog, *hex);
+        FillPlaceOnList(dialog, placeOn, *hex);
     else
         EnableWindow(GetDlgItem(dialog, kPlaceOnOk), FALSE);
 }
@@ -282,29 +305,29 @@ void DrawPlaceOnRow(const DRAWITEMSTRUCT* item)
     SetTextColor(dc, oldColor);
 }
 
-void TakeSelectedCarrier(HWND dialog)
+void TakeSelectedCarrier(HWND dialog, const PlaceOnState& placeOn)
 {
-    HWND list = GetDlgItem(dialog, kPlaceOnList);
+    HWND list = GetDlgItem(dialog, IDC_PLACE_ON_LIST);
     const int row = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
-    if (row < 0 || row >= gPlaceOn.rows || !IsRowEligible(list, row))
+    if (row < 0 || row >= placeOn.rows || !IsRowEligible(list, row))
         return;
-    EndDialog(dialog, gPlaceOn.ids[row]);
+    EndDialog(dialog, placeOn.ids[row]);
 }
 
-void OnPlaceOnCommand(HWND dialog, int id, int code)
+void OnPlaceOnCommand(HWND dialog, const PlaceOnState& placeOn, int id, int code)
 {
     switch (id) {
-    case kPlaceOnList:
+    case IDC_PLACE_ON_LIST:
         if (code == LBN_SELCHANGE) {
-            HWND list = GetDlgItem(dialog, kPlaceOnList);
+            HWND list = GetDlgItem(dialog, IDC_PLACE_ON_LIST);
             const int row = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
             EnableWindow(GetDlgItem(dialog, kPlaceOnOk), IsRowEligible(list, row));
         } else if (code == LBN_DBLCLK) {
-            TakeSelectedCarrier(dialog);
+            TakeSelectedCarrier(dialog, placeOn);
         }
         break;
     case kPlaceOnOk:
-        TakeSelectedCarrier(dialog);
+        TakeSelectedCarrier(dialog, placeOn);
         break;
     case kPlaceOnCancel:
     case IDCANCEL: // Esc
@@ -317,7 +340,7 @@ void OnPlaceOnCommand(HWND dialog, int id, int code)
 
 void OnPlaceOnDestroy(HWND dialog)
 {
-    HWND list = GetDlgItem(dialog, kPlaceOnList);
+    HWND list = GetDlgItem(dialog, IDC_PLACE_ON_LIST);
     const int count = list ? static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)) : 0;
     for (int i = 0; i < count; ++i) {
         delete RowData(list, i);
@@ -350,14 +373,14 @@ int ShowMarketPrice(HWND owner, unsigned nation)
 
 int ShowCountryInfo(HWND owner, unsigned nation)
 {
-    if (gCountry.busy || !IsNationNumber(nation))
+    if (gCountryInfoOpen || !IsNationNumber(nation))
         return 0;
-    gCountry.busy = true;
+    gCountryInfoOpen = true;
     EnableUserControls(0, 1);
     const INT_PTR result =
         RunModalDialog(kCountryInfoTemplate, owner, StateDlgProc, static_cast<LPARAM>(nation));
     EnableUserControls(1, 1);
-    gCountry.busy = false;
+    gCountryInfoOpen = false;
     return static_cast<int>(result);
 }
 
@@ -381,12 +404,12 @@ void ShowNationMoney(HWND dialog, unsigned nationIndex)
         return;
     char text[32];
     std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(record->funds));
-    SetControlText(dialog, kFundsControl, text);
+    SetControlText(dialog, IDC_NATION_FUNDS, text);
     std::snprintf(text, sizeof text, "%d%c", record->marketRate, '%');
-    SetControlText(dialog, kRateControl, text);
+    SetControlText(dialog, IDC_NATION_RATE, text);
     std::snprintf(text, sizeof text, "%lu",
                   static_cast<unsigned long>(GetNationIncome(nationIndex + 1)));
-    SetControlText(dialog, kIncomeControl, text);
+    SetControlText(dialog, IDC_NATION_INCOME, text);
 }
 
 void FormatPlaceOnRow(unsigned party, unsigned selected, bool fromHex, char* out, size_t size)
@@ -435,12 +458,16 @@ int CollectPlaceOnRows(unsigned selected, const MapHex& hex, uint8_t ids[kPlaceO
 
 INT_PTR CALLBACK PliceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
+    if (message == WM_INITDIALOG) {
         OnMarketInit(dialog, static_cast<unsigned>(lParam));
         return TRUE;
+    }
+    MarketState* market = StateOf<MarketState>(dialog);
+    if (!market)
+        return FALSE;
+    switch (message) {
     case WM_PAINT:
-        OnMarketPaint(dialog);
+        OnMarketPaint(dialog, market);
         return TRUE;
     case WM_DRAWITEM:
         DrawStaticText(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), kMoneyFontSize, DT_RIGHT);
@@ -454,8 +481,11 @@ INT_PTR CALLBACK PliceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
             EndDialog(dialog, 1);
         return TRUE;
     case WM_DESTROY:
-        OnMarketDestroy(dialog);
+        OnMarketDestroy(dialog, market);
         return TRUE;
+    case WM_NCDESTROY:
+        FreeState<MarketState>(dialog);
+        return FALSE;
     default:
         return FALSE;
     }
@@ -463,19 +493,26 @@ INT_PTR CALLBACK PliceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 
 INT_PTR CALLBACK StateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
+    if (message == WM_INITDIALOG) {
         OnCountryInit(dialog, static_cast<unsigned>(lParam));
         return TRUE;
+    }
+    CountryState* country = StateOf<CountryState>(dialog);
+    if (!country)
+        return FALSE;
+    switch (message) {
     case WM_DRAWITEM:
-        return OnCountryDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return OnCountryDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), *country);
     case WM_COMMAND:
         if (LOWORD(wParam) == kNationDialogOk || LOWORD(wParam) == IDCANCEL)
             EndDialog(dialog, 1);
         return TRUE;
     case WM_DESTROY:
-        OnCountryDestroy();
+        OnCountryDestroy(country);
         return TRUE;
+    case WM_NCDESTROY:
+        FreeState<CountryState>(dialog);
+        return FALSE;
     default:
         return FALSE;
     }
@@ -483,21 +520,26 @@ INT_PTR CALLBACK StateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 
 INT_PTR CALLBACK PlaceOnDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        OnPlaceOnInit(dialog, reinterpret_cast<const MapHex*>(lParam));
-        return TRUE;
-    case WM_MEASUREITEM: {
+    if (message == WM_MEASUREITEM) {
+        // Sent for the owner-drawn list before WM_INITDIALOG.
         MEASUREITEMSTRUCT* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
         measure->itemWidth = 80;
         measure->itemHeight = kPlaceOnRowHeight;
         return TRUE;
     }
+    if (message == WM_INITDIALOG) {
+        OnPlaceOnInit(dialog, reinterpret_cast<const MapHex*>(lParam));
+        return TRUE;
+    }
+    PlaceOnState* placeOn = StateOf<PlaceOnState>(dialog);
+    if (!placeOn)
+        return FALSE;
+    switch (message) {
     case WM_DRAWITEM:
         DrawPlaceOnRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
     case WM_COMMAND:
-        OnPlaceOnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        OnPlaceOnCommand(dialog, *placeOn, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_CLOSE:
         EndDialog(dialog, kChooserCancelled);
@@ -505,6 +547,9 @@ INT_PTR CALLBACK PlaceOnDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY:
         OnPlaceOnDestroy(dialog);
         return TRUE;
+    case WM_NCDESTROY:
+        FreeState<PlaceOnState>(dialog);
+        return FALSE;
     default:
         return FALSE;
     }

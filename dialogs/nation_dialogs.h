@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "model/records.h"
+#include "resources/resource_ids.h"
 
 extern const char kMarketPriceTemplate[]; // "PliceDialogBox"
 extern const char kCountryInfoTemplate[]; // "StateDialogBox"
@@ -22,14 +23,6 @@ enum : int {
     kMarketCloseTimer = 1,
     kMarketCloseMs = 4000,
     kNationDialogOk = 20001, // OK of the market price and country dialogs
-    kIncomeControl = 21056,
-    kFundsControl = 21057,
-    kRateControl = 21058,
-    kCountryNameControl = 23000,
-    kCountryTurnControl = 23001,
-    kCountryIconControl = 21059,  // 21059-21064
-    kCountryCountControl = 21065, // 21065-21070
-    kPlaceOnList = 24006,
     kPlaceOnOk = 20001,
     kPlaceOnCancel = 20002,
     kPlaceOnRowHeight = 18,
@@ -50,8 +43,8 @@ int ShowCountryInfo(HWND owner, unsigned nation);
 // carrier's party id, or 255 when cancelled or when there is no selection.
 unsigned ChoosePlaceOnCarrier(HWND owner);
 
-// The money texts of nation index 0-3 into the dialog's controls 21056
-// (income, "%lu"), 21057 (war funds, "%lu") and 21058 (market rate, "%d%%"),
+// The money texts of nation index 0-3 into the dialog's controls IDC_NATION_INCOME
+// (income, "%lu"), IDC_NATION_FUNDS (war funds, "%lu") and IDC_NATION_RATE (market rate, "%d%%"),
 // each drawn right-aligned, bold, size 12. Controls the dialog lacks are
 // skipped.
 void ShowNationMoney(HWND dialog, unsigned nationIndex);

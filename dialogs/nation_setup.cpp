@@ -101,9 +101,9 @@ void ShowAllianceBoxes(HWND dialog)
 {
     const int n = gSetup.shown;
     for (int k = 0; k < kNationCount; ++k) {
-        CheckDlgButton(dialog, kIdSetupFirstAlly + k,
+        CheckDlgButton(dialog, IDC_SETUP_FIRST_ALLY + k,
                        (gSetup.mask[n] & (1u << k)) ? BST_CHECKED : BST_UNCHECKED);
-        EnableControl(dialog, kIdSetupFirstAlly + k, k != n);
+        EnableControl(dialog, IDC_SETUP_FIRST_ALLY + k, k != n);
     }
 }
 
@@ -113,31 +113,32 @@ void ShowGameSetNation(HWND dialog, int nation)
     const Nation& record = GetNationTable()[nation];
     char name[17];
     CopyConditionsName(name, record.name);
-    SetDlgItemTextA(dialog, kIdSetupNationName, name);
-    SetScrollPos(GetDlgItem(dialog, kIdSetupScroll), SB_CTL, nation, TRUE);
-    SendDlgItemMessageA(dialog, kIdSetupNationList, CB_SETCURSEL, static_cast<WPARAM>(nation), 0);
+    SetDlgItemTextA(dialog, IDC_SETUP_NATION_NAME, name);
+    SetScrollPos(GetDlgItem(dialog, IDC_SETUP_SCROLL), SB_CTL, nation, TRUE);
+    SendDlgItemMessageA(dialog, IDC_SETUP_NATION_LIST, CB_SETCURSEL, static_cast<WPARAM>(nation),
+                        0);
     const uint8_t c = gSetup.controller[nation];
     const int player = IsPlayed(c) || c == kControllerHuman2
-                           ? (c == kControllerComputer ? kIdSetupComputer : kIdSetupHuman)
-                           : kIdSetupNotPlaying;
-    CheckRadioButton(dialog, kIdSetupNotPlaying, kIdSetupComputer, player);
-    const int think = gSetup.think[nation] >= 3   ? kIdSetupHard
-                      : gSetup.think[nation] == 1 ? kIdSetupEasy
-                                                  : kIdSetupNormal;
-    CheckRadioButton(dialog, kIdSetupHard, kIdSetupEasy, think);
+                           ? (c == kControllerComputer ? IDC_SETUP_COMPUTER : IDC_SETUP_HUMAN)
+                           : IDC_SETUP_NOT_PLAYING;
+    CheckRadioButton(dialog, IDC_SETUP_NOT_PLAYING, IDC_SETUP_COMPUTER, player);
+    const int think = gSetup.think[nation] >= 3   ? IDC_SETUP_HARD
+                      : gSetup.think[nation] == 1 ? IDC_SETUP_EASY
+                                                  : IDC_SETUP_NORMAL;
+    CheckRadioButton(dialog, IDC_SETUP_HARD, IDC_SETUP_EASY, think);
     ShowAllianceBoxes(dialog);
-    SendDlgItemMessageA(dialog, kIdSetupTypeList, CB_SETCURSEL, gSetup.type[nation], 0);
-    SendDlgItemMessageA(dialog, kIdSetupAnthemList, CB_SETCURSEL, gSetup.anthem[nation], 0);
+    SendDlgItemMessageA(dialog, IDC_SETUP_TYPE_LIST, CB_SETCURSEL, gSetup.type[nation], 0);
+    SendDlgItemMessageA(dialog, IDC_SETUP_ANTHEM_LIST, CB_SETCURSEL, gSetup.anthem[nation], 0);
     char budget[16];
     std::snprintf(budget, sizeof budget, "%lu", static_cast<unsigned long>(gSetup.budget[nation]));
-    SetDlgItemTextA(dialog, kIdSetupBudget, budget);
+    SetDlgItemTextA(dialog, IDC_SETUP_BUDGET, budget);
 }
 
 // The typed budget of the shown nation into the copy (at most 9999999).
 void TakeBudget(HWND dialog)
 {
     char text[32] = {};
-    GetDlgItemTextA(dialog, kIdSetupBudget, text, sizeof text);
+    GetDlgItemTextA(dialog, IDC_SETUP_BUDGET, text, sizeof text);
     int64_t value = ParseConditionsNumber(text);
     if (value < 0)
         value = 0;
@@ -159,20 +160,20 @@ void ChangeShownNation(HWND dialog, int nation)
 void FillLists(HWND dialog)
 {
     for (const char* name : kNationNames)
-        SendDlgItemMessageA(dialog, kIdSetupNationList, CB_ADDSTRING, 0,
+        SendDlgItemMessageA(dialog, IDC_SETUP_NATION_LIST, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(name));
-    if (GetDlgItem(dialog, kIdSetupTypeList)) {
+    if (GetDlgItem(dialog, IDC_SETUP_TYPE_LIST)) {
         for (const ProductionType& type : gSetup.types) {
             char name[17];
             CopyConditionsName(name, type.name);
-            SendDlgItemMessageA(dialog, kIdSetupTypeList, CB_ADDSTRING, 0,
+            SendDlgItemMessageA(dialog, IDC_SETUP_TYPE_LIST, CB_ADDSTRING, 0,
                                 reinterpret_cast<LPARAM>(name));
         }
     }
     for (int track = 0; track < kAnthemCount; ++track) {
         char name[64];
         LoadStringInto(kStrFirstAnthem + track, name, sizeof name);
-        SendDlgItemMessageA(dialog, kIdSetupAnthemList, CB_ADDSTRING, 0,
+        SendDlgItemMessageA(dialog, IDC_SETUP_ANTHEM_LIST, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(name));
     }
 }
@@ -181,8 +182,8 @@ void FillLists(HWND dialog)
 void ApplyOpeningMode(HWND dialog)
 {
     const bool saved = GetLoadedFileKind() == kFileKindSavedGame;
-    CheckDlgButton(dialog, kIdSetupFog, gSetup.fog ? BST_CHECKED : BST_UNCHECKED);
-    EnableControl(dialog, kIdSetupFog, !saved);
+    CheckDlgButton(dialog, IDC_SETUP_FOG, gSetup.fog ? BST_CHECKED : BST_UNCHECKED);
+    EnableControl(dialog, IDC_SETUP_FOG, !saved);
 }
 
 INT_PTR OnSetupInit(HWND dialog)
@@ -196,9 +197,9 @@ INT_PTR OnSetupInit(HWND dialog)
     char title[33];
     std::memcpy(title, GetGameHeader()->mapTitle, 32);
     title[32] = '\0';
-    SetDlgItemTextA(dialog, kIdSetupMapTitle, title);
-    SetScrollRange(GetDlgItem(dialog, kIdSetupScroll), SB_CTL, 0, kNationCount - 1, FALSE);
-    SendDlgItemMessageA(dialog, kIdSetupBudget, EM_LIMITTEXT, kBudgetChars, 0);
+    SetDlgItemTextA(dialog, IDC_SETUP_MAP_TITLE, title);
+    SetScrollRange(GetDlgItem(dialog, IDC_SETUP_SCROLL), SB_CTL, 0, kNationCount - 1, FALSE);
+    SendDlgItemMessageA(dialog, IDC_SETUP_BUDGET, EM_LIMITTEXT, kBudgetChars, 0);
     FillLists(dialog);
     ApplyOpeningMode(dialog);
     ShowGameSetNation(dialog, 0);
@@ -211,17 +212,17 @@ INT_PTR OnSetupInit(HWND dialog)
 void OnPlayerChange(HWND dialog, int id)
 {
     uint8_t& c = gSetup.controller[gSetup.shown];
-    if (id == kIdSetupComputer)
+    if (id == IDC_SETUP_COMPUTER)
         c = kControllerComputer;
-    else if (id == kIdSetupHuman && !(c >= kControllerNetwork && c <= kControllerNetwork + 3))
+    else if (id == IDC_SETUP_HUMAN && !(c >= kControllerNetwork && c <= kControllerNetwork + 3))
         c = kControllerHuman;
-    else if (id == kIdSetupNotPlaying && c != kControllerAbsent)
+    else if (id == IDC_SETUP_NOT_PLAYING && c != kControllerAbsent)
         c = kControllerNotParticipating;
 }
 
 void OnThinkChange(int id)
 {
-    gSetup.think[gSetup.shown] = id == kIdSetupHard ? 3 : id == kIdSetupEasy ? 1 : 2;
+    gSetup.think[gSetup.shown] = id == IDC_SETUP_HARD ? 3 : id == IDC_SETUP_EASY ? 1 : 2;
 }
 
 // Box `other` of the shown nation: joining takes both alliances together,
@@ -236,8 +237,8 @@ void JoinAlliance(HWND dialog, int other, bool checked)
     for (int n = 0; n < kNationCount; ++n)
         masks[n] = record.rows[n].allianceMask;
     if (checked && !HasEnemyNation(gSetup.controller, masks, gSetup.shown)) {
-        InfoMessageBox(dialog, kStrNoEnemyLeft, nullptr);
-        CheckDlgButton(dialog, kIdSetupFirstAlly + other, BST_UNCHECKED);
+        InfoMessageBox(dialog, IDS_NO_ENEMY_LEFT, nullptr);
+        CheckDlgButton(dialog, IDC_SETUP_FIRST_ALLY + other, BST_UNCHECKED);
         return;
     }
     std::memcpy(gSetup.mask, masks, sizeof masks);
@@ -248,60 +249,60 @@ void OnSetupOk(HWND dialog)
 {
     TakeBudget(dialog);
     if (!CheckPlayerSetting(gSetup.controller)) {
-        InfoMessageBox(dialog, kStrBadPlayerSetting, nullptr);
+        InfoMessageBox(dialog, IDS_BAD_PLAYER_SETTING, nullptr);
         return;
     }
     if (!HasEnemyNation(gSetup.controller, gSetup.mask, gSetup.shown)) {
-        InfoMessageBox(dialog, kStrNoEnemyLeft, nullptr);
+        InfoMessageBox(dialog, IDS_NO_ENEMY_LEFT, nullptr);
         return;
     }
-    gSetup.fog = Checked(dialog, kIdSetupFog) ? 1 : 0;
-    WriteNations(GetDlgItem(dialog, kIdSetupTypeList) != nullptr);
+    gSetup.fog = Checked(dialog, IDC_SETUP_FOG) ? 1 : 0;
+    WriteNations(GetDlgItem(dialog, IDC_SETUP_TYPE_LIST) != nullptr);
     EndDialog(dialog, 1);
 }
 
 void OnSetupCommand(HWND dialog, int id, int notify)
 {
-    if (id >= kIdSetupFirstAlly && id < kIdSetupFirstAlly + kNationCount) {
-        JoinAlliance(dialog, id - kIdSetupFirstAlly, Checked(dialog, id));
+    if (id >= IDC_SETUP_FIRST_ALLY && id < IDC_SETUP_FIRST_ALLY + kNationCount) {
+        JoinAlliance(dialog, id - IDC_SETUP_FIRST_ALLY, Checked(dialog, id));
         return;
     }
     switch (id) {
-    case kIdSetupNotPlaying:
-    case kIdSetupHuman:
-    case kIdSetupComputer:
+    case IDC_SETUP_NOT_PLAYING:
+    case IDC_SETUP_HUMAN:
+    case IDC_SETUP_COMPUTER:
         OnPlayerChange(dialog, id);
         break;
-    case kIdSetupHard:
-    case kIdSetupNormal:
-    case kIdSetupEasy:
+    case IDC_SETUP_HARD:
+    case IDC_SETUP_NORMAL:
+    case IDC_SETUP_EASY:
         OnThinkChange(id);
         break;
-    case kIdSetupNationList:
+    case IDC_SETUP_NATION_LIST:
         if (notify == CBN_SELCHANGE)
             ChangeShownNation(dialog, ComboChoice(dialog, id));
         break;
-    case kIdSetupTypeList:
+    case IDC_SETUP_TYPE_LIST:
         if (notify == CBN_SELCHANGE && ComboChoice(dialog, id) >= 0)
             gSetup.type[gSetup.shown] = static_cast<uint8_t>(ComboChoice(dialog, id));
         break;
-    case kIdSetupAnthemList:
+    case IDC_SETUP_ANTHEM_LIST:
         if (notify == CBN_SELCHANGE && ComboChoice(dialog, id) >= 0)
             gSetup.anthem[gSetup.shown] = static_cast<uint8_t>(ComboChoice(dialog, id));
         break;
-    case kIdSetupSpeaker:
+    case IDC_SETUP_SPEAKER:
         gConditionsMusicHooks.StopMusic();
         gConditionsMusicHooks.PlayMusicTrack(gSetup.anthem[gSetup.shown]);
         break;
-    case kIdSetupCountryInfo:
+    case IDC_SETUP_COUNTRY_INFO:
         if (gCountryInfo)
             gCountryInfo(dialog, gSetup.shown + 1);
         break;
-    case kIdSetupOk:
+    case IDC_SETUP_OK:
     case IDOK:
         OnSetupOk(dialog);
         break;
-    case kIdSetupCancel:
+    case IDC_SETUP_CANCEL:
     case IDCANCEL:
         EndDialog(dialog, 0);
         break;
@@ -413,7 +414,7 @@ INT_PTR CALLBACK GameSetDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         OnSetupScroll(dialog, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
         return TRUE;
     case WM_DRAWITEM:
-        if (wParam == static_cast<WPARAM>(kIdSetupSpeaker)) {
+        if (wParam == static_cast<WPARAM>(IDC_SETUP_SPEAKER)) {
             DrawSpeakerButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
         }

@@ -13,34 +13,10 @@
 
 #include <cstdint>
 
+#include "resources/resource_ids.h"
+
 extern const char kGameSetTemplate[];
 extern const char kGameSetTemplateNoTypes[];
-
-enum : int {
-    kIdSetupOk = 20001,
-    kIdSetupCancel = 20002,
-    kIdSetupCountryInfo = 20015,
-    kIdSetupSpeaker = 20017,
-    kIdSetupText1 = 21001,
-    kIdSetupMapTitle = 21055,
-    kIdSetupScroll = 21081,
-    kIdSetupText2 = 21121,
-    kIdSetupNationName = 23000,
-    kIdSetupBudget = 23001,
-    kIdSetupNationList = 25001,
-    kIdSetupTypeList = 25002,
-    kIdSetupAnthemList = 25003,
-    kIdSetupNotPlaying = 26007,
-    kIdSetupHuman = 26008,
-    kIdSetupComputer = 26009,
-    kIdSetupHard = 26010,
-    kIdSetupNormal = 26011,
-    kIdSetupEasy = 26012,
-    kIdSetupFog = 27003,
-    kIdSetupFirstAlly = 27004, // 27004-27007: Blue, Red, Green, Yellow
-    kStrBadPlayerSetting = 22100,
-    kStrNoEnemyLeft = 22105,
-};
 
 // Runs the dialog over owner; 1 after OK, 0 otherwise. The music stops and
 // the player's controls are frozen meanwhile; afterwards the viewing nation
@@ -57,7 +33,7 @@ bool CheckPlayerSetting(const uint8_t controllers[4]);
 // alliance mask.
 bool HasEnemyNation(const uint8_t controllers[4], const uint8_t masks[4], int n);
 
-// The country-information window the button 20015 opens for a nation (1-4);
+// The country-information window the button IDC_SETUP_COUNTRY_INFO opens for a nation (1-4);
 // null (the default) leaves the button without effect.
 using CountryInfoOpener = void (*)(HWND owner, int nation);
 void SetGameSetCountryInfoOpener(CountryInfoOpener opener);

@@ -51,17 +51,17 @@ void SetStatus(HWND dialog, const char* format, uint32_t slot)
 {
     char text[kStatusBytes];
     std::snprintf(text, sizeof text, format, GetNetPlayerName(slot));
-    SetDlgItemTextA(dialog, kIdNetStatus, text);
+    SetDlgItemTextA(dialog, IDC_NET_STATUS, text);
 }
 
 void SetAllChosenStatus(HWND dialog)
 {
-    SetDlgItemTextA(dialog, kIdNetStatus, kAllChosenText);
+    SetDlgItemTextA(dialog, IDC_NET_STATUS, kAllChosenText);
 }
 
 void EnableStart(HWND dialog, bool on)
 {
-    EnableWindow(GetDlgItem(dialog, kIdNetStart), on ? TRUE : FALSE);
+    EnableWindow(GetDlgItem(dialog, IDC_NET_START), on ? TRUE : FALSE);
 }
 
 bool ProductionAllowed()
@@ -140,7 +140,7 @@ void FinishChoosingOnHost(HWND dialog, const NetGameSettings& settings)
 void WaitAfterChoosing(HWND dialog)
 {
     EnableConditionsControls(dialog, 0);
-    SetDlgItemTextA(dialog, kIdNetStart, kToBattlefieldText);
+    SetDlgItemTextA(dialog, IDC_NET_START, kToBattlefieldText);
     EnableStart(dialog, false);
 }
 
@@ -220,12 +220,12 @@ void ShowNetSetupTurn(HWND dialog)
 void ReadNetGameOptions(HWND dialog, NetGameOptions* options)
 {
     std::memset(options, 0, sizeof *options);
-    options->fog = IsDlgButtonChecked(dialog, kIdFogOfWar) == BST_CHECKED ? 1 : 0;
-    options->turnLimit = ReadTypedNumber(dialog, kIdTurnLimit);
-    options->partyLimit = ReadTypedNumber(dialog, kIdPartyLimit);
-    options->victoryLabels = IsDlgButtonChecked(dialog, kIdVictoryLabels) == BST_CHECKED ? 1 : 0;
+    options->fog = IsDlgButtonChecked(dialog, IDC_FOG_OF_WAR) == BST_CHECKED ? 1 : 0;
+    options->turnLimit = ReadTypedNumber(dialog, IDC_TURN_LIMIT);
+    options->partyLimit = ReadTypedNumber(dialog, IDC_PARTY_LIMIT);
+    options->victoryLabels = IsDlgButtonChecked(dialog, IDC_VICTORY_LABELS) == BST_CHECKED ? 1 : 0;
     options->labelsOnBuildings =
-        IsDlgButtonChecked(dialog, kIdLabelsOnParties) == BST_CHECKED ? 0 : 1;
+        IsDlgButtonChecked(dialog, IDC_LABELS_ON_PARTIES) == BST_CHECKED ? 0 : 1;
     BuildNetNationTable(options);
 }
 

@@ -21,9 +21,9 @@ struct NetGameSettings;
 // The status line of whose turn it is at opening: the host is asked to
 // choose, a guest told that the host is choosing.
 void ShowNetSetupTurn(HWND dialog);
-// The game conditions from the form: fog (3006), turn limit (3010), party
-// limit (3011), victory labels (3007) on parties (3008) or buildings, then
-// each nation from the tables (BuildNetNationTable).
+// The game conditions from the form: fog (IDC_FOG_OF_WAR), turn limit (IDC_TURN_LIMIT), party
+// limit (IDC_PARTY_LIMIT), victory labels (IDC_VICTORY_LABELS) on parties (IDC_LABELS_ON_PARTIES)
+// or buildings, then each nation from the tables (BuildNetNationTable).
 void ReadNetGameOptions(HWND dialog, NetGameOptions* options);
 // Host: its own choice and the conditions as message 7 (the choosing slot
 // moves on). 0 when this machine holds no nation or the message could not go.
@@ -40,7 +40,7 @@ void OnNetNationSetupHost(uint32_t choosingSlot, const NetGameSettings* settings
 // nation nobody chose may go to the computer or stay out.
 void RefreshNetNationPanel(HWND dialog, int row, int chosen);
 
-// Message 2030 on the host: everybody has chosen; the start button is
+// Message IDM_TOOL_WINDOW on the host: everybody has chosen; the start button is
 // enabled.
 void OnNetSetupDone(HWND dialog);
 void ClearNetSetupDone();

@@ -48,7 +48,7 @@ void Step(HWND dialog, unsigned index, unsigned count)
 {
     if (dialog == nullptr)
         return;
-    HWND bar = GetDlgItem(dialog, kIdNetProgressBar);
+    HWND bar = GetDlgItem(dialog, IDC_NET_PROGRESS_BAR);
     if (!IsWindowVisible(dialog)) {
         SendMessageA(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(count));
         SendMessageA(bar, PBM_SETSTEP, 1, 0);
@@ -72,14 +72,14 @@ void Hide(HWND dialog)
 HWND CreateSendProgressDialog(HWND owner)
 {
     if (gSendProgress == nullptr)
-        gSendProgress = CreateProgress(owner, kSendProgressTemplate);
+        gSendProgress = CreateProgress(owner, IDD_SEND_PROGRESS);
     return gSendProgress;
 }
 
 HWND CreateReceiveProgressDialog(HWND owner)
 {
     if (gReceiveProgress == nullptr)
-        gReceiveProgress = CreateProgress(owner, kReceiveProgressTemplate);
+        gReceiveProgress = CreateProgress(owner, IDD_RECEIVE_PROGRESS);
     return gReceiveProgress;
 }
 

@@ -1,5 +1,5 @@
-// The progress windows of a network file transfer: 367 ("データ送信中") while
-// the host sends a map or saved game, 353 ("データ受信中") while a guest
+// The progress windows of a network file transfer: IDD_SEND_PROGRESS ("データ送信中") while
+// the host sends a map or saved game, IDD_RECEIVE_PROGRESS ("データ受信中") while a guest
 // receives it. The main frame creates both hidden when it is created; the
 // first step of a transfer sets the bar's range to the block count, raises
 // the window topmost and shows it, every later step advances the bar by one,
@@ -8,12 +8,7 @@
 
 #include <windows.h>
 
-enum : int {
-    kSendProgressTemplate = 367,
-    kReceiveProgressTemplate = 353,
-    kIdNetProgressBar = 1223,
-    kIdReceiveProgressText = 1224,
-};
+#include "resources/resource_ids.h"
 
 HWND CreateSendProgressDialog(HWND owner);
 HWND CreateReceiveProgressDialog(HWND owner);

@@ -10,6 +10,7 @@
 #include "net/net_address.h"
 #include "net/net_game.h"
 #include "net/socket_direct_play.h"
+#include "resources/resource_ids.h"
 #include "window/frame_link.h"
 #include "window/message_boxes.h"
 #include "window/modal_dialog.h"
@@ -35,8 +36,6 @@ const char kHostSlotLine[] = "ホ－Ｎｏ．%d：%s(%s)";
 const char kGuestSlotLine[] = "｜－Ｎｏ．%d：%s(%s)";
 const char kListFontFace[] = "ＭＳ ゴシック";
 
-const int kFirstChatControl = 3062;
-const int kLastChatControl = 3069;
 const int kChatGroup = 3500;
 const uint32_t kPlayerNameBytes = 17;
 
@@ -110,7 +109,7 @@ bool HasNameText(const char* text)
 
 void DisableChatControls(HWND dialog)
 {
-    for (int id = kFirstChatControl; id <= kLastChatControl; ++id)
+    for (int id = IDC_CHAT_LIST; id <= IDC_CHAT_SEND; ++id)
         EnableWindow(GetDlgItem(dialog, id), FALSE);
     EnableWindow(GetDlgItem(dialog, kChatGroup), FALSE);
 }
@@ -121,7 +120,7 @@ HFONT SetListFont(HWND dialog)
                              SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                              DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, kListFontFace);
     if (font)
-        SendDlgItemMessageA(dialog, kIdNetDialogList, WM_SETFONT, reinterpret_cast<WPARAM>(font),
+        SendDlgItemMessageA(dialog, IDC_NET_DIALOG_LIST, WM_SETFONT, reinterpret_cast<WPARAM>(font),
                             FALSE);
     return font;
 }
@@ -130,10 +129,11 @@ void SetStatusText(const char* text)
 {
     HWND dialog = FrameNetDialogWindow();
     if (dialog && IsWindow(dialog))
-        SetDlgItemTextA(dialog, kIdNetDialogStatus, text);
+        SetDlgItemTextA(dialog, IDC_NET_DIALOG_STATUS, text);
 }
 
-// ---- connection dialog 10005 ------------------------------------------------------------
+// ---- connection dialog IDD_NET_CONNECT
+// ------------------------------------------------------------
 
 struct ConnectState {
     bool host;
@@ -145,7 +145,7 @@ void OnConnectInit(HWND dialog, ConnectState* state)
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
     SetWindowTextA(dialog, state->host ? kHostTitle : kGuestTitle);
     state->view =
-        new Win32SessionListView(GetDlgItem(dialog, kIdNetConnectionList), nullptr, nullptr);
+        new Win32SessionListView(GetDlgItem(dialog, IDC_NET_CONNECTION_LIST), nullptr, nullptr);
     NetGameLink* link = Link();
     if (!link)
         return;
@@ -197,20 +197,21 @@ INT_PTR CALLBACK NetConnectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
     return FALSE;
 }
 
-// ---- battlefield name 503 -----------------------------------------------------------------
+// ---- battlefield name IDD_BATTLEFIELD_NAME
+// -----------------------------------------------------------------
 
 void OnBattlefieldInit(HWND dialog)
 {
     SetWindowTextA(dialog, kHostTitle);
-    SendDlgItemMessageA(dialog, kIdBattlefieldEdit, EM_LIMITTEXT, kBattlefieldEditLimit, 0);
+    SendDlgItemMessageA(dialog, IDC_BATTLEFIELD_EDIT, EM_LIMITTEXT, kBattlefieldEditLimit, 0);
     const char* computer = GetComputerNameString();
-    SetDlgItemTextA(dialog, kIdBattlefieldEdit, computer ? computer : "");
+    SetDlgItemTextA(dialog, IDC_BATTLEFIELD_EDIT, computer ? computer : "");
 }
 
 void OnBattlefieldOk(HWND dialog)
 {
     char text[64] = {};
-    GetDlgItemTextA(dialog, kIdBattlefieldEdit, text, sizeof text);
+    GetDlgItemTextA(dialog, IDC_BATTLEFIELD_EDIT, text, sizeof text);
     CutText(text, kBattlefieldKeptChars + 1);
     std::snprintf(gBattlefieldName, sizeof gBattlefieldName, "%s", text);
     if (!HasNameText(gBattlefieldName)) {
@@ -236,7 +237,8 @@ INT_PTR CALLBACK BattlefieldNameDlgProc(HWND dialog, UINT message, WPARAM wParam
     return FALSE;
 }
 
-// ---- host select 104 ----------------------------------------------------------------------
+// ---- host select IDD_HOST_SELECT
+// ----------------------------------------------------------------------
 
 // The link's status changes reach the search dialog as message 2025.
 class DialogLinkNotifier : public LinkOwnerNotifier {
@@ -286,8 +288,8 @@ void InitSessionSearchControls(HWND dialog, HostSelectState* state)
 {
     HWND join = GetDlgItem(dialog, IDOK);
     EnableWindow(join, FALSE);
-    state->view = new Win32SessionListView(GetDlgItem(dialog, kIdNetDialogList),
-                                           GetDlgItem(dialog, kIdSessionSearchButton), join);
+    state->view = new Win32SessionListView(GetDlgItem(dialog, IDC_NET_DIALOG_LIST),
+                                           GetDlgItem(dialog, IDC_SESSION_SEARCH_BUTTON), join);
     state->notifier = new DialogLinkNotifier(dialog);
     NetGameLink* link = Link();
     if (!link)
@@ -344,7 +346,7 @@ void OnHostSelectCommand(HWND dialog, HostSelectState* state, int id)
 {
     if (!state)
         return;
-    if (id == kIdSessionSearchButton)
+    if (id == IDC_SESSION_SEARCH_BUTTON)
         ToggleSessionSearchButton();
     else if (id == IDOK)
         JoinSelectedSession(dialog);
@@ -390,7 +392,8 @@ INT_PTR CALLBACK HostSelectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
     return FALSE;
 }
 
-// ---- connection wait 105 ------------------------------------------------------------------
+// ---- connection wait IDD_CONNECT_WAIT
+// ------------------------------------------------------------------
 
 void OnConnectWaitInit(HWND dialog, HFONT* font)
 {
@@ -399,7 +402,7 @@ void OnConnectWaitInit(HWND dialog, HFONT* font)
     DisableChatControls(dialog);
     EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
     *font = SetListFont(dialog);
-    HWND list = GetDlgItem(dialog, kIdNetDialogList);
+    HWND list = GetDlgItem(dialog, IDC_NET_DIALOG_LIST);
     for (uint32_t slot = 0; slot < kNetSlotCount; ++slot) {
         char line[64];
         std::snprintf(line, sizeof line, slot + 1 < kNetSlotCount ? kWaitLine : kWaitLastLine,
@@ -549,7 +552,7 @@ void RunNetworkMenuCommand(HWND frame, bool host)
 int ShowNetConnectDialog(HWND owner, bool host)
 {
     ConnectState state = {host, nullptr};
-    return RunModalDialog(MAKEINTRESOURCEA(kNetConnectTemplate), owner, NetConnectDlgProc,
+    return RunModalDialog(MAKEINTRESOURCEA(IDD_NET_CONNECT), owner, NetConnectDlgProc,
                           reinterpret_cast<LPARAM>(&state)) == 1
                ? 1
                : 0;
@@ -557,7 +560,7 @@ int ShowNetConnectDialog(HWND owner, bool host)
 
 int AskBattlefieldName(HWND owner)
 {
-    return RunModalDialog(MAKEINTRESOURCEA(kBattlefieldNameTemplate), owner, BattlefieldNameDlgProc,
+    return RunModalDialog(MAKEINTRESOURCEA(IDD_BATTLEFIELD_NAME), owner, BattlefieldNameDlgProc,
                           0) == 1
                ? 1
                : 0;
@@ -571,7 +574,7 @@ const char* GetBattlefieldName()
 int RunHostSelectDialog(HWND owner)
 {
     HostSelectState state = {nullptr, nullptr, nullptr};
-    return RunModalDialog(MAKEINTRESOURCEA(kHostSelectTemplate), owner, HostSelectDlgProc,
+    return RunModalDialog(MAKEINTRESOURCEA(IDD_HOST_SELECT), owner, HostSelectDlgProc,
                           reinterpret_cast<LPARAM>(&state)) == 1
                ? 1
                : 0;
@@ -582,7 +585,7 @@ int RunHostSelectDialog(HWND owner)
 int RunConnectWaitDialog(HWND owner, bool)
 {
     HFONT font = nullptr;
-    return RunModalDialog(MAKEINTRESOURCEA(kConnectWaitTemplate), owner, ConnectWaitDlgProc,
+    return RunModalDialog(MAKEINTRESOURCEA(IDD_CONNECT_WAIT), owner, ConnectWaitDlgProc,
                           reinterpret_cast<LPARAM>(&font)) == 1
                ? 1
                : 0;
@@ -600,7 +603,7 @@ void OnNetPlayerList(const NetSlotData* slots)
     if (!slots)
         return;
     HWND dialog = FrameNetDialogWindow();
-    HWND list = dialog ? GetDlgItem(dialog, kIdNetDialogList) : nullptr;
+    HWND list = dialog ? GetDlgItem(dialog, IDC_NET_DIALOG_LIST) : nullptr;
     if (list)
         SendMessageA(list, LB_RESETCONTENT, 0, 0);
     bool guestListed = false;
@@ -691,9 +694,9 @@ int SendSetupFileToGuests(HWND dialog, const char*)
     NetGame* net = Net();
     if (!net || !net->IsSessionHost())
         return 0;
-    EnableWindow(GetDlgItem(dialog, kIdMapNextButton), FALSE);
+    EnableWindow(GetDlgItem(dialog, IDC_MAP_NEXT_BUTTON), FALSE);
     if (HWND owner = GetWindow(dialog, GW_OWNER))
-        EnableWindow(GetDlgItem(owner, kIdMapNextButton), FALSE);
+        EnableWindow(GetDlgItem(owner, IDC_MAP_NEXT_BUTTON), FALSE);
     SetTransferAcknowledged(0);
     const bool savedGame = GetPreviewFileKind() == kPreviewKindSavedGame;
     if (!(savedGame ? net->SendGameFile() : net->SendMapFile()))

@@ -1,6 +1,6 @@
 // The way into a network game, from the menu command to the conditions
-// exchange: the connection dialog (10005), the battlefield name (503), the
-// guest's host search (104) and the wait for the players (105); the
+// exchange: the connection dialog (IDD_NET_CONNECT), the battlefield name (IDD_BATTLEFIELD_NAME),
+// the guest's host search (IDD_HOST_SELECT) and the wait for the players (IDD_CONNECT_WAIT); the
 // notifications shown in the open network dialog (welcome, player list, the
 // host choosing the map, the start); and the host's side of the map choice
 // (the player count check, the map sent to the guests, the acknowledgement
@@ -11,21 +11,12 @@
 
 #include <cstdint>
 
+#include "resources/resource_ids.h"
+
 struct FilePreview;
 struct NetSlotData;
 
 enum : int {
-    kNetConnectTemplate = 10005,
-    kBattlefieldNameTemplate = 503,
-    kHostSelectTemplate = 104,
-    kConnectWaitTemplate = 105,
-
-    kIdNetConnectionList = 3560,
-    kIdBattlefieldEdit = 3610,
-    kIdNetDialogList = 3061,
-    kIdNetDialogStatus = 3060,
-    kIdSessionSearchButton = 3,
-    kIdMapNextButton = 3562,
 
     kBattlefieldNameBytes = 16,
     kBattlefieldEditLimit = 15,
@@ -35,9 +26,9 @@ enum : int {
     kNetListFontHeight = 18,
 };
 
-// The menu commands 40010 (host) and 40011 (join): back to a local game,
-// then host or join, then the set-up; on failure the network game is left
-// and the game is local again.
+// The menu commands IDM_HOST_NETWORK_GAME (host) and IDM_JOIN_NETWORK_GAME (join): back to a local
+// game, then host or join, then the set-up; on failure the network game is left and the game is
+// local again.
 void RunNetworkMenuCommand(HWND frame, bool host);
 
 // The steps of the entry (1 when done, 0 when failed or cancelled; a failed

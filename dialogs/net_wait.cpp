@@ -55,7 +55,7 @@ void ShowNetWaitWindow()
 {
     if (gNetWaitWindow == nullptr)
         gNetWaitWindow =
-            CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kNetWaitTemplate),
+            CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_NET_WAIT),
                                FrameMainWindow(), NetWaitDlgProc, 0);
     if (gNetWaitWindow == nullptr)
         return;

@@ -1,4 +1,4 @@
-// The waiting notice of a network game (template 10009): an untitled popup
+// The waiting notice of a network game (template IDD_NET_WAIT): an untitled popup
 // with "他のマシンで動作中です。" and "しばらくお待ちください。", shown when a
 // click on the map is refused because another machine is still working. It
 // is made once, modeless, owned by the main frame, and only shown and hidden
@@ -8,8 +8,9 @@
 
 #include <windows.h>
 
+#include "resources/resource_ids.h"
+
 enum : int {
-    kNetWaitTemplate = 10009,
     kNetWaitTimerId = 3123,
     kNetWaitTimerMs = 500,
 };

@@ -99,12 +99,12 @@ INT_PTR OnFallInit(HWND dialog, const FallParam* param)
     const Party& party = GetPartyTable()[param->party];
     char name[17];
     CopyField(name, sizeof name, party.name, sizeof party.name);
-    SetDlgItemTextA(dialog, kIdNoticePartyName, name);
+    SetDlgItemTextA(dialog, IDC_NOTICE_PARTY_NAME, name);
     char cargo[80] = "";
     if (party.cargoCount != 0 || (party.flags & kPartyCarriesCargo))
-        LoadStringInto(kStringCarriedCargo, cargo, sizeof cargo);
-    SetDlgItemTextA(dialog, kIdNoticeCargoLine, cargo);
-    SetWindowPos(GetDlgItem(dialog, kIdNoticePicture), nullptr, 0, 0, kHexPictureSize,
+        LoadStringInto(IDS_CARRIED_CARGO, cargo, sizeof cargo);
+    SetDlgItemTextA(dialog, IDC_NOTICE_CARGO_LINE, cargo);
+    SetWindowPos(GetDlgItem(dialog, IDC_NOTICE_PICTURE), nullptr, 0, 0, kHexPictureSize,
                  kHexPictureSize, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (param->autoClose)
         SetTimer(dialog, kFallTimerId, kFallTimerMs, nullptr);
@@ -115,7 +115,7 @@ INT_PTR OnFallInit(HWND dialog, const FallParam* param)
 void OnFallDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
 {
     const FallParam* param = StateOf<FallParam>(dialog);
-    if (param && item->CtlID == static_cast<UINT>(kIdNoticePicture))
+    if (param && item->CtlID == static_cast<UINT>(IDC_NOTICE_PICTURE))
         DrawPartyHexPicture(item->hDC, param->party);
 }
 
@@ -127,8 +127,8 @@ INT_PTR OnRuinInit(HWND dialog, unsigned nation)
     char ruined[64];
     char text[96];
     std::snprintf(text, sizeof text, "%s%s", NationName(nation, name),
-                  LoadStringInto(kStringRuined, ruined, sizeof ruined));
-    SetDlgItemTextA(dialog, kIdNoticeRuinText, text);
+                  LoadStringInto(IDS_RUINED, ruined, sizeof ruined));
+    SetDlgItemTextA(dialog, IDC_NOTICE_RUIN_TEXT, text);
     SetTimer(dialog, kRuinTimerId, kRuinTimerMs, nullptr);
     CenterWindowOnScreen(dialog);
     return TRUE;
@@ -136,10 +136,10 @@ INT_PTR OnRuinInit(HWND dialog, unsigned nation)
 
 void OnRuinDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
 {
-    if (item->CtlID != static_cast<UINT>(kIdNoticeRuinText))
+    if (item->CtlID != static_cast<UINT>(IDC_NOTICE_RUIN_TEXT))
         return;
     char text[96];
-    GetDlgItemTextA(dialog, kIdNoticeRuinText, text, sizeof text);
+    GetDlgItemTextA(dialog, IDC_NOTICE_RUIN_TEXT, text, sizeof text);
     FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_3DFACE));
     DispText(item->hDC, 1, 1, text, kNoticeFontSize, 0, 0);
 }
@@ -165,13 +165,13 @@ INT_PTR OnOccupationInit(HWND dialog, OccupationState* state)
 {
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
     if (!GetOccupationCell(state->building.kind, &state->cell)) {
-        InfoMessageBox(dialog, kStringCannotOccupy, nullptr);
+        InfoMessageBox(dialog, IDS_CANNOT_OCCUPY, nullptr);
         EndDialog(dialog, 0);
         return TRUE;
     }
     state->picture = LoadBitmapResource(gOccupationBitmapId, &state->palette);
     if (!state->picture) {
-        WarningMessageBox(dialog, kStringBitmapUnreadable, nullptr, "TESTBMP2");
+        WarningMessageBox(dialog, IDS_CANNOT_READ, nullptr, "TESTBMP2");
         EndDialog(dialog, 0);
         return TRUE;
     }
@@ -183,7 +183,7 @@ INT_PTR OnOccupationInit(HWND dialog, OccupationState* state)
                        static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
     MoveWindowToCenter(dialog, outer.right - outer.left, outer.bottom - outer.top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
-    MoveWindow(GetDlgItem(dialog, kIdNoticeTextFrame), 0, 113, kOccupationClientWidth - 4, 44,
+    MoveWindow(GetDlgItem(dialog, IDC_NOTICE_TEXT_FRAME), 0, 113, kOccupationClientWidth - 4, 44,
                FALSE);
     return TRUE;
 }
@@ -208,9 +208,9 @@ void OnOccupationPaint(HWND dialog)
 
 void OnOccupationCommand(HWND dialog, int id)
 {
-    if (id == kIdNoticeOk)
+    if (id == IDC_NOTICE_OK)
         EndDialog(dialog, 1);
-    else if (id == kIdNoticeCancel || id == kIdNoticeClose || id == IDCANCEL)
+    else if (id == IDC_NOTICE_CANCEL || id == IDC_NOTICE_CLOSE || id == IDCANCEL)
         EndDialog(dialog, 0);
 }
 
@@ -428,7 +428,7 @@ int ShowVictoryLabelBroken(HWND owner, unsigned labelSlot)
     }
     VictoryState state;
     state.slot = labelSlot;
-    return DialogResult(RunModalDialog(MAKEINTRESOURCEA(kVictoryLabelTemplateId), owner,
+    return DialogResult(RunModalDialog(MAKEINTRESOURCEA(IDD_VICTORY_LABEL), owner,
                                        VictoryLabelBrokenDlgProc,
                                        reinterpret_cast<LPARAM>(&state)));
 }
@@ -453,7 +453,7 @@ INT_PTR CALLBACK FallDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             EndDialog(dialog, 1);
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == kIdNoticeOk)
+        if (LOWORD(wParam) == IDC_NOTICE_OK)
             EndDialog(dialog, 1);
         return TRUE;
     case WM_DESTROY:

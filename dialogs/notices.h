@@ -1,7 +1,7 @@
 // The four notices that tell a person what the rules just did: an aircraft
 // crashed for want of fuel ("FallDialogBox"), a nation was ruined
 // ("RuinDialogBox"), a building was occupied ("OccupayionDialogBox") and a
-// victory-condition label was broken through (#10004). Each is modal and
+// victory-condition label was broken through (IDD_VICTORY_LABEL). Each is modal and
 // closes by itself on its timer, so that play goes on without a click;
 // tests post WM_TIMER with the timer id instead of waiting.
 //
@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "display/dib_image_win.h"
+#include "resources/resource_ids.h"
 
 struct Building;
 
@@ -20,7 +21,6 @@ extern const char kFallTemplate[];       // "FallDialogBox"
 extern const char kRuinTemplate[];       // "RuinDialogBox"
 extern const char kOccupationTemplate[]; // "OccupayionDialogBox"
 enum : int {
-    kVictoryLabelTemplateId = 10004,
     kFallTimerId = 1,
     kFallTimerMs = 1500,
     kRuinTimerId = 1,
@@ -29,22 +29,6 @@ enum : int {
     kOccupationTimerMs = 2000,
     kVictoryLabelTimerId = 8500,
     kVictoryLabelTimerMs = 3000,
-    kIdNoticeOk = 20001,
-    kIdNoticeCancel = 20002,
-    kIdNoticeClose = 20004,
-    kIdNoticePicture = 21071,   // the crash notice's hex picture, 34 x 34
-    kIdNoticePartyName = 21076, // the crashed party's name
-    kIdNoticeCargoLine = 21120, // "輸送中でした。" when it carried cargo
-    kIdNoticeRuinText = 21119,  // the ruin notice's painted line
-    kIdNoticeTextFrame = 23000, // the frame around the occupation lines
-};
-
-// Strings.
-enum : int {
-    kStringBitmapUnreadable = 22002,
-    kStringCannotOccupy = 22104,
-    kStringCarriedCargo = 22814,
-    kStringRuined = 22815,
 };
 
 // The occupation picture strip (bitmap 8793, with its own palette): 3 x 2

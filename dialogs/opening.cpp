@@ -495,7 +495,7 @@ void RunOpening(HWND frame)
     MoveWindowToCenter(frame, kOpeningWidth, kOpeningHeight, SWP_NOZORDER);
     char movie[MAX_PATH];
     if (OpeningPath(kOpeningMovieName, movie, sizeof movie) && FileExists(movie)) {
-        RunModalDialog(MAKEINTRESOURCEA(kOpeningTemplate), frame, OpeningLogoDlgProc, 0);
+        RunModalDialog(MAKEINTRESOURCEA(IDD_OPENING), frame, OpeningLogoDlgProc, 0);
         ReleaseOpening();
     }
     LoadGamePalette(frame);

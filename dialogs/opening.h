@@ -1,6 +1,6 @@
 // The opening: when the main frame is made, the logo movie "wqlogo.avi" of
 // the opening folder (the program folder's "qe2open\") plays centred in a
-// 640 x 480 window (dialog #10001) drawn in the opening's own palette, from
+// 640 x 480 window (dialog IDD_OPENING) drawn in the opening's own palette, from
 // "openpal.bmp" of the same folder. It ends by itself when the movie ends, or
 // early on a key or a click. The opening also seeds the local game's random
 // generator from the clock.
@@ -27,10 +27,11 @@
 
 #include <cstddef>
 
+#include "resources/resource_ids.h"
+
 class DibImage;
 
 enum : int {
-    kOpeningTemplate = 10001,
     kOpeningWidth = 640,
     kOpeningHeight = 480,
     kOpeningMovieWidth = 320,

@@ -18,6 +18,7 @@
 #include "model/file_preview.h"
 #include "model/game_start.h"
 #include "model/settings.h"
+#include "resources/resource_ids.h"
 #include "window/message_boxes.h"
 #include "window/modal_dialog.h"
 #include "window/window_place.h"
@@ -29,7 +30,6 @@ const char kClassUpPicture[] = "..\\bmp\\classup.bmp";
 namespace {
 
 constexpr int kErrorBadDrive = 100;
-constexpr int kStrCannotRead = 22002;
 constexpr int kPreviewSide = 145;
 constexpr int kThumbnailSide = 144;
 constexpr int kInsigniaWidth = 48;
@@ -132,11 +132,11 @@ void ClearPreview(HWND dialog)
 {
     gOwn->havePreview = false;
     DeleteThumbnails();
-    SendDlgItemMessageA(dialog, kIdOwnComments, LB_RESETCONTENT, 0, 0);
-    SetDlgItemTextA(dialog, kIdOwnTitle, "");
-    SetDlgItemTextA(dialog, kIdOwnDifficulty, "");
+    SendDlgItemMessageA(dialog, IDC_OWN_COMMENTS, LB_RESETCONTENT, 0, 0);
+    SetDlgItemTextA(dialog, IDC_OWN_TITLE, "");
+    SetDlgItemTextA(dialog, IDC_OWN_DIFFICULTY, "");
     EnablePreviewButtons(dialog, false);
-    EnableControl(dialog, kIdOwnOk, false);
+    EnableControl(dialog, IDC_OWN_OK, false);
     InvalidateRect(dialog, nullptr, FALSE);
 }
 
@@ -146,11 +146,11 @@ void ShowDifficulty(HWND dialog)
         gOwn->havePreview ? int{gOwn->preview->difficulty} : int{kPreviewDifficulties};
     if (difficulty < kPreviewDifficulties) {
         char name[8];
-        SetDlgItemTextA(dialog, kIdOwnDifficulty, GetDifficultyName(difficulty, name));
+        SetDlgItemTextA(dialog, IDC_OWN_DIFFICULTY, GetDifficultyName(difficulty, name));
     } else {
-        SetDlgItemTextA(dialog, kIdOwnDifficulty, "");
+        SetDlgItemTextA(dialog, IDC_OWN_DIFFICULTY, "");
     }
-    InvalidateRect(GetDlgItem(dialog, kIdOwnInsignia), nullptr, FALSE);
+    InvalidateRect(GetDlgItem(dialog, IDC_OWN_INSIGNIA), nullptr, FALSE);
 }
 
 void ShowPage(HWND dialog, int page)
@@ -159,7 +159,7 @@ void ShowPage(HWND dialog, int page)
     if (gOwn->havePreview)
         FillOwnCommentList(dialog, gOwn->preview->pages[page]);
     for (int i = 0; i < kPageCount; ++i)
-        InvalidateRect(GetDlgItem(dialog, kIdOwnPageAll + i), nullptr, FALSE);
+        InvalidateRect(GetDlgItem(dialog, IDC_OWN_PAGE_ALL + i), nullptr, FALSE);
 }
 
 // The file's sections read into the dialog's own copy: its title, the
@@ -173,20 +173,20 @@ void ShowFileSections(HWND dialog, const char* path, int page)
         WarningMessageBox(dialog, 22001, nullptr, path);
         return;
     }
-    SetDlgItemTextA(dialog, kIdOwnTitle, copy->title);
+    SetDlgItemTextA(dialog, IDC_OWN_TITLE, copy->title);
     ShowDifficulty(dialog);
     MakeThumbnails(dialog);
     ShowPage(dialog, page);
-    EnableControl(dialog, kIdOwnImage, true);
-    EnableControl(dialog, kIdOwnBuilding, true);
+    EnableControl(dialog, IDC_OWN_IMAGE, true);
+    EnableControl(dialog, IDC_OWN_BUILDING, true);
     const bool units = copy->kind == kPreviewKindSavedGame && copy->fogOfWar == 0;
-    EnableControl(dialog, kIdOwnUnit, units);
+    EnableControl(dialog, IDC_OWN_UNIT, units);
     if (!units && gOwn->mode == 3) {
         gOwn->mode = 1;
-        CheckRadioButton(dialog, kIdOwnImage, kIdOwnUnit, kIdOwnImage);
+        CheckRadioButton(dialog, IDC_OWN_IMAGE, IDC_OWN_UNIT, IDC_OWN_IMAGE);
     }
     for (int i = 0; i < kPageCount; ++i)
-        EnableControl(dialog, kIdOwnPageAll + i,
+        EnableControl(dialog, IDC_OWN_PAGE_ALL + i,
                       IsPreviewPageEnabled(copy->kind, true, copy->nationMask, i));
     InvalidateRect(dialog, nullptr, FALSE);
 }
@@ -197,29 +197,29 @@ bool ListFolder(HWND dialog)
 {
     char pattern[MAX_PATH + 8];
     std::snprintf(pattern, sizeof pattern, "%s%s", gOwn->folder, gOwn->pattern);
-    if (!ListFilesToListBox(dialog, pattern, kIdOwnFileList, 0, 0))
+    if (!ListFilesToListBox(dialog, pattern, IDC_OWN_FILE_LIST, 0, 0))
         return false;
     std::snprintf(pattern, sizeof pattern, "%s*.*", gOwn->folder);
-    return ListFilesToListBox(dialog, pattern, kIdOwnFolderList, kIdOwnFolderLabel,
+    return ListFilesToListBox(dialog, pattern, IDC_OWN_FOLDER_LIST, IDC_OWN_FOLDER_LABEL,
                               kListDirectories | kListExclusive) != 0;
 }
 
 void FillDriveList(HWND dialog)
 {
-    SendDlgItemMessageA(dialog, kIdOwnDriveList, CB_RESETCONTENT, 0, 0);
+    SendDlgItemMessageA(dialog, IDC_OWN_DRIVE_LIST, CB_RESETCONTENT, 0, 0);
     char drives[256] = {};
     GetLogicalDriveStringsA(sizeof drives - 1, drives);
     for (const char* d = drives; *d; d += std::strlen(d) + 1) {
         char entry[16];
         std::snprintf(entry, sizeof entry, "[-%c-]",
                       static_cast<char>(std::tolower(static_cast<unsigned char>(d[0]))));
-        SendDlgItemMessageA(dialog, kIdOwnDriveList, CB_ADDSTRING, 0,
+        SendDlgItemMessageA(dialog, IDC_OWN_DRIVE_LIST, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(entry));
     }
     char current[16];
     std::snprintf(current, sizeof current, "[-%c-]",
                   static_cast<char>(std::tolower(static_cast<unsigned char>(gOwn->folder[0]))));
-    SendDlgItemMessageA(dialog, kIdOwnDriveList, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+    SendDlgItemMessageA(dialog, IDC_OWN_DRIVE_LIST, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                         reinterpret_cast<LPARAM>(current));
 }
 
@@ -237,7 +237,7 @@ void ResetFileSpecToDefault(HWND dialog)
 void Relist(HWND dialog)
 {
     ClearPreview(dialog);
-    SetDlgItemTextA(dialog, kIdOwnName, "");
+    SetDlgItemTextA(dialog, IDC_OWN_NAME, "");
     if (!ListFolder(dialog))
         ResetFileSpecToDefault(dialog);
     FillDriveList(dialog);
@@ -273,7 +273,7 @@ INT_PTR OnOwnInit(HWND dialog, int kind)
     gOwn->insignia = LoadBitmapResource(kInsigniaBitmap, nullptr);
     gOwn->faces = LoadBitmapResource(kPageButtonBitmap, nullptr);
     Relist(dialog);
-    CheckRadioButton(dialog, kIdOwnImage, kIdOwnUnit, kIdOwnImage);
+    CheckRadioButton(dialog, IDC_OWN_IMAGE, IDC_OWN_UNIT, IDC_OWN_IMAGE);
     CenterWindowOnScreen(dialog);
     return TRUE;
 }
@@ -294,21 +294,21 @@ void OnOwnDestroy()
 void OnFileClick(HWND dialog, bool doubleClick)
 {
     const int row =
-        static_cast<int>(SendDlgItemMessageA(dialog, kIdOwnFileList, LB_GETCURSEL, 0, 0));
+        static_cast<int>(SendDlgItemMessageA(dialog, IDC_OWN_FILE_LIST, LB_GETCURSEL, 0, 0));
     char name[MAX_PATH] = {};
-    if (row < 0 || SendDlgItemMessageA(dialog, kIdOwnFileList, LB_GETTEXTLEN, row, 0) >=
+    if (row < 0 || SendDlgItemMessageA(dialog, IDC_OWN_FILE_LIST, LB_GETTEXTLEN, row, 0) >=
                        static_cast<LRESULT>(sizeof name))
         return;
-    SendDlgItemMessageA(dialog, kIdOwnFileList, LB_GETTEXT, row, reinterpret_cast<LPARAM>(name));
-    SetDlgItemTextA(dialog, kIdOwnName, name);
+    SendDlgItemMessageA(dialog, IDC_OWN_FILE_LIST, LB_GETTEXT, row, reinterpret_cast<LPARAM>(name));
+    SetDlgItemTextA(dialog, IDC_OWN_NAME, name);
     if (doubleClick) {
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdOwnOk, BN_CLICKED), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_OWN_OK, BN_CLICKED), 0);
         return;
     }
     char path[MAX_PATH * 2];
     std::snprintf(path, sizeof path, "%s%s", gOwn->folder, name);
     ShowFileSections(dialog, path, 0);
-    EnableControl(dialog, kIdOwnOk, true);
+    EnableControl(dialog, IDC_OWN_OK, true);
     if (gOwn->mode == kModeNone)
         gOwn->mode = 1;
 }
@@ -324,7 +324,7 @@ bool IsBlank(const char* text)
 void OnOwnOk(HWND dialog)
 {
     char name[MAX_PATH] = {};
-    GetDlgItemTextA(dialog, kIdOwnName, name, sizeof name);
+    GetDlgItemTextA(dialog, IDC_OWN_NAME, name, sizeof name);
     if (IsBlank(name)) {
         Relist(dialog);
         return;
@@ -346,36 +346,36 @@ void OnOwnOk(HWND dialog)
 
 void OnOwnCommand(HWND dialog, int id, int notify)
 {
-    if (id >= kIdOwnPageAll && id < kIdOwnPageAll + kPageCount) {
-        ShowPage(dialog, id - kIdOwnPageAll);
+    if (id >= IDC_OWN_PAGE_ALL && id < IDC_OWN_PAGE_ALL + kPageCount) {
+        ShowPage(dialog, id - IDC_OWN_PAGE_ALL);
         return;
     }
     switch (id) {
-    case kIdOwnFileList:
+    case IDC_OWN_FILE_LIST:
         if (notify == LBN_SELCHANGE || notify == LBN_DBLCLK)
             OnFileClick(dialog, notify == LBN_DBLCLK);
         break;
-    case kIdOwnFolderList:
+    case IDC_OWN_FOLDER_LIST:
         if (notify == LBN_DBLCLK &&
             SelectDirectoryFromList(dialog, gOwn->folder, sizeof gOwn->folder, id))
             Relist(dialog);
         break;
-    case kIdOwnDriveList:
+    case IDC_OWN_DRIVE_LIST:
         if (notify == CBN_SELCHANGE &&
             SelectDriveFromCombo(dialog, gOwn->folder, sizeof gOwn->folder, id))
             Relist(dialog);
         break;
-    case kIdOwnImage:
-    case kIdOwnBuilding:
-    case kIdOwnUnit:
-        gOwn->mode = id - kIdOwnImage + 1;
+    case IDC_OWN_IMAGE:
+    case IDC_OWN_BUILDING:
+    case IDC_OWN_UNIT:
+        gOwn->mode = id - IDC_OWN_IMAGE + 1;
         InvalidateRect(dialog, nullptr, FALSE);
         break;
-    case kIdOwnOk:
+    case IDC_OWN_OK:
     case IDOK:
         OnOwnOk(dialog);
         break;
-    case kIdOwnCancel:
+    case IDC_OWN_CANCEL:
     case IDCANCEL:
         EndDialog(dialog, 0);
         break;
@@ -390,7 +390,7 @@ void OnOwnCommand(HWND dialog, int id, int notify)
 RECT PreviewSquare(HWND dialog)
 {
     RECT box;
-    GetWindowRect(GetDlgItem(dialog, kIdOwnPreviewBox), &box);
+    GetWindowRect(GetDlgItem(dialog, IDC_OWN_PREVIEW_BOX), &box);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
     const int x = (box.left + box.right - kPreviewSide) / 2;
     const int y = (box.top + box.bottom - kPreviewSide) / 2 + 4;
@@ -436,7 +436,7 @@ void DrawInsignia(const DRAWITEMSTRUCT* item)
 // the strip, a plain button face with its caption.
 void DrawFileDialogButton(HWND dialog, const DRAWITEMSTRUCT* item)
 {
-    const int column = static_cast<int>(item->CtlID) - kIdOwnPageAll;
+    const int column = static_cast<int>(item->CtlID) - IDC_OWN_PAGE_ALL;
     const bool disabled = (item->itemState & ODS_DISABLED) != 0;
     const bool chosen = (item->itemState & ODS_SELECTED) != 0 || column == gOwn->page;
     const int row = disabled ? 2 : chosen ? 1 : 0;
@@ -466,7 +466,7 @@ void DrawFileDialogButton(HWND dialog, const DRAWITEMSTRUCT* item)
 
 INT_PTR OnOwnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
 {
-    if (item->CtlID == static_cast<UINT>(kIdOwnInsignia))
+    if (item->CtlID == static_cast<UINT>(IDC_OWN_INSIGNIA))
         DrawInsignia(item);
     else
         DrawFileDialogButton(dialog, item);
@@ -484,7 +484,7 @@ void PaintClassUp(HWND dialog, const ClassUpPicture& picture)
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(dialog, &paint);
-    HWND box = GetDlgItem(dialog, kIdClassUpPicture);
+    HWND box = GetDlgItem(dialog, IDC_CLASS_UP_PICTURE);
     RECT r;
     GetWindowRect(box, &r);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
@@ -649,7 +649,7 @@ int SelectDriveFromCombo(HWND dialog, char* folder, size_t size, int comboId)
 {
     const int row = static_cast<int>(SendDlgItemMessageA(dialog, comboId, CB_GETCURSEL, 0, 0));
     char entry[16] = {};
-    if (row < 0 || comboId != kIdOwnDriveList ||
+    if (row < 0 || comboId != IDC_OWN_DRIVE_LIST ||
         SendDlgItemMessageA(dialog, comboId, CB_GETLBTEXTLEN, row, 0) >=
             static_cast<LRESULT>(sizeof entry))
         return 0;
@@ -662,15 +662,15 @@ int SelectDriveFromCombo(HWND dialog, char* folder, size_t size, int comboId)
 
 void EnablePreviewButtons(HWND dialog, bool on)
 {
-    for (int id = kIdOwnImage; id <= kIdOwnUnit; ++id)
+    for (int id = IDC_OWN_IMAGE; id <= IDC_OWN_UNIT; ++id)
         EnableControl(dialog, id, on);
     for (int i = 0; i < kPageCount; ++i)
-        EnableControl(dialog, kIdOwnPageAll + i, on);
+        EnableControl(dialog, IDC_OWN_PAGE_ALL + i, on);
 }
 
 void FillOwnCommentList(HWND dialog, const char* text)
 {
-    HWND list = GetDlgItem(dialog, kIdOwnComments);
+    HWND list = GetDlgItem(dialog, IDC_OWN_COMMENTS);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     char line[kOwnCommentLineBytes + 2];
     size_t used = 0;
@@ -720,7 +720,7 @@ INT_PTR CALLBACK ClassUpDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
             picture.bitmap = LoadBitmapFile(path, &picture.palette);
         if (!picture.bitmap) {
-            WarningMessageBox(dialog, kStrCannotRead, nullptr, "CLASSUPBMP");
+            WarningMessageBox(dialog, IDS_CANNOT_READ, nullptr, "CLASSUPBMP");
             EndDialog(dialog, 0);
             return TRUE;
         }
@@ -733,7 +733,8 @@ INT_PTR CALLBACK ClassUpDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         PaintClassUp(dialog, picture);
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == kIdClassUpOk || LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
+        if (LOWORD(wParam) == IDC_CLASS_UP_OK || LOWORD(wParam) == IDOK ||
+            LOWORD(wParam) == IDCANCEL)
             EndDialog(dialog, 0);
         return TRUE;
     case WM_CLOSE:

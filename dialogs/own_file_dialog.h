@@ -15,30 +15,13 @@
 
 #include "dialogs/surrender_dialogs.h"
 #include "model/file_preview.h"
+#include "resources/resource_ids.h"
 
 extern const char kFileSelectTemplate[];
 extern const char kClassUpTemplate[];
 extern const char kClassUpPicture[]; // "..\bmp\classup.bmp"
 
 enum : int {
-    kIdOwnFileList = 24000,
-    kIdOwnFolderList = 24003,
-    kIdOwnDriveList = 25000,
-    kIdOwnFolderLabel = 21054,
-    kIdOwnName = 23000,
-    kIdOwnOk = 20003,
-    kIdOwnCancel = 20002,
-    kIdOwnTitle = 21055,
-    kIdOwnDifficulty = 21117,
-    kIdOwnInsignia = 21118,
-    kIdOwnPreviewBox = 26000,
-    kIdOwnImage = 26001, // 26001-26003: preview modes 1-3
-    kIdOwnBuilding = 26002,
-    kIdOwnUnit = 26003,
-    kIdOwnPageAll = 20005, // 20005-20009: comment pages 0-4
-    kIdOwnComments = 24002,
-    kIdClassUpOk = 20001,
-    kIdClassUpPicture = 21071,
     kInsigniaBitmap = 8796,
     kPageButtonBitmap = 8975,
     kOwnCommentLineBytes = 28,
@@ -68,13 +51,13 @@ int SelectDirectoryFromList(HWND dialog, char* folder, size_t size, int listId);
 // The drive selected in combo comboId ("[-c-]") made folder's drive root.
 int SelectDriveFromCombo(HWND dialog, char* folder, size_t size, int comboId);
 void EnablePreviewButtons(HWND dialog, bool on);
-// The comment list 24002 filled with lines of at most 28 bytes; a
+// The comment list IDC_OWN_COMMENTS filled with lines of at most 28 bytes; a
 // double-byte character that would start at the 28th byte begins the next
 // line.
 void FillOwnCommentList(HWND dialog, const char* text);
 
 // The class-up dialog; without its picture the warning "CLASSUPBMP" with
-// string 22002 is shown and the dialog does not stay. 0.
+// string IDS_CANNOT_READ is shown and the dialog does not stay. 0.
 // The building counts of a previewed map as the building-count dialog shows
 // them (a click in the preview square opens it over these, not over the
 // running game's tables).

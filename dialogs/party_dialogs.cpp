@@ -18,6 +18,7 @@
 #include "model/move_selection.h"
 #include "model/phases.h"
 #include "model/settings.h"
+#include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/frame_link.h"
 #include "window/message_boxes.h"
@@ -116,19 +117,19 @@ INT_PTR OnReplenishInit(HWND dialog, const ReplenishRequest* request)
     const Party& party = GetPartyTable()[request->party];
     char name[17];
     CopyName(name, party.name);
-    SetDlgItemTextA(dialog, kIdReplenishPartyName, name);
+    SetDlgItemTextA(dialog, IDC_REPLENISH_PARTY_NAME, name);
     if (const Weapon* weapon = WeaponOf(party)) {
         CopyName(name, weapon->name);
-        SetDlgItemTextA(dialog, kIdReplenishWeaponName, name);
+        SetDlgItemTextA(dialog, IDC_REPLENISH_WEAPON_NAME, name);
     }
     char text[32];
     std::snprintf(text, sizeof text, "%6lu", static_cast<unsigned long>(request->cost));
-    SetDlgItemTextA(dialog, kIdReplenishCost, text);
+    SetDlgItemTextA(dialog, IDC_REPLENISH_COST, text);
     std::snprintf(text, sizeof text, "%10lu", static_cast<unsigned long>(request->fundsAfter));
-    SetDlgItemTextA(dialog, kIdReplenishFunds, text);
+    SetDlgItemTextA(dialog, IDC_REPLENISH_FUNDS, text);
     std::snprintf(text, sizeof text, "%2u→%2u", static_cast<unsigned>(request->machines),
                   static_cast<unsigned>(request->machines + request->added));
-    SetDlgItemTextA(dialog, kIdReplenishMachines, text);
+    SetDlgItemTextA(dialog, IDC_REPLENISH_MACHINES, text);
     PlaceBesideHex(dialog, party);
     if (GetDelegateFlag())
         SetTimer(dialog, kReplenishTimerId, kReplenishTimerMs, nullptr);
@@ -156,9 +157,9 @@ void OnReplenishDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
     const ReplenishRequest* request = StateOf<ReplenishRequest>(dialog);
     if (!request)
         return;
-    if (item->CtlID == static_cast<UINT>(kIdReplenishIcons)) {
+    if (item->CtlID == static_cast<UINT>(IDC_REPLENISH_ICONS)) {
         DrawReplenishIcons(item->hDC, item->rcItem, *request);
-    } else if (item->CtlID == static_cast<UINT>(kIdReplenishPicture)) {
+    } else if (item->CtlID == static_cast<UINT>(IDC_REPLENISH_PICTURE)) {
         const Party& party = GetPartyTable()[request->party];
         if (party.weapon == kNoWeapon)
             return;
@@ -170,9 +171,9 @@ void OnReplenishDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
 
 void OnReplenishCommand(HWND dialog, int id)
 {
-    if (id == kIdPartyOk)
+    if (id == IDC_PARTY_OK)
         EndDialog(dialog, 1);
-    else if (id == kIdPartyCancel || id == IDCANCEL)
+    else if (id == IDC_PARTY_CANCEL || id == IDCANCEL)
         EndDialog(dialog, 0);
 }
 
@@ -207,7 +208,7 @@ void PaintCargo(HDC dc, const Party& party, const Weapon& weapon)
         TextAt(dc, 60, 164, text);
         return;
     }
-    LoadStringInto(kStringCarrying, text, sizeof text);
+    LoadStringInto(IDS_CARRYING, text, sizeof text);
     TextAt(dc, 56, 165, text);
     int shown = 0;
     for (int i = 0; i < kCargoSlots && shown < 6; ++i) {
@@ -235,7 +236,7 @@ void PaintAttackSlots(HDC dc, const Weapon& weapon, HBITMAP gauge)
         TextIn(dc, 210, y, 284, y + 15, text, kTextColor);
         DrawValueGauge(dc, 110, y - 1, slot.attack, 0, gauge);
         DrawValueGauge(dc, 364, y - 1, slot.defence, 1, gauge);
-        LoadStringInto(slot.indirect ? kStringIndirectYes : kStringIndirectNo, text, sizeof text);
+        LoadStringInto(slot.indirect ? IDS_INDIRECT_YES : IDS_INDIRECT_NO, text, sizeof text);
         TextIn(dc, 286, y, 362, y + 15, text, kTextColor);
     }
 }
@@ -259,7 +260,7 @@ INT_PTR OnDetailsInit(HWND dialog, DetailsState* state)
                        static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
     MoveWindowToCenter(dialog, outer.right - outer.left, outer.bottom - outer.top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
-    HWND ok = GetDlgItem(dialog, kIdPartyOk);
+    HWND ok = GetDlgItem(dialog, IDC_PARTY_OK);
     RECT r;
     GetWindowRect(ok, &r);
     const int okWidth = r.right - r.left;
@@ -312,8 +313,6 @@ enum RetireColumn : int {
 // Controls of the bottom row that the layout moves (the template's own ids
 // for the texts that have none in the table's description).
 enum : int {
-    kIdRetireLabel = 21016, // "退役数"
-    kIdRetireSlash = 21017, // "/"
     kRetireMargin = 8,
     kRetireGap = 8,
 };
@@ -408,20 +407,20 @@ void FormatRetireRow(unsigned id, char* text, size_t size)
 
 void ShowRetireCounters(HWND dialog)
 {
-    const LRESULT chosen = SendDlgItemMessageA(dialog, kIdRetireList, LB_GETSELCOUNT, 0, 0);
-    const LRESULT listed = SendDlgItemMessageA(dialog, kIdRetireList, LB_GETCOUNT, 0, 0);
+    const LRESULT chosen = SendDlgItemMessageA(dialog, IDC_RETIRE_LIST, LB_GETSELCOUNT, 0, 0);
+    const LRESULT listed = SendDlgItemMessageA(dialog, IDC_RETIRE_LIST, LB_GETCOUNT, 0, 0);
     char text[16];
     std::snprintf(text, sizeof text, "%2d", chosen < 0 ? 0 : static_cast<int>(chosen));
-    SetDlgItemTextA(dialog, kIdRetireChosen, text);
+    SetDlgItemTextA(dialog, IDC_RETIRE_CHOSEN, text);
     std::snprintf(text, sizeof text, "%2d", listed < 0 ? 0 : static_cast<int>(listed));
-    SetDlgItemTextA(dialog, kIdRetireListed, text);
+    SetDlgItemTextA(dialog, IDC_RETIRE_LISTED, text);
 }
 
 // The rows refilled in the state's order; the parties chosen before stay
 // chosen.
 void FillRetireList(HWND dialog, const RetirementState& state, const bool chosen[kPartyCount])
 {
-    HWND list = GetDlgItem(dialog, kIdRetireList);
+    HWND list = GetDlgItem(dialog, IDC_RETIRE_LIST);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     for (int row = 0; row < state.count; ++row) {
@@ -442,7 +441,7 @@ void FillRetireList(HWND dialog, const RetirementState& state, const bool chosen
 void ChosenParties(HWND dialog, bool chosen[kPartyCount])
 {
     std::fill(chosen, chosen + kPartyCount, false);
-    HWND list = GetDlgItem(dialog, kIdRetireList);
+    HWND list = GetDlgItem(dialog, IDC_RETIRE_LIST);
     const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (LRESULT row = 0; row < count; ++row) {
         if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(row), 0) <= 0)
@@ -480,12 +479,12 @@ void LayOutRetirement(HWND dialog, const RetirementState& state)
 {
     int x = kRetireMargin;
     for (int column = 0; column < kRetireColumnCount; ++column) {
-        MoveWindow(GetDlgItem(dialog, kIdRetireFirstHead + column), x, kRetireMargin,
+        MoveWindow(GetDlgItem(dialog, IDC_RETIRE_FIRST_HEAD + column), x, kRetireMargin,
                    kRetireColumnWidths[column], kRetireHeadHeight, FALSE);
         x += kRetireColumnWidths[column];
     }
     const int columnsWidth = x - kRetireMargin;
-    HWND list = GetDlgItem(dialog, kIdRetireList);
+    HWND list = GetDlgItem(dialog, IDC_RETIRE_LIST);
     SendMessageA(list, LB_SETITEMHEIGHT, 0, state.rowHeight);
     RECT outer = {}, inner = {};
     GetWindowRect(list, &outer);
@@ -498,24 +497,26 @@ void LayOutRetirement(HWND dialog, const RetirementState& state)
     MoveWindow(list, kRetireMargin, listTop, listWidth, listHeight, FALSE);
 
     const int rowTop = listTop + listHeight + kRetireGap;
-    const SIZE button = WindowSize(GetDlgItem(dialog, kIdPartyOk));
+    const SIZE button = WindowSize(GetDlgItem(dialog, IDC_PARTY_OK));
     const int textHeight = state.rowHeight;
     const int textTop = rowTop + (button.cy - textHeight) / 2;
-    const int labelWidth = WindowSize(GetDlgItem(dialog, kIdRetireLabel)).cx;
-    const int numberWidth = WindowSize(GetDlgItem(dialog, kIdRetireChosen)).cx;
-    const int slashWidth = WindowSize(GetDlgItem(dialog, kIdRetireSlash)).cx;
+    const int labelWidth = WindowSize(GetDlgItem(dialog, IDC_RETIRE_LABEL)).cx;
+    const int numberWidth = WindowSize(GetDlgItem(dialog, IDC_RETIRE_CHOSEN)).cx;
+    const int slashWidth = WindowSize(GetDlgItem(dialog, IDC_RETIRE_SLASH)).cx;
     int left = kRetireMargin;
-    MoveWindow(GetDlgItem(dialog, kIdRetireLabel), left, textTop, labelWidth, textHeight, FALSE);
+    MoveWindow(GetDlgItem(dialog, IDC_RETIRE_LABEL), left, textTop, labelWidth, textHeight, FALSE);
     left += labelWidth;
-    MoveWindow(GetDlgItem(dialog, kIdRetireChosen), left, textTop, numberWidth, textHeight, FALSE);
-    left += numberWidth;
-    MoveWindow(GetDlgItem(dialog, kIdRetireSlash), left, textTop, slashWidth, textHeight, FALSE);
-    left += slashWidth;
-    MoveWindow(GetDlgItem(dialog, kIdRetireListed), left, textTop, numberWidth, textHeight, FALSE);
-    const int right = kRetireMargin + listWidth;
-    MoveWindow(GetDlgItem(dialog, kIdPartyCancel), right - button.cx, rowTop, button.cx, button.cy,
+    MoveWindow(GetDlgItem(dialog, IDC_RETIRE_CHOSEN), left, textTop, numberWidth, textHeight,
                FALSE);
-    MoveWindow(GetDlgItem(dialog, kIdPartyOk), right - 2 * button.cx - kRetireGap, rowTop,
+    left += numberWidth;
+    MoveWindow(GetDlgItem(dialog, IDC_RETIRE_SLASH), left, textTop, slashWidth, textHeight, FALSE);
+    left += slashWidth;
+    MoveWindow(GetDlgItem(dialog, IDC_RETIRE_LISTED), left, textTop, numberWidth, textHeight,
+               FALSE);
+    const int right = kRetireMargin + listWidth;
+    MoveWindow(GetDlgItem(dialog, IDC_PARTY_CANCEL), right - button.cx, rowTop, button.cx,
+               button.cy, FALSE);
+    MoveWindow(GetDlgItem(dialog, IDC_PARTY_OK), right - 2 * button.cx - kRetireGap, rowTop,
                button.cx, button.cy, FALSE);
 
     RECT frame = {0, 0, right + kRetireMargin, rowTop + button.cy + kRetireMargin};
@@ -547,7 +548,7 @@ INT_PTR OnRetirementInit(HWND dialog, uint8_t* chosen)
     SortRetireRows(*state);
     FillRetireList(dialog, *state, nullptr);
     if (state->count > 0)
-        SendDlgItemMessageA(dialog, kIdRetireList, LB_SETSEL, TRUE, 0);
+        SendDlgItemMessageA(dialog, IDC_RETIRE_LIST, LB_SETSEL, TRUE, 0);
     ShowRetireCounters(dialog);
     return TRUE;
 }
@@ -565,7 +566,7 @@ void OnRetirementSort(HWND dialog, RetirementState& state, int column)
     SortRetireRows(state);
     FillRetireList(dialog, state, chosen);
     for (int i = 0; i < kRetireColumnCount; ++i)
-        InvalidateRect(GetDlgItem(dialog, kIdRetireFirstHead + i), nullptr, FALSE);
+        InvalidateRect(GetDlgItem(dialog, IDC_RETIRE_FIRST_HEAD + i), nullptr, FALSE);
     ShowRetireCounters(dialog);
 }
 
@@ -573,7 +574,7 @@ void OnRetirementOk(HWND dialog, const RetirementState& state)
 {
     if (state.chosen) {
         std::memset(state.chosen, kNoParty, kPartiesPerNation);
-        HWND list = GetDlgItem(dialog, kIdRetireList);
+        HWND list = GetDlgItem(dialog, IDC_RETIRE_LIST);
         const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
         int taken = 0;
         for (LRESULT row = 0; row < count && taken < kPartiesPerNation; ++row) {
@@ -589,29 +590,30 @@ void OnRetirementOk(HWND dialog, const RetirementState& state)
 
 void OnRetirementCommand(HWND dialog, RetirementState& state, int id, int notify)
 {
-    if (id >= kIdRetireFirstHead && id < kIdRetireFirstHead + kRetireColumnCount) {
+    if (id >= IDC_RETIRE_FIRST_HEAD && id < IDC_RETIRE_FIRST_HEAD + kRetireColumnCount) {
         if (notify == BN_CLICKED)
-            OnRetirementSort(dialog, state, id - kIdRetireFirstHead);
+            OnRetirementSort(dialog, state, id - IDC_RETIRE_FIRST_HEAD);
         return;
     }
     switch (id) {
-    case kIdRetireList:
+    case IDC_RETIRE_LIST:
         if (notify == LBN_SELCHANGE) {
             ShowRetireCounters(dialog);
         } else if (notify == LBN_DBLCLK) {
-            const LRESULT row = SendDlgItemMessageA(dialog, kIdRetireList, LB_GETCARETINDEX, 0, 0);
+            const LRESULT row =
+                SendDlgItemMessageA(dialog, IDC_RETIRE_LIST, LB_GETCARETINDEX, 0, 0);
             const LRESULT party =
                 row < 0 ? LB_ERR
-                        : SendDlgItemMessageA(dialog, kIdRetireList, LB_GETITEMDATA, row, 0);
+                        : SendDlgItemMessageA(dialog, IDC_RETIRE_LIST, LB_GETITEMDATA, row, 0);
             if (party >= 0 && party < kPartyCount)
                 ShowPartyDetails(dialog, static_cast<unsigned>(party));
         }
         break;
-    case kIdPartyOk:
+    case IDC_PARTY_OK:
     case IDOK:
         OnRetirementOk(dialog, state);
         break;
-    case kIdPartyCancel:
+    case IDC_PARTY_CANCEL:
     case IDCANCEL:
         EndDialog(dialog, 0);
         break;
@@ -624,7 +626,7 @@ void OnRetirementCommand(HWND dialog, RetirementState& state, int id, int notify
 // plain button face with its caption when the picture is missing.
 void DrawRetireHead(const DRAWITEMSTRUCT* item, const RetirementState& state)
 {
-    const int column = static_cast<int>(item->CtlID) - kIdRetireFirstHead;
+    const int column = static_cast<int>(item->CtlID) - IDC_RETIRE_FIRST_HEAD;
     const bool pressed = (item->itemState & ODS_SELECTED) || column == state.sortColumn;
     const int id = (pressed ? kRetirePressedHeadBitmap : kRetireHeadBitmap) + column;
     RECT r = item->rcItem;
@@ -763,7 +765,7 @@ INT_PTR CALLBACK PartyDetailsDlgProc(HWND dialog, UINT message, WPARAM wParam, L
         OnDetailsPaint(dialog);
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == kIdPartyOk || LOWORD(wParam) == IDCANCEL)
+        if (LOWORD(wParam) == IDC_PARTY_OK || LOWORD(wParam) == IDCANCEL)
             EndDialog(dialog, 1);
         return TRUE;
     case WM_DESTROY:
@@ -858,7 +860,7 @@ INT_PTR CALLBACK RetirementDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return OnRetirementInit(dialog, reinterpret_cast<uint8_t*>(lParam));
     case WM_MEASUREITEM: {
         auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (measure->CtlID == static_cast<UINT>(kIdRetireList))
+        if (measure->CtlID == static_cast<UINT>(IDC_RETIRE_LIST))
             measure->itemHeight = state ? state->rowHeight : kRetireMinRowHeight;
         return TRUE;
     }
@@ -868,7 +870,7 @@ INT_PTR CALLBACK RetirementDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
             return FALSE;
         if (item->CtlType == ODT_BUTTON)
             DrawRetireHead(item, *state);
-        else if (item->CtlID == static_cast<UINT>(kIdRetireList))
+        else if (item->CtlID == static_cast<UINT>(IDC_RETIRE_LIST))
             DrawRetireRow(item);
         return TRUE;
     }
@@ -901,13 +903,13 @@ char* FormatSupplyText(unsigned supplyFlags, char* out, size_t size)
         return out;
     out[0] = '\0';
     if (!(supplyFlags & kSupplyPossible)) {
-        AppendString(out, size, kStringNoSupply);
+        AppendString(out, size, IDS_NO_SUPPLY);
         return out;
     }
-    AppendString(out, size, kStringSupplyInBase);
+    AppendString(out, size, IDS_SUPPLY_IN_BASE);
     if (supplyFlags & kSupplyNextToVehicle)
-        AppendString(out, size, kStringSupplyVehicle);
-    AppendString(out, size, kStringSupplyPossible);
+        AppendString(out, size, IDS_SUPPLY_VEHICLE);
+    AppendString(out, size, IDS_SUPPLY_POSSIBLE);
     return out;
 }
 
@@ -920,14 +922,14 @@ char* FormatTerrainActionText(unsigned abilityFlags, char* out, size_t size, uns
     const bool cross = (abilityFlags & kAbilityCrossRiver) && weapon < kWeaponSlots &&
                        GetWeaponTable()[weapon].moveType != 0;
     if (occupy)
-        AppendString(out, size, kStringOccupy);
+        AppendString(out, size, IDS_OCCUPY);
     if (cross) {
         if (occupy)
-            AppendString(out, size, kStringJoin);
-        AppendString(out, size, kStringCrossRiver);
+            AppendString(out, size, IDS_JOIN);
+        AppendString(out, size, IDS_CROSS_RIVER);
     }
     if (occupy || cross)
-        AppendString(out, size, kStringAbilityTail);
+        AppendString(out, size, IDS_ABILITY_TAIL);
     return out;
 }
 
@@ -945,12 +947,12 @@ char* FormatBoardingText(unsigned boardingMask, char* out, size_t size)
         if (!(boardingMask & carrier.bit))
             continue;
         if (any)
-            AppendString(out, size, kStringJoin);
+            AppendString(out, size, IDS_JOIN);
         AppendString(out, size, carrier.string);
         any = true;
     }
     if (any)
-        AppendString(out, size, kStringBoardingTail);
+        AppendString(out, size, IDS_BOARDING_TAIL);
     return out;
 }
 
@@ -997,18 +999,18 @@ char* FormatCarryText(unsigned weaponType, char* out, size_t size, unsigned capa
         if (!counts[cls])
             continue;
         if (any)
-            AppendString(out, size, kStringJoin);
-        AppendString(out, size, kStringCarryClasses + cls);
+            AppendString(out, size, IDS_JOIN);
+        AppendString(out, size, IDS_CARRY_CLASSES + cls);
         any = true;
     }
     if (!any)
         return out;
-    AppendString(out, size, kStringCarryJoin);
+    AppendString(out, size, IDS_CARRY_JOIN);
     if (capacity != 0) {
         const size_t used = std::strlen(out);
         std::snprintf(out + used, size - used, "%u", capacity);
     }
-    AppendString(out, size, kStringCarryTail);
+    AppendString(out, size, IDS_CARRY_TAIL);
     return out;
 }
 

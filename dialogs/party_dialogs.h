@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "resources/resource_ids.h"
+
 struct ReplenishRequest;
 
 extern const char kReplenishTemplate[];    // "ReplenshDialogBox"
@@ -21,15 +23,6 @@ extern const char kPartyDetailsTemplate[]; // "PartyDetailsDialogBox"
 enum : int {
     kReplenishTimerId = 8590, // the delegated question accepts itself
     kReplenishTimerMs = 500,
-    kIdPartyOk = 20001,
-    kIdPartyCancel = 20002,
-    kIdReplenishCost = 21006,     // "%6ld"
-    kIdReplenishMachines = 21052, // "%2d→%2d"
-    kIdReplenishFunds = 21057,    // "%10ld", the funds after the purchase
-    kIdReplenishIcons = 21071,    // one icon a machine
-    kIdReplenishPicture = 21072,  // the party's hex picture
-    kIdReplenishWeaponName = 21075,
-    kIdReplenishPartyName = 21076,
     kReplenishIconStep = 18, // pixels from one machine icon to the next
     kReplenishNeutralNation = 5,
 };
@@ -42,25 +35,6 @@ enum : int {
     kPartyDetailsWidth = 480, // the card's size when its background is missing
     kPartyDetailsHeight = 310,
     kPartyDetailsButtonRow = 34, // the OK button's row under the card
-};
-
-// Strings of the weapon texts and the details card.
-enum : int {
-    kStringCarrying = 22884,       // "以下の部隊を乗せています。"
-    kStringSupplyInBase = 22886,   // "収納中の時"
-    kStringSupplyVehicle = 22887,  // "か、補給車の回りで"
-    kStringSupplyPossible = 22888, // "、補給可能です。"
-    kStringNoSupply = 22889,       // "補給できません。"
-    kStringOccupy = 22890,         // "占領"
-    kStringCrossRiver = 22891,     // "渡河"
-    kStringAbilityTail = 22892,    // "が、可能です。"
-    kStringJoin = 22893,           // "・"
-    kStringBoardingTail = 22894,   // "に、搭乗可能です。"
-    kStringCarryClasses = 22895,   // 22895-22899: helicopters ... infantry
-    kStringCarryJoin = 22900,      // "が、"
-    kStringCarryTail = 22901,      // "部隊搭載可能です。"
-    kStringIndirectYes = 22902,    // "可能"
-    kStringIndirectNo = 22903,     // "不可能"
 };
 
 // ---- replenishing --------------------------------------------------------------
@@ -104,11 +78,7 @@ int GetValueGaugeColumn(unsigned value);
 // chosen ones. No command opens it.
 extern const char kRetirementTemplate[]; // "RetirementDialogBox"
 enum : int {
-    kIdRetireFirstHead = 21008, // 21008-21015: NO TP 部隊名 兵器名 機数 Ｌｖ 士気 Full
     kRetireColumnCount = 8,
-    kIdRetireList = 24006,
-    kIdRetireChosen = 21006,         // "%2d", rows selected
-    kIdRetireListed = 21007,         // "%2d", rows listed
     kRetireHeadBitmap = 8977,        // + column
     kRetirePressedHeadBitmap = 8985, // + column: the sort column
     kRetireHeadHeight = 22,

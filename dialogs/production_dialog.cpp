@@ -78,7 +78,7 @@ unsigned ListNation()
 
 bool IsCombo(int control)
 {
-    return control == kIdCountryCombo;
+    return control == IDC_COUNTRY_COMBO;
 }
 
 // A 16-byte record name made a C string.
@@ -112,7 +112,7 @@ void SetNumberText(HWND dialog, int id, const char* format, long value)
     SetDlgItemTextA(dialog, id, text);
 }
 
-// The place of the order list that row `row` of list 24004 shows (rows are the
+// The place of the order list that row `row` of list IDC_PRODUCTION_ORDERS shows (rows are the
 // used places in place order); -1 when there is none.
 int PlaceOfRow(int row)
 {
@@ -140,13 +140,13 @@ void ShowProductionCounters(HWND dialog)
     const int parties = gProduction.allocating
                             ? CountNationParties(static_cast<int>(gProduction.owner) - 1)
                             : gProduction.partyCount + gProduction.orderCount;
-    SetNumberText(dialog, kIdProductionParties, "%2d", parties);
-    SetNumberText(dialog, kIdProductionPartyLimit, "%2d", GetGameHeader()->partyLimit);
-    SetNumberText(dialog, kIdProductionCapacity, "%1d", gProduction.places);
-    SetNumberText(dialog, kIdProductionFunds, "%ld", static_cast<long>(OwnerNation().funds));
+    SetNumberText(dialog, IDC_PRODUCTION_PARTIES, "%2d", parties);
+    SetNumberText(dialog, IDC_PRODUCTION_PARTY_LIMIT, "%2d", GetGameHeader()->partyLimit);
+    SetNumberText(dialog, IDC_PRODUCTION_CAPACITY, "%1d", gProduction.places);
+    SetNumberText(dialog, IDC_PRODUCTION_FUNDS, "%ld", static_cast<long>(OwnerNation().funds));
     char rate[16];
     std::snprintf(rate, sizeof rate, "%d%c", static_cast<int>(gProduction.keptRate), '%');
-    SetDlgItemTextA(dialog, kIdProductionRate, rate);
+    SetDlgItemTextA(dialog, IDC_PRODUCTION_RATE, rate);
 }
 
 void FillAllocateLists(HWND dialog);
@@ -170,9 +170,9 @@ void ShowDomainCandidates(HWND dialog, int domain)
     ListProducibleWeapons(domain, gProduction.candidates, static_cast<int>(gProduction.owner) - 1);
     FillProductionCandidateList(dialog, gProduction.keptRate, gProduction.candidates,
                                 static_cast<long>(OwnerNation().funds));
-    EnableControl(dialog, kIdProductionAdd, false);
+    EnableControl(dialog, IDC_PRODUCTION_ADD, false);
     if (gProduction.lastClicked == kClickedCandidates)
-        EnableControl(dialog, kIdProductionDetails, false);
+        EnableControl(dialog, IDC_PRODUCTION_DETAILS, false);
 }
 
 // ---- opening and closing ----
@@ -194,8 +194,8 @@ INT_PTR OnProductionInit(HWND dialog)
         gProduction.owner = site.owner;
     }
     char stock[64];
-    SetDlgItemTextA(dialog, kIdProductionStockLabel,
-                    LoadStringInto(kStrWeaponStock, stock, sizeof stock));
+    SetDlgItemTextA(dialog, IDC_PRODUCTION_STOCK_LABEL,
+                    LoadStringInto(IDS_WEAPON_STOCK, stock, sizeof stock));
 
     const int domain = InitProductionBuildingControls(dialog);
     if (domain < 0) {
@@ -220,21 +220,21 @@ INT_PTR OnProductionInit(HWND dialog)
     PrepareProductionLists(domain, gProduction.candidates, gProduction.orders, nationIndex);
     RefillProductionLists(dialog);
 
-    gProduction.orderCount = RowCount(dialog, kIdProductionOrders);
+    gProduction.orderCount = RowCount(dialog, IDC_PRODUCTION_ORDERS);
     gProduction.partyCount = CountNationParties(nationIndex) - gProduction.orderCount;
     ShowProductionCounters(dialog);
 
-    EnableControl(dialog, kIdProductionAdd, false);
-    EnableControl(dialog, kIdProductionRemove, false);
-    EnableControl(dialog, kIdProductionDetails, false);
+    EnableControl(dialog, IDC_PRODUCTION_ADD, false);
+    EnableControl(dialog, IDC_PRODUCTION_REMOVE, false);
+    EnableControl(dialog, IDC_PRODUCTION_DETAILS, false);
     CenterWindowOnScreen(dialog);
     return TRUE;
 }
 
 void OnProductionDestroy(HWND dialog)
 {
-    ClearListItems(dialog, kIdProductionCandidates, 0);
-    ClearListItems(dialog, kIdProductionOrders, 0);
+    ClearListItems(dialog, IDC_PRODUCTION_CANDIDATES, 0);
+    ClearListItems(dialog, IDC_PRODUCTION_ORDERS, 0);
     std::free(gProduction.candidates);
     gProduction.candidates = nullptr;
 }
@@ -270,30 +270,31 @@ void OnProductionOk(HWND dialog)
 
 void OnCandidateSelect(HWND dialog, bool doubleClick)
 {
-    const int row = SelectedRow(dialog, kIdProductionCandidates);
-    const ListItemData* item = GetListItem(dialog, kIdProductionCandidates, row);
+    const int row = SelectedRow(dialog, IDC_PRODUCTION_CANDIDATES);
+    const ListItemData* item = GetListItem(dialog, IDC_PRODUCTION_CANDIDATES, row);
     const bool enabled = item && item->enabled == 1;
     gProduction.lastClicked = kClickedCandidates;
-    SendDlgItemMessageA(dialog, kIdProductionOrders, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    EnableControl(dialog, kIdProductionAdd, enabled);
-    EnableControl(dialog, kIdProductionRemove, false);
-    EnableControl(dialog, kIdProductionDetails, row >= 0);
+    SendDlgItemMessageA(dialog, IDC_PRODUCTION_ORDERS, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    EnableControl(dialog, IDC_PRODUCTION_ADD, enabled);
+    EnableControl(dialog, IDC_PRODUCTION_REMOVE, false);
+    EnableControl(dialog, IDC_PRODUCTION_DETAILS, row >= 0);
     if (doubleClick && enabled)
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdProductionAdd, BN_CLICKED), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PRODUCTION_ADD, BN_CLICKED), 0);
 }
 
 void OnOrderSelect(HWND dialog, bool doubleClick)
 {
-    const int row = SelectedRow(dialog, kIdProductionOrders);
-    const ListItemData* item = GetListItem(dialog, kIdProductionOrders, row);
+    const int row = SelectedRow(dialog, IDC_PRODUCTION_ORDERS);
+    const ListItemData* item = GetListItem(dialog, IDC_PRODUCTION_ORDERS, row);
     const bool isNew = item && item->enabled == 1;
     gProduction.lastClicked = kClickedOrders;
-    SendDlgItemMessageA(dialog, kIdProductionCandidates, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    EnableControl(dialog, kIdProductionRemove, isNew);
-    EnableControl(dialog, kIdProductionAdd, false);
-    EnableControl(dialog, kIdProductionDetails, row >= 0);
+    SendDlgItemMessageA(dialog, IDC_PRODUCTION_CANDIDATES, LB_SETCURSEL, static_cast<WPARAM>(-1),
+                        0);
+    EnableControl(dialog, IDC_PRODUCTION_REMOVE, isNew);
+    EnableControl(dialog, IDC_PRODUCTION_ADD, false);
+    EnableControl(dialog, IDC_PRODUCTION_DETAILS, row >= 0);
     if (doubleClick && isNew)
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdProductionRemove, BN_CLICKED), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PRODUCTION_REMOVE, BN_CLICKED), 0);
 }
 
 // ---- add, remove, details ----
@@ -317,8 +318,8 @@ void OnProductionAdd(HWND dialog)
 {
     if (!HasRoomForOrder())
         return;
-    const int row = SelectedRow(dialog, kIdProductionCandidates);
-    const ListItemData* item = GetListItem(dialog, kIdProductionCandidates, row);
+    const int row = SelectedRow(dialog, IDC_PRODUCTION_CANDIDATES);
+    const ListItemData* item = GetListItem(dialog, IDC_PRODUCTION_CANDIDATES, row);
     if (!item || item->enabled != 1)
         return;
     if (gProduction.allocating) {
@@ -337,13 +338,13 @@ void OnProductionAdd(HWND dialog)
     ShowProductionCounters(dialog);
     RepaintWindowNow(dialog);
 
-    const ListItemData* again = GetListItem(dialog, kIdProductionCandidates, row);
+    const ListItemData* again = GetListItem(dialog, IDC_PRODUCTION_CANDIDATES, row);
     if (again && again->enabled == 1) {
-        SendDlgItemMessageA(dialog, kIdProductionCandidates, LB_SETCURSEL, static_cast<WPARAM>(row),
-                            0);
+        SendDlgItemMessageA(dialog, IDC_PRODUCTION_CANDIDATES, LB_SETCURSEL,
+                            static_cast<WPARAM>(row), 0);
     } else {
-        EnableControl(dialog, kIdProductionAdd, false);
-        EnableControl(dialog, kIdProductionDetails, false);
+        EnableControl(dialog, IDC_PRODUCTION_ADD, false);
+        EnableControl(dialog, IDC_PRODUCTION_DETAILS, false);
     }
 }
 
@@ -353,7 +354,7 @@ void OnProductionRemove(HWND dialog)
 {
     if (gProduction.orderCount == 0)
         return;
-    const int row = SelectedRow(dialog, kIdProductionOrders);
+    const int row = SelectedRow(dialog, IDC_PRODUCTION_ORDERS);
     const int place = PlaceOfRow(row);
     if (place < 0 || gProduction.orders[place].isNew != 1)
         return;
@@ -365,37 +366,37 @@ void OnProductionRemove(HWND dialog)
     ShowProductionCounters(dialog);
     RepaintWindowNow(dialog);
 
-    const int count = RowCount(dialog, kIdProductionOrders);
+    const int count = RowCount(dialog, IDC_PRODUCTION_ORDERS);
     int next = row < count ? row : row - 1;
-    const ListItemData* item = GetListItem(dialog, kIdProductionOrders, next);
+    const ListItemData* item = GetListItem(dialog, IDC_PRODUCTION_ORDERS, next);
     if (row >= count && !(item && item->enabled == 1))
         next = -1;
-    SendDlgItemMessageA(dialog, kIdProductionOrders, LB_SETCURSEL, static_cast<WPARAM>(next), 0);
-    item = GetListItem(dialog, kIdProductionOrders, next);
-    EnableControl(dialog, kIdProductionRemove, item && item->enabled == 1);
+    SendDlgItemMessageA(dialog, IDC_PRODUCTION_ORDERS, LB_SETCURSEL, static_cast<WPARAM>(next), 0);
+    item = GetListItem(dialog, IDC_PRODUCTION_ORDERS, next);
+    EnableControl(dialog, IDC_PRODUCTION_REMOVE, item && item->enabled == 1);
     if (next < 0)
-        EnableControl(dialog, kIdProductionDetails, false);
+        EnableControl(dialog, IDC_PRODUCTION_DETAILS, false);
 }
 
 void OnProductionDetails(HWND dialog)
 {
     if (gProduction.allocating) {
         // Both lists hold parties.
-        const int list = gProduction.lastClicked == kClickedCandidates ? kIdProductionCandidates
-                                                                       : kIdProductionOrders;
+        const int list = gProduction.lastClicked == kClickedCandidates ? IDC_PRODUCTION_CANDIDATES
+                                                                       : IDC_PRODUCTION_ORDERS;
         const ListItemData* item = GetListItem(dialog, list, SelectedRow(dialog, list));
         if (item && gPartyDetails && gProduction.lastClicked != kClickedNone)
             gPartyDetails(dialog, item->id);
         return;
     }
     if (gProduction.lastClicked == kClickedCandidates) {
-        const ListItemData* item = GetListItem(dialog, kIdProductionCandidates,
-                                               SelectedRow(dialog, kIdProductionCandidates));
+        const ListItemData* item = GetListItem(dialog, IDC_PRODUCTION_CANDIDATES,
+                                               SelectedRow(dialog, IDC_PRODUCTION_CANDIDATES));
         if (item && gWeaponDetails)
             gWeaponDetails(dialog, item->id);
     } else if (gProduction.lastClicked == kClickedOrders) {
         const ListItemData* item =
-            GetListItem(dialog, kIdProductionOrders, SelectedRow(dialog, kIdProductionOrders));
+            GetListItem(dialog, IDC_PRODUCTION_ORDERS, SelectedRow(dialog, IDC_PRODUCTION_ORDERS));
         if (!item)
             return;
         if (item->enabled == 1 && gWeaponDetails)
@@ -408,37 +409,37 @@ void OnProductionDetails(HWND dialog)
 void OnProductionCommand(HWND dialog, int id, int notify)
 {
     switch (id) {
-    case kIdProductionAir:
+    case IDC_PRODUCTION_AIR:
         ShowDomainCandidates(dialog, kProductionListAir);
         break;
-    case kIdProductionGround:
+    case IDC_PRODUCTION_GROUND:
         ShowDomainCandidates(dialog, kProductionListGround);
         break;
-    case kIdProductionSea:
+    case IDC_PRODUCTION_SEA:
         ShowDomainCandidates(dialog, kProductionListSea);
         break;
-    case kIdProductionCandidates:
+    case IDC_PRODUCTION_CANDIDATES:
         if (notify == LBN_SELCHANGE || notify == LBN_DBLCLK)
             OnCandidateSelect(dialog, notify == LBN_DBLCLK);
         break;
-    case kIdProductionOrders:
+    case IDC_PRODUCTION_ORDERS:
         if (notify == LBN_SELCHANGE || notify == LBN_DBLCLK)
             OnOrderSelect(dialog, notify == LBN_DBLCLK);
         break;
-    case kIdProductionAdd:
+    case IDC_PRODUCTION_ADD:
         OnProductionAdd(dialog);
         break;
-    case kIdProductionRemove:
+    case IDC_PRODUCTION_REMOVE:
         OnProductionRemove(dialog);
         break;
-    case kIdProductionDetails:
+    case IDC_PRODUCTION_DETAILS:
         OnProductionDetails(dialog);
         break;
-    case kIdProductionOk:
+    case IDC_PRODUCTION_OK:
     case IDOK:
         OnProductionOk(dialog);
         break;
-    case kIdProductionCancel:
+    case IDC_PRODUCTION_CANCEL:
     case IDCANCEL:
         OnProductionCancel(dialog);
         break;
@@ -453,7 +454,7 @@ void OnProductionCommand(HWND dialog, int id, int notify)
 // waiting parties moved in (enabled 1), in place order.
 void FillAllocateOrderList(HWND dialog)
 {
-    ClearListItems(dialog, kIdProductionOrders, 0);
+    ClearListItems(dialog, IDC_PRODUCTION_ORDERS, 0);
     for (int i = 0; i < gProduction.places; ++i) {
         const unsigned id = gProduction.orders[i].id;
         if (!IsPartyId(id))
@@ -465,7 +466,7 @@ void FillAllocateOrderList(HWND dialog)
             party.weapon == kNoWeapon ? 255 : GetWeaponTable()[party.weapon].weaponType;
         char text[64];
         std::snprintf(text, sizeof text, "%-16s\t \t", name);
-        AddListItemWithData(dialog, kIdProductionOrders, text, type,
+        AddListItemWithData(dialog, IDC_PRODUCTION_ORDERS, text, type,
                             gProduction.orders[i].isNew == 1 ? 1 : 0,
                             static_cast<int>(GetPartyNation(id)), static_cast<int>(id));
     }
@@ -483,10 +484,10 @@ bool IsMovedIn(unsigned id)
 // (name and experience / 10). The top row shown is kept.
 void FillAllocateCandidateList(HWND dialog)
 {
-    HWND list = GetDlgItem(dialog, kIdProductionCandidates);
+    HWND list = GetDlgItem(dialog, IDC_PRODUCTION_CANDIDATES);
     const LRESULT top = SendMessageA(list, LB_GETTOPINDEX, 0, 0);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    ClearListItems(dialog, kIdProductionCandidates, 0);
+    ClearListItems(dialog, IDC_PRODUCTION_CANDIDATES, 0);
     std::memset(gProduction.candidates, 0xFF,
                 sizeof(ProductionOrder) * kProductionCandidateCapacity);
     const int waiting =
@@ -502,7 +503,7 @@ void FillAllocateCandidateList(HWND dialog)
         std::snprintf(text, sizeof text, "%-16s\tLv.%3d\t", name, party.experience / 10);
         const int type =
             party.weapon == kNoWeapon ? 255 : GetWeaponTable()[party.weapon].weaponType;
-        AddListItemWithData(dialog, kIdProductionCandidates, text, type, 1,
+        AddListItemWithData(dialog, IDC_PRODUCTION_CANDIDATES, text, type, 1,
                             static_cast<int>(gProduction.owner), static_cast<int>(id));
     }
     if (top > 0)
@@ -527,12 +528,12 @@ void OnAllocateAdd(HWND dialog, int row, const ListItemData& item)
     ++gProduction.orderCount;
     ShowProductionCounters(dialog);
     RepaintWindowNow(dialog);
-    if (GetListItem(dialog, kIdProductionCandidates, row)) {
-        SendDlgItemMessageA(dialog, kIdProductionCandidates, LB_SETCURSEL, static_cast<WPARAM>(row),
-                            0);
+    if (GetListItem(dialog, IDC_PRODUCTION_CANDIDATES, row)) {
+        SendDlgItemMessageA(dialog, IDC_PRODUCTION_CANDIDATES, LB_SETCURSEL,
+                            static_cast<WPARAM>(row), 0);
     } else {
-        EnableControl(dialog, kIdProductionAdd, false);
-        EnableControl(dialog, kIdProductionDetails, false);
+        EnableControl(dialog, IDC_PRODUCTION_ADD, false);
+        EnableControl(dialog, IDC_PRODUCTION_DETAILS, false);
     }
 }
 
@@ -549,10 +550,10 @@ INT_PTR OnAllocateInit(HWND dialog)
         gProduction.owner = site.owner;
     }
     char text[64];
-    SetWindowTextA(dialog, LoadStringInto(kStrAllocateTitle, text, sizeof text));
-    SetDlgItemTextA(dialog, kIdAllocateCostLabel,
-                    LoadStringInto(kStrAllocateCost, text, sizeof text));
-    SetDlgItemTextA(dialog, kIdAllocateCost, kAllocateCostText);
+    SetWindowTextA(dialog, LoadStringInto(IDS_ALLOCATE_TITLE, text, sizeof text));
+    SetDlgItemTextA(dialog, IDC_ALLOCATE_COST_LABEL,
+                    LoadStringInto(IDS_ALLOCATE_COST, text, sizeof text));
+    SetDlgItemTextA(dialog, IDC_ALLOCATE_COST, kAllocateCostText);
 
     // The building's own controls; the domains choose nothing here, so a
     // building that makes nothing may still take parties in.
@@ -562,9 +563,9 @@ INT_PTR OnAllocateInit(HWND dialog)
         CloseWithFailure(dialog);
         return TRUE;
     }
-    EnableControl(dialog, kIdProductionAir, false);
-    EnableControl(dialog, kIdProductionGround, false);
-    EnableControl(dialog, kIdProductionSea, false);
+    EnableControl(dialog, IDC_PRODUCTION_AIR, false);
+    EnableControl(dialog, IDC_PRODUCTION_GROUND, false);
+    EnableControl(dialog, IDC_PRODUCTION_SEA, false);
     gProduction.keptFunds = OwnerNation().funds;
     gProduction.keptRate = OwnerNation().marketRate;
     gProduction.candidates = static_cast<ProductionOrder*>(
@@ -576,14 +577,14 @@ INT_PTR OnAllocateInit(HWND dialog)
     }
     GetBuildingPartyList(gProduction.building, gProduction.orders);
     RefillProductionLists(dialog);
-    gProduction.orderCount = RowCount(dialog, kIdProductionOrders);
+    gProduction.orderCount = RowCount(dialog, IDC_PRODUCTION_ORDERS);
     gProduction.partyCount =
         CountNationParties(static_cast<int>(gProduction.owner) - 1) - gProduction.orderCount;
     ShowProductionCounters(dialog);
 
-    EnableControl(dialog, kIdProductionAdd, false);
-    EnableControl(dialog, kIdProductionRemove, false);
-    EnableControl(dialog, kIdProductionDetails, false);
+    EnableControl(dialog, IDC_PRODUCTION_ADD, false);
+    EnableControl(dialog, IDC_PRODUCTION_REMOVE, false);
+    EnableControl(dialog, IDC_PRODUCTION_DETAILS, false);
     CenterWindowOnScreen(dialog);
     return TRUE;
 }
@@ -600,7 +601,7 @@ void DrawBuildingIcon(const DRAWITEMSTRUCT* item)
 
 INT_PTR OnProductionDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
 {
-    if (item->CtlID == static_cast<UINT>(kIdProductionBuildingIcon))
+    if (item->CtlID == static_cast<UINT>(IDC_PRODUCTION_BUILDING_ICON))
         DrawBuildingIcon(item);
     else
         DrawOwnerListItem(dialog, item);
@@ -741,13 +742,13 @@ int InitProductionBuildingControls(HWND dialog)
     if (!IsNationNumber(site.owner) || site.owner != ListNation())
         return -1;
     LoadTerrainIconSheet();
-    InvalidateRect(GetDlgItem(dialog, kIdProductionBuildingIcon), nullptr, TRUE);
+    InvalidateRect(GetDlgItem(dialog, IDC_PRODUCTION_BUILDING_ICON), nullptr, TRUE);
     char name[17] = {};
     if (site.kind < kTerrainKinds)
         CopyName16(name, GetTerrainTypeTable()[site.kind].name);
-    SetDlgItemTextA(dialog, kIdProductionBuildingName, name);
+    SetDlgItemTextA(dialog, IDC_PRODUCTION_BUILDING_NAME, name);
 
-    static const int kRadios[3] = {kIdProductionAir, kIdProductionGround, kIdProductionSea};
+    static const int kRadios[3] = {IDC_PRODUCTION_AIR, IDC_PRODUCTION_GROUND, IDC_PRODUCTION_SEA};
     int first = -1;
     for (int list = 0; list < 3; ++list) {
         const bool allowed = (site.productionMask & (1u << list)) != 0;
@@ -756,17 +757,17 @@ int InitProductionBuildingControls(HWND dialog)
             first = list;
     }
     if (first >= 0)
-        CheckRadioButton(dialog, kIdProductionGround, kIdProductionAir, kRadios[first]);
+        CheckRadioButton(dialog, IDC_PRODUCTION_GROUND, IDC_PRODUCTION_AIR, kRadios[first]);
     return first;
 }
 
 void FillProductionCandidateList(HWND dialog, uint8_t rate, const ProductionOrder* candidates,
                                  long funds)
 {
-    HWND list = GetDlgItem(dialog, kIdProductionCandidates);
+    HWND list = GetDlgItem(dialog, IDC_PRODUCTION_CANDIDATES);
     const LRESULT top = SendMessageA(list, LB_GETTOPINDEX, 0, 0);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    ClearListItems(dialog, kIdProductionCandidates, 0);
+    ClearListItems(dialog, IDC_PRODUCTION_CANDIDATES, 0);
     const Weapon* weapons = GetWeaponTable();
     for (int i = 0; i < kProductionCandidateCapacity && candidates[i].id != kNoWeapon; ++i) {
         const Weapon& weapon = weapons[candidates[i].id];
@@ -775,7 +776,7 @@ void FillProductionCandidateList(HWND dialog, uint8_t rate, const ProductionOrde
         CopyName16(name, weapon.name);
         char text[64];
         std::snprintf(text, sizeof text, "%-16s\t%6ld\t", name, cost);
-        AddListItemWithData(dialog, kIdProductionCandidates, text, weapon.weaponType,
+        AddListItemWithData(dialog, IDC_PRODUCTION_CANDIDATES, text, weapon.weaponType,
                             cost <= funds ? 1 : 0, static_cast<int>(gProduction.owner),
                             candidates[i].id);
     }
@@ -787,7 +788,7 @@ void FillProductionCandidateList(HWND dialog, uint8_t rate, const ProductionOrde
 
 void FillProductionOrderList(HWND dialog, int places, const ProductionOrder* orders, int nation)
 {
-    ClearListItems(dialog, kIdProductionOrders, 0);
+    ClearListItems(dialog, IDC_PRODUCTION_ORDERS, 0);
     if (places > kBuildingPartySlots)
         places = kBuildingPartySlots;
     for (int i = 0; i < places; ++i) {
@@ -810,7 +811,7 @@ void FillProductionOrderList(HWND dialog, int places, const ProductionOrder* ord
         }
         char text[64];
         std::snprintf(text, sizeof text, "%-16s\t \t", name);
-        AddListItemWithData(dialog, kIdProductionOrders, text, type, order.isNew == 1 ? 1 : 0,
+        AddListItemWithData(dialog, IDC_PRODUCTION_ORDERS, text, type, order.isNew == 1 ? 1 : 0,
                             colour, order.id);
     }
 }
@@ -907,22 +908,22 @@ void ClearListItems(HWND dialog, int control, int first)
 
 void ShowOrderCount(HWND dialog)
 {
-    SetNumberText(dialog, kIdProductionParties, "%2d", RowCount(dialog, kIdProductionOrders));
+    SetNumberText(dialog, IDC_PRODUCTION_PARTIES, "%2d", RowCount(dialog, IDC_PRODUCTION_ORDERS));
 }
 
 void MeasureOwnerListItem(MEASUREITEMSTRUCT* item)
 {
     const int id = static_cast<int>(item->CtlID);
-    item->itemHeight = (id == kIdProductionOrders && gOwnerDrawMode == kOwnerDrawProduction)
+    item->itemHeight = (id == IDC_PRODUCTION_ORDERS && gOwnerDrawMode == kOwnerDrawProduction)
                            ? kOrderRowHeight
                            : kCandidateRowHeight;
-    item->itemWidth = id == kIdCountryCombo ? kCountryComboWidth : kOwnerListWidth;
+    item->itemWidth = id == IDC_COUNTRY_COMBO ? kCountryComboWidth : kOwnerListWidth;
 }
 
 void DrawOwnerListItem(HWND dialog, const DRAWITEMSTRUCT* item)
 {
     const int id = static_cast<int>(item->CtlID);
-    if (id != kIdProductionOrders && id != kIdProductionCandidates && id != kIdCountryCombo)
+    if (id != IDC_PRODUCTION_ORDERS && id != IDC_PRODUCTION_CANDIDATES && id != IDC_COUNTRY_COMBO)
         return;
     if (item->itemID == static_cast<UINT>(-1))
         return;
@@ -956,7 +957,7 @@ void DrawProductionItem(HWND dialog, const DRAWITEMSTRUCT* item)
         return;
     }
     const ListItemData* data = ItemDataOf(item);
-    const bool orderList = id == kIdProductionOrders && gOwnerDrawMode == kOwnerDrawProduction;
+    const bool orderList = id == IDC_PRODUCTION_ORDERS && gOwnerDrawMode == kOwnerDrawProduction;
     if (orderList) {
         if (data)
             DrawOrderRowFrame(dc, r, *data);

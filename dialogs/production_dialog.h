@@ -8,8 +8,8 @@
 // back.
 //
 // Also the owner-drawn list machinery the production-type editor shares: every
-// item of lists 24004/24005 and of combo 25001 carries a ListItemData
-// (window/list_item.h) allocated with the item and freed with it.
+// item of lists IDC_PRODUCTION_ORDERS/IDC_PRODUCTION_CANDIDATES and of combo IDC_COUNTRY_COMBO
+// carries a ListItemData (window/list_item.h) allocated with the item and freed with it.
 #pragma once
 
 #include <windows.h>
@@ -17,37 +17,10 @@
 #include <cstdint>
 
 #include "model/production.h"
+#include "resources/resource_ids.h"
 #include "window/list_item.h"
 
 extern const char kSelProductionTemplate[];
-
-enum : int {
-    kIdProductionOk = 20001,
-    kIdProductionCancel = 20002,
-    kIdProductionAdd = 20011,
-    kIdProductionRemove = 20012,
-    kIdProductionDetails = 20013,
-    kIdProductionCandidates = 24005,
-    kIdProductionOrders = 24004,
-    kIdCountryCombo = 25001, // the production-type editor's owner-drawn combo
-    kIdProductionAir = 26006,
-    kIdProductionGround = 26004,
-    kIdProductionSea = 26005,
-    kIdProductionBuildingIcon = 21071,
-    kIdProductionBuildingName = 21072,
-    kIdProductionParties = 21006,
-    kIdProductionPartyLimit = 21007,
-    kIdProductionCapacity = 21114,
-    kIdProductionFunds = 21057,
-    kIdProductionRate = 21058,
-    kIdProductionStockLabel = 21079,
-    kStrWeaponStock = 22801, // "兵器ストック"
-    // The allocation mode's title and its cost texts.
-    kIdAllocateCostLabel = 21115,
-    kIdAllocateCost = 21116,
-    kStrAllocateTitle = 22802, // "配　置"
-    kStrAllocateCost = 22803,  // "費用"
-};
 
 // Pixel sizes of the owner-drawn rows.
 enum : int {
@@ -72,17 +45,17 @@ void OpenSetAllocateDialog(HWND owner);
 INT_PTR CALLBACK SetAllocateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The building's controls for the cursor building: its icon and kind name,
-// the domain radios its production mask allows (air 26006, ground 26004, sea
-// 26005), the first of them checked. Returns that domain (0 air, 1 ground,
-// 2 sea), or -1 when the building does not belong to the nation the lists
-// show or can make nothing.
+// the domain radios its production mask allows (air IDC_PRODUCTION_AIR, ground
+// IDC_PRODUCTION_GROUND, sea IDC_PRODUCTION_SEA), the first of them checked. Returns that domain (0
+// air, 1 ground, 2 sea), or -1 when the building does not belong to the nation the lists show or
+// can make nothing.
 int InitProductionBuildingControls(HWND dialog);
-// List 24005 refilled from the candidates (weapon ids, 255 ends) as
+// List IDC_PRODUCTION_CANDIDATES refilled from the candidates (weapon ids, 255 ends) as
 // "%-16s\t%6ld\t" rows of name and cost at rate; a row is enabled when its
 // cost does not exceed funds. The top row shown is kept.
 void FillProductionCandidateList(HWND dialog, uint8_t rate, const ProductionOrder* candidates,
                                  long funds);
-// List 24004 refilled from the first places entries of the order list: each
+// List IDC_PRODUCTION_ORDERS refilled from the first places entries of the order list: each
 // used place as "%-16s\t \t", a stored party (enabled 0) or a new order
 // (enabled 1, in the nation's colours).
 void FillProductionOrderList(HWND dialog, int places, const ProductionOrder* orders, int nation);
@@ -102,7 +75,7 @@ void SetProductionDetailsOpeners(WeaponDetailsOpener weapon, ProductionPartyDeta
 enum OwnerDrawMode : int { kOwnerDrawProduction = 0, kOwnerDrawEditor = 1 };
 void SetOwnerDrawMode(OwnerDrawMode mode);
 
-// A row added to list control (or to combo 25001) with a new ListItemData;
+// A row added to list control (or to combo IDC_COUNTRY_COMBO) with a new ListItemData;
 // returns its index, or -1 when the row or its record could not be made.
 int AddListItemWithData(HWND dialog, int control, const char* text, int icon, int enabled,
                         int nation, int id);
@@ -114,7 +87,7 @@ const ListItemData* GetListItem(HWND dialog, int control, int index);
 void FreeListOrComboItemData(HWND dialog, int control, int index);
 // Rows from first to the end freed and deleted (first 0: all).
 void ClearListItems(HWND dialog, int control, int first);
-// The rows of list 24004 with "%2d" into control 21006.
+// The rows of list IDC_PRODUCTION_ORDERS with "%2d" into control IDC_PRODUCTION_PARTIES.
 void ShowOrderCount(HWND dialog);
 // WM_MEASUREITEM and WM_DRAWITEM of the owner-drawn lists and combo.
 void MeasureOwnerListItem(MEASUREITEMSTRUCT* item);

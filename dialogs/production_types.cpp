@@ -149,20 +149,20 @@ void AddWeaponRow(HWND dialog, int list, unsigned id)
 // the country's candidates for the domain that the type does not hold yet.
 void RefreshEditorLists(HWND dialog)
 {
-    HWND candidates = GetDlgItem(dialog, kIdEditorCandidates);
-    HWND typeList = GetDlgItem(dialog, kIdEditorTypeList);
+    HWND candidates = GetDlgItem(dialog, IDC_EDITOR_CANDIDATES);
+    HWND typeList = GetDlgItem(dialog, IDC_EDITOR_TYPE_LIST);
     SendMessageA(candidates, WM_SETREDRAW, FALSE, 0);
     SendMessageA(typeList, WM_SETREDRAW, FALSE, 0);
-    ClearListItems(dialog, kIdEditorTypeList, 0);
-    ClearListItems(dialog, kIdEditorCandidates, 0);
+    ClearListItems(dialog, IDC_EDITOR_TYPE_LIST, 0);
+    ClearListItems(dialog, IDC_EDITOR_CANDIDATES, 0);
     const uint8_t* list = CurrentList();
     for (int i = 0; i < kListLength; ++i)
         if (list[i] != kNoWeapon && list[i] < kWeaponSlots)
-            AddWeaponRow(dialog, kIdEditorTypeList, list[i]);
+            AddWeaponRow(dialog, IDC_EDITOR_TYPE_LIST, list[i]);
     const Weapon* weapons = GetWeaponTable();
     for (unsigned id = 0; id < static_cast<unsigned>(kWeaponSlots); ++id)
         if (IsEditorCandidate(weapons[id]) && !ListHolds(list, id))
-            AddWeaponRow(dialog, kIdEditorCandidates, id);
+            AddWeaponRow(dialog, IDC_EDITOR_CANDIDATES, id);
     SendMessageA(candidates, WM_SETREDRAW, TRUE, 0);
     SendMessageA(typeList, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(candidates, nullptr, TRUE);
@@ -177,11 +177,11 @@ void UpdateSelectionButtons(HWND dialog, int index)
 {
     int list = 0, button = 0;
     if (gEditor.lastClicked == kClickedCandidates) {
-        list = kIdEditorCandidates;
-        button = kIdEditorAdd;
+        list = IDC_EDITOR_CANDIDATES;
+        button = IDC_EDITOR_ADD;
     } else if (gEditor.lastClicked == kClickedTypeList) {
-        list = kIdEditorTypeList;
-        button = kIdEditorRemove;
+        list = IDC_EDITOR_TYPE_LIST;
+        button = IDC_EDITOR_REMOVE;
     } else {
         return;
     }
@@ -196,7 +196,7 @@ void UpdateSelectionButtons(HWND dialog, int index)
 
 void FillUserTypeCombo(HWND dialog, const ProductionType* table)
 {
-    HWND combo = GetDlgItem(dialog, kIdEditorUserType);
+    HWND combo = GetDlgItem(dialog, IDC_EDITOR_USER_TYPE);
     if (!combo)
         return;
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
@@ -214,10 +214,10 @@ void FillCountryCombo(HWND dialog)
 {
     for (int i = 0; i < kEditorCountryCount; ++i) {
         char name[64];
-        LoadStringInto(kStrFirstCountryName + i, name, sizeof name);
-        AddListItemWithData(dialog, kIdEditorCountry, name, i, 1, kIconColour, i);
+        LoadStringInto(IDS_FIRST_COUNTRY_NAME + i, name, sizeof name);
+        AddListItemWithData(dialog, IDC_EDITOR_COUNTRY, name, i, 1, kIconColour, i);
     }
-    SendDlgItemMessageA(dialog, kIdEditorCountry, CB_SETCURSEL, 0, 0);
+    SendDlgItemMessageA(dialog, IDC_EDITOR_COUNTRY, CB_SETCURSEL, 0, 0);
 }
 
 INT_PTR OnEditorInit(HWND dialog)
@@ -232,19 +232,19 @@ INT_PTR OnEditorInit(HWND dialog)
     FillCountryCombo(dialog);
     FillUserTypeCombo(dialog, gEditor.table);
     RefreshEditorLists(dialog);
-    CheckRadioButton(dialog, kIdEditorGround, kIdEditorAir, kIdEditorAir);
-    EnableControl(dialog, kIdEditorAdd, false);
-    EnableControl(dialog, kIdEditorRemove, false);
-    EnableControl(dialog, kIdEditorRename, true);
+    CheckRadioButton(dialog, IDC_EDITOR_GROUND, IDC_EDITOR_AIR, IDC_EDITOR_AIR);
+    EnableControl(dialog, IDC_EDITOR_ADD, false);
+    EnableControl(dialog, IDC_EDITOR_REMOVE, false);
+    EnableControl(dialog, IDC_EDITOR_RENAME, true);
     CenterWindowOnScreen(dialog);
     return TRUE;
 }
 
 void OnEditorDestroy(HWND dialog)
 {
-    ClearListItems(dialog, kIdEditorCountry, 0);
-    ClearListItems(dialog, kIdEditorTypeList, 0);
-    ClearListItems(dialog, kIdEditorCandidates, 0);
+    ClearListItems(dialog, IDC_EDITOR_COUNTRY, 0);
+    ClearListItems(dialog, IDC_EDITOR_TYPE_LIST, 0);
+    ClearListItems(dialog, IDC_EDITOR_CANDIDATES, 0);
     for (HBITMAP& flag : gEditor.flags) {
         if (flag)
             DeleteObject(flag);
@@ -266,7 +266,7 @@ void OnEditorOk(HWND dialog)
 // without saving, which is no order to save).
 void OnEditorEscape(HWND dialog)
 {
-    if (ConfirmMessageBox(dialog, kStrLeaveWithoutSaving, kEditorCaption) == IDOK)
+    if (ConfirmMessageBox(dialog, IDS_LEAVE_WITHOUT_SAVING, kEditorCaption) == IDOK)
         EndDialog(dialog, 0);
 }
 
@@ -275,7 +275,7 @@ void OnEditorEscape(HWND dialog)
 void OnCountryChange(HWND dialog)
 {
     const int choice =
-        static_cast<int>(SendDlgItemMessageA(dialog, kIdEditorCountry, CB_GETCURSEL, 0, 0));
+        static_cast<int>(SendDlgItemMessageA(dialog, IDC_EDITOR_COUNTRY, CB_GETCURSEL, 0, 0));
     if (choice < 0 || choice >= kEditorCountryCount)
         return;
     gEditor.country = choice;
@@ -286,13 +286,13 @@ void OnCountryChange(HWND dialog)
 void OnUserTypeChange(HWND dialog)
 {
     const int choice =
-        static_cast<int>(SendDlgItemMessageA(dialog, kIdEditorUserType, CB_GETCURSEL, 0, 0));
+        static_cast<int>(SendDlgItemMessageA(dialog, IDC_EDITOR_USER_TYPE, CB_GETCURSEL, 0, 0));
     if (choice < 0 || choice >= kUserTypeCount)
         return;
     gEditor.userType = choice;
     RefreshEditorLists(dialog);
     UpdateSelectionButtons(dialog, 0);
-    EnableControl(dialog, kIdEditorRename, true);
+    EnableControl(dialog, IDC_EDITOR_RENAME, true);
 }
 
 void OnDomainChange(HWND dialog, int domain)
@@ -307,29 +307,29 @@ void OnDomainChange(HWND dialog, int domain)
 void OnCandidateClick(HWND dialog, bool doubleClick)
 {
     gEditor.lastClicked = kClickedCandidates;
-    SendDlgItemMessageA(dialog, kIdEditorTypeList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    EnableControl(dialog, kIdEditorAdd, RowCount(dialog, kIdEditorCandidates) > 0);
-    EnableControl(dialog, kIdEditorRemove, false);
+    SendDlgItemMessageA(dialog, IDC_EDITOR_TYPE_LIST, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    EnableControl(dialog, IDC_EDITOR_ADD, RowCount(dialog, IDC_EDITOR_CANDIDATES) > 0);
+    EnableControl(dialog, IDC_EDITOR_REMOVE, false);
     if (doubleClick)
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdEditorAdd, BN_CLICKED), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_ADD, BN_CLICKED), 0);
 }
 
 void OnTypeListClick(HWND dialog, bool doubleClick)
 {
     gEditor.lastClicked = kClickedTypeList;
-    SendDlgItemMessageA(dialog, kIdEditorCandidates, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    EnableControl(dialog, kIdEditorRemove, RowCount(dialog, kIdEditorTypeList) > 0);
-    EnableControl(dialog, kIdEditorAdd, false);
+    SendDlgItemMessageA(dialog, IDC_EDITOR_CANDIDATES, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    EnableControl(dialog, IDC_EDITOR_REMOVE, RowCount(dialog, IDC_EDITOR_TYPE_LIST) > 0);
+    EnableControl(dialog, IDC_EDITOR_ADD, false);
     if (doubleClick)
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdEditorRemove, BN_CLICKED), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_REMOVE, BN_CLICKED), 0);
 }
 
 // The selected candidate goes to the end of the type's list; a list of 20
 // takes no more.
 void OnEditorAdd(HWND dialog)
 {
-    const int row = SelectedRow(dialog, kIdEditorCandidates);
-    const ListItemData* item = GetListItem(dialog, kIdEditorCandidates, row);
+    const int row = SelectedRow(dialog, IDC_EDITOR_CANDIDATES);
+    const ListItemData* item = GetListItem(dialog, IDC_EDITOR_CANDIDATES, row);
     uint8_t* list = CurrentList();
     if (!item || CountEntries(list) >= kListLength || ListHolds(list, item->id))
         return;
@@ -348,7 +348,7 @@ void OnEditorAdd(HWND dialog)
 // tail is filled with 255.
 void OnEditorRemove(HWND dialog)
 {
-    const int row = SelectedRow(dialog, kIdEditorTypeList);
+    const int row = SelectedRow(dialog, IDC_EDITOR_TYPE_LIST);
     uint8_t* list = CurrentList();
     const int place = PlaceOfRow(list, row);
     if (place < 0)
@@ -363,7 +363,7 @@ void OnEditorRemove(HWND dialog)
 void OnEditorDetails(HWND dialog)
 {
     const int list =
-        gEditor.lastClicked == kClickedTypeList ? kIdEditorTypeList : kIdEditorCandidates;
+        gEditor.lastClicked == kClickedTypeList ? IDC_EDITOR_TYPE_LIST : IDC_EDITOR_CANDIDATES;
     const ListItemData* item = GetListItem(dialog, list, SelectedRow(dialog, list));
     if (item && gDetailsOpener)
         gDetailsOpener(dialog, item->id);
@@ -372,48 +372,48 @@ void OnEditorDetails(HWND dialog)
 void OnEditorCommand(HWND dialog, int id, int notify)
 {
     switch (id) {
-    case kIdEditorCountry:
+    case IDC_EDITOR_COUNTRY:
         if (notify == CBN_SELCHANGE)
             OnCountryChange(dialog);
         break;
-    case kIdEditorUserType:
+    case IDC_EDITOR_USER_TYPE:
         if (notify == CBN_SELCHANGE)
             OnUserTypeChange(dialog);
         break;
-    case kIdEditorAir:
+    case IDC_EDITOR_AIR:
         OnDomainChange(dialog, kProductionListAir);
         break;
-    case kIdEditorGround:
+    case IDC_EDITOR_GROUND:
         OnDomainChange(dialog, kProductionListGround);
         break;
-    case kIdEditorSea:
+    case IDC_EDITOR_SEA:
         OnDomainChange(dialog, kProductionListSea);
         break;
-    case kIdEditorCandidates:
+    case IDC_EDITOR_CANDIDATES:
         if (notify == LBN_SELCHANGE || notify == LBN_DBLCLK)
             OnCandidateClick(dialog, notify == LBN_DBLCLK);
         break;
-    case kIdEditorTypeList:
+    case IDC_EDITOR_TYPE_LIST:
         if (notify == LBN_SELCHANGE || notify == LBN_DBLCLK)
             OnTypeListClick(dialog, notify == LBN_DBLCLK);
         break;
-    case kIdEditorAdd:
+    case IDC_EDITOR_ADD:
         OnEditorAdd(dialog);
         break;
-    case kIdEditorRemove:
+    case IDC_EDITOR_REMOVE:
         OnEditorRemove(dialog);
         break;
-    case kIdEditorDetails:
+    case IDC_EDITOR_DETAILS:
         OnEditorDetails(dialog);
         break;
-    case kIdEditorRename:
+    case IDC_EDITOR_RENAME:
         RenameProductType(dialog, reinterpret_cast<uint8_t*>(gEditor.table),
                           kFirstUserType + gEditor.userType);
         break;
-    case kIdEditorOk:
+    case IDC_EDITOR_OK:
         OnEditorOk(dialog);
         break;
-    case kIdEditorCancel:
+    case IDC_EDITOR_CANCEL:
         EndDialog(dialog, 0);
         break;
     case IDCANCEL:
@@ -431,14 +431,14 @@ INT_PTR CALLBACK RenameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     switch (message) {
     case WM_INITDIALOG:
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        SetDlgItemTextA(dialog, kIdRenameEdit, reinterpret_cast<const char*>(lParam));
-        SendDlgItemMessageA(dialog, kIdRenameEdit, EM_LIMITTEXT, kConditionsNameBytes, 0);
+        SetDlgItemTextA(dialog, IDC_RENAME_EDIT, reinterpret_cast<const char*>(lParam));
+        SendDlgItemMessageA(dialog, IDC_RENAME_EDIT, EM_LIMITTEXT, kConditionsNameBytes, 0);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
             char* name = reinterpret_cast<char*>(GetWindowLongPtrA(dialog, DWLP_USER));
             char typed[128] = {};
-            GetDlgItemTextA(dialog, kIdRenameEdit, typed, sizeof typed);
+            GetDlgItemTextA(dialog, IDC_RENAME_EDIT, typed, sizeof typed);
             CopyConditionsName(name, typed);
             EndDialog(dialog, 1);
         } else if (LOWORD(wParam) == IDCANCEL) {
@@ -549,12 +549,12 @@ int RenameProductType(HWND dialog, uint8_t* buffer, int type)
     EnableUserControls(0, 1);
     char name[kConditionsNameBytes + 1];
     CopyConditionsName(name, table[type].name);
-    const INT_PTR result = RunModalDialog(MAKEINTRESOURCEA(kProductRenameTemplate), dialog,
+    const INT_PTR result = RunModalDialog(MAKEINTRESOURCEA(IDD_PRODUCT_RENAME), dialog,
                                           RenameDlgProc, reinterpret_cast<LPARAM>(name));
     if (result == 1) {
         std::memset(table[type].name, 0, sizeof table[type].name);
         std::memcpy(table[type].name, name, std::strlen(name));
-        HWND combo = GetDlgItem(dialog, kIdEditorUserType);
+        HWND combo = GetDlgItem(dialog, IDC_EDITOR_USER_TYPE);
         const int index = type - kFirstUserType;
         if (combo && index >= 0 && index < kUserTypeCount) {
             SendMessageA(combo, CB_DELETESTRING, static_cast<WPARAM>(index), 0);

@@ -1,5 +1,5 @@
 // The production-type editor "ProductionEdittingDialogBox" ("生産タイプ編集")
-// and its rename dialog #10002 ("生産タイプ名変更"), with the reader and
+// and its rename dialog IDD_PRODUCT_RENAME ("生産タイプ名変更"), with the reader and
 // writer of the user's production-type file "product.zrp" in the program
 // folder.
 //
@@ -21,29 +21,12 @@
 
 #include <cstdint>
 
+#include "resources/resource_ids.h"
+
 extern const char kProductionEditorTemplate[];
 extern const char kProductFileName[];
 
 enum : int {
-    kProductRenameTemplate = 10002,
-    kIdEditorOk = 20001,
-    kIdEditorCancel = 20002,
-    kIdEditorAdd = 20011,
-    kIdEditorRemove = 20012,
-    kIdEditorDetails = 20013,
-    kIdEditorRename = 20014,
-    kIdEditorCountry = 25001,
-    kIdEditorUserType = 25002,
-    kIdEditorCandidates = 24005,
-    kIdEditorTypeList = 24004,
-    kIdEditorAir = 26006,
-    kIdEditorGround = 26004,
-    kIdEditorSea = 26005,
-    kIdEditorCount = 21006,
-    kIdEditorCountLimit = 21007,
-    kIdRenameEdit = 23000,
-    kStrLeaveWithoutSaving = 22106, // "セーブせずに終了します。よろしいですか。"
-    kStrFirstCountryName = 22200,   // 22200-22210: the 11 origin countries
     kEditorCountryCount = 11,
     kFirstUserType = 10,
     kUserTypeCount = 6,
@@ -56,7 +39,7 @@ enum : uint32_t {
 };
 
 // Reads the table of "product.zrp" (bytes 16-1231) into buffer (1216 bytes).
-// When dialog is not null and has the user-type combo 25002, the combo is
+// When dialog is not null and has the user-type combo IDC_EDITOR_USER_TYPE, the combo is
 // filled with the names of types 10-15 (16 bytes each, cut at a character
 // boundary) and the first selected. A file that cannot be opened shows
 // error 101, a short one error 102 (tag "product.zrp"); buffer is then left
@@ -69,13 +52,12 @@ int ReadProductFile(HWND dialog, uint8_t* buffer);
 // write error 103. 1 or 0.
 int WriteProductFile(HWND dialog, const uint8_t* buffer);
 
-// Menu command 40004 and command 2006: the editor, modal over owner. Without
-// a readable "product.zrp" (the error box has been shown) it does not open.
-// 1 after OK (the file written and the built-in table loaded again), 0
-// otherwise.
+// Menu command IDM_PRODUCTION_EDITOR and command IDM_PRODUCTION_EDITOR_OLD: the editor, modal over
+// owner. Without a readable "product.zrp" (the error box has been shown) it does not open. 1 after
+// OK (the file written and the built-in table loaded again), 0 otherwise.
 INT_PTR ShowProductionEdittingDialog(HWND owner);
 INT_PTR CALLBACK ProductionEdittingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// Dialog #10002 on the name of type `type` of the working table; on OK the
+// Dialog IDD_PRODUCT_RENAME on the name of type `type` of the working table; on OK the
 // new name (at most 16 bytes, never a split character, NUL-padded) goes into
 // the table and replaces the user-type combo's current entry. 1 on OK.
 int RenameProductType(HWND dialog, uint8_t* buffer, int type);

@@ -17,6 +17,7 @@
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/settings.h"
+#include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/frame_link.h"
 #include "window/message_boxes.h"
@@ -33,8 +34,6 @@ const char kTabDialogTemplate[] = "TabDialogBox";
 
 namespace {
 
-const int kNewGameNameString = 3;
-const int kProgramNameString = 22936;
 const int kErrorCannotWrite = 103;
 
 char gLastSaveName[kSelectedPathBytes];
@@ -90,7 +89,7 @@ int SaveUnderChosenName(HWND owner)
 INT_PTR OnSaveQuestionInit(HWND dialog)
 {
     char caption[64];
-    SetWindowTextA(dialog, LoadStringInto(kProgramNameString, caption, sizeof caption));
+    SetWindowTextA(dialog, LoadStringInto(IDS_PROGRAM_NAME, caption, sizeof caption));
     char name[kCurrentFilePathBytes];
     SetDlgItemTextA(dialog, kSaveDefaultNameText, BuildDefaultSaveName(name, sizeof name));
     return TRUE;
@@ -145,8 +144,6 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 
 // ---- the own save dialog and the drive chooser ---------------------------------------------
 
-const int kStringBadFileName = 22005;
-
 // The folder a browsing dialog shows (with its trailing backslash).
 struct BrowseState {
     char folder[MAX_PATH];
@@ -171,30 +168,30 @@ bool ListBrowseFolder(HWND dialog, const BrowseState* state)
     char pattern[MAX_PATH + 8];
     if (state->pattern) {
         std::snprintf(pattern, sizeof pattern, "%s%s", state->folder, state->pattern);
-        if (!ListFilesToListBox(dialog, pattern, kFileSaveFileList, 0, 0))
+        if (!ListFilesToListBox(dialog, pattern, IDC_FILE_SAVE_FILES, 0, 0))
             return false;
     }
     std::snprintf(pattern, sizeof pattern, "%s*.*", state->folder);
-    return ListFilesToListBox(dialog, pattern, kFileSaveFolderList, kFileSaveFolderText,
+    return ListFilesToListBox(dialog, pattern, IDC_FILE_SAVE_FOLDERS, kFileSaveFolderText,
                               kListDirectories | kListExclusive) != 0;
 }
 
 void FillDriveList(HWND dialog, const BrowseState* state)
 {
-    SendDlgItemMessageA(dialog, kFileSaveDriveList, CB_RESETCONTENT, 0, 0);
+    SendDlgItemMessageA(dialog, IDC_FILE_SAVE_DRIVES, CB_RESETCONTENT, 0, 0);
     char drives[256] = {};
     GetLogicalDriveStringsA(sizeof drives - 1, drives);
     for (const char* d = drives; *d; d += std::strlen(d) + 1) {
         char entry[16];
         std::snprintf(entry, sizeof entry, "[-%c-]",
                       std::tolower(static_cast<unsigned char>(d[0])));
-        SendDlgItemMessageA(dialog, kFileSaveDriveList, CB_ADDSTRING, 0,
+        SendDlgItemMessageA(dialog, IDC_FILE_SAVE_DRIVES, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(entry));
     }
     char current[16];
     std::snprintf(current, sizeof current, "[-%c-]",
                   std::tolower(static_cast<unsigned char>(state->folder[0])));
-    SendDlgItemMessageA(dialog, kFileSaveDriveList, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+    SendDlgItemMessageA(dialog, IDC_FILE_SAVE_DRIVES, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                         reinterpret_cast<LPARAM>(current));
 }
 
@@ -215,7 +212,7 @@ INT_PTR OnBrowseInit(HWND dialog, BrowseState* state)
 void OnBrowseMove(HWND dialog, BrowseState* state, int id)
 {
     BrowseState previous = *state;
-    const int moved = id == kFileSaveFolderList
+    const int moved = id == IDC_FILE_SAVE_FOLDERS
                           ? SelectDirectoryFromList(dialog, state->folder, sizeof state->folder, id)
                           : SelectDriveFromCombo(dialog, state->folder, sizeof state->folder, id);
     if (!moved)
@@ -229,28 +226,29 @@ void OnBrowseMove(HWND dialog, BrowseState* state, int id)
 void OnFileSaveChosen(HWND dialog, const BrowseState* state)
 {
     const int row =
-        static_cast<int>(SendDlgItemMessageA(dialog, kFileSaveFileList, LB_GETCURSEL, 0, 0));
+        static_cast<int>(SendDlgItemMessageA(dialog, IDC_FILE_SAVE_FILES, LB_GETCURSEL, 0, 0));
     char name[MAX_PATH] = "";
-    if (row < 0 || SendDlgItemMessageA(dialog, kFileSaveFileList, LB_GETTEXTLEN, row, 0) >=
+    if (row < 0 || SendDlgItemMessageA(dialog, IDC_FILE_SAVE_FILES, LB_GETTEXTLEN, row, 0) >=
                        static_cast<LRESULT>(sizeof name))
         return;
-    SendDlgItemMessageA(dialog, kFileSaveFileList, LB_GETTEXT, row, reinterpret_cast<LPARAM>(name));
-    SetDlgItemTextA(dialog, kFileSaveNameEdit, name);
+    SendDlgItemMessageA(dialog, IDC_FILE_SAVE_FILES, LB_GETTEXT, row,
+                        reinterpret_cast<LPARAM>(name));
+    SetDlgItemTextA(dialog, IDC_FILE_SAVE_NAME, name);
 }
 
 void OnFileSaveOk(HWND dialog, const BrowseState* state)
 {
     char name[MAX_PATH] = "";
-    GetDlgItemTextA(dialog, kFileSaveNameEdit, name, sizeof name);
+    GetDlgItemTextA(dialog, IDC_FILE_SAVE_NAME, name, sizeof name);
     if (!ValidateSaveName(name)) {
-        WarningMessageBox(dialog, kStringBadFileName, nullptr, name);
+        WarningMessageBox(dialog, IDS_BAD_FILE_NAME, nullptr, name);
         return;
     }
     const char* extension = std::strrchr(name, '.') ? "" : state->pattern + 1;
     char path[MAX_PATH + 8];
     const int length = std::snprintf(path, sizeof path, "%s%s%s", state->folder, name, extension);
     if (length < 0 || length >= static_cast<int>(kSelectedPathBytes)) {
-        WarningMessageBox(dialog, kStringBadFileName, nullptr, name);
+        WarningMessageBox(dialog, IDS_BAD_FILE_NAME, nullptr, name);
         return;
     }
     RememberGameFolder(state->folder);
@@ -263,11 +261,11 @@ void OnFileSaveCommand(HWND dialog, int id, int notify)
     BrowseState* state = BrowseStateOf(dialog);
     if (!state)
         return;
-    if (id == kFileSaveFileList && (notify == LBN_SELCHANGE || notify == LBN_DBLCLK))
+    if (id == IDC_FILE_SAVE_FILES && (notify == LBN_SELCHANGE || notify == LBN_DBLCLK))
         OnFileSaveChosen(dialog, state);
-    else if (id == kFileSaveFolderList && notify == LBN_DBLCLK)
+    else if (id == IDC_FILE_SAVE_FOLDERS && notify == LBN_DBLCLK)
         OnBrowseMove(dialog, state, id);
-    else if (id == kFileSaveDriveList && notify == CBN_SELCHANGE)
+    else if (id == IDC_FILE_SAVE_DRIVES && notify == CBN_SELCHANGE)
         OnBrowseMove(dialog, state, id);
     else if (id == IDOK)
         OnFileSaveOk(dialog, state);
@@ -295,8 +293,8 @@ void OnCdRomCommand(HWND dialog, int id, int notify)
     BrowseState* state = BrowseStateOf(dialog);
     if (!state)
         return;
-    if ((id == kFileSaveFolderList && notify == LBN_DBLCLK) ||
-        (id == kFileSaveDriveList && notify == CBN_SELCHANGE))
+    if ((id == IDC_FILE_SAVE_FOLDERS && notify == LBN_DBLCLK) ||
+        (id == IDC_FILE_SAVE_DRIVES && notify == CBN_SELCHANGE))
         OnBrowseMove(dialog, state, id);
     else if (id == IDOK)
         EndDialog(dialog, 1);
@@ -319,7 +317,6 @@ INT_PTR CALLBACK CdRomDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 
 // ---- the commander-class panel -----------------------------------------------------------
 
-const int kStringCannotRead = 22002;
 const char kClassUpSubject[] = "CLASSUPBMP";
 const int kCommanderClasses = kCommanderClassCount;
 const int kOriginCountries = kFlagCountries;
@@ -378,7 +375,7 @@ INT_PTR OnCampaignInfoInit(HWND dialog, CampaignInfo* info)
     ShowCommanderClass(dialog, info, record);
     info->picture = LoadBitmapFile(kClassUpPicture, &info->palette);
     if (!info->picture) {
-        WarningMessageBox(dialog, kStringCannotRead, nullptr, kClassUpSubject);
+        WarningMessageBox(dialog, IDS_CANNOT_READ, nullptr, kClassUpSubject);
         EndDialog(dialog, 0);
     }
     return TRUE;
@@ -389,7 +386,7 @@ void OnCampaignInfoPaint(HWND dialog, const CampaignInfo* info)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(dialog, &ps);
-    HWND box = GetDlgItem(dialog, kCampaignPicture);
+    HWND box = GetDlgItem(dialog, IDC_CAMPAIGN_PICTURE);
     BITMAP bitmap;
     if (info && info->picture && box && GetObjectA(info->picture, sizeof bitmap, &bitmap)) {
         RECT r;
@@ -451,22 +448,22 @@ bool IsBlankAt(const char* text, size_t i)
 
 int SaveGameCommand(HWND owner, int command)
 {
-    if (command == kCmdQuit)
-        command = kCmdCloseGame;
+    if (command == IDM_QUIT)
+        command = IDM_CLOSE_GAME;
     FrameCancelCommandSteps();
-    if (command == kCmdCloseGame) {
+    if (command == IDM_CLOSE_GAME) {
         const int answer = AskSaveQuestion(owner);
         if (answer == kSaveAnswerCancel)
             return 0;
         if (answer == kSaveAnswerDontSave)
             return 1;
-        command = kCmdSaveGame;
+        command = IDM_SAVE_GAME;
     }
-    if (command != kCmdSaveGame && command != kCmdSaveGameAs)
+    if (command != IDM_SAVE_GAME && command != IDM_SAVE_GAME_AS)
         return 0;
     // A game from a map has no file of its own yet, and a loaded game whose
     // file name is gone has none either: both ask for a name.
-    if (FrameGameIsFromMap() || command == kCmdSaveGameAs || !GetCurrentFilePath()[0])
+    if (FrameGameIsFromMap() || command == IDM_SAVE_GAME_AS || !GetCurrentFilePath()[0])
         return SaveUnderChosenName(owner);
     return WriteGameTo(GetCurrentFilePath());
 }
@@ -476,7 +473,7 @@ char* BuildDefaultSaveName(char* buffer, size_t size)
     if (!buffer || size == 0)
         return buffer;
     if (FrameGameIsFromMap())
-        return LoadStringInto(kNewGameNameString, buffer, size);
+        return LoadStringInto(IDS_NEW_GAME_NAME, buffer, size);
     std::snprintf(buffer, size, "%s", GetCurrentFileName(true));
     return buffer;
 }
@@ -492,7 +489,7 @@ int AskSaveQuestion(HWND owner)
 void ShowAboutBox(HWND owner)
 {
     EnableUserControls(0, 1);
-    RunModalDialog(MAKEINTRESOURCEA(kAboutTemplate), owner, AboutDlgProc, 0);
+    RunModalDialog(MAKEINTRESOURCEA(IDD_ABOUT), owner, AboutDlgProc, 0);
     EnableUserControls(1, 1);
 }
 
@@ -657,7 +654,7 @@ void ShowTabPage(HWND dialog, int tab)
 
 INT_PTR OnTabDialogInit(HWND dialog)
 {
-    HWND tab = CreateTabControl(dialog, kTabDialogTab, kTabDialogMargin, kTabDialogMargin,
+    HWND tab = CreateTabControl(dialog, IDC_TAB_DIALOG_TAB, kTabDialogMargin, kTabDialogMargin,
                                 kTabDialogTabWidth, kTabDialogTabHeight);
     if (!tab) {
         EndDialog(dialog, 0);
@@ -711,9 +708,9 @@ INT_PTR CALLBACK TabDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return OnTabDialogInit(dialog);
     case WM_NOTIFY: {
         const auto* notice = reinterpret_cast<const NMHDR*>(lParam);
-        if (notice && notice->idFrom == static_cast<UINT_PTR>(kTabDialogTab) &&
+        if (notice && notice->idFrom == static_cast<UINT_PTR>(IDC_TAB_DIALOG_TAB) &&
             notice->code == static_cast<UINT>(TCN_SELCHANGE))
-            ShowTabPage(dialog, static_cast<int>(SendDlgItemMessageA(dialog, kTabDialogTab,
+            ShowTabPage(dialog, static_cast<int>(SendDlgItemMessageA(dialog, IDC_TAB_DIALOG_TAB,
                                                                      TCM_GETCURSEL, 0, 0)));
         return TRUE;
     }

@@ -13,6 +13,8 @@
 
 #include <cstddef>
 
+#include "resources/resource_ids.h"
+
 // The save question's answers and its template.
 enum : int {
     kSaveAnswerCancel = 0,
@@ -22,12 +24,11 @@ enum : int {
     kSaveButtonCancel = 20002,
     kSaveButtonDontSave = 20004,
     kSaveDefaultNameText = 21055,
-    kAboutTemplate = 114,
 };
 extern const char kSaveQuestionTemplate[]; // "SaveConfDialogBox"
 
-// Commands 2004 (save), 2005 (save as), 2008 (quit, handled as close) and
-// 2009 (close). 1 go on (saved, or the person chose not to save); 0 stay
+// Commands IDM_SAVE_GAME (save), IDM_SAVE_GAME_AS (save as), IDM_QUIT (quit, handled as close) and
+// IDM_CLOSE_GAME (close). 1 go on (saved, or the person chose not to save); 0 stay
 // (the question or the file dialog was cancelled, or the write failed).
 int SaveGameCommand(HWND owner, int command);
 // String 3 ("新規ゲーム") for a game started from a map, otherwise the
@@ -36,9 +37,9 @@ char* BuildDefaultSaveName(char* buffer, size_t size);
 // The save question alone: kSaveAnswerCancel, kSaveAnswerDontSave or
 // kSaveAnswerSave.
 int AskSaveQuestion(HWND owner);
-// The version dialog (command 2043).
+// The version dialog (command IDM_ABOUT).
 void ShowAboutBox(HWND owner);
-// The test menu's entry 40001: the network set-up as a guest, through the
+// The test menu's entry IDM_GUEST_SETUP: the network set-up as a guest, through the
 // network part's routine once it is installed (nothing before).
 using NetworkGameSetupRoutine = int (*)(HWND owner, int host);
 void SetNetworkGameSetupRoutine(NetworkGameSetupRoutine routine);
@@ -52,14 +53,10 @@ const char* GetLastSaveName();
 // drives. OK with a name that ValidateSaveName accepts stores the folder as
 // the saved-game folder and folder + name (+ the kind's extension when it has
 // none) in the selected path store, and ends with 2; a refused name shows
-// warning 22005 with the name and the dialog stays. Button 20003 ends with 1,
+// warning IDS_BAD_FILE_NAME with the name and the dialog stays. Button 20003 ends with 1,
 // Cancel with 0.
 extern const char kFileSaveTemplate[]; // "FileSaveDialogBox"
 enum : int {
-    kFileSaveNameEdit = 23001,
-    kFileSaveFileList = 24000,
-    kFileSaveFolderList = 24003,
-    kFileSaveDriveList = 25000,
     kFileSaveFolderText = 21054,
     kFileSaveBack = 20003,
 };
@@ -75,13 +72,12 @@ int SelectCdRomDrive(HWND owner, char drive, char* out, size_t size);
 // "CanpainInfoDialogBox": the commander-class panel of a class (2 in the
 // program): its maximum parties and grade, the 19 weapon types and 11
 // origin countries it may use (the others greyed), and the picture
-// "..\bmp\classup.bmp" of the current folder centred in 21079. Without the
-// picture it shows warning 22002 with the subject "CLASSUPBMP" and ends;
+// "..\bmp\classup.bmp" of the current folder centred in IDC_CAMPAIGN_PICTURE. Without the
+// picture it shows warning IDS_CANNOT_READ with the subject "CLASSUPBMP" and ends;
 // without the class table it ends at once. 0.
 extern const char kCampaignInfoTemplate[]; // "CanpainInfoDialogBox"
 enum : int {
     kCampaignInfoClass = 2,
-    kCampaignPicture = 21079,
     kCampaignMaxParties = 21080,
     kCampaignGrade = 21081,
     kCampaignFirstType = 21100,    // 21100..21118: weapon types 0..18
@@ -105,7 +101,6 @@ INT_PTR CALLBACK OpeningMovieDlgProc(HWND dialog, UINT message, WPARAM wParam, L
 // as it was. The close box or Esc ends it. 0.
 extern const char kTabDialogTemplate[]; // "TabDialogBox"
 enum : int {
-    kTabDialogTab = 5000,
     kTabDialogTabWidth = 80,
     kTabDialogTabHeight = 60,
     kTabDialogTabCount = 4,

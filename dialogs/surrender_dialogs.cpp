@@ -8,6 +8,7 @@
 #include "display/draw_helpers_win.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
+#include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/message_boxes.h"
 #include "window/modal_dialog.h"
@@ -16,12 +17,6 @@
 const char kSiteCountTemplate[] = "MapSiteCountInfoDialogBox";
 
 namespace {
-
-enum : int {
-    kStrSurrendererFormat = 22976, // "%sが"
-    kStrCapturerFormat = 22977,    // "%sに"
-    kStrNationFormat = 22978,      // "%sは"
-};
 
 constexpr int kNameBytes = 17;
 constexpr int kLineBytes = 64;
@@ -54,9 +49,9 @@ void SetNameLine(HWND dialog, int id, int formatId, unsigned nation)
 void OpenSurrenderState(HWND dialog)
 {
     SurrenderState* s = new SurrenderState();
-    s->picture = LoadBitmapResource(kSurrenderPicture, &s->palette);
+    s->picture = LoadBitmapResource(IDB_SURRENDER, &s->palette);
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(s));
-    if (HWND frame = GetDlgItem(dialog, kIdSurrenderPicture))
+    if (HWND frame = GetDlgItem(dialog, IDC_SURRENDER_PICTURE))
         SetWindowPos(frame, nullptr, kSurrenderPictureX - 2, kSurrenderPictureY - 2,
                      kSurrenderPictureWidth + 4, kSurrenderPictureHeight + 4,
                      SWP_NOZORDER | SWP_NOACTIVATE);
@@ -94,29 +89,29 @@ INT_PTR OnSurrenderInit(HWND dialog, LPARAM lParam)
     OpenSurrenderState(dialog);
     const unsigned capturer = LOWORD(lParam);
     const unsigned surrenderer = HIWORD(lParam);
-    SetNameLine(dialog, kIdSurrenderFirstName, kStrSurrendererFormat, surrenderer);
-    SetNameLine(dialog, kIdSurrenderSecondName, kStrCapturerFormat, capturer);
+    SetNameLine(dialog, IDC_SURRENDER_FIRST_NAME, IDS_SURRENDERER_FORMAT, surrenderer);
+    SetNameLine(dialog, IDC_SURRENDER_SECOND_NAME, IDS_CAPTURER_FORMAT, capturer);
     return TRUE;
 }
 
 INT_PTR OnSurrender2Init(HWND dialog, LPARAM lParam)
 {
     OpenSurrenderState(dialog);
-    SetNameLine(dialog, kIdSurrenderFirstName, kStrNationFormat, static_cast<unsigned>(lParam));
+    SetNameLine(dialog, IDC_SURRENDER_FIRST_NAME, IDS_NATION_FORMAT, static_cast<unsigned>(lParam));
     return TRUE;
 }
 
 void OnSurrenderCommand(HWND dialog, int id)
 {
-    if (id == kIdSurrenderOk || id == IDOK)
+    if (id == IDC_SURRENDER_OK || id == IDOK)
         EndDialog(dialog, 1);
-    else if (id == kIdSurrenderCancel || id == IDCANCEL)
+    else if (id == IDC_SURRENDER_CANCEL || id == IDCANCEL)
         EndDialog(dialog, 0);
 }
 
 void OnSurrender2Command(HWND dialog, int id)
 {
-    if (id == kIdSurrenderOk || id == IDOK || id == IDCANCEL)
+    if (id == IDC_SURRENDER_OK || id == IDOK || id == IDCANCEL)
         EndDialog(dialog, 1);
 }
 
@@ -150,7 +145,7 @@ const SiteCountTable* gShownSiteCounts = nullptr;
 INT_PTR OnSiteCountDrawItem(LPARAM lParam)
 {
     const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (!item || item->CtlID != static_cast<UINT>(kIdSiteCountTable))
+    if (!item || item->CtlID != static_cast<UINT>(IDC_SITE_COUNT_TABLE))
         return FALSE;
     PaintSiteCount(item->hDC, item->rcItem,
                    gShownSiteCounts ? *gShownSiteCounts : BuildSiteCountTable());
@@ -159,7 +154,7 @@ INT_PTR OnSiteCountDrawItem(LPARAM lParam)
 
 void OnSiteCountCommand(HWND dialog, int id)
 {
-    if (id == kIdSiteCountOk || id == IDOK || id == IDCANCEL)
+    if (id == IDC_SITE_COUNT_OK || id == IDOK || id == IDCANCEL)
         EndDialog(dialog, 1);
 }
 
@@ -177,15 +172,14 @@ void GetSurrenderNationName(unsigned nation, char out[kNameBytes])
 
 int ShowSurrender(HWND owner, unsigned capturer, unsigned surrenderer)
 {
-    const INT_PTR result = RunSurrenderDialog(kSurrenderQuestionTemplate, owner, SurrenderDlgProc,
+    const INT_PTR result = RunSurrenderDialog(IDD_SURRENDER_QUESTION, owner, SurrenderDlgProc,
                                               MAKELPARAM(capturer & 0xFFFF, surrenderer & 0xFFFF));
     return result == 1 ? 1 : 0;
 }
 
 int ShowSurrender2(HWND owner, unsigned nation)
 {
-    RunSurrenderDialog(kSurrenderNoticeTemplate, owner, Surrender2DlgProc,
-                       static_cast<LPARAM>(nation));
+    RunSurrenderDialog(IDD_SURRENDER_NOTICE, owner, Surrender2DlgProc, static_cast<LPARAM>(nation));
     return 1;
 }
 

@@ -1,28 +1,20 @@
-// The surrender dialogs: 154 asks a capturing nation whether it accepts the
-// surrender of the computer nation whose building it just took; 153 tells a
+// The surrender dialogs: IDD_SURRENDER_QUESTION asks a capturing nation whether it accepts the
+// surrender of the computer nation whose building it just took; IDD_SURRENDER_NOTICE tells a
 // nation that set no victory condition that it must surrender. Both show
-// the surrender picture (bitmap 8795, 128 x 112, with its own palette) at
+// the surrender picture (bitmap IDB_SURRENDER, 128 x 112, with its own palette) at
 // (20, 10). And the building-count table "MapSiteCountInfoDialogBox"
 // (English resources only), which nothing opens.
 #pragma once
 
 #include <windows.h>
 
+#include "resources/resource_ids.h"
+
 enum : int {
-    kSurrenderQuestionTemplate = 154,
-    kSurrenderNoticeTemplate = 153,
-    kSurrenderPicture = 8795,
     kSurrenderPictureX = 20,
     kSurrenderPictureY = 10,
     kSurrenderPictureWidth = 128,
     kSurrenderPictureHeight = 112,
-    kIdSurrenderPicture = 21071,
-    kIdSurrenderFirstName = 21003,  // "%sが" / "%sは"
-    kIdSurrenderSecondName = 21002, // "%sに" (154)
-    kIdSurrenderOk = 20001,
-    kIdSurrenderCancel = 20002,
-    kIdSiteCountTable = 21071,
-    kIdSiteCountOk = 20001,
 };
 
 extern const char kSiteCountTemplate[]; // "MapSiteCountInfoDialogBox"

@@ -135,7 +135,7 @@ void DrawAttackTable(HDC dc, const Weapon& weapon, HBITMAP gauge)
         else
             std::snprintf(text, sizeof text, "%d", slot.range);
         TextIn(dc, 210, y, 284, y + 14, text, DT_CENTER);
-        LoadStringInto(slot.indirect ? kStringIndirectYes : kStringIndirectNo, text, sizeof text);
+        LoadStringInto(slot.indirect ? IDS_INDIRECT_YES : IDS_INDIRECT_NO, text, sizeof text);
         TextIn(dc, 286, y, 362, y + 14, text, DT_CENTER);
         DrawValueGauge(dc, 364, y - 1, slot.defence, 1, gauge);
     }
@@ -189,8 +189,8 @@ void LayOutDetails(HWND dialog, const DetailsState& state)
     MoveWindowToCenter(dialog, outer.right - outer.left, outer.bottom - outer.top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
     const int buttonTop = state.size.cy + (kWeaponDetailsButtonRow - 22) / 2;
-    MoveWindow(GetDlgItem(dialog, kIdWeaponDetailsOk), width - 88, buttonTop, 80, 22, FALSE);
-    MoveWindow(GetDlgItem(dialog, kIdWeaponDetailsForm), 8, buttonTop, 60, 20, FALSE);
+    MoveWindow(GetDlgItem(dialog, IDC_WEAPON_DETAILS_OK), width - 88, buttonTop, 80, 22, FALSE);
+    MoveWindow(GetDlgItem(dialog, IDC_WEAPON_DETAILS_FORM), 8, buttonTop, 60, 20, FALSE);
 }
 
 INT_PTR OnDetailsInit(HWND dialog, DetailsState* state)
@@ -198,7 +198,7 @@ INT_PTR OnDetailsInit(HWND dialog, DetailsState* state)
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
     state->iconNation = IconNationFor(state->weapon);
     state->alternate = false;
-    EnableWindow(GetDlgItem(dialog, kIdWeaponDetailsForm), CanChangeForm(state->weapon));
+    EnableWindow(GetDlgItem(dialog, IDC_WEAPON_DETAILS_FORM), CanChangeForm(state->weapon));
     state->form = LoadBitmapResource(kWeaponDetailsFormBitmap, nullptr);
     state->gauge = LoadBitmapResource(kValueGaugeBitmap, nullptr);
     BITMAP info;
@@ -235,7 +235,7 @@ void OnFormButton(HWND dialog, DetailsState* state)
         return;
     state->alternate = !state->alternate;
     state->weapon = next;
-    HWND button = GetDlgItem(dialog, kIdWeaponDetailsForm);
+    HWND button = GetDlgItem(dialog, IDC_WEAPON_DETAILS_FORM);
     InvalidateRect(button, nullptr, FALSE);
     InvalidateRect(dialog, nullptr, FALSE);
     UpdateWindow(dialog);
@@ -244,9 +244,9 @@ void OnFormButton(HWND dialog, DetailsState* state)
 void OnDetailsCommand(HWND dialog, int id)
 {
     DetailsState* state = StateOf(dialog);
-    if (id == kIdWeaponDetailsForm && state)
+    if (id == IDC_WEAPON_DETAILS_FORM && state)
         OnFormButton(dialog, state);
-    else if (id == kIdWeaponDetailsOk || id == IDCANCEL)
+    else if (id == IDC_WEAPON_DETAILS_OK || id == IDCANCEL)
         EndDialog(dialog, 0);
 }
 
@@ -323,7 +323,7 @@ INT_PTR CALLBACK WeaponDetailsInfoDlgProc(HWND dialog, UINT message, WPARAM wPar
         return TRUE;
     case WM_DRAWITEM: {
         const DetailsState* state = StateOf(dialog);
-        if (wParam == static_cast<WPARAM>(kIdWeaponDetailsForm) && state) {
+        if (wParam == static_cast<WPARAM>(IDC_WEAPON_DETAILS_FORM) && state) {
             DrawFormButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), state->alternate);
             return TRUE;
         }

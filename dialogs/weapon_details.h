@@ -2,18 +2,18 @@
 // whole record painted over the ruled form (bitmap 8808): photograph on the
 // texture of its domain, type, name, vision, movement, ammunition, fuel,
 // abilities, supply, boarding or carrying, origin country with its flag,
-// price and the attack table with its gauges. Button 20032 switches to the
+// price and the attack table with its gauges. Button IDC_WEAPON_DETAILS_FORM switches to the
 // weapon's alternate form and back. Opened by the weapon list, the
 // production dialog and the production-type editor.
 #pragma once
 
 #include <windows.h>
 
+#include "resources/resource_ids.h"
+
 extern const char kWeaponDetailsTemplate[]; // "WeaponDetailsInfoDialogBox"
 
 enum : int {
-    kIdWeaponDetailsOk = 20001,
-    kIdWeaponDetailsForm = 20032,
     kWeaponDetailsFormBitmap = 8808,
     kWeaponDetailsRightArrow = 8972, // + state: 0 normal, 1 pressed, 2 disabled
     kWeaponDetailsLeftArrow = 8969,

@@ -3,13 +3,11 @@
 
 #include "display/dib_utils_win.h"
 #include "model/game_ui_port.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 enum : int {
-    kNoBitmapString = 22011,
-    kNoMemoryDcString = 22012,
-    kCannotDrawString = 22013,
     kMarginPixels = 8, // around the OK button
 };
 constexpr const char* kTemplate = "BMP16TODIALOGBOX";
@@ -40,7 +38,7 @@ void Warn(int stringId)
 void FitAndCentre(HWND dialog, HBITMAP bitmap)
 {
     BITMAP info;
-    HWND ok = GetDlgItem(dialog, kBmp16OkButton);
+    HWND ok = GetDlgItem(dialog, IDC_BMP16_OK);
     if (GetObjectA(bitmap, sizeof info, &info) == sizeof info && ok) {
         RECT client, button;
         GetClientRect(dialog, &client);
@@ -76,7 +74,7 @@ INT_PTR OnInitDialog(HWND dialog, LPARAM param)
     const char* name = param ? reinterpret_cast<const char*>(param) : kDefaultBitmap;
     HBITMAP bitmap = LoadBitmapResource(name, nullptr);
     if (!bitmap) {
-        Warn(kNoBitmapString);
+        Warn(IDS_NO_BITMAP);
         EndDialog(dialog, IDCANCEL);
         return TRUE;
     }
@@ -94,11 +92,11 @@ void OnPaint(HWND dialog)
     if (dc && bitmap && GetObjectA(bitmap, sizeof info, &info) == sizeof info) {
         HDC memory = CreateCompatibleDC(dc);
         if (!memory) {
-            Warn(kNoMemoryDcString);
+            Warn(IDS_NO_MEMORY_DC);
         } else {
             HGDIOBJ old = SelectObject(memory, bitmap);
             if (!old || !BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY))
-                Warn(kCannotDrawString);
+                Warn(IDS_CANNOT_DRAW);
             if (old)
                 SelectObject(memory, old);
             DeleteDC(memory);
@@ -110,7 +108,7 @@ void OnPaint(HWND dialog)
 INT_PTR OnCommand(HWND dialog, int id)
 {
     switch (id) {
-    case kBmp16OkButton:
+    case IDC_BMP16_OK:
     case kBmp16CloseCommand:
     case IDCANCEL:
         EndDialog(dialog, id);

@@ -9,21 +9,22 @@
 
 #include <windows.h>
 
+#include "resources/resource_ids.h"
+
 using DisplayDialogRunner = INT_PTR (*)(const char* templateName, HWND owner, DLGPROC proc,
                                         LPARAM param);
 // Null puts DialogBoxParamA of the program's module back.
 void SetDisplayDialogRunner(DisplayDialogRunner runner);
 
 enum : int {
-    kBmp16OkButton = 20003,
     kBmp16CloseCommand = 20002,
 };
 
 // Runs the dialog owned by owner; bitmapName (null: "BMP16") is the bitmap
 // resource it shows. A bitmap that cannot be loaded shows the warning box of
-// string 22011 and closes the dialog; on WM_PAINT a memory DC that cannot be
-// had shows 22012, a drawing that fails 22013. The dialog closes on OK
-// (20003), 20002 or Cancel (Esc, the close box). Returns the runner's result.
+// string IDS_NO_BITMAP and closes the dialog; on WM_PAINT a memory DC that cannot be
+// had shows IDS_NO_MEMORY_DC, a drawing that fails 22013. The dialog closes on OK
+// (IDC_BMP16_OK), 20002 or Cancel (Esc, the close box). Returns the runner's result.
 INT_PTR ShowBmp16Dialog(HWND owner, const char* bitmapName = nullptr);
 // The dialog's procedure (lParam of WM_INITDIALOG: the bitmap name or null).
 INT_PTR CALLBACK Bmp16DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -9,17 +9,15 @@
 #include "display/draw_helpers_win.h"
 #include "model/game_ui_port.h"
 #include "model/settings.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int kNoMemoryString = 22021;
-constexpr int kCannotOpenString = 22001;
 constexpr const char* kControlLibraryName = "jtctl.dll";
 // The subject of the control library's failure box, as the program has always
 // spelt it.
 constexpr const char* kControlLibrarySubject = "jtctl,dll";
-constexpr int kGothicFaceString = 22842;
-// The error code of GetMaskBitmap's failure box (string 22021).
+// The error code of GetMaskBitmap's failure box (string IDS_NO_MEMORY).
 constexpr int kNoMemoryCode = 121;
 constexpr const char* kMeshBitmap = "AMIBMP";
 // The textures of DrawOnBackground by kind, in the background folder.
@@ -354,7 +352,7 @@ int BltBitmap(HDC dc, HBITMAP bitmap, HPALETTE palette, int x, int y, DWORD rop)
     if (oldPalette)
         SelectPalette(dc, oldPalette, FALSE);
     if (failed) {
-        GetGameUi()->WarningMessageBox(kNoMemoryString, nullptr, failed);
+        GetGameUi()->WarningMessageBox(IDS_NO_MEMORY, nullptr, failed);
         return 0;
     }
     return 1;
@@ -498,7 +496,7 @@ HFONT CreateGothicFont(int height)
     font.lfCharSet = SHIFTJIS_CHARSET;
     font.lfOutPrecision = OUT_TT_PRECIS;
     font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    if (LoadStringA(GetModuleHandleA(nullptr), kGothicFaceString, font.lfFaceName,
+    if (LoadStringA(GetModuleHandleA(nullptr), IDS_GOTHIC_FACE, font.lfFaceName,
                     sizeof font.lfFaceName) <= 0)
         std::strcpy(font.lfFaceName, "ＭＳ ゴシック");
     return CreateFontIndirectA(&font);
@@ -524,7 +522,7 @@ HMODULE LoadControlLibrary()
     if (MakeProgramFilePath(path, sizeof path, kControlLibraryName))
         gControlLibrary = LoadLibraryA(path);
     if (!gControlLibrary)
-        GetGameUi()->WarningMessageBox(kCannotOpenString, nullptr, kControlLibrarySubject);
+        GetGameUi()->WarningMessageBox(IDS_CANNOT_OPEN, nullptr, kControlLibrarySubject);
     return gControlLibrary;
 }
 

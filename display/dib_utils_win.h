@@ -185,7 +185,7 @@ void DrawMaskedBitmap(HDC dc, int x, int y, HBITMAP bitmap, int srcX, int srcY, 
                       int height);
 // The whole bitmap with the raster operation, the palette (when given)
 // selected and realised first. 1 on success; a failing step shows the warning
-// box of string 22021 with "BMP->CreateCompatibleDC", "BMP->SelectObject" or
+// box of string IDS_NO_MEMORY with "BMP->CreateCompatibleDC", "BMP->SelectObject" or
 // "BMP->BitBlt" and gives 0.
 int BltBitmap(HDC dc, HBITMAP bitmap, HPALETTE palette, int x, int y, DWORD rop);
 // (x, y)-(x + width - 1, y + height - 1) filled and outlined in the colour.
@@ -215,7 +215,7 @@ void DrawCenteredText(HWND window, int controlId, int size, const char* text, UI
 // without the mesh or the bitmap. The caller deletes it.
 HBITMAP GetMaskBitmap(HBITMAP bitmap);
 // A Shift-JIS fixed-pitch font of that height in the game's gothic face
-// (string 22842: "ＭＳ ゴシック", in English "MS Gothic"; "ＭＳ ゴシック" when
+// (string IDS_GOTHIC_FACE: "ＭＳ ゴシック", in English "MS Gothic"; "ＭＳ ゴシック" when
 // the program lacks the string).
 HFONT CreateGothicFont(int height);
 // on: the hourglass, the replaced cursor remembered; off: that cursor back.
@@ -224,7 +224,7 @@ void SetWaitCursor(int on);
 // ---- the control library ------------------------------------------------------
 
 // The control library "jtctl.dll" of the program folder, loaded and kept
-// (a second call returns the one kept). When it cannot be loaded, string 22001
+// (a second call returns the one kept). When it cannot be loaded, string IDS_CANNOT_OPEN
 // ("ファイルをオープンできません。") goes to the warning box with the subject
 // "jtctl,dll" and the result is null; nothing else depends on it, so the
 // program goes on without it.

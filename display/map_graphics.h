@@ -120,7 +120,7 @@ enum : int { kNavalFacingNone = -1, kNavalFacingA = 0, kNavalFacingB = 1, kNaval
 int GetNavalBaseFacing(int mask);
 bool GetNavalBaseCell(int mask, int owner, int hexSize, bool hexFrame, SheetCell* cell);
 
-// ---- marker sheet (bitmap 8011, 136 x 76) --------------------------------------------
+// ---- marker sheet (bitmap IDB_MARKS, 136 x 76) --------------------------------------------
 
 enum : int {
     kMarkerSheetWidth = 136,
@@ -153,12 +153,12 @@ SheetCell GetMarkCell(MapMark mark, int hexSize);
 // LoadMapGraphics, the buffer from CreateMapBuffer (and again after every
 // resize: the bits move), the background from each map image load.
 struct MapGraphics {
-    const Image8* markers = nullptr;   // bitmap 8011
-    const Image8* overlays = nullptr;  // bitmap 8010, building overlays
+    const Image8* markers = nullptr;   // bitmap IDB_MARKS
+    const Image8* overlays = nullptr;  // bitmap IDB_BUILDING_OVERLAYS, building overlays
     const Image8* terrain32 = nullptr; // "terares.bmp", 576 x 192
     const Image8* terrain16 = nullptr; // "terare16.bmp", 288 x 96
-    Image8* cell32 = nullptr;          // bitmap 8012, 32 x 32 scratch cell
-    Image8* cell16 = nullptr;          // bitmap 8013, 16 x 16 scratch cell
+    Image8* cell32 = nullptr;          // bitmap IDB_CELL32, 32 x 32 scratch cell
+    Image8* cell16 = nullptr;          // bitmap IDB_CELL16, 16 x 16 scratch cell
     Image8* background = nullptr;      // whole-map image of the current hex size
     const UnitSpriteBlock* sprites = nullptr;
     const Weapon* weapons = nullptr; // sprite numbers: bytes 59 (large), 60 (small)

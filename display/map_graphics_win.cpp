@@ -12,20 +12,12 @@
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/settings.h"
+#include "resources/resource_ids.h"
 
 MapBuffer gMapBuffer;
 MapGraphics gMapGraphics;
 
 namespace {
-
-// Bitmap resources of the layer.
-enum : int {
-    kBuildingOverlayId = 8010,
-    kMarkerSheetId = 8011,
-    kCell32Id = 8012,
-    kCell16Id = 8013,
-    kNumberMarksId = 8020,
-};
 
 // What LoadMapGraphics holds until FreeMapGraphics.
 struct MapSheets {
@@ -65,7 +57,7 @@ bool PackedDibToImage8(BITMAPINFOHEADER* dib, Image8* out)
 bool LoadResourceSheet(int id, Image8* out)
 {
     BITMAPINFOHEADER* dib = LoadDib(MAKEINTRESOURCEA(static_cast<WORD>(id)), false);
-    if (dib && id == kBuildingOverlayId)
+    if (dib && id == IDB_BUILDING_OVERLAYS)
         OnBitmapLoaded(dib);
     const bool ok = PackedDibToImage8(dib, out);
     FreeDib(dib);
@@ -167,21 +159,21 @@ HWND GetMapWindowForInvalidate()
 int LoadMapGraphics()
 {
     FreeMapGraphics();
-    bool ok = LoadSprites() && LoadResourceSheet(kCell32Id, &gSheets.cell32) &&
-              LoadResourceSheet(kCell16Id, &gSheets.cell16);
+    bool ok = LoadSprites() && LoadResourceSheet(IDB_CELL32, &gSheets.cell32) &&
+              LoadResourceSheet(IDB_CELL16, &gSheets.cell16);
     if (ok) {
         InitMapBufferColors();
         ok = LoadNamedSheet("terares.bmp", &gSheets.terrain32) &&
              LoadNamedSheet("terare16.bmp", &gSheets.terrain16) &&
-             LoadResourceSheet(kMarkerSheetId, &gSheets.markers) &&
-             LoadResourceSheet(kBuildingOverlayId, &gSheets.overlays);
+             LoadResourceSheet(IDB_MARKS, &gSheets.markers) &&
+             LoadResourceSheet(IDB_BUILDING_OVERLAYS, &gSheets.overlays);
     }
     if (ok) {
         gSheets.hqStrip = new DibImage("HQTERA.BMP");
         ok = !gSheets.hqStrip->Empty();
     }
     if (ok) {
-        gSheets.numberMarks = LoadBitmapResource(kNumberMarksId, nullptr);
+        gSheets.numberMarks = LoadBitmapResource(IDB_NUMBER_MARKS, nullptr);
         ok = gSheets.numberMarks != nullptr;
     }
     if (!ok) {

@@ -19,7 +19,7 @@
 // Posted to the main frame when the background cannot be read: the frame
 // closes the game and quits without asking and without writing the settings.
 // It is the program's private message 2035 (WM_USER + 2035, the frame's
-// UM_QUIT_WITHOUT_ASKING); the raw number 2035 is a system message the frame
+// UM_QUIT_WITHOUT_ASKING); the raw number IDM_SELECTED_TERRAIN_WINDOW is a system message the frame
 // would pass by.
 enum : UINT { kMsgForcedShutdown = WM_USER + 2035 };
 
@@ -61,7 +61,7 @@ HWND GetMapWindowForInvalidate();
 // "units.bmp" of the program folder), resources 8012 and 8013,
 // InitMapBufferColors, the program folder's "terares.bmp" and
 // "terare16.bmp", resources 8011 and 8010, the HQ map's colour strip
-// ("HQTERA.BMP") and bitmap 8020 as a device bitmap. The two terrain sheets
+// ("HQTERA.BMP") and bitmap IDB_NUMBER_MARKS as a device bitmap. The two terrain sheets
 // and 8010 are passed to OnBitmapLoaded as they load. 1 when all loaded; 0 at
 // the first failure, with everything loaded before it freed again.
 int LoadMapGraphics();

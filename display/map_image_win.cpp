@@ -13,11 +13,11 @@
 #include "model/game_ui_port.h"
 #include "model/map_document.h"
 #include "model/settings.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 // "ファイルに書き込みできません。" after the file's path.
-constexpr int kCannotWriteString = 22003;
 
 // The mark sheet of the work buffers: loaded with them, as the map editor
 // draws with it; the rendering itself does not.
@@ -65,7 +65,7 @@ bool WritePicture(HWND window, const Image8& picture, const char* name)
         path[sizeof path - 1] = '\0';
     }
     if (!written)
-        GetGameUi()->WarningMessageBox(kCannotWriteString, nullptr, path);
+        GetGameUi()->WarningMessageBox(IDS_CANNOT_WRITE, nullptr, path);
     return written;
 }
 
@@ -130,7 +130,7 @@ int BuildMapImages(HWND window, const char* path, int raw)
                 WritePicture(window, pictures.small, "temp.bms"))
                 result = 1;
         } else {
-            GetGameUi()->WarningMessageBox(kCannotWriteString, nullptr, "temp.bml");
+            GetGameUi()->WarningMessageBox(IDS_CANNOT_WRITE, nullptr, "temp.bml");
         }
     } catch (const std::bad_alloc&) {
         GetGameUi()->ShowMessageBox("メモリー確保失敗", "malloc", kMbOk, kOwnerNone);

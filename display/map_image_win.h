@@ -14,7 +14,7 @@
 // "terares.bmp"), and the HexFrame switch of gEnvSettings picks the framed
 // cells. 1 when both files were written. 0 when the work buffers or the map
 // cannot be had (nothing written), or when a picture cannot be made or
-// written: the warning box of string 22003 then names the file (the program
+// written: the warning box of string IDS_CANNOT_WRITE then names the file (the program
 // folder may be read-only). Each file is written beside its target and
 // moved over it, so a failed write leaves the previous picture whole.
 int BuildMapImages(HWND window, const char* path, int raw);

@@ -27,13 +27,13 @@ char* LoadNameWithin(int first, int index, int count, size_t maxBytes, char* buf
 
 char* GetWeaponTypeName(int type, char* buffer, size_t size)
 {
-    return LoadNameWithin(kWeaponTypeNameString, type, kWeaponTypeNames, kWeaponTypeNameMax, buffer,
+    return LoadNameWithin(IDS_WEAPON_TYPE_NAME, type, kWeaponTypeNames, kWeaponTypeNameMax, buffer,
                           size);
 }
 
 char* GetOriginCountryName(int country, char* buffer, size_t size)
 {
-    return LoadNameWithin(kOriginCountryString, country, kOriginCountries, kOriginCountryNameMax,
+    return LoadNameWithin(IDS_FIRST_COUNTRY_NAME, country, kOriginCountries, kOriginCountryNameMax,
                           buffer, size);
 }
 
@@ -43,5 +43,5 @@ char* GetMoveTypeName(int type, char* buffer, size_t size)
         return buffer;
     const size_t cleared = kMoveTypeNameBuffer;
     std::memset(buffer, 0, size < cleared ? size : cleared);
-    return LoadNameWithin(kMoveTypeNameString, type, kMoveTypes, kMoveTypeNameMax, buffer, size);
+    return LoadNameWithin(IDS_MOVE_TYPE_NAME, type, kMoveTypes, kMoveTypeNameMax, buffer, size);
 }

@@ -10,13 +10,12 @@
 
 #include <cstddef>
 
+#include "resources/resource_ids.h"
+
 enum : int {
-    kWeaponTypeNameString = 22400,
     kWeaponTypeNames = 19, // types 0-18
-    kOriginCountryString = 22200,
     kOriginCountries = 11, // countries 0-10 (10: none)
-    kMoveTypeNameString = 22600,
-    kMoveTypes = 5, // 0 air, 1 tracks, 2 wheels, 3 foot, 4 sea
+    kMoveTypes = 5,        // 0 air, 1 tracks, 2 wheels, 3 foot, 4 sea
 };
 
 // Bytes of each name at most, and the buffers the windows give them (the

@@ -18,7 +18,7 @@
 constexpr uint8_t kRevealKeyIndex = 250;
 // The Win32 side's timer and completion message (wParam 1 on completion).
 // The message is the program's private message 2038, WM_USER (0x0400) +
-// 2038, as its windows number them all.
+// IDM_ARRANGE_ICONS, as its windows number them all.
 enum : int { kRevealTimerId = 2050, kUmRevealDone = 0x0400 + 2038 };
 
 // The reveal parameters and progress.

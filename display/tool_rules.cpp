@@ -1,39 +1,26 @@
 // The tool window's rules: button places and actions, pictures, phase cells
 // and the network game's usable buttons.
 #include "display/tool_rules.h"
+#include "resources/resource_ids.h"
 
 #include <cstddef>
 
 namespace {
 
-// Command ids of the main frame (its menu and accelerators).
-enum : int {
-    kCmdZoom = 2012,
-    kCmdWeaponWindow = 2020,
-    kCmdTerrainWindow = 2021,
-    kCmdNationWindow = 2022,
-    kCmdHqWindow = 2031,
-    kCmdUnitListWindow = 2032,
-    kCmdStatusWindow = 2033,
-    kCmdSelectedUnitWindow = 2034,
-    kCmdSelectedTerrainWindow = 2035,
-    kCmdLabelWindow = 40006,
-};
-
 const ToolButtonPlace kPlaces[kToolButtonCount] = {
     {kToolNextUnit, 4, 24, 72, 20, kToolActionFindParty, 0},
     {kToolNextBuilding, 76, 24, 72, 20, kToolActionFindBuilding, 0},
-    {kToolUnitList, 4, 44, 72, 20, kToolActionCommand, kCmdUnitListWindow},
-    {kToolLabelList, 76, 44, 72, 20, kToolActionCommand, kCmdLabelWindow},
-    {kToolNations, 4, 64, 72, 20, kToolActionCommand, kCmdNationWindow},
-    {kToolStatus, 76, 64, 72, 20, kToolActionCommand, kCmdStatusWindow},
-    {kToolHqMap, 4, 88, 72, 20, kToolActionCommand, kCmdHqWindow},
-    {kToolZoomIn, 76, 88, 72, 20, kToolActionZoomIn, kCmdZoom},
-    {kToolWideView, 76, 88, 72, 20, kToolActionWideView, kCmdZoom},
-    {kToolSelectedUnit, 4, 108, 72, 20, kToolActionCommand, kCmdSelectedUnitWindow},
-    {kToolSelectedTerrain, 76, 108, 72, 20, kToolActionCommand, kCmdSelectedTerrainWindow},
-    {kToolWeapons, 4, 128, 72, 20, kToolActionCommand, kCmdWeaponWindow},
-    {kToolTerrain, 76, 128, 72, 20, kToolActionCommand, kCmdTerrainWindow},
+    {kToolUnitList, 4, 44, 72, 20, kToolActionCommand, IDM_UNIT_LIST_WINDOW},
+    {kToolLabelList, 76, 44, 72, 20, kToolActionCommand, IDM_LABEL_WINDOW},
+    {kToolNations, 4, 64, 72, 20, kToolActionCommand, IDM_NATION_WINDOW},
+    {kToolStatus, 76, 64, 72, 20, kToolActionCommand, IDM_STATUS_WINDOW},
+    {kToolHqMap, 4, 88, 72, 20, kToolActionCommand, IDM_HQ_WINDOW},
+    {kToolZoomIn, 76, 88, 72, 20, kToolActionZoomIn, IDM_ZOOM},
+    {kToolWideView, 76, 88, 72, 20, kToolActionWideView, IDM_ZOOM},
+    {kToolSelectedUnit, 4, 108, 72, 20, kToolActionCommand, IDM_SELECTED_UNIT_WINDOW},
+    {kToolSelectedTerrain, 76, 108, 72, 20, kToolActionCommand, IDM_SELECTED_TERRAIN_WINDOW},
+    {kToolWeapons, 4, 128, 72, 20, kToolActionCommand, IDM_WEAPON_WINDOW},
+    {kToolTerrain, 76, 128, 72, 20, kToolActionCommand, IDM_TERRAIN_WINDOW},
     {kToolEndPhase, 4, 152, 144, 20, kToolActionEndPhase, 0},
 };
 

@@ -66,7 +66,7 @@ int ToolButtonFaceId(int id, int phase);
 // 3100-3114.
 int ToolButtonPictureId(int id, int phase, bool pressed, bool disabled);
 
-// The phase name cells: bitmap 136 holds, for nations 1-4 in that order,
+// The phase name cells: bitmap IDB_PHASE_CELLS holds, for nations 1-4 in that order,
 // five 32 x 16 cells (income, supply, replenishment, action, production).
 constexpr int kPhaseCellWidth = 32;
 constexpr int kPhaseCellHeight = 16;

@@ -2,7 +2,7 @@
 // their tooltips, its placement beside the selected party, and the passing
 // of clicks and the computer player's presses to the command logic.
 //
-// The button faces are bitmap 8976: a 7 x 3 grid of 22 x 22 cells, the
+// The button faces are bitmap IDB_COMMAND_FACES: a 7 x 3 grid of 22 x 22 cells, the
 // column the button index (the seventh column is unused), row 0 normal,
 // row 1 pressed, row 2 disabled. A button's state byte (0 disabled,
 // 1 enabled, 2 pressed) lives in the command logic; the button windows
@@ -123,7 +123,7 @@ int CreateCommandButtons(HWND window)
         }
         gCommand.previousProcs[i] = reinterpret_cast<WNDPROC>(previous);
         char tip[kTipBytes + 1];
-        LoadStringInto(kCommandTooltipFirstString + i, tip, sizeof tip);
+        LoadStringInto(IDS_COMMAND_TOOLTIP_FIRST + i, tip, sizeof tip);
         AddWindowTool(&gCommand.tips, button, tip);
     }
     return 1;
@@ -176,7 +176,7 @@ void RedrawChangedButtons()
 LRESULT OnCreate(HWND window)
 {
     SetChildWindowHandle(kChildCommand, window);
-    gCommand.faces = LoadBitmapResource(kCommandFacesBitmapId, nullptr);
+    gCommand.faces = LoadBitmapResource(IDB_COMMAND_FACES, nullptr);
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
     CreateToolTipCtrl(&gCommand.tips, instance, window);
     if (!CreateCommandButtons(window))
@@ -259,7 +259,7 @@ int RegisterCommandWindowClass(HINSTANCE instance)
     wc.style = CS_OWNDC;
     wc.lpfnWndProc = CommandWndProc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kSmallWindowIconId));
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_SMALL_WINDOW));
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = kCommandClassName;

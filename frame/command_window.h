@@ -8,12 +8,12 @@
 
 #include <windows.h>
 
+#include "resources/resource_ids.h"
+
 enum : int {
     kCommandWindowClientWidth = 60,
     kCommandWindowClientHeight = 80,
     kCommandButtonSize = 22,
-    kCommandFacesBitmapId = 8976,
-    kCommandTooltipFirstString = 22816,
     kCommandWindowFillIndex = 204,
 };
 

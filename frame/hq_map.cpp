@@ -24,6 +24,7 @@
 #include "frame/win32_game_ui.h"
 #include "model/game_data.h"
 #include "model/records.h"
+#include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/window_messages.h"
 #include "window/window_place.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr char kHqClassName[] = "ZrHQWinClass";
-constexpr int kHqCaptionString = 4;
 constexpr int kButtonTop = 152;
 constexpr int kButtonWidth = 48;
 constexpr int kButtonHeight = 20;
@@ -342,7 +342,7 @@ void OnClose(HWND window)
     // The main frame's menu command closes it through the child window
     // manager, which keeps its remembered state.
     if (gHq.owner && IsWindow(gHq.owner))
-        SendMessageA(gHq.owner, WM_COMMAND, kCmdHqWindow, 0);
+        SendMessageA(gHq.owner, WM_COMMAND, IDM_HQ_WINDOW, 0);
     else
         DestroyWindow(window);
 }
@@ -375,7 +375,7 @@ HWND CreateHqWindow(HWND mainFrame)
     gHq.owner = mainFrame;
     char caption[64] = "";
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    LoadStringA(instance, kHqCaptionString, caption, sizeof caption);
+    LoadStringA(instance, IDS_HQ_CAPTION, caption, sizeof caption);
     const SIZE size = HqWindowSize();
     return CreateWindowExA(0, kHqClassName, caption,
                            WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU, 0, 0,

@@ -426,13 +426,13 @@ INT_PTR CALLBACK LabelCommentDlgProc(HWND dialog, UINT message, WPARAM wParam, L
     switch (message) {
     case WM_INITDIALOG:
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        SendDlgItemMessageA(dialog, kIdLabelCommentEdit, EM_LIMITTEXT, kLabelCommentChars, 0);
-        SetDlgItemTextA(dialog, kIdLabelCommentEdit, reinterpret_cast<const char*>(lParam));
+        SendDlgItemMessageA(dialog, IDC_LABEL_COMMENT_EDIT, EM_LIMITTEXT, kLabelCommentChars, 0);
+        SetDlgItemTextA(dialog, IDC_LABEL_COMMENT_EDIT, reinterpret_cast<const char*>(lParam));
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
             char* buffer = reinterpret_cast<char*>(GetWindowLongPtrA(dialog, DWLP_USER));
-            GetDlgItemTextA(dialog, kIdLabelCommentEdit, buffer, kLabelCommentBytes);
+            GetDlgItemTextA(dialog, IDC_LABEL_COMMENT_EDIT, buffer, kLabelCommentBytes);
             EndDialog(dialog, 1);
             return TRUE;
         }
@@ -596,7 +596,7 @@ HWND CreateLabelTableWindowIn(HWND mdiClient)
 {
     // The failure box's tag names the weapon window: the label window has
     // always reported its failures so.
-    return CreateInfoMdiChild(mdiClient, kChildLabels, kLabelWindowTitleString,
+    return CreateInfoMdiChild(mdiClient, kChildLabels, IDS_LABEL_WINDOW_TITLE,
                               {kLabelWindowWidth, kLabelWindowHeight}, kInfoWindowStyle,
                               SW_SHOWNORMAL, "weaponInfo");
 }

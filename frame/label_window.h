@@ -10,6 +10,7 @@
 
 #include "display/dib_image_win.h"
 #include "model/records.h"
+#include "resources/resource_ids.h"
 
 enum : int {
     kIdLabelPartyKind = 8001,
@@ -17,13 +18,11 @@ enum : int {
     kIdLabelVictoryKind = 8003,
     kIdLabelDelete = 8004,
     kLabelCommentDialog = 10003,
-    kIdLabelCommentEdit = 3556,
     kLabelCommentChars = 20,
     kLabelPictureWidth = 500,
     kLabelPictureHeight = 250,
     kLabelWindowWidth = 560,
     kLabelWindowHeight = 360,
-    kLabelWindowTitleString = 22922,
     kLabelDragCursor = 3007,
 };
 

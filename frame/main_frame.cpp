@@ -1,5 +1,5 @@
 // The main frame window: class, creation and destruction, the commands of
-// menu 1000 and accelerator table 300, the menu's states, and the private
+// menu IDR_MAIN_MENU and accelerator table IDR_ACCELERATORS, the menu's states, and the private
 // messages that run the game (turn step, game over, settings changed, the
 // start-up map).
 #include "frame/main_frame.h"
@@ -136,7 +136,8 @@ HMENU FindNetworkPopup(HMENU fileMenu, int* position)
     const int count = GetMenuItemCount(fileMenu);
     for (int i = 0; i < count; ++i) {
         HMENU sub = GetSubMenu(fileMenu, i);
-        if (sub && GetMenuState(sub, kCmdHostNetworkGame, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
+        if (sub &&
+            GetMenuState(sub, IDM_HOST_NETWORK_GAME, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
             *position = i;
             return sub;
         }
@@ -152,7 +153,7 @@ HMENU FindWindowPopup(HMENU menu)
     const int count = menu ? GetMenuItemCount(menu) : 0;
     for (int i = 0; i < count; ++i) {
         HMENU sub = GetSubMenu(menu, i);
-        if (sub && GetMenuState(sub, kCmdToolWindow, MF_BYCOMMAND) != static_cast<UINT>(-1))
+        if (sub && GetMenuState(sub, IDM_TOOL_WINDOW, MF_BYCOMMAND) != static_cast<UINT>(-1))
             return sub;
     }
     return nullptr;
@@ -263,7 +264,7 @@ LRESULT OnCreate(HWND frame)
 void OnClose(HWND frame)
 {
     GameUiPort* ui = GetGameUi();
-    if (IsGameRunning() && ui->SaveGameCommand(kCmdCloseGame) == 0)
+    if (IsGameRunning() && ui->SaveGameCommand(IDM_CLOSE_GAME) == 0)
         return;
     char caption[64];
     LoadStringInto(22936, caption, sizeof caption);
@@ -291,7 +292,7 @@ void OnGameOver(HWND frame)
     ui->UpdateThinkProgress(-1);
     RestoreMainWindow();
     FinishGame();
-    ui->SaveGameCommand(kCmdCloseGame);
+    ui->SaveGameCommand(IDM_CLOSE_GAME);
     EndRunningGame();
 }
 
@@ -335,11 +336,11 @@ void OnSaveCommand(HWND frame, int command)
     if (!IsGameRunning() || !IsLocalGame() || IsComputerActing())
         return;
     // A game started from a map always saves under a new name.
-    const int asked = IsGameFromMap() ? kCmdSaveGameAs : command;
+    const int asked = IsGameFromMap() ? IDM_SAVE_GAME_AS : command;
     if (!GetGameUi()->SaveGameCommand(asked))
         return;
     SetGameKind(kGameKindFromFile);
-    BuildMainTitle(kGameKindFromFile, gTitle, sizeof gTitle, asked == kCmdSaveGameAs);
+    BuildMainTitle(kGameKindFromFile, gTitle, sizeof gTitle, asked == IDM_SAVE_GAME_AS);
     SetViewFrameTitle(gTitle);
     HWND view = GetChildWindow(kChildViewFrame);
     if (view)
@@ -350,7 +351,7 @@ void OnCloseGameCommand(LPARAM lParam)
 {
     if (!IsGameRunning() || !GetGameFlag())
         return;
-    if (lParam == 0 && GetGameUi()->SaveGameCommand(kCmdCloseGame) == 0)
+    if (lParam == 0 && GetGameUi()->SaveGameCommand(IDM_CLOSE_GAME) == 0)
         return;
     EndRunningGame();
 }
@@ -380,10 +381,10 @@ int RegisterMainFrameClass(HINSTANCE instance)
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = MainFrameWndProc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kMainIconId));
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIN));
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-    wc.lpszMenuName = MAKEINTRESOURCEA(kMainMenuId);
+    wc.lpszMenuName = MAKEINTRESOURCEA(IDR_MAIN_MENU);
     wc.lpszClassName = kMainFrameClass;
     return RegisterClassA(&wc) ? 1 : 0;
 }
@@ -443,9 +444,9 @@ bool RegisterChildClass(HINSTANCE instance, int index, UINT style, int icon, WND
 
 int RegisterChildClasses(HINSTANCE instance)
 {
-    if (!RegisterChildClass(instance, kChildHqMap, CS_CLASSDC, kHqIconId, HqWndProc, 0, nullptr))
+    if (!RegisterChildClass(instance, kChildHqMap, CS_CLASSDC, IDI_HQ, HqWndProc, 0, nullptr))
         return 0;
-    if (!RegisterChildClass(instance, kChildViewFrame, CS_HREDRAW | CS_VREDRAW, kViewFrameIconId,
+    if (!RegisterChildClass(instance, kChildViewFrame, CS_HREDRAW | CS_VREDRAW, IDI_VIEW_FRAME,
                             ViewFrameWndProc, 4, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)))
         return 0;
     if (!RegisterViewMapClass(instance) || !RegisterCommandWindowClass(instance) ||
@@ -494,173 +495,173 @@ void OnInitMainMenu(HMENU menu)
     const bool running = IsGameRunning() && GetGameFlag();
     const bool play = IsEnabledForPlay();
     const bool fileCommands = !network && !IsComputerActing();
-    EnableCheckItem(menu, kCmdChatWindow, network, network && IsChildWindowOpen(kChildChat));
-    EnableItem(menu, kCmdNewGame, fileCommands);
-    EnableItem(menu, kCmdOpenGame, fileCommands);
-    EnableItem(menu, kCmdSaveGame, fileCommands && IsGameRunning());
-    EnableItem(menu, kCmdSaveGameAs, fileCommands && IsGameRunning());
-    EnableItem(menu, kCmdCloseGame, running);
-    EnableItem(menu, kCmdHostNetworkGame, !running);
-    EnableItem(menu, kCmdJoinNetworkGame, !running);
-    EnableItem(menu, kCmdProductionEditor, !running);
+    EnableCheckItem(menu, IDM_CHAT_WINDOW, network, network && IsChildWindowOpen(kChildChat));
+    EnableItem(menu, IDM_NEW_GAME, fileCommands);
+    EnableItem(menu, IDM_OPEN_GAME, fileCommands);
+    EnableItem(menu, IDM_SAVE_GAME, fileCommands && IsGameRunning());
+    EnableItem(menu, IDM_SAVE_GAME_AS, fileCommands && IsGameRunning());
+    EnableItem(menu, IDM_CLOSE_GAME, running);
+    EnableItem(menu, IDM_HOST_NETWORK_GAME, !running);
+    EnableItem(menu, IDM_JOIN_NETWORK_GAME, !running);
+    EnableItem(menu, IDM_PRODUCTION_EDITOR, !running);
     HMENU file = GetSubMenu(menu, 0);
     int position = 0;
     if (file && FindNetworkPopup(file, &position))
         EnableMenuItem(file, position, MF_BYPOSITION | (IsGameRunning() ? MF_GRAYED : MF_ENABLED));
-    for (UINT id :
-         {kCmdNextParty, kCmdNextBuilding, kCmdConditions, kCmdCascade, kCmdTile, kCmdArrangeIcons})
+    for (UINT id : {IDM_NEXT_PARTY, IDM_NEXT_BUILDING, IDM_CONDITIONS, IDM_CASCADE, IDM_TILE,
+                    IDM_ARRANGE_ICONS})
         EnableItem(menu, id, play);
     HWND view = GetChildWindow(kChildViewFrame);
     const bool zoomable = play && !(view && IsIconic(view));
-    SetItemText(menu, kCmdZoom, IsMapZoomedIn() ? "広域表示(&Z)" : "拡大表示(&Z)");
-    EnableItem(menu, kCmdZoom, zoomable);
-    EnableCheckItem(menu, kCmdHexFrame, zoomable, gEnvSettings.hexFrame != 0);
+    SetItemText(menu, IDM_ZOOM, IsMapZoomedIn() ? "広域表示(&Z)" : "拡大表示(&Z)");
+    EnableItem(menu, IDM_ZOOM, zoomable);
+    EnableCheckItem(menu, IDM_HEX_FRAME, zoomable, gEnvSettings.hexFrame != 0);
     const GameHeader* h = GetGameHeader();
     const bool production = h && h->phase == kPhaseProduction;
-    SetItemText(menu, kCmdEndPhase,
+    SetItemText(menu, IDM_END_PHASE,
                 production ? "ﾀｰﾝﾌｪｨｽﾞ終了(&E)\tCtrl+F1" : "行動ﾌｪｲｽﾞ終了(&E)\tCtrl+F1");
-    EnableItem(menu, kCmdEndPhase, play);
-    EnableCheckItem(menu, kCmdWeaponWindow, true, IsChildWindowOpen(kChildWeapons));
-    EnableCheckItem(menu, kCmdTerrainWindow, true, IsChildWindowOpen(kChildTerrain));
-    EnableCheckItem(menu, kCmdLabelWindow, play, IsChildWindowOpen(kChildLabels));
-    EnableCheckItem(menu, kCmdToolWindow, play || network, IsToolWindowShown());
-    EnableCheckItem(menu, kCmdHqWindow, play || network, IsChildWindowOpen(kChildHqMap));
-    EnableCheckItem(menu, kCmdUnitListWindow, play, IsChildWindowOpen(kChildUnitList));
+    EnableItem(menu, IDM_END_PHASE, play);
+    EnableCheckItem(menu, IDM_WEAPON_WINDOW, true, IsChildWindowOpen(kChildWeapons));
+    EnableCheckItem(menu, IDM_TERRAIN_WINDOW, true, IsChildWindowOpen(kChildTerrain));
+    EnableCheckItem(menu, IDM_LABEL_WINDOW, play, IsChildWindowOpen(kChildLabels));
+    EnableCheckItem(menu, IDM_TOOL_WINDOW, play || network, IsToolWindowShown());
+    EnableCheckItem(menu, IDM_HQ_WINDOW, play || network, IsChildWindowOpen(kChildHqMap));
+    EnableCheckItem(menu, IDM_UNIT_LIST_WINDOW, play, IsChildWindowOpen(kChildUnitList));
     const bool ownTurn = !network || IsCurrentNationPlayedHere();
-    EnableCheckItem(menu, kCmdNationWindow, play && ownTurn, IsChildWindowOpen(kChildNation));
-    EnableCheckItem(menu, kCmdStatusWindow, play && ownTurn, IsChildWindowOpen(kChildStatusTable));
-    EnableCheckItem(menu, kCmdSelectedUnitWindow, play, IsChildWindowOpen(kChildSelectedUnit));
-    EnableCheckItem(menu, kCmdSelectedTerrainWindow, play,
+    EnableCheckItem(menu, IDM_NATION_WINDOW, play && ownTurn, IsChildWindowOpen(kChildNation));
+    EnableCheckItem(menu, IDM_STATUS_WINDOW, play && ownTurn, IsChildWindowOpen(kChildStatusTable));
+    EnableCheckItem(menu, IDM_SELECTED_UNIT_WINDOW, play, IsChildWindowOpen(kChildSelectedUnit));
+    EnableCheckItem(menu, IDM_SELECTED_TERRAIN_WINDOW, play,
                     IsChildWindowOpen(kChildSelectedTerrain));
 }
 
 void OnMainCommand(HWND frame, int command, LPARAM lParam)
 {
     switch (command) {
-    case kCmdNewGame:
-    case kCmdOpenGame:
+    case IDM_NEW_GAME:
+    case IDM_OPEN_GAME:
         // Accelerators reach here whatever the menu says: check again.
         if (IsLocalGame() && !IsComputerActing())
-            OpenGameFile(command == kCmdNewGame ? kFileKindMap : kFileKindSavedGame, nullptr);
+            OpenGameFile(command == IDM_NEW_GAME ? kFileKindMap : kFileKindSavedGame, nullptr);
         break;
-    case kCmdSaveGame:
-    case kCmdSaveGameAs:
+    case IDM_SAVE_GAME:
+    case IDM_SAVE_GAME_AS:
         OnSaveCommand(frame, command);
         break;
-    case kCmdQuit:
+    case IDM_QUIT:
         PostMessageA(frame, WM_CLOSE, 0, 0);
         break;
-    case kCmdCloseGame:
+    case IDM_CLOSE_GAME:
         OnCloseGameCommand(lParam);
         break;
-    case kCmdNextParty:
+    case IDM_NEXT_PARTY:
         if (IsEnabledForPlay())
             FindNextParty();
         break;
-    case kCmdNextBuilding:
+    case IDM_NEXT_BUILDING:
         if (IsEnabledForPlay())
             FindNextBuilding();
         break;
-    case kCmdZoom:
+    case IDM_ZOOM:
         if (IsEnabledForPlay())
             ToggleMapZoom();
         break;
-    case kCmdConditions:
+    case IDM_CONDITIONS:
         if (IsEnabledForPlay() && GetGameUi()->RunGameConditionsDialog(1))
             RecomputeFog();
         break;
-    case kCmdEndPhase:
+    case IDM_END_PHASE:
         OnEndPhaseCommand();
         break;
-    case kCmdWeaponWindow:
+    case IDM_WEAPON_WINDOW:
         ToggleChildWindow(kChildWeapons);
         break;
-    case kCmdTerrainWindow:
+    case IDM_TERRAIN_WINDOW:
         ToggleChildWindow(kChildTerrain);
         break;
-    case kCmdNationWindow:
+    case IDM_NATION_WINDOW:
         if (IsEnabledForPlay())
             ToggleChildWindow(kChildNation);
         break;
-    case kCmdToolWindow:
-    case kCmdHqWindow:
-    case kCmdUnitListWindow:
-    case kCmdStatusWindow:
-    case kCmdSelectedUnitWindow:
-    case kCmdSelectedTerrainWindow: {
+    case IDM_TOOL_WINDOW:
+    case IDM_HQ_WINDOW:
+    case IDM_UNIT_LIST_WINDOW:
+    case IDM_STATUS_WINDOW:
+    case IDM_SELECTED_UNIT_WINDOW:
+    case IDM_SELECTED_TERRAIN_WINDOW: {
         static const int kIndexes[] = {kChildTool,         kChildHqMap,
                                        kChildUnitList,     kChildStatusTable,
                                        kChildSelectedUnit, kChildSelectedTerrain};
-        if (IsEnabledForPlay() || (!IsLocalGame() && command <= kCmdHqWindow))
-            ToggleChildWindow(kIndexes[command - kCmdToolWindow]);
+        if (IsEnabledForPlay() || (!IsLocalGame() && command <= IDM_HQ_WINDOW))
+            ToggleChildWindow(kIndexes[command - IDM_TOOL_WINDOW]);
         break;
     }
-    case kCmdCascade:
+    case IDM_CASCADE:
         SendMessageA(gMdiClient, WM_MDICASCADE, 0, 0);
         break;
-    case kCmdTile:
+    case IDM_TILE:
         SendMessageA(gMdiClient, WM_MDITILE, MDITILE_VERTICAL, 0);
         break;
-    case kCmdArrangeIcons:
+    case IDM_ARRANGE_ICONS:
         SendMessageA(gMdiClient, WM_MDIICONARRANGE, 0, 0);
         break;
-    case kCmdHelpIndex:
-    case kCmdHelpSearch:
-    case kCmdHelpOnHelp:
+    case IDM_HELP_INDEX:
+    case IDM_HELP_SEARCH:
+    case IDM_HELP_ON_HELP:
         ShowHelpIndex(frame);
         break;
-    case kCmdProductionEditorOld:
-    case kCmdProductionEditor:
+    case IDM_PRODUCTION_EDITOR_OLD:
+    case IDM_PRODUCTION_EDITOR:
         ShowProductionEdittingDialog(frame);
         break;
-    case kCmdEnvironment:
+    case IDM_ENVIRONMENT:
         RunEnvSettingsDialog(frame);
         break;
-    case kCmdAbout:
+    case IDM_ABOUT:
         ShowAboutBox(frame);
         break;
-    case kCmdGuestSetup:
+    case IDM_GUEST_SETUP:
         RunGuestNetworkSetup(frame);
         break;
-    case kCmdBattleSceneTest:
+    case IDM_BATTLE_SCENE_TEST:
         ShowRealFightTestDialog(frame);
         break;
-    case kCmdPostGameOver:
+    case IDM_POST_GAME_OVER:
         PostMessageA(frame, UM_GAME_OVER, 0, 0);
         break;
-    case kCmdLabelWindow:
+    case IDM_LABEL_WINDOW:
         if (IsEnabledForPlay())
             ToggleChildWindow(kChildLabels);
         break;
-    case kCmdChatWindow:
+    case IDM_CHAT_WINDOW:
         // The chat belongs to network games only, whatever key reached here.
         if (!IsLocalGame())
             ToggleChildWindow(kChildChat);
         break;
-    case kCmdHexFrame:
+    case IDM_HEX_FRAME:
         if (IsEnabledForPlay())
             ToggleHexFrame(frame);
         break;
-    case kCmdHomePage:
+    case IDM_HOME_PAGE:
         ShowHomePage(frame);
         break;
-    case kCmdHostNetworkGame:
+    case IDM_HOST_NETWORK_GAME:
         RunNetworkMenuCommand(frame, true);
         break;
-    case kCmdJoinNetworkGame:
+    case IDM_JOIN_NETWORK_GAME:
         RunNetworkMenuCommand(frame, false);
         break;
-    case kCmdDelegate:
+    case IDM_DELEGATE:
         if (IsGameRunning())
             ToggleDelegateFlag();
         break;
-    case kCmdFlipPartySw:
+    case IDM_FLIP_PARTY_SW:
         FlipSwitchAndRedraw(offsetof(EnvSettings, partySw));
         break;
-    case kCmdFlipBuildSw:
+    case IDM_FLIP_BUILD_SW:
         FlipSwitchAndRedraw(offsetof(EnvSettings, buildSw));
         break;
-    case kCmdFlipWinSw:
+    case IDM_FLIP_WIN_SW:
         FlipSwitchAndRedraw(offsetof(EnvSettings, winSw));
         break;
     default:
@@ -681,7 +682,7 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
         OnClose(frame);
         return 0;
     case WM_QUERYENDSESSION:
-        if (IsGameRunning() && GetGameUi()->SaveGameCommand(kCmdCloseGame) == 0)
+        if (IsGameRunning() && GetGameUi()->SaveGameCommand(IDM_CLOSE_GAME) == 0)
             return FALSE;
         break;
     case WM_ACTIVATEAPP:
@@ -811,7 +812,7 @@ void UpdateHexFrameMenuItem(HWND frame)
 {
     HMENU menu = GetMenu(frame);
     if (menu)
-        CheckMenuItem(menu, kCmdHexFrame,
+        CheckMenuItem(menu, IDM_HEX_FRAME,
                       MF_BYCOMMAND | (gEnvSettings.hexFrame ? MF_CHECKED : MF_UNCHECKED));
 }
 

@@ -198,8 +198,8 @@ POINT DestructionFrameOrigin(int hexSize, int frame)
 int BombStripId(int hexSize, bool water)
 {
     if (hexSize == 32)
-        return water ? kBombWater32Id : kBombLand32Id;
-    return water ? kBombWater16Id : kBombLand16Id;
+        return water ? IDB_BOMB_WATER32 : IDB_BOMB_LAND32;
+    return water ? IDB_BOMB_WATER16 : IDB_BOMB_LAND16;
 }
 
 bool IsWaterTerrain(int terrain)
@@ -285,7 +285,7 @@ int PlayMapBattleAnimation(const BattleRecord* record, int mode)
         return 1;
     cells.Save(ax, ay, false);
     cells.Save(tx, ty, false);
-    HBITMAP strip = LoadBitmapResource(kFireStripId, nullptr);
+    HBITMAP strip = LoadBitmapResource(IDB_MAP_FIRE, nullptr);
     if (!strip)
         return 1;
     if (firing) {

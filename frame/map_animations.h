@@ -7,24 +7,21 @@
 // moving weapon's sprite, which go through the buffer). Every pause goes
 // through WaitMilliseconds (common/time_source.h).
 //
-// Pictures: bitmap 147 is the firing and destruction strip (8 frames a row,
+// Pictures: bitmap IDB_MAP_FIRE is the firing and destruction strip (8 frames a row,
 // cells of the hex size: firing at y 0 for 32-pixel hexes and y 64 from x 0
 // for 16-pixel ones, destruction at y 32 from x 0, or y 64 from x 128);
-// bitmaps 8800 / 8802 (32 pixels) and 8994 / 8993 (16 pixels) are the land /
-// water bomb strips of 9 frames. Black is transparent in all of them.
+// bitmaps IDB_BOMB_LAND32 / IDB_BOMB_WATER32 (32 pixels) and IDB_BOMB_LAND16 / IDB_BOMB_WATER16 (16
+// pixels) are the land / water bomb strips of 9 frames. Black is transparent in all of them.
 #pragma once
 
 #include <windows.h>
+
+#include "resources/resource_ids.h"
 
 struct BattleRecord;
 
 // The strips' resource ids and layout.
 enum : int {
-    kFireStripId = 147,
-    kBombLand32Id = 8800,
-    kBombWater32Id = 8802,
-    kBombLand16Id = 8994,
-    kBombWater16Id = 8993,
     kFireFrameCount = 8,
     kBombFrameCount = 9,
     kBombCellCapacity = 8, // saved cells of a bomb pattern: the target and six neighbours
@@ -75,5 +72,5 @@ void PlayBattleAnimationOfRecord(const BattleRecord* record);
 // The party's sprite shown for 100 ms on its hex (only when the hex is in
 // view and the fog of war is off or the acting nation is played here), then
 // the whole map redrawn (last 1) or the hex put back. 1, or 0 after reporting
-// error 114 or 115.
+// error IDD_ABOUT or 115.
 int GoMoveWeapon(int last, unsigned party, int column, int row);

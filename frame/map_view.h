@@ -13,7 +13,7 @@
 // "ZrViewMapClass": redraw on size changes, the arrow cursor, no background.
 int RegisterViewMapClass(HINSTANCE instance);
 // The frame's class "ZrViewFrameWinClass" is registered by the main frame
-// (4 bytes of window data, icon 9001) with this procedure.
+// (4 bytes of window data, icon IDI_VIEW_FRAME) with this procedure.
 LRESULT CALLBACK ViewFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ViewMapWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Child 5's creator: the frame as an MDI child of mdiClient, iconic when its

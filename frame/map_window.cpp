@@ -21,6 +21,7 @@
 #include "model/party_commands.h"
 #include "model/phases.h"
 #include "model/production.h"
+#include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/window_messages.h"
 
@@ -28,7 +29,6 @@ namespace {
 
 const char kViewMapClassName[] = "ZrViewMapClass";
 // The program's cursor shown while the right button drags the map.
-constexpr int kDragCursorId = 115;
 
 // A right drag: the pointer's last client position that scrolled (or the
 // start), and the cursor to put back.
@@ -197,7 +197,7 @@ void OnRightButtonDown(HWND window, LPARAM lParam)
         gDrag.active = true;
         gDrag.at = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         SetCapture(window);
-        HCURSOR cursor = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kDragCursorId));
+        HCURSOR cursor = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDCUR_MOVE));
         if (!cursor)
             cursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_SIZEALL));
         gDrag.previousCursor = SetCursor(cursor);

@@ -1,5 +1,5 @@
 // The program's one way of passing a message on: the MDI system keys, then
-// accelerator table 300 for the main frame, then translation and dispatch.
+// accelerator table IDR_ACCELERATORS for the main frame, then translation and dispatch.
 // The main loop, the turn loop and the turn-start wait all use it, so a key
 // does the same whichever loop takes it.
 #pragma once

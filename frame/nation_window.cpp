@@ -12,6 +12,7 @@
 #include "model/builtin_tables.h"
 #include "model/economy.h"
 #include "model/game_data.h"
+#include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/message_boxes.h"
 #include "window/window_messages.h"
@@ -20,10 +21,6 @@
 namespace {
 
 const char kTerrainStripFile[] = "terares.bmp";
-const int kNationNameString = 22866;
-const int kTurnString = 22867;
-const int kFundsString = 22868;
-const int kIncomeString = 22835;
 
 // What the window keeps from WM_CREATE to WM_DESTROY, and the figures it
 // compares a refresh against.
@@ -154,7 +151,7 @@ void OnDestroy(HWND window)
 
 int RegisterNationWindowClass(HINSTANCE instance)
 {
-    return RegisterInfoWindowClass(instance, kChildNation, NationWndProc, kNationIconId,
+    return RegisterInfoWindowClass(instance, kChildNation, NationWndProc, IDI_NATION_WINDOW,
                                    CS_HREDRAW | CS_VREDRAW);
 }
 
@@ -165,7 +162,7 @@ HWND CreateNationWindow()
 
 HWND CreateNationWindowIn(HWND mdiClient)
 {
-    return CreateInfoMdiChild(mdiClient, kChildNation, kNationTitleString,
+    return CreateInfoMdiChild(mdiClient, kChildNation, IDS_NATION_TITLE,
                               {kNationWindowWidth, kNationWindowHeight}, kInfoWindowStyle, SW_SHOW,
                               "SiteInfoWindow");
 }
@@ -251,14 +248,14 @@ void FormatNationWindowTexts(unsigned nation, NationWindowTexts* texts)
     char name[sizeof record->name + 1];
     CopyNationName(*record, name);
     std::snprintf(texts->name, sizeof texts->name, "%s　%-16s",
-                  LoadStringInto(kNationNameString, label, sizeof label), name);
+                  LoadStringInto(IDS_NATION_NAME, label, sizeof label), name);
     std::snprintf(texts->turn, sizeof texts->turn, "%s　　%3d",
-                  LoadStringInto(kTurnString, label, sizeof label), header->turn);
+                  LoadStringInto(IDS_TURN, label, sizeof label), header->turn);
     std::snprintf(texts->funds, sizeof texts->funds, "%s　%10lu",
-                  LoadStringInto(kFundsString, label, sizeof label),
+                  LoadStringInto(IDS_FUNDS, label, sizeof label),
                   static_cast<unsigned long>(record->funds));
     std::snprintf(texts->income, sizeof texts->income, "%s　　%10lu",
-                  LoadStringInto(kIncomeString, label, sizeof label),
+                  LoadStringInto(IDS_INCOME, label, sizeof label),
                   static_cast<unsigned long>(GetNationIncome(nation)));
     const BuildingKindDefaults* defaults = GetBuildingKindDefaults();
     for (int i = 0; i < kNationCellCount; ++i) {

@@ -11,17 +11,16 @@
 #include <cstddef>
 
 #include "display/icons_win.h" // kTerrainMaskBitmap
+#include "resources/resource_ids.h"
 
 enum : int {
     kNationWindowWidth = 340, // outer size of the MDI child
     kNationWindowHeight = 260,
-    kNationTitleString = 22869,
-    kNationIconId = 9005,
     kNationCellCount = 5, // one cell per building kind 10-14
     kNationFontSize = 12,
 };
 
-// The class (4 extra bytes, icon 9005, light grey background); nonzero on
+// The class (4 extra bytes, icon IDI_NATION_WINDOW, light grey background); nonzero on
 // success.
 int RegisterNationWindowClass(HINSTANCE instance);
 // Child window 8 in the main frame's MDI client, or in mdiClient: 340 x 260

@@ -16,6 +16,7 @@
 #include "model/combat.h"
 #include "model/game_data.h"
 #include "model/move_selection.h"
+#include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/window_messages.h"
 #include "window/window_place.h"
@@ -24,7 +25,6 @@ namespace {
 
 const DWORD kPanelStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU;
 const char kPartyPanelTitle[] = "選択部隊情報";
-const int kTerrainPanelTitleString = 6;
 const int kPanelFontSize = 12;
 const int kNoRankProgress = 255;
 
@@ -256,7 +256,7 @@ int RegisterPanelClass(HINSTANCE instance, int index, WNDPROC proc)
     wc.style = CS_OWNDC;
     wc.lpfnWndProc = proc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kSmallWindowIconId));
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_SMALL_WINDOW));
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = GetChildClassName(index);
     return RegisterClassA(&wc) ? 1 : 0;
@@ -397,7 +397,7 @@ HWND CreatePartyInfoWindow(HWND owner)
 HWND CreateTerrainInfoWindow(HWND owner)
 {
     char title[64] = "";
-    LoadStringA(GetModuleHandleA(nullptr), kTerrainPanelTitleString, title, sizeof title);
+    LoadStringA(GetModuleHandleA(nullptr), IDS_TERRAIN_PANEL_TITLE, title, sizeof title);
     return CreatePanel(owner, GetChildClassName(kChildSelectedTerrain), title,
                        TerrainInfoWindowSize());
 }

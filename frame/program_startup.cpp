@@ -204,7 +204,7 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
     }
     PostMessageA(GetMainWindow(), UM_OPEN_BUILTIN_MAP, 0, 0);
     SetShiftHeld(false);
-    SetProgramAccelerators(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(kAcceleratorTableId)));
+    SetProgramAccelerators(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS)));
     return 1;
 }
 

@@ -340,8 +340,8 @@ void DrawLinePage(HDC dc, int page)
     Number(dc, 205, 3, scale * factor);
     Number(dc, 205, 103, scale * factor / 2);
     char zero[32];
-    LoadStringInto(page == kStatusPageIncome ? kStatusZeroIncomeString : kStatusZeroCountString,
-                   zero, sizeof zero);
+    LoadStringInto(page == kStatusPageIncome ? IDS_STATUS_ZERO_INCOME : IDS_STATUS_ZERO_COUNT, zero,
+                   sizeof zero);
     DispText(dc, 205, 191, zero, 12, 0, 0);
     for (int n = 1; n <= kNationCount; ++n)
         if (TakesPart(nations[n - 1]))
@@ -645,7 +645,7 @@ HWND CreateStatusTableWindow()
         return nullptr;
     }
     char title[64];
-    LoadStringInto(kStatusTableTitleString, title, sizeof title);
+    LoadStringInto(IDS_STATUS_TABLE_TITLE, title, sizeof title);
     MDICREATESTRUCTA create = {};
     create.szClass = kStatusClass;
     create.szTitle = title;

@@ -8,12 +8,10 @@
 #include <windows.h>
 
 #include "display/status_chart_rules.h"
+#include "resources/resource_ids.h"
 
 enum : int {
     kStatusPageButton = 20033, // + page
-    kStatusTableTitleString = 22870,
-    kStatusZeroCountString = 22871,
-    kStatusZeroIncomeString = 22919,
     kStatusTableIcon = 9004,
     kStatusPageFace = 8700,        // + page
     kStatusPagePressedFace = 8708, // + page

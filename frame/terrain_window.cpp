@@ -54,8 +54,8 @@ void DrawLegend(HDC dc, RECT client)
     l += 1;
     t += 1;
     char move[16], defence[16];
-    LoadStringInto(kTerrainMoveString, move, sizeof move);
-    LoadStringInto(kTerrainDefenceString, defence, sizeof defence);
+    LoadStringInto(IDS_TERRAIN_MOVE, move, sizeof move);
+    LoadStringInto(IDS_TERRAIN_DEFENCE, defence, sizeof defence);
     const int doubleOffset = ((2 * h) - (h - 4)) / 2;
     for (int n = 0; n < kTerrainMoveTypes; ++n) {
         const int top = t + n * 2 * h;
@@ -123,12 +123,12 @@ void OnCreate(HWND window)
     // covers what the window draws into it.
     HWND legend =
         CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 10, 10, 100, 80,
-                        window, reinterpret_cast<HMENU>(kTerrainLegendControl), instance, nullptr);
+                        window, reinterpret_cast<HMENU>(IDC_TERRAIN_LEGEND), instance, nullptr);
     HWND list = CreateWindowExA(
         0, "listbox", "",
         WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_MULTICOLUMN | LBS_NOTIFY |
             LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL | WS_HSCROLL | WS_BORDER,
-        120, 10, 400, 80, window, reinterpret_cast<HMENU>(kTerrainListControl), instance, nullptr);
+        120, 10, 400, 80, window, reinterpret_cast<HMENU>(IDC_TERRAIN_LIST), instance, nullptr);
     char path[MAX_PATH];
     if (MakeProgramFilePath(path, sizeof path, "terares.bmp"))
         gTerrainWindow.strip = LoadBitmapFile(path, &gTerrainWindow.stripPalette);
@@ -169,11 +169,11 @@ void OnPaint(HWND window)
 
 BOOL OnDrawItem(HWND window, const DRAWITEMSTRUCT* item)
 {
-    if (item->CtlID == kTerrainListControl) {
+    if (item->CtlID == IDC_TERRAIN_LIST) {
         DrawTerrainListItem(window, item, gTerrainWindow.strip, gTerrainWindow.mask);
         return TRUE;
     }
-    if (item->CtlID == kTerrainLegendControl) {
+    if (item->CtlID == IDC_TERRAIN_LEGEND) {
         FillRect(item->hDC, &item->rcItem, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
         DrawLegend(item->hDC, item->rcItem);
         return TRUE;
@@ -183,7 +183,7 @@ BOOL OnDrawItem(HWND window, const DRAWITEMSTRUCT* item)
 
 void OnMeasureItem(MEASUREITEMSTRUCT* measure)
 {
-    if (measure->CtlID != kTerrainListControl)
+    if (measure->CtlID != IDC_TERRAIN_LIST)
         return;
     measure->itemWidth = kTerrainColumnWidth;
     measure->itemHeight = static_cast<UINT>(TerrainItemHeight());
@@ -195,7 +195,7 @@ void OnPhaseChanged(HWND window, WPARAM arg)
         return;
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    SendDlgItemMessageA(window, kTerrainListControl, LB_SETCURSEL, 0, 0);
+    SendDlgItemMessageA(window, IDC_TERRAIN_LIST, LB_SETCURSEL, 0, 0);
 }
 
 void OnDestroy(HWND window)
@@ -217,7 +217,7 @@ void OnDestroy(HWND window)
 
 int RegisterTerrainWindowClass(HINSTANCE instance)
 {
-    return RegisterInfoWindowClass(instance, kChildTerrain, TerrainWndProc, kTerrainIconId,
+    return RegisterInfoWindowClass(instance, kChildTerrain, TerrainWndProc, IDI_TERRAIN_WINDOW,
                                    CS_HREDRAW | CS_VREDRAW);
 }
 
@@ -229,7 +229,7 @@ HWND CreateTerrainWindow()
 HWND CreateTerrainWindowIn(HWND mdiClient)
 {
     // A failed creation says nothing.
-    return CreateInfoMdiChild(mdiClient, kChildTerrain, kTerrainTitleString,
+    return CreateInfoMdiChild(mdiClient, kChildTerrain, IDS_TERRAIN_TITLE,
                               {kTerrainWindowWidth, kTerrainWindowHeight},
                               kInfoWindowStyle | WS_CLIPCHILDREN, SW_SHOW, nullptr);
 }
@@ -271,7 +271,7 @@ LRESULT CALLBACK TerrainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 void FillTerrainList(HWND window)
 {
-    HWND list = GetDlgItem(window, kTerrainListControl);
+    HWND list = GetDlgItem(window, IDC_TERRAIN_LIST);
     if (!list)
         return;
     for (int kind = 1; kind <= kTerrainListKinds; ++kind) {
@@ -364,7 +364,7 @@ void DrawTerrainListItem(HWND window, const DRAWITEMSTRUCT* item, HBITMAP strip,
 
 void DrawDialogTable(HWND window)
 {
-    HWND legend = GetDlgItem(window, kTerrainLegendControl);
+    HWND legend = GetDlgItem(window, IDC_TERRAIN_LEGEND);
     if (!legend)
         return;
     HDC dc = GetDC(legend);
@@ -398,7 +398,7 @@ void DrawTerrainHeaderCell(HDC dc, int left, int top, int right, int bottom, int
     if (row < 0 || row > 7)
         return;
     char label[32];
-    LoadStringInto(kTerrainLegendString + row, label, sizeof label);
+    LoadStringInto(IDS_TERRAIN_LEGEND + row, label, sizeof label);
     label[kLegendLabelBytes] = '\0';
     const int size = h - 6;
     int average = size / 2;
@@ -416,7 +416,7 @@ void DrawTerrainHeaderCell(HDC dc, int left, int top, int right, int bottom, int
         centring = 0;
     if (row >= 1 && row <= 3) {
         char ground[16];
-        LoadStringInto(kTerrainLegendString + 8, ground, sizeof ground);
+        LoadStringInto(IDS_TERRAIN_LEGEND + 8, ground, sizeof ground);
         DispText(dc, left + 2, top + 2, ground, size, 0, 0);
         DispText(dc, left + 2, top + h - 4, label, size, 0, 0);
     } else if (row == 0 || row == 4) {

@@ -7,20 +7,15 @@
 
 #include <windows.h>
 
+#include "resources/resource_ids.h"
+
 enum : int {
     kTerrainWindowWidth = 530, // outer size of the MDI child
     kTerrainWindowHeight = 370,
-    kTerrainTitleString = 22840,
-    kTerrainIconId = 9007,
-    kTerrainLegendControl = 21071,
-    kTerrainListControl = 24006,
     kTerrainRowHeight = 18, // h
     kTerrainColumnWidth = 60,
     kTerrainListKinds = 15, // kinds 1-15; kind 0 (no entry) is never listed
     kTerrainMoveTypes = 5,
-    kTerrainLegendString = 22829, // rows 0-8: 22829-22837
-    kTerrainMoveString = 22838,
-    kTerrainDefenceString = 22839,
 };
 
 int RegisterTerrainWindowClass(HINSTANCE instance);
@@ -50,7 +45,7 @@ void FormatTerrainColumn(int kind, TerrainColumnTexts* texts);
 
 // One terrain column (WM_DRAWITEM of the list) with the terrain strip.
 void DrawTerrainListItem(HWND window, const DRAWITEMSTRUCT* item, HBITMAP strip, HBITMAP mask);
-// The legend into control 21071.
+// The legend into control IDC_TERRAIN_LEGEND.
 void DrawDialogTable(HWND window);
 
 void DrawHorizontalLine(HDC dc, int x1, int x2, int y);

@@ -172,7 +172,7 @@ void DrawThinkWindow(HDC dc, HBITMAP picture, int frame, int progress, int natio
     if (empty.left < empty.right)
         FillRect(dc, &empty, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     char caption[64];
-    LoadStringInto(kThinkCaptionString, caption, sizeof caption);
+    LoadStringInto(IDS_THINK_CAPTION, caption, sizeof caption);
     DispText(dc, 74, 10, caption, 12, 0, 0);
     char percent[8];
     std::snprintf(percent, sizeof percent, "%3d%c", progress, '%');

@@ -8,8 +8,9 @@
 
 #include <windows.h>
 
+#include "resources/resource_ids.h"
+
 enum : int {
-    kThinkCaptionString = 22885, // "コンピュータ陣営思考中"
     kThinkTimerId = 1,
     kThinkTimerMs = 400, // one picture frame
     kThinkFrames = 5,    // frames of the picture strip, 32 x 32 each

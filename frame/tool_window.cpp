@@ -26,6 +26,7 @@
 #include "model/game_data.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
+#include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/message_boxes.h"
 #include "window/window_messages.h"
@@ -34,9 +35,6 @@
 namespace {
 
 constexpr char kToolClassName[] = "ZrToolWinClass";
-constexpr int kToolCaptionString = 22924;
-constexpr int kBackgroundPicture = 8100;
-constexpr int kPhaseCellsPicture = 136;
 constexpr DWORD kToolStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU;
 // The turn number's place and font height.
 constexpr int kTurnX = 40;
@@ -260,8 +258,8 @@ void OnCreate(HWND window)
     ShowButton(kToolWideView, true);
     ShowButton(kToolZoomIn, false);
     DeleteToolBitmaps();
-    gTool.background = LoadBitmapResource(kBackgroundPicture, nullptr);
-    gTool.phaseCells = LoadBitmapResource(kPhaseCellsPicture, nullptr);
+    gTool.background = LoadBitmapResource(IDB_TOOL_BACKGROUND, nullptr);
+    gTool.phaseCells = LoadBitmapResource(IDB_PHASE_CELLS, nullptr);
     gTool.snapGuard = false;
 }
 
@@ -303,7 +301,7 @@ int RegisterToolWindowClass(HINSTANCE instance)
     wc.style = CS_OWNDC;
     wc.lpfnWndProc = ToolWndProc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kSmallWindowIconId));
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_SMALL_WINDOW));
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = kToolClassName;
     return RegisterClassA(&wc) ? 1 : 0;
@@ -319,7 +317,7 @@ SIZE ToolWindowSize()
 HWND CreateToolWindow()
 {
     char caption[64];
-    LoadStringInto(kToolCaptionString, caption, sizeof caption);
+    LoadStringInto(IDS_TOOL_CAPTION, caption, sizeof caption);
     const SIZE size = ToolWindowSize();
     return CreateWindowExA(0, kToolClassName, caption, kToolStyle, 0, 0, size.cx, size.cy,
                            GetMainWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);

@@ -9,11 +9,11 @@
 
 #include <windows.h>
 
-// Registers "ZrToolWinClass" (own DC, icon 9008, arrow cursor, ToolWndProc);
+// Registers "ZrToolWinClass" (own DC, icon IDI_SMALL_WINDOW, arrow cursor, ToolWndProc);
 // 1 on success.
 int RegisterToolWindowClass(HINSTANCE instance);
 // Child 3's creator: the window visible at (0, 0) with a client area of
-// 152 x 176, titled with string 22924, owned by the main frame; it then
+// 152 x 176, titled with string IDS_TOOL_CAPTION, owned by the main frame; it then
 // moves itself to its remembered place.
 HWND CreateToolWindow();
 LRESULT CALLBACK ToolWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

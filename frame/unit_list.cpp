@@ -109,7 +109,7 @@ void FreeAllRows(HWND list)
 void StatusWordOf(unsigned flags, char (&word)[7])
 {
     char text[64];
-    LoadStringInto(kUnitListStatusString + GetPartyStatusRank(flags), text, sizeof text);
+    LoadStringInto(IDS_UNIT_LIST_STATUS + GetPartyStatusRank(flags), text, sizeof text);
     // The status cell holds six bytes; longer texts are cut there, never
     // inside a double-byte character.
     size_t n = 0;
@@ -430,11 +430,11 @@ void OnBarCreate(HWND bar)
 {
     char text[32];
     for (int i = 0; i < kButtonCount; ++i) {
-        LoadStringInto(kUnitListButtonString + i, text, sizeof text);
+        LoadStringInto(IDS_UNIT_LIST_BUTTON + i, text, sizeof text);
         gList.buttons[i] =
             CreateWindowExA(0, "button", text, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0,
                             kButtonWidth, kButtonHeight, bar,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnitListInfoButton + i)),
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_UNIT_LIST_INFO + i)),
                             GetModuleHandleA(nullptr), nullptr);
     }
 }
@@ -463,7 +463,7 @@ void OnBarPaint(HWND bar)
     LineTo(dc, 2, bottom);
     SelectObject(dc, old);
     char word[40];
-    LoadStringInto(kUnitListCountString, word, sizeof word);
+    LoadStringInto(IDS_UNIT_LIST_COUNT, word, sizeof word);
     char text[64];
     std::snprintf(text, sizeof text, "%s  %2d/40", word, gList.listedCount);
     DispText(dc, 4, 3, text, 12, 0, 0);
@@ -472,7 +472,7 @@ void OnBarPaint(HWND bar)
 
 void OnBarDrawItem(const DRAWITEMSTRUCT* item)
 {
-    const int i = static_cast<int>(item->CtlID) - kUnitListInfoButton;
+    const int i = static_cast<int>(item->CtlID) - IDC_UNIT_LIST_INFO;
     if (i < 0 || i >= kButtonCount)
         return;
     const bool disabled = (item->itemState & ODS_DISABLED) != 0;
@@ -552,13 +552,13 @@ void OnBarCommand(HWND bar, int id, LPARAM lParam)
     case kUnitListSelChangeCommand:
         EnableBarButtons();
         break;
-    case kUnitListInfoButton:
+    case IDC_UNIT_LIST_INFO:
         OnInfoButton(bar);
         break;
-    case kUnitListRenameButton:
+    case IDC_UNIT_LIST_RENAME:
         OnRenameButton(bar);
         break;
-    case kUnitListSelectButton:
+    case IDC_UNIT_LIST_SELECT:
         OnSelectButton();
         break;
     default:
@@ -612,29 +612,29 @@ LRESULT CALLBACK PartyListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_LBUTTONDBLCLK: {
         const LRESULT result = CallWindowProcA(gList.listProc, list, message, wParam, lParam);
-        SendBarCommand(kUnitListSelectButton);
+        SendBarCommand(IDC_UNIT_LIST_SELECT);
         return result;
     }
     case WM_LBUTTONDOWN:
         if (wParam & MK_SHIFT) {
             SelectRowAt(list, lParam);
-            SendBarCommand(kUnitListInfoButton);
+            SendBarCommand(IDC_UNIT_LIST_INFO);
             return 0;
         }
         if (wParam & (MK_CONTROL | MK_RBUTTON)) {
             SelectRowAt(list, lParam);
-            SendBarCommand(kUnitListRenameButton);
+            SendBarCommand(IDC_UNIT_LIST_RENAME);
             return 0;
         }
         break;
     case WM_RBUTTONDBLCLK:
         SelectRowAt(list, lParam);
-        SendBarCommand(kUnitListInfoButton);
+        SendBarCommand(IDC_UNIT_LIST_INFO);
         return 0;
     case WM_RBUTTONDOWN:
         if (wParam & MK_LBUTTON) {
             SelectRowAt(list, lParam);
-            SendBarCommand(kUnitListRenameButton);
+            SendBarCommand(IDC_UNIT_LIST_RENAME);
             return 0;
         }
         break;
@@ -947,7 +947,7 @@ HWND CreatePartyWindow()
     if (!client)
         return nullptr;
     char title[64];
-    LoadStringInto(kUnitListTitleString, title, sizeof title);
+    LoadStringInto(IDS_UNIT_LIST_TITLE, title, sizeof title);
     MDICREATESTRUCTA create = {};
     create.szClass = kPartyWindowClass;
     create.szTitle = title;
@@ -981,15 +981,15 @@ INT_PTR CALLBACK PartyNameConvDlgProc(HWND dialog, UINT message, WPARAM wParam, 
     switch (message) {
     case WM_INITDIALOG:
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        SendDlgItemMessageA(dialog, kPartyNameEditId, EM_LIMITTEXT, kNameBytes, 0);
-        SetDlgItemTextA(dialog, kPartyNameEditId, reinterpret_cast<const char*>(lParam));
+        SendDlgItemMessageA(dialog, IDC_PARTY_NAME_EDIT, EM_LIMITTEXT, kNameBytes, 0);
+        SetDlgItemTextA(dialog, IDC_PARTY_NAME_EDIT, reinterpret_cast<const char*>(lParam));
         CenterWindowOnScreen(dialog);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == 20001) {
             char* name = reinterpret_cast<char*>(GetWindowLongPtrA(dialog, DWLP_USER));
             char text[64] = "";
-            GetDlgItemTextA(dialog, kPartyNameEditId, text, sizeof text);
+            GetDlgItemTextA(dialog, IDC_PARTY_NAME_EDIT, text, sizeof text);
             std::memset(name, 0, kNameBytes + 1);
             // At most 16 bytes, never half of a double-byte character.
             size_t n = 0;

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "display/unit_list_rules.h"
+#include "resources/resource_ids.h"
 #include "window/frame_link.h"
 
 // Child control ids of the window and private commands inside it.
@@ -16,24 +17,16 @@ enum : int {
     kUnitListBoxId = 30111,
     kUnitListHeaderId = 30112,
     kUnitListBarId = 30113,
-    kUnitListInfoButton = 20019,
-    kUnitListRenameButton = 20020,
-    kUnitListSelectButton = 20021,
     kUnitListResortCommand = 1025,    // header to window: lParam = the new key
     kUnitListTableCommand = 1026,     // window to bar: the slot table
     kUnitListReloadCommand = 1027,    // re-read the slot table
     kUnitListSelChangeCommand = 1034, // window to bar: enable the buttons
     kUnitListHeaderHeight = 24,
     kUnitListBarHeight = 16,
-    kUnitListTitleString = 22853,
-    kUnitListStatusString = 22854, // + status rank
-    kUnitListButtonString = 22862, // + button 0-2
-    kUnitListCountString = 22865,
     kUnitListIcon = 9003,
     kUnitListHeadBitmap = 8725,        // + column
     kUnitListPressedHeadBitmap = 8836, // + column
     kUnitListButtonBitmap = 8716,      // + button; + 3 pressed, + 6 disabled
-    kPartyNameEditId = 23000,
 };
 
 // Registers "ZrPartyWinClass", "CodeDisp" and "SortMenuDisp"; 0 at the first

@@ -115,7 +115,7 @@ void LayOutList(HWND window)
         gList.heads[c] =
             CreateWindowExA(0, "Button", kHeadTexts[c], WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x,
                             kHeadTop, kColumnWidths[c], kHeadHeight, window,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdWeaponListHead + c)),
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_WEAPON_LIST_HEAD + c)),
                             GetModuleHandleA(nullptr), nullptr);
         x += kColumnWidths[c];
     }
@@ -132,7 +132,7 @@ void LayOutList(HWND window)
                                      LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_NOTIFY |
                                      LBS_DISABLENOSCROLL | LBS_NOINTEGRALHEIGHT,
                                  kListLeft, kListTop, width, height, window,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdWeaponListBox)),
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_WEAPON_LIST_BOX)),
                                  GetModuleHandleA(nullptr), nullptr);
 }
 
@@ -152,7 +152,7 @@ LRESULT OnCreate(HWND window)
 
 void DrawHead(const WeaponListState& s, const DRAWITEMSTRUCT* item)
 {
-    const int column = static_cast<int>(item->CtlID) - kIdWeaponListHead;
+    const int column = static_cast<int>(item->CtlID) - IDC_WEAPON_LIST_HEAD;
     const bool pressed = (item->itemState & ODS_SELECTED) || column == s.sort.column;
     const RECT& r = item->rcItem;
     const int id = (pressed ? kWeaponHeadPressedBitmap : kWeaponHeadBitmap) + column;
@@ -262,13 +262,13 @@ void OnDrawItem(const WeaponListState& s, const DRAWITEMSTRUCT* item)
 // true when handled.
 bool OnListCommand(WeaponListState& s, HWND owner, int id, int code)
 {
-    if (id >= kIdWeaponListHead && id < kIdWeaponListHead + kWeaponListColumns &&
+    if (id >= IDC_WEAPON_LIST_HEAD && id < IDC_WEAPON_LIST_HEAD + kWeaponListColumns &&
         code == BN_CLICKED) {
-        ClickWeaponSortColumn(&s.sort, id - kIdWeaponListHead);
+        ClickWeaponSortColumn(&s.sort, id - IDC_WEAPON_LIST_HEAD);
         SortAndRebuild(s);
         return true;
     }
-    if (id == kIdWeaponListBox && code == LBN_DBLCLK) {
+    if (id == IDC_WEAPON_LIST_BOX && code == LBN_DBLCLK) {
         const int row = static_cast<int>(SendMessageA(s.list, LB_GETCURSEL, 0, 0));
         if (row >= 0 && row < static_cast<int>(s.rows.size()))
             OpenWeaponDetailsInfo(owner, s.rows[static_cast<size_t>(row)].weapon);
@@ -335,10 +335,10 @@ RECT ControlRect(HWND dialog, HWND control)
 // rows; the dialog widened when the columns need it.
 void LayOutWeaponDialog(HWND dialog, WeaponListState& s)
 {
-    const RECT first = ControlRect(dialog, GetDlgItem(dialog, kIdWeaponListHead));
+    const RECT first = ControlRect(dialog, GetDlgItem(dialog, IDC_WEAPON_LIST_HEAD));
     int x = first.left;
     for (int c = 0; c < kWeaponListColumns; ++c) {
-        s.heads[c] = GetDlgItem(dialog, kIdWeaponListHead + c);
+        s.heads[c] = GetDlgItem(dialog, IDC_WEAPON_LIST_HEAD + c);
         MoveWindow(s.heads[c], x, first.top, kColumnWidths[c], kHeadHeight, FALSE);
         x += kColumnWidths[c];
     }
@@ -365,7 +365,7 @@ INT_PTR OnWeaponDialogInit(HWND dialog)
     WeaponListState& s = gDialogList;
     s = WeaponListState{};
     s.window = dialog;
-    s.list = GetDlgItem(dialog, kIdWeaponListBox);
+    s.list = GetDlgItem(dialog, IDC_WEAPON_LIST_BOX);
     LayOutWeaponDialog(dialog, s);
     FillRows(s);
     SortAndRebuild(s);
@@ -431,7 +431,7 @@ int RegisterWeaponInfoClass(HINSTANCE instance)
 
 HWND CreateWeaponInfoWindowIn(HWND mdiClient)
 {
-    return CreateInfoMdiChild(mdiClient, kChildWeapons, kWeaponListTitleString,
+    return CreateInfoMdiChild(mdiClient, kChildWeapons, IDS_WEAPON_LIST_TITLE,
                               {kWeaponListWidth, kWeaponListHeight}, kInfoWindowStyle, SW_SHOW,
                               "weaponInfo");
 }

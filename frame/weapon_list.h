@@ -7,15 +7,14 @@
 
 #include <windows.h>
 
+#include "resources/resource_ids.h"
+
 enum : int {
-    kIdWeaponListBox = 24006,
-    kIdWeaponListHead = 21008, // + column 0-10
-    kWeaponHeadBitmap = 8947,  // + column; pressed 8958 + column
+    kWeaponHeadBitmap = 8947, // + column; pressed 8958 + column
     kWeaponHeadPressedBitmap = 8958,
     kWeaponListWidth = 570,
     kWeaponListHeight = 360,
     kWeaponListRowHeight = 18,
-    kWeaponListTitleString = 22904,
 };
 
 // 1 when the class is registered (icon 9006, arrow cursor, light grey).

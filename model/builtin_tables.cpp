@@ -78,8 +78,7 @@ bool LoadWeaponTable()
     if (!weapons)
         return false;
     size_t size = 0;
-    const uint8_t* image =
-        LoadBuiltinResource(kWeaponTableResourceType, kWeaponTableResourceId, &size);
+    const uint8_t* image = LoadBuiltinResource(kWeaponTableResourceType, IDR_WEAPON_TABLE, &size);
     bool ok = image && size >= kWeaponTableImageBytes &&
               std::memcmp(image, kWeaponTableMagic, sizeof kWeaponTableMagic) == 0;
     if (ok) {
@@ -157,7 +156,7 @@ int LoadProductionTable()
         return 0;
     size_t size = 0;
     const uint8_t* image =
-        LoadBuiltinResource(kProductionTypeResourceType, kProductionTypeResourceId, &size);
+        LoadBuiltinResource(kProductionTypeResourceType, IDR_PRODUCTION_TYPES, &size);
     if (!image || size < kProductionTypeImageBytes ||
         std::memcmp(image, kProductionTypeMagic, sizeof kProductionTypeMagic) != 0)
         return 0;
@@ -207,7 +206,7 @@ const CommanderClass* LockCommanderClassTable()
 {
     size_t size = 0;
     const uint8_t* image =
-        LoadBuiltinResource(kCommanderClassResourceType, kCommanderClassResourceId, &size);
+        LoadBuiltinResource(kCommanderClassResourceType, IDR_COMMANDER_CLASSES, &size);
     if (!image || size < kCommanderClassImageBytes)
         return nullptr;
     static_assert(alignof(CommanderClass) == 1, "CommanderClass is read in place");

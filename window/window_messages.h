@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "resources/resource_ids.h"
+
 // ---- private messages ----
 enum : UINT {
     UM_BOMBER_PATTERN = WM_USER + 1029,       // map window: run the bombing animation
@@ -33,60 +35,7 @@ enum : UINT {
     UM_KEEP_OWNED_ABOVE = WM_USER + 2040,     // main frame: its owned windows back above it
 };
 
-// ---- resource ids of the frame ----
+// ---- the id of the first MDI child (the MDI client numbers its children from it) ----
 enum : int {
-    kMainMenuId = 1000,
-    kAcceleratorTableId = 300,
-    kMainIconId = 9000,
-    kViewFrameIconId = 9001,
-    kHqIconId = 9002,
-    kSmallWindowIconId = 9008,
     kFirstMdiChildId = 2950,
-};
-
-// ---- main frame commands (menu 1000, accelerator table 300) ----
-enum : int {
-    kCmdNewGame = 2002,
-    kCmdOpenGame = 2003,
-    kCmdSaveGame = 2004,
-    kCmdSaveGameAs = 2005,
-    kCmdProductionEditorOld = 2006,
-    kCmdEnvironment = 2007,
-    kCmdQuit = 2008,
-    kCmdCloseGame = 2009,
-    kCmdNextParty = 2010,
-    kCmdNextBuilding = 2011,
-    kCmdZoom = 2012,
-    kCmdConditions = 2013,
-    kCmdEndPhase = 2014,
-    kCmdWeaponWindow = 2020,
-    kCmdTerrainWindow = 2021,
-    kCmdNationWindow = 2022,
-    kCmdToolWindow = 2030,
-    kCmdHqWindow = 2031,
-    kCmdUnitListWindow = 2032,
-    kCmdStatusWindow = 2033,
-    kCmdSelectedUnitWindow = 2034,
-    kCmdSelectedTerrainWindow = 2035,
-    kCmdCascade = 2036,
-    kCmdTile = 2037,
-    kCmdArrangeIcons = 2038,
-    kCmdHelpIndex = 2040,
-    kCmdHelpSearch = 2041,
-    kCmdHelpOnHelp = 2042,
-    kCmdAbout = 2043,
-    kCmdPostGameOver = 2901,
-    kCmdGuestSetup = 40001,
-    kCmdProductionEditor = 40004,
-    kCmdLabelWindow = 40006,
-    kCmdChatWindow = 40007,
-    kCmdHexFrame = 40008,
-    kCmdHomePage = 40009,
-    kCmdHostNetworkGame = 40010,
-    kCmdJoinNetworkGame = 40011,
-    kCmdDelegate = 40012,
-    kCmdBattleSceneTest = 40013,
-    kCmdFlipPartySw = 40014,
-    kCmdFlipBuildSw = 40015,
-    kCmdFlipWinSw = 40016,
 };

@@ -1046,7 +1046,7 @@ protected:
         SetBuiltinResourceFolder(TablesFolder().c_str());
         previousUi = SetGameUi(&ui);
         size_t size = 0;
-        if (!LoadBuiltinResource(kWeaponTableResourceType, kWeaponTableResourceId, &size))
+        if (!LoadBuiltinResource(kWeaponTableResourceType, IDR_WEAPON_TABLE, &size))
             GTEST_SKIP() << "the built-in resources are not linked into this test program";
     }
     void TearDown() override

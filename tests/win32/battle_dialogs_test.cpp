@@ -76,7 +76,7 @@ void AnswerBattleDialog(HWND dialog, const char* name)
     gRun.name = name;
     if (const BattleDialogState* s = GetBattleDialogState(dialog))
         gRun.seen = *s;
-    if (HWND ok = GetDlgItem(dialog, kIdBattleOk)) {
+    if (HWND ok = GetDlgItem(dialog, IDC_BATTLE_OK)) {
         GetWindowRect(ok, &gRun.okButton);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&gRun.okButton), 2);
     }
@@ -193,7 +193,7 @@ TEST_F(BattleDialogsTest, PredictionPaintsTheCalculatedValuesOfBothParties)
     BattleResult ra = {};
     BattleResult rd = {};
     ASSERT_EQ(CalcBattle(0, attacker_, defender_, &ra, &rd, 0), 1);
-    gRun.answer = kIdBattleOk;
+    gRun.answer = IDC_BATTLE_OK;
     gRun.shot = "battle-prediction.bmp";
     EXPECT_EQ(ShowTempBattle(GetMapWindow(), attacker_, defender_, &ra, &rd), 1);
     ASSERT_EQ(gRun.calls, 1);
@@ -223,8 +223,8 @@ TEST_F(BattleDialogsTest, PredictionAnswers)
         bool delegated;
         int expected;
     } cases[] = {
-        {kIdBattleOk, false, 1},
-        {kIdBattleCancel, false, 0},
+        {IDC_BATTLE_OK, false, 1},
+        {IDC_BATTLE_CANCEL, false, 0},
         {IDCANCEL, false, 0},
         {0, true, 1}, // the delegate's timer confirms
     };
@@ -250,7 +250,7 @@ TEST_F(BattleDialogsTest, PredictionPaintsTheLayoutIntoItsPicture)
     ra.expectedAttack = 40;
     ra.expectedKills = 2;
     rd.expectedKills = 14; // more than ten: ten marks
-    gRun.answer = kIdBattleOk;
+    gRun.answer = IDC_BATTLE_OK;
     ASSERT_EQ(ShowTempBattle(GetMapWindow(), attacker_, defender_, &ra, &rd), 1);
     const BattleDialogState& s = gRun.seen;
     EXPECT_EQ(s.sides[0].marks, 10);
@@ -335,7 +335,7 @@ TEST_F(BattleDialogsTest, ResultClosesAfterThirteenTicksWithGrowingMarks)
 TEST_F(BattleDialogsTest, ResultOkClosesAtOnce)
 {
     const BattleRecord record = Record(1, 1, defender_);
-    gRun.answer = kIdBattleOk;
+    gRun.answer = IDC_BATTLE_OK;
     EXPECT_EQ(ShowBattleResult(frame_, &record), 1);
     EXPECT_EQ(gRun.calls, 1);
 }
@@ -343,7 +343,7 @@ TEST_F(BattleDialogsTest, ResultOkClosesAtOnce)
 TEST_F(BattleDialogsTest, BattleWithoutDefenderShowsAnEmptyDefenderSide)
 {
     const BattleRecord record = Record(0, 0, 255);
-    gRun.answer = kIdBattleOk;
+    gRun.answer = IDC_BATTLE_OK;
     gRun.shot = "battle-result-no-defender.bmp";
     ASSERT_EQ(ShowBattleResult(frame_, &record), 1);
     const BattleDialogState& s = gRun.seen;

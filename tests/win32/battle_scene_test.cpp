@@ -91,7 +91,7 @@ struct SceneRun {
     SIZE client = {};
     uint32_t waitedAtStart = 0;
     uint32_t waitedAtResult = 0;
-    std::function<void(HWND)> testDialog; // answers template 10008
+    std::function<void(HWND)> testDialog; // answers template IDD_REAL_FIGHT_TEST
     int partyWeapons[2] = {-1, -1};       // parties 0 and 40 while a scene is up
 };
 SceneRun gRun;
@@ -553,25 +553,26 @@ TEST_F(BattleSceneTest, TestDialogPlaysTypedWeaponsAndRestoresTheBytes)
     gRun.ticks = 3;
     gRun.testDialog = [&](HWND dialog) {
         char text[32];
-        GetDlgItemTextA(dialog, kIdRealFightTestAttackerWeapon, text, sizeof text);
+        GetDlgItemTextA(dialog, IDC_REAL_FIGHT_TEST_ATTACKER_WEAPON, text, sizeof text);
         EXPECT_STREQ(text, "0");
-        GetDlgItemTextA(dialog, kIdRealFightTestAttackerMachines, text, sizeof text);
+        GetDlgItemTextA(dialog, IDC_REAL_FIGHT_TEST_ATTACKER_MACHINES, text, sizeof text);
         EXPECT_STREQ(text, "10");
-        GetDlgItemTextA(dialog, kIdRealFightTestDefenderLosses, text, sizeof text);
+        GetDlgItemTextA(dialog, IDC_REAL_FIGHT_TEST_DEFENDER_LOSSES, text, sizeof text);
         EXPECT_STREQ(text, "10");
-        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kIdRealFightTestAttackerTerrain)));
-        SetDlgItemInt(dialog, kIdRealFightTestAttackerWeapon, tank_, FALSE);
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_REAL_FIGHT_TEST_ATTACKER_TERRAIN)));
+        SetDlgItemInt(dialog, IDC_REAL_FIGHT_TEST_ATTACKER_WEAPON, tank_, FALSE);
         SaveWindowShot(dialog, "scene-test-dialog.bmp");
-        SetDlgItemInt(dialog, kIdRealFightTestDefenderWeapon, ship_, FALSE);
-        SetDlgItemInt(dialog, kIdRealFightTestAttackerLosses, 3, FALSE);
-        SendMessageA(dialog, WM_COMMAND, kIdRealFightTestPlay, 0);
-        for (int id : {kIdRealFightTestAttackerPicture, kIdRealFightTestDefenderPicture}) {
+        SetDlgItemInt(dialog, IDC_REAL_FIGHT_TEST_DEFENDER_WEAPON, ship_, FALSE);
+        SetDlgItemInt(dialog, IDC_REAL_FIGHT_TEST_ATTACKER_LOSSES, 3, FALSE);
+        SendMessageA(dialog, WM_COMMAND, IDC_REAL_FIGHT_TEST_PLAY, 0);
+        for (int id :
+             {IDC_REAL_FIGHT_TEST_ATTACKER_PICTURE, IDC_REAL_FIGHT_TEST_DEFENDER_PICTURE}) {
             GetDlgItemTextA(dialog, id, text, sizeof text);
             pictures.push_back(text);
         }
         // A weapon number past the table plays nothing.
-        SetDlgItemTextA(dialog, kIdRealFightTestDefenderWeapon, "300");
-        SendMessageA(dialog, WM_COMMAND, kIdRealFightTestPlay, 0);
+        SetDlgItemTextA(dialog, IDC_REAL_FIGHT_TEST_DEFENDER_WEAPON, "300");
+        SendMessageA(dialog, WM_COMMAND, IDC_REAL_FIGHT_TEST_PLAY, 0);
         scenesAfterBadNumber = gRun.calls;
     };
     ShowRealFightTestDialog(frame_);

@@ -111,7 +111,7 @@ protected:
     static HWND Item(HWND chat, int id) { return GetDlgItem(chat, id); }
     static std::vector<std::string> Lines(HWND window)
     {
-        HWND list = GetDlgItem(window, kChatLineList);
+        HWND list = GetDlgItem(window, IDC_CHAT_LIST);
         std::vector<std::string> lines;
         const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i) {
@@ -121,7 +121,7 @@ protected:
         }
         return lines;
     }
-    static void Type(HWND chat, const char* text) { SetDlgItemTextA(chat, kChatTextEdit, text); }
+    static void Type(HWND chat, const char* text) { SetDlgItemTextA(chat, IDC_CHAT_TEXT, text); }
     static void Click(HWND chat, int id)
     {
         SendMessageA(chat, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
@@ -130,7 +130,7 @@ protected:
     static std::string EditText(HWND chat)
     {
         char text[256] = {};
-        GetDlgItemTextA(chat, kChatTextEdit, text, sizeof text);
+        GetDlgItemTextA(chat, IDC_CHAT_TEXT, text, sizeof text);
         return text;
     }
     // Ticked, enabled: one letter per box, Blue to Yellow ("T" ticked and
@@ -139,7 +139,7 @@ protected:
     {
         std::string s;
         for (int i = 0; i < 4; ++i) {
-            HWND box = Item(chat, kChatFirstNationBox + i);
+            HWND box = Item(chat, IDC_CHAT_BLUE + i);
             const bool ticked = SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
             const bool on = IsWindowEnabled(box) != FALSE;
             s += ticked ? (on ? 'T' : 't') : (on ? 'E' : '-');
@@ -148,7 +148,7 @@ protected:
     }
     static bool Followers(HWND chat, bool enabled)
     {
-        for (int id : {kChatLineList, kChatRecipientGroup, kChatTextEdit, kChatSendButton}) {
+        for (int id : {IDC_CHAT_LIST, IDC_CHAT_RECIPIENTS, IDC_CHAT_TEXT, IDC_CHAT_SEND}) {
             if ((IsWindowEnabled(Item(chat, id)) != FALSE) != enabled)
                 return false;
         }
@@ -166,20 +166,20 @@ TEST_F(ChatWindowTest, TemplateHasItsControls)
     EXPECT_STREQ(text, "\x83\x60\x83\x83\x83\x62\x83\x67"); // チャット
     const char* const boxes[] = {"Blue", "Red", "Green", "Yellow"};
     for (int i = 0; i < 4; ++i) {
-        GetDlgItemTextA(chat, kChatFirstNationBox + i, text, sizeof text);
+        GetDlgItemTextA(chat, IDC_CHAT_BLUE + i, text, sizeof text);
         EXPECT_STREQ(text, boxes[i]);
     }
-    GetDlgItemTextA(chat, kChatRecipientGroup, text, sizeof text);
+    GetDlgItemTextA(chat, IDC_CHAT_RECIPIENTS, text, sizeof text);
     EXPECT_STREQ(text, "\x91\x97\x90\x4d\x90\xe6"); // 送信先
-    GetDlgItemTextA(chat, kChatSendButton, text, sizeof text);
+    GetDlgItemTextA(chat, IDC_CHAT_SEND, text, sizeof text);
     EXPECT_STREQ(text, "\x81\xaa"); // ↑
-    HWND list = Item(chat, kChatLineList);
+    HWND list = Item(chat, IDC_CHAT_LIST);
     EXPECT_TRUE(GetWindowLongA(list, GWL_STYLE) & LBS_OWNERDRAWFIXED);
     // The longest line never needs more than two list lines.
     RECT client;
     GetClientRect(list, &client);
     EXPECT_GE(client.right, 252);
-    EXPECT_EQ(GetWindowLongA(Item(chat, kChatSendButton), GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(GetWindowLongA(Item(chat, IDC_CHAT_SEND), GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
 }
 
 TEST_F(ChatWindowTest, NamedLineTravelsAsSlotNameAndTextAndIsEchoed)
@@ -187,18 +187,18 @@ TEST_F(ChatWindowTest, NamedLineTravelsAsSlotNameAndTextAndIsEchoed)
     gOwnSlot = 2; // Ken plays Green
     HWND chat = OpenChat();
     Type(chat, "hello");
-    Click(chat, kChatSendButton);
+    Click(chat, IDC_CHAT_SEND);
     ASSERT_EQ(gSent.size(), 1u);
     EXPECT_EQ(gSent[0].wire, "2Ken>hello");
     EXPECT_EQ(gSent[0].mask, 0xF); // every box ticked
     EXPECT_EQ(Lines(chat), std::vector<std::string>{"2Ken>hello"});
     EXPECT_EQ(EditText(chat), "");
-    EXPECT_EQ(SendMessageA(Item(chat, kChatLineList), LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(Item(chat, IDC_CHAT_LIST), LB_GETCURSEL, 0, 0), 0);
 
     // A failed send shows nothing and reports nothing; the edit is emptied.
     gSendFails = true;
     Type(chat, "lost");
-    Click(chat, kChatSendButton);
+    Click(chat, IDC_CHAT_SEND);
     EXPECT_EQ(gSent.size(), 2u);
     EXPECT_EQ(Lines(chat).size(), 1u);
     EXPECT_EQ(EditText(chat), "");
@@ -227,7 +227,7 @@ TEST_F(ChatWindowTest, BoxesFollowTakingPartAndTheOwnNation)
     }
     // Shown again: ticked and enabled as at opening.
     SendMessageA(chat, UM_CHAT_ENABLE, 1, 0);
-    SendMessageA(Item(chat, kChatFirstNationBox + 1), BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageA(Item(chat, IDC_CHAT_BLUE + 1), BM_SETCHECK, BST_UNCHECKED, 0);
     ShowWindow(chat, SW_HIDE);
     ShowWindow(chat, SW_SHOWNA);
     EXPECT_EQ(Boxes(chat), "tTTt");
@@ -247,11 +247,11 @@ TEST_F(ChatWindowTest, OnlyRedTickedOnTheBlueMachineReachesRedAndTheSender)
     gSlotNames[3] = "Zed";
     HWND chat = OpenChat();
     EXPECT_EQ(Boxes(chat), "tTTT");
-    SendMessageA(Item(chat, kChatFirstNationBox + 2), BM_CLICK, 0, 0); // Green off
-    SendMessageA(Item(chat, kChatFirstNationBox + 3), BM_CLICK, 0, 0); // Yellow off
+    SendMessageA(Item(chat, IDC_CHAT_BLUE + 2), BM_CLICK, 0, 0); // Green off
+    SendMessageA(Item(chat, IDC_CHAT_BLUE + 3), BM_CLICK, 0, 0); // Yellow off
     EXPECT_EQ(Boxes(chat), "tTEE");
     Type(chat, "attack at dawn");
-    Click(chat, kChatSendButton);
+    Click(chat, IDC_CHAT_SEND);
     ASSERT_EQ(gSent.size(), 1u);
     EXPECT_EQ(gSent[0].mask, 0x3); // Blue's own bit and Red's
     EXPECT_EQ(Lines(chat), std::vector<std::string>{"0Anna>attack at dawn"});
@@ -336,12 +336,12 @@ TEST_F(ChatWindowTest, LinesAreDrawnInTheSenderNationsColour)
     };
     for (const NetChat& line : lines)
         AddChatLine(&line);
-    SendMessageA(Item(chat, kChatLineList), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SendMessageA(Item(chat, IDC_CHAT_LIST), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     SaveWindowShot(chat, "chat_window.bmp");
 
     const COLORREF expected[] = {0x800000, 0x008080, 0x008000, 0x000000, 0x800000};
     const COLORREF all[] = {0x800000, 0x000080, 0x008000, 0x008080, 0x000000};
-    HWND list = Item(chat, kChatLineList);
+    HWND list = Item(chat, IDC_CHAT_LIST);
     ListPicture picture;
     picture.Take(list);
     for (int i = 0; i < 5; ++i) {
@@ -368,7 +368,7 @@ TEST_F(ChatWindowTest, LinesAreDrawnInTheSenderNationsColour)
 TEST_F(ChatWindowTest, EditTakesSixtyCharactersAndSendsOnEnter)
 {
     HWND chat = OpenChat();
-    HWND edit = Item(chat, kChatTextEdit);
+    HWND edit = Item(chat, IDC_CHAT_TEXT);
     EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), kChatInputChars);
     for (int i = 0; i < 70; ++i)
         SendMessageA(edit, WM_CHAR, 'a' + i % 26, 0);
@@ -403,7 +403,7 @@ TEST_F(ChatWindowTest, EditTakesSixtyCharactersAndSendsOnEnter)
 TEST_F(ChatWindowTest, WideLinesTakeTwoListLinesAndTheOldestDropOut)
 {
     HWND chat = OpenChat();
-    HWND list = Item(chat, kChatLineList);
+    HWND list = Item(chat, IDC_CHAT_LIST);
     RECT client;
     GetClientRect(list, &client);
     const int perLine = client.right / 6;
@@ -452,7 +452,7 @@ TEST_F(ChatWindowTest, LongNamesAreCutOnACharacterBoundary)
     gSlotNames[0] = "ABCDEFGHIJKLMNOP\x90\xed";
     HWND chat = OpenChat();
     Type(chat, "hi");
-    Click(chat, kChatSendButton);
+    Click(chat, IDC_CHAT_SEND);
     ASSERT_EQ(gSent.size(), 1u);
     EXPECT_EQ(gSent[0].wire, "0ABCDEFGHIJKLMNOP>hi");
 }
@@ -463,7 +463,7 @@ TEST_F(ChatWindowTest, RegisteredWindowTakesTheLinesInstead)
     HWND form = CreateWindowExA(0, "Static", "form", WS_OVERLAPPED, 0, 0, 400, 200, nullptr,
                                 nullptr, instance, nullptr);
     HWND list = CreateWindowExA(0, "LISTBOX", nullptr, WS_CHILD | LBS_HASSTRINGS, 0, 0, 380, 150,
-                                form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kChatLineList)),
+                                form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_CHAT_LIST)),
                                 instance, nullptr);
     ASSERT_TRUE(list);
     SetChatWindow(form);

@@ -96,7 +96,7 @@ Pixels CopyPixels(HDC source, int x, int y, int width, int height)
 // Cell (column, row) of the command faces bitmap.
 Pixels FaceCell(int column, int row)
 {
-    HBITMAP faces = LoadBitmapResource(kCommandFacesBitmapId, nullptr);
+    HBITMAP faces = LoadBitmapResource(IDB_COMMAND_FACES, nullptr);
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     HGDIOBJ old = SelectObject(memory, faces);

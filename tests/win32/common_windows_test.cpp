@@ -298,7 +298,7 @@ void CALLBACK AnswerDebugInput(HWND, UINT, UINT_PTR timer, DWORD)
     if (!dialog)
         return;
     KillTimer(nullptr, timer);
-    SetDlgItemTextA(dialog, kDebugInputEdit, "入力 42");
+    SetDlgItemTextA(dialog, IDC_JTLIBR_DEBUG_EDIT, "入力 42");
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 

@@ -318,13 +318,13 @@ TEST_F(ConditionsDialogTest, OpensWithTheConditionsOfTheMap)
     const int result = Run(0, [&](HWND d) {
         EXPECT_EQ(Caption(d), "条件設定");
         EXPECT_TRUE(IsWindowVisible(d));
-        EXPECT_EQ(Text(d, kIdMapTitle), std::string(h->mapTitle, strnlen(h->mapTitle, 32)));
-        EXPECT_TRUE(Ticked(d, kIdPreviewImage));
-        EXPECT_EQ(Ticked(d, kIdFogOfWar), h->fogOfWar != 0);
-        EXPECT_EQ(Ticked(d, kIdVictoryLabels), h->victoryLabels != 0);
-        EXPECT_EQ(Ticked(d, kIdLabelsOnBuildings), h->victoryLabelTarget != 0);
-        EXPECT_EQ(Text(d, kIdTurnLimit), std::to_string(h->turnLimit));
-        EXPECT_EQ(Text(d, kIdPartyLimit), "40");
+        EXPECT_EQ(Text(d, IDC_MAP_TITLE), std::string(h->mapTitle, strnlen(h->mapTitle, 32)));
+        EXPECT_TRUE(Ticked(d, IDC_PREVIEW_IMAGE));
+        EXPECT_EQ(Ticked(d, IDC_FOG_OF_WAR), h->fogOfWar != 0);
+        EXPECT_EQ(Ticked(d, IDC_VICTORY_LABELS), h->victoryLabels != 0);
+        EXPECT_EQ(Ticked(d, IDC_LABELS_ON_BUILDINGS), h->victoryLabelTarget != 0);
+        EXPECT_EQ(Text(d, IDC_TURN_LIMIT), std::to_string(h->turnLimit));
+        EXPECT_EQ(Text(d, IDC_PARTY_LIMIT), "40");
 
         const char* participation[] = {"人間", "ｺﾝﾋﾟｭｰﾀ", "不参戦"};
         const char* anthems[] = {"BLUE WINDS", "RED TRICK", "GREEN METHOD", "YELLOW COMET"};
@@ -365,11 +365,11 @@ TEST_F(ConditionsDialogTest, OkWritesTheHeaderAndNationsAndNothingBefore)
     PrepareNewGame(kContinent);
     const TablesSnapshot before = Snapshot();
     const int result = Run(0, [&](HWND d) {
-        Click(d, kIdFogOfWar);
-        Click(d, kIdVictoryLabels);
-        Click(d, kIdLabelsOnBuildings);
-        Type(d, kIdTurnLimit, "45");
-        Type(d, kIdPartyLimit, "25");
+        Click(d, IDC_FOG_OF_WAR);
+        Click(d, IDC_VICTORY_LABELS);
+        Click(d, IDC_LABELS_ON_BUILDINGS);
+        Type(d, IDC_TURN_LIMIT, "45");
+        Type(d, IDC_PARTY_LIMIT, "25");
         Choose(d, Row(0, kRowParticipation), 1); // Blue: computer
         Choose(d, Row(1, kRowParticipation), 0); // Red: human
         Choose(d, Row(2, kRowParticipation), 2); // Green: not participating
@@ -423,16 +423,18 @@ TEST_F(ConditionsDialogTest, ChecksRefuseWithOneBoxAndKeepTheDialogOpen)
         void (*undo)(HWND);
         const char* box;
     } cases[] = {
-        {"turn limit 0", [](HWND d) { Type(d, kIdTurnLimit, "0"); },
-         [](HWND d) { Type(d, kIdTurnLimit, "30"); },
+        {"turn limit 0", [](HWND d) { Type(d, IDC_TURN_LIMIT, "0"); },
+         [](HWND d) { Type(d, IDC_TURN_LIMIT, "30"); },
          "制限ターン数が1～100以外で設定されています。"},
-        {"turn limit 101", [](HWND d) { Type(d, kIdTurnLimit, "101"); },
-         [](HWND d) { Type(d, kIdTurnLimit, "30"); },
+        {"turn limit 101", [](HWND d) { Type(d, IDC_TURN_LIMIT, "101"); },
+         [](HWND d) { Type(d, IDC_TURN_LIMIT, "30"); },
          "制限ターン数が1～100以外で設定されています。"},
-        {"party limit 0", [](HWND d) { Type(d, kIdPartyLimit, "0"); },
-         [](HWND d) { Type(d, kIdPartyLimit, "40"); }, "制限部隊数が1～40以外で設定されています。"},
-        {"party limit 41", [](HWND d) { Type(d, kIdPartyLimit, "41"); },
-         [](HWND d) { Type(d, kIdPartyLimit, "40"); }, "制限部隊数が1～40以外で設定されています。"},
+        {"party limit 0", [](HWND d) { Type(d, IDC_PARTY_LIMIT, "0"); },
+         [](HWND d) { Type(d, IDC_PARTY_LIMIT, "40"); },
+         "制限部隊数が1～40以外で設定されています。"},
+        {"party limit 41", [](HWND d) { Type(d, IDC_PARTY_LIMIT, "41"); },
+         [](HWND d) { Type(d, IDC_PARTY_LIMIT, "40"); },
+         "制限部隊数が1～40以外で設定されています。"},
         {"blank name", [](HWND d) { Type(d, Row(2, kRowName), "　 　"); },
          [](HWND d) { Type(d, Row(2, kRowName), "緑"); }, "国名称が設定されていません。"},
         {"budget 0", [](HWND d) { Type(d, Row(1, kRowBudget), "0"); },
@@ -497,8 +499,8 @@ TEST_F(ConditionsDialogTest, LimitsAtTheirEdgesAreAccepted)
 {
     PrepareNewGame(kContinent);
     const int result = Run(0, [](HWND d) {
-        Type(d, kIdTurnLimit, "100");
-        Type(d, kIdPartyLimit, "1");
+        Type(d, IDC_TURN_LIMIT, "100");
+        Type(d, IDC_PARTY_LIMIT, "1");
         Type(d, Row(1, kRowBudget), "9999999");
         Press(d, IDOK);
     });
@@ -545,8 +547,8 @@ TEST_F(ConditionsDialogTest, ResumedFormLocksTheGameAndAcceptsABudgetOfZero)
     PrepareSavedGame(kContinentScenario);
     const Nation red = GetNationTable()[1];
     const int result = Run(1, [&](HWND d) {
-        for (int id : {kIdFogOfWar, kIdVictoryLabels, kIdLabelsOnParties, kIdLabelsOnBuildings,
-                       kIdTurnLimit, kIdPartyLimit})
+        for (int id : {IDC_FOG_OF_WAR, IDC_VICTORY_LABELS, IDC_LABELS_ON_PARTIES,
+                       IDC_LABELS_ON_BUILDINGS, IDC_TURN_LIMIT, IDC_PARTY_LIMIT})
             EXPECT_FALSE(On(d, id)) << id;
         for (int row = 0; row < 4; ++row) {
             const int locked[] = {kRowParticipation, kRowProduction, kRowThinkNormal, kRowThinkHard,
@@ -629,10 +631,10 @@ TEST_F(ConditionsDialogTest, PreviewShowsTheMapAndTheBuildingCounts)
     PrepareNewGame(kContinent);
     Run(0, [&](HWND d) {
         EXPECT_EQ(GetConditionsRecord(d)->previewMode, 0);
-        Click(d, kIdPreviewCounts);
+        Click(d, IDC_PREVIEW_COUNTS);
         EXPECT_EQ(GetConditionsRecord(d)->previewMode, 3);
-        EXPECT_TRUE(Ticked(d, kIdPreviewCounts));
-        EXPECT_FALSE(Ticked(d, kIdPreviewImage));
+        EXPECT_TRUE(Ticked(d, IDC_PREVIEW_COUNTS));
+        EXPECT_FALSE(Ticked(d, IDC_PREVIEW_IMAGE));
 
         DibImage* preview = GetSetupMapPreviewImage();
         ASSERT_NE(preview, nullptr);
@@ -747,7 +749,7 @@ TEST_F(ConditionsDialogTest, NetworkFormTakesTurnsAndChats)
     gAction = [](HWND d) {
         EXPECT_EQ(GetNetworkConditionsDialog(), d);
         EXPECT_EQ(gNetWindow, d);
-        EXPECT_FALSE(On(d, kIdNetStart));
+        EXPECT_FALSE(On(d, IDC_NET_START));
         for (int row = 0; row < 4; ++row)
             for (int k = 0; k < 4; ++k)
                 EXPECT_FALSE(On(d, Row(row, kRowAlliance + k)));
@@ -783,15 +785,15 @@ TEST_F(ConditionsDialogTest, NetworkFormTakesTurnsAndChats)
         EnableNationRowControls(d, 2, 0, 1, 1, 1);
         EXPECT_FALSE(On(d, Row(2, kRowName)));
         SendMessageA(d, UM_NET_SETUP_STATE, 0, 0);
-        EXPECT_TRUE(On(d, kIdNetStart));
+        EXPECT_TRUE(On(d, IDC_NET_START));
 
         // Chat to Red.
-        Type(d, kIdChatText, "よろしく");
-        Click(d, kIdChatBlue + 1);
-        Press(d, kIdChatSend);
-        EXPECT_EQ(Text(d, kIdChatText), "");
+        Type(d, IDC_CHAT_TEXT, "よろしく");
+        Click(d, IDC_CHAT_BLUE + 1);
+        Press(d, IDC_CHAT_SEND);
+        EXPECT_EQ(Text(d, IDC_CHAT_TEXT), "");
 
-        Press(d, kIdNetStart);
+        Press(d, IDC_NET_START);
     };
     EXPECT_EQ(RunNetworkConditionsDialog(nullptr, 0), 1);
     EXPECT_EQ(gTemplate, "#106");
@@ -809,7 +811,7 @@ TEST_F(ConditionsDialogTest, NetworkFormTakesTurnsAndChats)
 
     // Cancel leaves the network game.
     gCalls.clear();
-    gAction = [](HWND d) { Press(d, kIdNetCancel); };
+    gAction = [](HWND d) { Press(d, IDC_NET_CANCEL); };
     EXPECT_EQ(RunNetworkConditionsDialog(nullptr, 0), 0);
     const std::vector<std::string> left = {"registered", "turn", "leave", "forgotten", "theme"};
     EXPECT_EQ(gCalls, left);
@@ -818,16 +820,16 @@ TEST_F(ConditionsDialogTest, NetworkFormTakesTurnsAndChats)
 TEST_F(ConditionsDialogTest, ChargeSiteDialogEndsWithZeroOnEveryButton)
 {
     ui_.forwardChargeSite = true;
-    const int endings[] = {kIdChargeOk, kIdChargeCancel, -1};
+    const int endings[] = {IDC_CHARGE_OK, IDC_CHARGE_CANCEL, -1};
     for (int ending : endings) {
         gCalls.clear();
         gAction = [ending](HWND d) {
             EXPECT_EQ(Caption(d), "担当国選択");
-            Click(d, kIdChargeBlue + 2);
-            EXPECT_TRUE(Ticked(d, kIdChargeBlue + 2));
-            Click(d, kIdChargeYellow);
-            EXPECT_TRUE(Ticked(d, kIdChargeYellow));
-            EXPECT_FALSE(Ticked(d, kIdChargeBlue + 2));
+            Click(d, IDC_CHARGE_BLUE + 2);
+            EXPECT_TRUE(Ticked(d, IDC_CHARGE_BLUE + 2));
+            Click(d, IDC_CHARGE_YELLOW);
+            EXPECT_TRUE(Ticked(d, IDC_CHARGE_YELLOW));
+            EXPECT_FALSE(Ticked(d, IDC_CHARGE_BLUE + 2));
             if (ending < 0)
                 SendMessageA(d, WM_CLOSE, 0, 0);
             else
@@ -904,7 +906,7 @@ TEST_F(ConditionsDialogPictures, Screenshots)
     Run(0, [&](HWND d) {
         SaveWindowShot(d, out + "conditions_local.bmp");
         for (int mode = 1; mode < 4; ++mode) {
-            Click(d, kIdPreviewImage + mode);
+            Click(d, IDC_PREVIEW_IMAGE + mode);
             SaveWindowShot(d, out + "conditions_local_mode" + std::to_string(mode) + ".bmp");
         }
         // The drop-down of a production list, open.
@@ -930,17 +932,17 @@ TEST_F(ConditionsDialogPictures, Screenshots)
     gNetPlayHooks.GetOwnPlayerIndex = [] { return 0u; };
     gNetPlayHooks.IsSessionHost = [] { return 1; };
     gAction = [&](HWND d) {
-        SetDlgItemTextA(d, kIdNetStatus, "ホストさん参加国を選択してください");
-        SendDlgItemMessageA(d, kIdChatList, LB_ADDSTRING, 0,
+        SetDlgItemTextA(d, IDC_NET_STATUS, "ホストさん参加国を選択してください");
+        SendDlgItemMessageA(d, IDC_CHAT_LIST, LB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>("0ホスト>よろしくお願いします"));
         SaveWindowShot(d, out + "conditions_network.bmp");
-        Press(d, kIdNetCancel);
+        Press(d, IDC_NET_CANCEL);
     };
     RunNetworkConditionsDialog(nullptr, 0);
     gAction = [&](HWND d) {
-        Click(d, kIdChargeBlue);
+        Click(d, IDC_CHARGE_BLUE);
         SaveWindowShot(d, out + "charge_site.bmp");
-        Press(d, kIdChargeCancel);
+        Press(d, IDC_CHARGE_CANCEL);
     };
     RunChargeSiteDialog(nullptr);
 }

@@ -22,8 +22,8 @@ using display_test::RecordingUi;
 
 // What the hook saw and did.
 struct HookRun {
-    int command = kBmp16OkButton; // sent to close the dialog
-    bool look = false;            // show, measure and photograph the dialog first
+    int command = IDC_BMP16_OK; // sent to close the dialog
+    bool look = false;          // show, measure and photograph the dialog first
     int calls = 0;
     std::string name;
     COLORREF topLeft = CLR_INVALID; // client (6, 6): the black swatch
@@ -65,7 +65,7 @@ void Look(HWND dialog)
     gRun.redSwatch = GetPixel(dc, 4 + 39 + 17, 4 + 2 * 23 + 9);
     ReleaseDC(dialog, dc);
     GetClientRect(dialog, &gRun.client);
-    GetWindowRect(GetDlgItem(dialog, kBmp16OkButton), &gRun.ok);
+    GetWindowRect(GetDlgItem(dialog, IDC_BMP16_OK), &gRun.ok);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&gRun.ok), 2);
     GetWindowRect(dialog, &gRun.window);
     if (const char* shots = std::getenv("KORVAN_SHOT_DIR"))
@@ -103,7 +103,7 @@ protected:
 TEST_F(Bmp16DialogTest, ShowsTheBitmapAndClosesOnOk)
 {
     gRun.look = true;
-    EXPECT_EQ(ShowBmp16Dialog(nullptr), kBmp16OkButton);
+    EXPECT_EQ(ShowBmp16Dialog(nullptr), IDC_BMP16_OK);
     EXPECT_EQ(gRun.calls, 1);
     EXPECT_EQ(gRun.name, "BMP16TODIALOGBOX");
     EXPECT_EQ(gRun.topLeft, RGB(0, 0, 0));

@@ -126,21 +126,21 @@ TEST_F(EnvSettingsTest, FrameIsToldWhetherAnythingChanged)
         {"OK without a change", [](HWND d) { Press(d, IDOK); }, {0}},
         {"one check box, then OK",
          [](HWND d) {
-             Click(1, kIdEnvCounts);
+             Click(1, IDC_ENV_COUNTS);
              Press(d, IDOK);
          },
          {1}},
         {"a change applied, then OK",
          [](HWND d) {
-             Click(3, kIdEnvMusic);
-             Press(d, kIdEnvApply);
+             Click(3, IDC_ENV_MUSIC);
+             Press(d, IDC_ENV_APPLY);
              Press(d, IDOK);
          },
          {1, 0}},
         {"a change and back again, then OK",
          [](HWND d) {
-             Click(0, kIdEnvRealFightSimple);
-             Click(0, kIdEnvRealFightFull);
+             Click(0, IDC_ENV_REAL_FIGHT_SIMPLE);
+             Click(0, IDC_ENV_REAL_FIGHT_FULL);
              Press(d, IDOK);
          },
          {0}},
@@ -158,8 +158,8 @@ TEST_F(EnvSettingsTest, FrameIsToldWhetherAnythingChanged)
 TEST_F(EnvSettingsTest, OkStoresTheEditsAndCancelKeepsOnlyWhatWasApplied)
 {
     Run([](HWND d) {
-        Click(1, kIdEnvCounts);         // CntSw 1 -> 0
-        Click(2, kIdEnvPaletteTopLeft); // PosStatus 3 -> 0
+        Click(1, IDC_ENV_COUNTS);           // CntSw 1 -> 0
+        Click(2, IDC_ENV_PALETTE_TOP_LEFT); // PosStatus 3 -> 0
         Press(d, IDOK);
     });
     EXPECT_EQ(gEnvSettings.cntSw, 0);
@@ -167,9 +167,9 @@ TEST_F(EnvSettingsTest, OkStoresTheEditsAndCancelKeepsOnlyWhatWasApplied)
 
     std::memcpy(&gEnvSettings, kEnvSettingsDefaults, sizeof gEnvSettings);
     Run([](HWND d) {
-        Click(3, kIdEnvChime); // applied
-        Press(d, kIdEnvApply);
-        Click(1, kIdEnvBombs); // dropped
+        Click(3, IDC_ENV_CHIME); // applied
+        Press(d, IDC_ENV_APPLY);
+        Click(1, IDC_ENV_BOMBS); // dropped
         Press(d, IDCANCEL);
     });
     EXPECT_EQ(gEnvSettings.chimeSw, 0);
@@ -182,8 +182,8 @@ TEST_F(EnvSettingsTest, BytesWithoutControlsComeBackUnchanged)
     const uint8_t kept[5] = {34, 7, 9, 5, 1}; // ScrollWidth .. HexFrame
     std::memcpy(&gEnvSettings.scrollWidth, kept, sizeof kept);
     Run([](HWND d) {
-        Click(0, kIdEnvRealFight);
-        Click(3, kIdEnvSoundEffects);
+        Click(0, IDC_ENV_REAL_FIGHT);
+        Click(3, IDC_ENV_SOUND_EFFECTS);
         Press(d, IDOK);
     });
     EXPECT_EQ(gChangedMessages, std::vector<WPARAM>{1});
@@ -199,20 +199,20 @@ TEST_F(EnvSettingsTest, LabelSizeButtonsFollowTheThreeLabelSwitches)
         bool enabled;
     } steps[] = {
         {0, true},
-        {kIdEnvPartyLabels, true},
-        {kIdEnvBuildingLabels, true},
-        {kIdEnvVictoryLabels, false}, // all three off
-        {kIdEnvBuildingLabels, true},
-        {kIdEnvBuildingLabels, false},
-        {kIdEnvPartyLabels, true},
+        {IDC_ENV_PARTY_LABELS, true},
+        {IDC_ENV_BUILDING_LABELS, true},
+        {IDC_ENV_VICTORY_LABELS, false}, // all three off
+        {IDC_ENV_BUILDING_LABELS, true},
+        {IDC_ENV_BUILDING_LABELS, false},
+        {IDC_ENV_PARTY_LABELS, true},
     };
     std::vector<bool> small, large;
     Run([&](HWND d) {
         for (const Step& s : steps) {
             if (s.click)
                 Click(1, s.click);
-            small.push_back(Enabled(1, kIdEnvLabelSmall));
-            large.push_back(Enabled(1, kIdEnvLabelLarge));
+            small.push_back(Enabled(1, IDC_ENV_LABEL_SMALL));
+            large.push_back(Enabled(1, IDC_ENV_LABEL_LARGE));
         }
         Press(d, IDCANCEL);
     });
@@ -226,7 +226,7 @@ TEST_F(EnvSettingsTest, LabelSizeButtonsFollowTheThreeLabelSwitches)
     gEnvSettings.partySw = gEnvSettings.buildSw = gEnvSettings.winSw = 0;
     bool smallOnOpen = true;
     Run([&](HWND d) {
-        smallOnOpen = Enabled(1, kIdEnvLabelSmall);
+        smallOnOpen = Enabled(1, IDC_ENV_LABEL_SMALL);
         Press(d, IDCANCEL);
     });
     EXPECT_FALSE(smallOnOpen);
@@ -237,17 +237,17 @@ TEST_F(EnvSettingsTest, ControlsFollowTheirMasterSwitchAndKeepTheirBytes)
     gEnvSettings.realFightStatus = 1;
     std::vector<bool> seen;
     Run([&](HWND d) {
-        seen.push_back(Enabled(0, kIdEnvRealFightFull));
-        seen.push_back(Checked(0, kIdEnvRealFightSimple));
-        Click(0, kIdEnvRealFight); // off
-        for (int id : {kIdEnvRealFightFull, kIdEnvRealFightSimple, kIdEnvOtherBattles})
+        seen.push_back(Enabled(0, IDC_ENV_REAL_FIGHT_FULL));
+        seen.push_back(Checked(0, IDC_ENV_REAL_FIGHT_SIMPLE));
+        Click(0, IDC_ENV_REAL_FIGHT); // off
+        for (int id : {IDC_ENV_REAL_FIGHT_FULL, IDC_ENV_REAL_FIGHT_SIMPLE, IDC_ENV_OTHER_BATTLES})
             seen.push_back(Enabled(0, id));
-        seen.push_back(Enabled(2, kIdEnvDockTop));
-        Click(2, kIdEnvDocking); // off
-        for (int id : {kIdEnvDockTop, kIdEnvDockBottom, kIdEnvDockFree})
+        seen.push_back(Enabled(2, IDC_ENV_DOCK_TOP));
+        Click(2, IDC_ENV_DOCKING); // off
+        for (int id : {IDC_ENV_DOCK_TOP, IDC_ENV_DOCK_BOTTOM, IDC_ENV_DOCK_FREE})
             seen.push_back(Enabled(2, id));
-        Click(2, kIdEnvDocking); // on again
-        seen.push_back(Enabled(2, kIdEnvDockFree));
+        Click(2, IDC_ENV_DOCKING); // on again
+        seen.push_back(Enabled(2, IDC_ENV_DOCK_FREE));
         Press(d, IDOK);
     });
     const std::vector<bool> expected = {true, true,  false, false, false,
@@ -269,16 +269,16 @@ TEST_F(EnvSettingsTest, ChimeListsShowAndStoreTheirEntries)
     Run([&](HWND d) {
         HWND page = GetEnvSettingsPage(3);
         char text[32] = "";
-        GetDlgItemTextA(page, kIdEnvChimeCount, text, sizeof text);
+        GetDlgItemTextA(page, IDC_ENV_CHIME_COUNT, text, sizeof text);
         shown = text;
-        HWND select = GetDlgItem(page, kIdEnvChimeSelect);
+        HWND select = GetDlgItem(page, IDC_ENV_CHIME_SELECT);
         chimeEntries = static_cast<int>(SendMessageA(select, CB_GETCOUNT, 0, 0));
         GetWindowTextA(select, text, sizeof text);
         chimeName = text;
         chimeListEnabled = IsWindowEnabled(select) != FALSE;
-        HWND count = GetDlgItem(page, kIdEnvChimeCount);
+        HWND count = GetDlgItem(page, IDC_ENV_CHIME_COUNT);
         SendMessageA(count, CB_SETCURSEL, 2, 0); // "3"
-        SendMessageA(page, WM_COMMAND, MAKEWPARAM(kIdEnvChimeCount, CBN_SELCHANGE),
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_ENV_CHIME_COUNT, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(count));
         Press(d, IDOK);
     });
@@ -331,8 +331,8 @@ TEST_F(EnvSettingsTest, TabsShowOnePageAtATime)
 TEST_F(EnvSettingsTest, SettingsReachTheSettingsFileWhenTheProgramEnds)
 {
     Run([](HWND d) {
-        Click(1, kIdEnvLabelLarge);
-        Click(3, kIdEnvMusic);
+        Click(1, IDC_ENV_LABEL_LARGE);
+        Click(3, IDC_ENV_MUSIC);
         Press(d, IDOK);
     });
     DestroyWindow(frame_);

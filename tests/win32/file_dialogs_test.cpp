@@ -87,7 +87,7 @@ HWND FindDescendant(HWND root, const char* className)
 HWND FindPane(HWND dialog)
 {
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (GetDlgItem(child, kPreviewCommentList))
+        if (GetDlgItem(child, IDC_PREVIEW_COMMENTS))
             return child;
     return nullptr;
 }
@@ -354,7 +354,7 @@ TEST_F(FileDialogsTest, SelectionUpdatesThePreview)
         for (int id = kPreviewPageButton; id < kPreviewPageButton + 5; ++id)
             enabled.push_back(IsWindowEnabled(GetDlgItem(pane, id)) != FALSE);
         listLines =
-            static_cast<int>(SendDlgItemMessageA(pane, kPreviewCommentList, LB_GETCOUNT, 0, 0));
+            static_cast<int>(SendDlgItemMessageA(pane, IDC_PREVIEW_COMMENTS, LB_GETCOUNT, 0, 0));
         SendDlgItemMessageA(pane, kPreviewRadioBuildings, BM_CLICK, 0, 0);
         SelectFileInList(dialog, "fixture_islands.qem");
         copy = GetFilePreviewCopy();
@@ -400,7 +400,7 @@ TEST_F(FileDialogsTest, SavedGamesOfferOnlyTheDescriptionPage)
         for (int id = kPreviewPageButton; id < kPreviewPageButton + 5; ++id)
             enabled.push_back(IsWindowEnabled(GetDlgItem(pane, id)) != FALSE);
         char line[64] = "";
-        SendDlgItemMessageA(pane, kPreviewCommentList, LB_GETTEXT, 0,
+        SendDlgItemMessageA(pane, IDC_PREVIEW_COMMENTS, LB_GETTEXT, 0,
                             reinterpret_cast<LPARAM>(line));
         firstLine = line;
         PostCancel(dialog);

@@ -124,22 +124,22 @@ void AnswerResult(HWND dialog, const char* name)
     gRun.soundsBeforePaint = static_cast<int>(gUi->results.size());
     // Shown now (a modal dialog shows itself only once its loop goes idle).
     ShowWindow(dialog, SW_SHOWNA);
-    gRun.close = SeeButton(dialog, kIdResultClose);
-    gRun.back = SeeButton(dialog, kIdResultBack);
+    gRun.close = SeeButton(dialog, IDC_RESULT_CLOSE);
+    gRun.back = SeeButton(dialog, IDC_RESULT_BACK);
     if (gRun.shot)
         SaveWindowShot(dialog, gRun.shot);
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     gRun.soundsAfterRepaint = static_cast<int>(gUi->results.size());
     if (gRun.pressBack) {
-        SendMessageA(dialog, WM_COMMAND, kIdResultBack, 0);
-        gRun.backAfterBack = SeeButton(dialog, kIdResultBack);
+        SendMessageA(dialog, WM_COMMAND, IDC_RESULT_BACK, 0);
+        gRun.backAfterBack = SeeButton(dialog, IDC_RESULT_BACK);
     }
     if (gRun.graphPage) {
         const GameResultDialogState* s = GetGameResultDialogState();
         ShowResultPage(dialog, s->image, gRun.graphPage, s->pictureImage);
         const_cast<GameResultDialogState*>(s)->page = gRun.graphPage;
-        gRun.graphButton = SeeButton(dialog, kIdResultClose).text;
+        gRun.graphButton = SeeButton(dialog, IDC_RESULT_CLOSE).text;
         for (int i = 0; i < gRun.graphTicks; ++i)
             SendMessageA(dialog, WM_TIMER, 1, 0);
         gRun.graphTurnAfterTicks = s->graphTurn;
@@ -149,7 +149,7 @@ void AnswerResult(HWND dialog, const char* name)
         if (gRun.graphShot)
             SaveWindowShot(dialog, gRun.graphShot);
     }
-    PostMessageA(dialog, WM_COMMAND, kIdResultClose, 0);
+    PostMessageA(dialog, WM_COMMAND, IDC_RESULT_CLOSE, 0);
 }
 
 std::vector<std::string> gBoxes;

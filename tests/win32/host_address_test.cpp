@@ -40,19 +40,19 @@ std::string ItemText(HWND dialog, int id)
 
 void AnswerPrompt(HWND dialog, const char*)
 {
-    gScript->shownAddress = ItemText(dialog, kIdHostAddressEdit);
-    gScript->shownPort = ItemText(dialog, kIdHostPortEdit);
+    gScript->shownAddress = ItemText(dialog, IDC_HOST_ADDRESS_EDIT);
+    gScript->shownPort = ItemText(dialog, IDC_HOST_PORT_EDIT);
     program_test::SaveWindowShot(dialog, "host_address_prompt");
     if (gScript->cancel) {
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         return;
     }
     // A wrong entry first: a box, and the prompt stays open.
-    SetDlgItemTextA(dialog, kIdHostAddressEdit, "bad host name");
+    SetDlgItemTextA(dialog, IDC_HOST_ADDRESS_EDIT, "bad host name");
     SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     gScript->stillOpenAfterBadEntry = IsWindow(dialog) != FALSE;
-    SetDlgItemTextA(dialog, kIdHostAddressEdit, gScript->address);
-    SetDlgItemTextA(dialog, kIdHostPortEdit, gScript->port);
+    SetDlgItemTextA(dialog, IDC_HOST_ADDRESS_EDIT, gScript->address);
+    SetDlgItemTextA(dialog, IDC_HOST_PORT_EDIT, gScript->port);
     SendMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 

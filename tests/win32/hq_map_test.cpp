@@ -75,7 +75,7 @@ LRESULT CALLBACK StandInMainFrameProc(HWND window, UINT message, WPARAM wParam, 
 {
     if (message == WM_COMMAND) {
         gFrameCommands.push_back(wParam);
-        if (LOWORD(wParam) == kCmdHqWindow)
+        if (LOWORD(wParam) == IDM_HQ_WINDOW)
             CloseChildWindow(kChildHqMap);
         return 0;
     }
@@ -491,7 +491,7 @@ TEST_F(HqMapTest, CloseGoesThroughTheMainFrameAndRemembersThePlace)
     GetWindowRect(hq, &r);
     SendMessageA(hq, WM_CLOSE, 0, 0);
     ASSERT_EQ(gFrameCommands.size(), 1u);
-    EXPECT_EQ(LOWORD(gFrameCommands[0]), kCmdHqWindow);
+    EXPECT_EQ(LOWORD(gFrameCommands[0]), IDM_HQ_WINDOW);
     EXPECT_FALSE(IsWindow(hq));
     EXPECT_EQ(GetChildWindow(kChildHqMap), nullptr);
     const WindowPoint& point = GetSettings()->points[kChildHqMap];

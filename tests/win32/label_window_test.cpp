@@ -50,9 +50,9 @@ void AnswerDialog(HWND dialog, const char* name)
     gDialogs.push_back(name);
     if (std::string(name) == "#10003") {
         gCommentLimit = static_cast<int>(
-            SendDlgItemMessageA(dialog, kIdLabelCommentEdit, EM_GETLIMITTEXT, 0, 0));
+            SendDlgItemMessageA(dialog, IDC_LABEL_COMMENT_EDIT, EM_GETLIMITTEXT, 0, 0));
         if (gNewComment) {
-            SetDlgItemTextA(dialog, kIdLabelCommentEdit, gNewComment);
+            SetDlgItemTextA(dialog, IDC_LABEL_COMMENT_EDIT, gNewComment);
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         } else {
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);

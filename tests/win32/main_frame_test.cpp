@@ -37,7 +37,7 @@ const WORD kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 HMENU LoadMenuOfLanguage(WORD language)
 {
     HMODULE module = GetModuleHandleA(nullptr);
-    HRSRC found = FindResourceExA(module, RT_MENU, MAKEINTRESOURCEA(kMainMenuId), language);
+    HRSRC found = FindResourceExA(module, RT_MENU, MAKEINTRESOURCEA(IDR_MAIN_MENU), language);
     if (!found)
         return nullptr;
     return LoadMenuIndirectA(LockResource(LoadResource(module, found)));
@@ -234,15 +234,15 @@ TEST_F(MainFrameTest, OpensWithMenuAndTitleAndNoGame)
     char title[64];
     GetWindowTextA(frame_, title, sizeof title);
     EXPECT_STREQ(title, "Korvan II");
-    EXPECT_EQ(MenuState(kCmdNewGame) & MF_GRAYED, 0u);
-    EXPECT_EQ(MenuState(kCmdOpenGame) & MF_GRAYED, 0u);
-    EXPECT_NE(MenuState(kCmdSaveGame) & MF_GRAYED, 0u);
-    EXPECT_NE(MenuState(kCmdNextParty) & MF_GRAYED, 0u);
-    EXPECT_NE(MenuState(kCmdEndPhase) & MF_GRAYED, 0u);
-    EXPECT_EQ(MenuState(kCmdWeaponWindow) & MF_GRAYED, 0u);
-    EXPECT_EQ(MenuState(kCmdHostNetworkGame) & MF_GRAYED, 0u);
-    EXPECT_NE(MenuState(kCmdChatWindow) & MF_GRAYED, 0u);
-    EXPECT_EQ(ItemText(GetMenu(frame_), kCmdEndPhase, MF_BYCOMMAND), "行動ﾌｪｲｽﾞ終了(&E)\tCtrl+F1");
+    EXPECT_EQ(MenuState(IDM_NEW_GAME) & MF_GRAYED, 0u);
+    EXPECT_EQ(MenuState(IDM_OPEN_GAME) & MF_GRAYED, 0u);
+    EXPECT_NE(MenuState(IDM_SAVE_GAME) & MF_GRAYED, 0u);
+    EXPECT_NE(MenuState(IDM_NEXT_PARTY) & MF_GRAYED, 0u);
+    EXPECT_NE(MenuState(IDM_END_PHASE) & MF_GRAYED, 0u);
+    EXPECT_EQ(MenuState(IDM_WEAPON_WINDOW) & MF_GRAYED, 0u);
+    EXPECT_EQ(MenuState(IDM_HOST_NETWORK_GAME) & MF_GRAYED, 0u);
+    EXPECT_NE(MenuState(IDM_CHAT_WINDOW) & MF_GRAYED, 0u);
+    EXPECT_EQ(ItemText(GetMenu(frame_), IDM_END_PHASE, MF_BYCOMMAND), "行動ﾌｪｲｽﾞ終了(&E)\tCtrl+F1");
 }
 
 TEST_F(MainFrameTest, FunctionKeysFlipTheMapSwitchesWithOrWithoutAGame)
@@ -269,14 +269,14 @@ TEST_F(MainFrameTest, BuiltinMapOpensAsANewGameAfterTheConditionsDialog)
     char title[128];
     GetWindowTextA(view, title, sizeof title);
     EXPECT_NE(std::string(title).find(" - 新規ゲーム"), std::string::npos) << title;
-    EXPECT_EQ(MenuState(kCmdSaveGame) & MF_GRAYED, 0u);
-    EXPECT_EQ(ItemText(GetMenu(frame_), kCmdZoom, MF_BYCOMMAND), "広域表示(&Z)");
+    EXPECT_EQ(MenuState(IDM_SAVE_GAME) & MF_GRAYED, 0u);
+    EXPECT_EQ(ItemText(GetMenu(frame_), IDM_ZOOM, MF_BYCOMMAND), "広域表示(&Z)");
 }
 
 TEST_F(MainFrameTest, ClosingTheGameClosesTheMapViewAndClearsThePhaseWord)
 {
     StartBuiltinGame();
-    SendMessageA(frame_, WM_COMMAND, kCmdCloseGame, 1);
+    SendMessageA(frame_, WM_COMMAND, IDM_CLOSE_GAME, 1);
     EXPECT_EQ(GetPhaseState(), kPhaseStateNoGame);
     EXPECT_EQ(GetChildWindow(kChildViewFrame), nullptr);
     EXPECT_EQ(GetGameKind(), kGameKindNone);
@@ -297,11 +297,11 @@ TEST_F(MainFrameTest, QuitWithoutAskingWritesNoSettings)
 TEST_F(MainFrameTest, AMapPictureThatCannotBeReadEndsTheProgram)
 {
     StartBuiltinGame();
-    ASSERT_EQ(MenuState(kCmdZoom) & MF_GRAYED, 0u);
+    ASSERT_EQ(MenuState(IDM_ZOOM) & MF_GRAYED, 0u);
     ASSERT_TRUE(program_.Has("temp.bms"));
     ASSERT_TRUE(DeleteFileA((program_.Path() + "temp.bms").c_str()));
     gBoxes.texts.clear();
-    SendMessageA(frame_, WM_COMMAND, kCmdZoom, 0);
+    SendMessageA(frame_, WM_COMMAND, IDM_ZOOM, 0);
     ASSERT_EQ(gBoxes.texts.size(), 1u);
     EXPECT_EQ(gBoxes.texts[0], "テンポラリーファイル作成に失敗しました。強制終了します。");
     EXPECT_TRUE(Drain()); // the program's WM_QUIT
@@ -338,7 +338,7 @@ TEST_F(MainFrameTest, DestructionQuitsHelpBetweenTheInformationWindowsAndTheSett
     gHelpCalls.clear();
     gSettingsPath = program_.Path() + "kvwin.ini";
     const WinHelpFunction previous = SetWinHelpFunction(RecordWinHelp);
-    SendMessageA(frame_, WM_COMMAND, kCmdWeaponWindow, 0);
+    SendMessageA(frame_, WM_COMMAND, IDM_WEAPON_WINDOW, 0);
     ASSERT_TRUE(IsChildWindowOpen(kChildWeapons));
     const std::string zrPath = GetDataPath(kDataPathZr, nullptr);
     gBoxes.answer = IDYES;
@@ -407,7 +407,7 @@ TEST_F(MainFrameTest, ClosingDuringAGameRunsTheSaveFlowFirst)
     SetGameUi(&ui);
     gBoxes.answer = IDNO;
     SendMessageA(frame_, WM_CLOSE, 0, 0);
-    EXPECT_EQ(ui.commands, std::vector<int>{kCmdCloseGame});
+    EXPECT_EQ(ui.commands, std::vector<int>{IDM_CLOSE_GAME});
     EXPECT_TRUE(gBoxes.texts.empty());
     EXPECT_TRUE(IsWindow(frame_));
     EXPECT_EQ(GetPhaseState(), kPhaseStateGameRunning);

@@ -323,7 +323,7 @@ TEST_F(MapAnimationsTest, ShowAndBlinkBringsAFarHexIntoViewAndBlinksTwice)
 
 TEST_F(MapAnimationsTest, FiringFramesAreDrawnAndTheMapIsRestored)
 {
-    HBITMAP strip = LoadBitmapResource(kFireStripId, nullptr);
+    HBITMAP strip = LoadBitmapResource(IDB_MAP_FIRE, nullptr);
     ASSERT_NE(strip, nullptr);
     struct Case {
         int realFight;
@@ -367,7 +367,7 @@ TEST_F(MapAnimationsTest, FiringFramesAreDrawnAndTheMapIsRestored)
 
 TEST_F(MapAnimationsTest, AWipedOutSideExplodesAfterHalfASecond)
 {
-    HBITMAP strip = LoadBitmapResource(kFireStripId, nullptr);
+    HBITMAP strip = LoadBitmapResource(IDB_MAP_FIRE, nullptr);
     ASSERT_NE(strip, nullptr);
     int ax, ay, tx, ty;
     InnerHex(0, 0, &ax, &ay);
@@ -416,8 +416,8 @@ TEST_F(MapAnimationsTest, AWipedOutSideExplodesAfterHalfASecond)
 void SwitchSceneOnAndBombsOff(HWND dialog, const char* name)
 {
     if (std::strcmp(name, "#116") == 0) {
-        SendDlgItemMessageA(GetEnvSettingsPage(0), kIdEnvRealFight, BM_CLICK, 0, 0);
-        SendDlgItemMessageA(GetEnvSettingsPage(1), kIdEnvBombs, BM_CLICK, 0, 0);
+        SendDlgItemMessageA(GetEnvSettingsPage(0), IDC_ENV_REAL_FIGHT, BM_CLICK, 0, 0);
+        SendDlgItemMessageA(GetEnvSettingsPage(1), IDC_ENV_BOMBS, BM_CLICK, 0, 0);
     }
     SendMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
@@ -435,7 +435,7 @@ TEST_F(MapAnimationsTest, EnvironmentDialogTakesEffectAtOnce)
     GetSettings()->switches.bombSw = 1;
 
     SetModalDialogHook(SwitchSceneOnAndBombsOff);
-    SendMessageA(frame_, WM_COMMAND, kCmdEnvironment, 0);
+    SendMessageA(frame_, WM_COMMAND, IDM_ENVIRONMENT, 0);
     SetModalDialogHook(AnswerDialogOk);
     Drain();
     ASSERT_EQ(+gEnvSettings.realFightSw, 1);
@@ -521,7 +521,7 @@ TEST_F(MapAnimationsTest, SixteenPixelHexesUseSixteenPixelCells)
     RedrawMapView();
     Drain();
     ASSERT_EQ(gHexSize, 16);
-    HBITMAP strip = LoadBitmapResource(kFireStripId, nullptr);
+    HBITMAP strip = LoadBitmapResource(IDB_MAP_FIRE, nullptr);
     ASSERT_NE(strip, nullptr);
     int ax, ay, tx, ty;
     InnerHex(2, 2, &ax, &ay);

@@ -280,8 +280,8 @@ TEST_F(NationWindowTest, MarketPriceShowsMoneyAndClosesOnItsTimer)
 {
     GetNationTable()[0].marketRate = 130;
     gDialogScript = [](HWND dialog) {
-        gMoney = {ControlText(dialog, kIncomeControl), ControlText(dialog, kFundsControl),
-                  ControlText(dialog, kRateControl)};
+        gMoney = {ControlText(dialog, IDC_NATION_INCOME), ControlText(dialog, IDC_NATION_FUNDS),
+                  ControlText(dialog, IDC_NATION_RATE)};
         gTimerBeforePaint = KillTimer(dialog, kMarketCloseTimer) != 0;
         SaveWindowShot(dialog, "market_price.bmp");
         ShowWindow(dialog, SW_SHOWNA);
@@ -310,14 +310,14 @@ TEST_F(NationWindowTest, CountryInfoShowsTheNationOnce)
 {
     static std::vector<std::string> seen;
     gDialogScript = [](HWND dialog) {
-        seen = {ControlText(dialog, kCountryNameControl),
-                ControlText(dialog, kCountryTurnControl),
-                ControlText(dialog, kFundsControl),
-                ControlText(dialog, kIncomeControl),
-                ControlText(dialog, kCountryCountControl),
-                ControlText(dialog, kCountryCountControl + 1),
-                ControlText(dialog, kCountryCountControl + 2),
-                ControlText(dialog, kCountryCountControl + 3)};
+        seen = {ControlText(dialog, IDC_NATION_NAME),
+                ControlText(dialog, IDC_NATION_TURN),
+                ControlText(dialog, IDC_NATION_FUNDS),
+                ControlText(dialog, IDC_NATION_INCOME),
+                ControlText(dialog, IDC_NATION_FIRST_COUNT),
+                ControlText(dialog, IDC_NATION_FIRST_COUNT + 1),
+                ControlText(dialog, IDC_NATION_FIRST_COUNT + 2),
+                ControlText(dialog, IDC_NATION_FIRST_COUNT + 3)};
         // A second call while it is up is refused.
         seen.push_back(std::to_string(ShowCountryInfo(dialog, 1)));
         SaveWindowShot(dialog, "country_info.bmp");
@@ -348,7 +348,7 @@ ChooserSeen gChooser;
 
 void SeeChooser(HWND dialog)
 {
-    HWND list = GetDlgItem(dialog, kPlaceOnList);
+    HWND list = GetDlgItem(dialog, IDC_PLACE_ON_LIST);
     gChooser = ChooserSeen{};
     const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
@@ -362,9 +362,9 @@ void SeeChooser(HWND dialog)
 
 void PickRow(HWND dialog, int row)
 {
-    HWND list = GetDlgItem(dialog, kPlaceOnList);
+    HWND list = GetDlgItem(dialog, IDC_PLACE_ON_LIST);
     SendMessageA(list, LB_SETCURSEL, row, 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kPlaceOnList, LBN_SELCHANGE),
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PLACE_ON_LIST, LBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(list));
 }
 
@@ -469,15 +469,15 @@ TEST_F(CarrierChooserTest, OkOnARedRowDoesNothing)
         {"double-click on a red row, then Cancel",
          [](HWND dialog) {
              PickRow(dialog, 1);
-             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kPlaceOnList, LBN_DBLCLK),
-                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, kPlaceOnList)));
+             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PLACE_ON_LIST, LBN_DBLCLK),
+                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_PLACE_ON_LIST)));
              PostMessageA(dialog, WM_COMMAND, kPlaceOnCancel, 0);
          },
          255},
         {"double-click on the eligible row",
          [](HWND dialog) {
-             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kPlaceOnList, LBN_DBLCLK),
-                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, kPlaceOnList)));
+             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PLACE_ON_LIST, LBN_DBLCLK),
+                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_PLACE_ON_LIST)));
          },
          1},
     };

@@ -231,7 +231,7 @@ const int kRedRow = 1;
 
 std::string StartText(HWND dialog)
 {
-    return Text(dialog, kIdNetStart);
+    return Text(dialog, IDC_NET_START);
 }
 
 TEST_F(NetConditionsFormTest, HostChoosesFirstAndStartsTheBattleOnceEverybodyChose)
@@ -246,13 +246,13 @@ TEST_F(NetConditionsFormTest, HostChoosesFirstAndStartsTheBattleOnceEverybodyCho
     std::string waitingButton;
     uint32_t choosingAfterHost = 0;
     gAction = [&](HWND d) {
-        opening = Text(d, kIdNetStatus);
-        startAtOpening = On(d, kIdNetStart);
+        opening = Text(d, IDC_NET_STATUS);
+        startAtOpening = On(d, IDC_NET_START);
         program_test::SaveWindowShot(d, "net_conditions_host_opening.bmp");
-        Press(d, kIdNetStart); // Blue, "Player1"
-        waiting = Text(d, kIdNetStatus);
+        Press(d, IDC_NET_START); // Blue, "Player1"
+        waiting = Text(d, IDC_NET_STATUS);
         waitingButton = StartText(d);
-        startWhileWaiting = On(d, kIdNetStart);
+        startWhileWaiting = On(d, IDC_NET_START);
         choosingAfterHost = gNetGamePtr->GetNetGameSettings()->choosingSlot;
 
         // The guest chooses Red.
@@ -266,15 +266,15 @@ TEST_F(NetConditionsFormTest, HostChoosesFirstAndStartsTheBattleOnceEverybodyCho
         TypeNameInto(red.productionType, red.productionTypeName);
         ASSERT_EQ(other_->SendNationSetup(red), 0);
         ASSERT_TRUE(PumpUntil([&] { return IsNetSetupDone() != 0; }));
-        done = Text(d, kIdNetStatus);
-        startWhenDone = On(d, kIdNetStart);
+        done = Text(d, IDC_NET_STATUS);
+        startWhenDone = On(d, IDC_NET_START);
         redLockedWhenDone = !On(d, RowControlId(kRedRow, kRowName));
         alliancesWhenDone = On(d, RowControlId(kBlueRow, kRowAlliance + 1)) &&
                             On(d, RowControlId(kRedRow, kRowAlliance + 0));
-        optionsWhenDone = On(d, kIdFogOfWar) && On(d, kIdTurnLimit);
+        optionsWhenDone = On(d, IDC_FOG_OF_WAR) && On(d, IDC_TURN_LIMIT);
         program_test::SaveWindowShot(d, "net_conditions_host_done.bmp");
-        SetDlgItemTextA(d, kIdTurnLimit, "50"); // read once more for the start
-        Press(d, kIdNetStart);                  // "戦場へ"
+        SetDlgItemTextA(d, IDC_TURN_LIMIT, "50"); // read once more for the start
+        Press(d, IDC_NET_START);                  // "戦場へ"
     };
     EXPECT_EQ(RunNetworkConditionsDialog(nullptr, 0), 1);
     EXPECT_TRUE(gBoxes.empty()) << gBoxes[0];
@@ -320,7 +320,7 @@ TEST_F(NetConditionsFormTest, AGuestClaimingTheHostsNationIsRefused)
     Connect(true);
     ResetNetSetupRefusals();
     gAction = [&](HWND d) {
-        Press(d, kIdNetStart); // Blue
+        Press(d, IDC_NET_START); // Blue
         NationSetup claim = {};
         claim.nation = 1;
         claim.funds = 1;
@@ -328,7 +328,7 @@ TEST_F(NetConditionsFormTest, AGuestClaimingTheHostsNationIsRefused)
         TypeNameInto(GetNationTable()[kBlueRow].productionType, claim.productionTypeName);
         ASSERT_EQ(other_->SendNationSetup(claim), 0);
         ASSERT_TRUE(PumpUntil([&] { return IsNetSetupDone() != 0; }));
-        Press(d, kIdNetStart);
+        Press(d, IDC_NET_START);
     };
     EXPECT_EQ(RunNetworkConditionsDialog(nullptr, 0), 1);
     EXPECT_TRUE(gBoxes.empty()) << gBoxes[0];
@@ -353,9 +353,9 @@ TEST_F(NetConditionsFormTest, GuestWaitsForItsTurnAndStartsWithTheHostsSettings)
     std::string buttonAfterSend;
     NationSetup received = {};
     gAction = [&](HWND d) {
-        opening = Text(d, kIdNetStatus);
-        startAtOpening = On(d, kIdNetStart);
-        rowsAtOpening = On(d, RowControlId(kBlueRow, kRowName)) || On(d, kIdFogOfWar);
+        opening = Text(d, IDC_NET_STATUS);
+        startAtOpening = On(d, IDC_NET_START);
+        rowsAtOpening = On(d, RowControlId(kBlueRow, kRowName)) || On(d, IDC_FOG_OF_WAR);
         program_test::SaveWindowShot(d, "net_conditions_guest_opening.bmp");
 
         // The host chose Blue: message 7 names this guest.
@@ -376,9 +376,9 @@ TEST_F(NetConditionsFormTest, GuestWaitsForItsTurnAndStartsWithTheHostsSettings)
         options.allianceMask[0] = 0x01;
         options.allianceMask[1] = 0x02;
         ASSERT_EQ(other_->SetGameSettings(&options, &blue), 0);
-        ASSERT_TRUE(PumpUntil([&] { return On(d, kIdNetStart); }));
-        ownTurn = Text(d, kIdNetStatus);
-        startOnTurn = On(d, kIdNetStart);
+        ASSERT_TRUE(PumpUntil([&] { return On(d, IDC_NET_START); }));
+        ownTurn = Text(d, IDC_NET_STATUS);
+        startOnTurn = On(d, IDC_NET_START);
         blueOpenOnTurn = On(d, RowControlId(kBlueRow, kRowName));
         redOpenOnTurn = On(d, RowControlId(kRedRow, kRowName));
         alliancesOnTurn = On(d, RowControlId(kBlueRow, kRowAlliance + 1)) ||
@@ -387,14 +387,14 @@ TEST_F(NetConditionsFormTest, GuestWaitsForItsTurnAndStartsWithTheHostsSettings)
 
         // Red as "Player2".
         Choose(d, RowControlId(kRedRow, kRowParticipation), 0);
-        Press(d, kIdNetStart);
+        Press(d, IDC_NET_START);
         ASSERT_TRUE(PumpUntil([&] {
             return other_->GetNetGameSettings()->choosingSlot == kNetNoSlot &&
-                   Text(d, kIdNetStatus) == "全員の設定が終了しました";
+                   Text(d, IDC_NET_STATUS) == "全員の設定が終了しました";
         }));
-        afterSend = Text(d, kIdNetStatus);
+        afterSend = Text(d, IDC_NET_STATUS);
         buttonAfterSend = StartText(d);
-        startAfterSend = On(d, kIdNetStart);
+        startAfterSend = On(d, IDC_NET_START);
         received = other_->GetNetGameSettings()->setup[1];
         program_test::SaveWindowShot(d, "net_conditions_guest_done.bmp");
 

@@ -26,7 +26,8 @@ protected:
     }
     static int Position(HWND dialog)
     {
-        return static_cast<int>(SendDlgItemMessageA(dialog, kIdNetProgressBar, PBM_GETPOS, 0, 0));
+        return static_cast<int>(
+            SendDlgItemMessageA(dialog, IDC_NET_PROGRESS_BAR, PBM_GETPOS, 0, 0));
     }
     HWND owner_ = nullptr;
 };
@@ -65,7 +66,7 @@ TEST_F(NetProgressTest, CreatedHiddenThenShownSteppedAndHidden)
         EXPECT_TRUE(IsWindowVisible(dialog));
         EXPECT_TRUE(GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST);
         PBRANGE range = {};
-        SendDlgItemMessageA(dialog, kIdNetProgressBar, PBM_GETRANGE, FALSE, (LPARAM)&range);
+        SendDlgItemMessageA(dialog, IDC_NET_PROGRESS_BAR, PBM_GETRANGE, FALSE, (LPARAM)&range);
         EXPECT_EQ(range.iLow, 0);
         EXPECT_EQ(range.iHigh, 5);
         EXPECT_EQ(Position(dialog), 0);
@@ -79,7 +80,7 @@ TEST_F(NetProgressTest, CreatedHiddenThenShownSteppedAndHidden)
         // The next transfer starts from an empty bar with its own count.
         c.step(0, 2);
         EXPECT_EQ(Position(dialog), 0);
-        SendDlgItemMessageA(dialog, kIdNetProgressBar, PBM_GETRANGE, FALSE, (LPARAM)&range);
+        SendDlgItemMessageA(dialog, IDC_NET_PROGRESS_BAR, PBM_GETRANGE, FALSE, (LPARAM)&range);
         EXPECT_EQ(range.iHigh, 2);
         c.hide();
     }

@@ -73,7 +73,7 @@ std::string ItemText(HWND dialog, int id)
 
 std::vector<std::string> ListLines(HWND dialog)
 {
-    HWND list = GetDlgItem(dialog, kIdNetDialogList);
+    HWND list = GetDlgItem(dialog, IDC_NET_DIALOG_LIST);
     std::vector<std::string> lines;
     const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
@@ -169,7 +169,7 @@ protected:
     {
         ChooseFirstConnection();
         steps_["#503"] = [](HWND dialog) {
-            SetDlgItemTextA(dialog, kIdBattlefieldEdit, "Battle");
+            SetDlgItemTextA(dialog, IDC_BATTLEFIELD_EDIT, "Battle");
             Press(dialog, IDOK);
         };
         SetLocalGame(0);
@@ -220,7 +220,7 @@ TEST_F(NetSetupTest, ConnectionOkOnALineWithoutConnectionKeepsTheDialog)
         char title[64] = {};
         GetWindowTextA(dialog, title, sizeof title);
         EXPECT_STREQ(title, "ネットワークゲーム送信側");
-        HWND list = GetDlgItem(dialog, kIdNetConnectionList);
+        HWND list = GetDlgItem(dialog, IDC_NET_CONNECTION_LIST);
         ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
         program_test::SaveWindowShot(dialog, "net_connect_10005.bmp");
         const LRESULT extra =
@@ -260,7 +260,7 @@ TEST_F(NetSetupTest, BattlefieldNameIsTrimmedForTheCheckAndCut)
         boxes_.clear();
         bool visibleAfterOk = false;
         steps_["#503"] = [&](HWND dialog) {
-            SetDlgItemTextA(dialog, kIdBattlefieldEdit, c.typed);
+            SetDlgItemTextA(dialog, IDC_BATTLEFIELD_EDIT, c.typed);
             if (c.typed[0] == ' ' && c.typed[1] == 'F')
                 program_test::SaveWindowShot(dialog, "battlefield_503.bmp");
             Press(dialog, IDOK);
@@ -284,7 +284,7 @@ TEST_F(NetSetupTest, BattlefieldNameIsTrimmedForTheCheckAndCut)
 TEST_F(NetSetupTest, EditTakesFifteenCharacters)
 {
     steps_["#503"] = [](HWND dialog) {
-        EXPECT_EQ(SendDlgItemMessageA(dialog, kIdBattlefieldEdit, EM_GETLIMITTEXT, 0, 0), 15);
+        EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_BATTLEFIELD_EDIT, EM_GETLIMITTEXT, 0, 0), 15);
         Press(dialog, IDCANCEL);
     };
     EXPECT_EQ(AskBattlefieldName(nullptr), 0);
@@ -303,13 +303,13 @@ TEST_F(NetSetupTest, HostSelectListsSessionsAndJoins)
         EXPECT_EQ(GetNetDialogWindow(), dialog);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 3069)));
         joinEnabledBefore = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != 0;
-        Press(dialog, kIdSessionSearchButton);
+        Press(dialog, IDC_SESSION_SEARCH_BUTTON);
         lines = ListLines(dialog);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
         program_test::SaveWindowShot(dialog, "host_select_104.bmp");
         for (size_t i = 0; i < lines.size(); ++i) {
             if (lines[i] == "Battle (1人/4人中)")
-                SendDlgItemMessageA(dialog, kIdNetDialogList, LB_SETCURSEL, i, 0);
+                SendDlgItemMessageA(dialog, IDC_NET_DIALOG_LIST, LB_SETCURSEL, i, 0);
         }
         Press(dialog, IDOK);
     };
@@ -332,9 +332,9 @@ TEST_F(NetSetupTest, FailedJoinShowsTheBoxAndStays)
     ASSERT_EQ(ShowNetConnectDialog(nullptr, false), 1);
     bool stayed = false;
     steps_["#104"] = [&](HWND dialog) {
-        Press(dialog, kIdSessionSearchButton);
+        Press(dialog, IDC_SESSION_SEARCH_BUTTON);
         EXPECT_EQ(ListLines(dialog), std::vector<std::string>{"Battle (2人/4人中)"});
-        SendDlgItemMessageA(dialog, kIdNetDialogList, LB_SETCURSEL, 0, 0);
+        SendDlgItemMessageA(dialog, IDC_NET_DIALOG_LIST, LB_SETCURSEL, 0, 0);
         Press(dialog, IDOK);
         stayed = IsWindowVisible(dialog) != 0;
         Press(dialog, IDCANCEL);
@@ -369,10 +369,10 @@ TEST_F(NetSetupTest, ConnectWaitEnablesDecisionOnceAGuestIsListed)
         withGuest = ListLines(dialog);
         enabledWithGuest = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != 0;
         gNetGamePtr->DispatchNetNotify(1, "Battle");
-        welcome = ItemText(dialog, kIdNetDialogStatus);
+        welcome = ItemText(dialog, IDC_NET_DIALOG_STATUS);
         program_test::SaveWindowShot(dialog, "connect_wait_105.bmp");
         gNetGamePtr->DispatchNetNotify(4, nullptr);
-        choosing = ItemText(dialog, kIdNetDialogStatus);
+        choosing = ItemText(dialog, IDC_NET_DIALOG_STATUS);
         Press(dialog, IDOK);
     };
     EXPECT_EQ(RunConnectWaitDialog(nullptr, true), 1);

@@ -216,9 +216,9 @@ TEST_F(NoticesTest, EachNoticeClosesOnItsTimer)
 
 TEST_F(NoticesTest, CrashNoticeNamesThePartyAndItsCargo)
 {
-    gNoticeControls = {kIdNoticePartyName, kIdNoticeCargoLine};
+    gNoticeControls = {IDC_NOTICE_PARTY_NAME, IDC_NOTICE_CARGO_LINE};
     gNoticeAction.message = WM_COMMAND;
-    gNoticeAction.wParam = kIdNoticeOk;
+    gNoticeAction.wParam = IDC_NOTICE_OK;
     struct Case {
         uint8_t cargo;
         const char* line;
@@ -235,7 +235,7 @@ TEST_F(NoticesTest, CrashNoticeNamesThePartyAndItsCargo)
 
 TEST_F(NoticesTest, RuinNoticeSaysWhoAndClosesOnEscape)
 {
-    gNoticeControls = {kIdNoticeRuinText};
+    gNoticeControls = {IDC_NOTICE_RUIN_TEXT};
     gNoticeAction.message = WM_KEYDOWN;
     gNoticeAction.wParam = VK_ESCAPE;
     gNoticeAction.shot = "ruin-notice.bmp";
@@ -262,7 +262,7 @@ TEST_F(NoticesTest, OccupationNotice)
         }
     }
 
-    // A kind that cannot be occupied: the box of string 22104, no notice up.
+    // A kind that cannot be occupied: the box of string IDS_CANNOT_OCCUPY, no notice up.
     Building field = City(5, nullptr);
     gNoticeAction.message = WM_TIMER;
     gNoticeAction.wParam = kOccupationTimerId;
@@ -282,15 +282,15 @@ TEST_F(NoticesTest, OccupationNotice)
     if (!HaveBitmap(kOccupationBitmap))
         return;
 
-    // The ways out: a left click and OK give 1, Cancel, 20004 and Esc 0.
+    // The ways out: a left click and OK give 1, Cancel, IDC_NOTICE_CLOSE and Esc 0.
     struct Way {
         UINT message;
         WPARAM wParam;
         int result;
     };
-    for (const Way& w : {Way{WM_LBUTTONDOWN, MK_LBUTTON, 1}, Way{WM_COMMAND, kIdNoticeOk, 1},
-                         Way{WM_COMMAND, kIdNoticeCancel, 0}, Way{WM_COMMAND, kIdNoticeClose, 0},
-                         Way{WM_KEYDOWN, VK_ESCAPE, 0}}) {
+    for (const Way& w : {Way{WM_LBUTTONDOWN, MK_LBUTTON, 1}, Way{WM_COMMAND, IDC_NOTICE_OK, 1},
+                         Way{WM_COMMAND, IDC_NOTICE_CANCEL, 0},
+                         Way{WM_COMMAND, IDC_NOTICE_CLOSE, 0}, Way{WM_KEYDOWN, VK_ESCAPE, 0}}) {
         gSeenNotices.clear();
         gNoticeAction = NoticeAction{w.message, w.wParam, 0, nullptr};
         EXPECT_EQ(ShowOccupationDialog(main_, &city, 3), w.result) << w.message << " " << w.wParam;

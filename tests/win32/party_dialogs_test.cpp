@@ -44,7 +44,7 @@ struct PartyDialogSeen {
 
 std::vector<PartyDialogSeen> gPartySeen;
 UINT gPartyAnswer = WM_COMMAND;
-WPARAM gPartyAnswerParam = kIdPartyOk;
+WPARAM gPartyAnswerParam = IDC_PARTY_OK;
 const char* gPartyShot = nullptr;
 
 std::string ItemText(HWND dialog, int id)
@@ -58,10 +58,10 @@ void AnswerPartyDialog(HWND dialog, const char* name)
 {
     PartyDialogSeen seen;
     seen.name = name;
-    seen.machines = ItemText(dialog, kIdReplenishMachines);
-    seen.cost = ItemText(dialog, kIdReplenishCost);
-    seen.funds = ItemText(dialog, kIdReplenishFunds);
-    seen.partyName = ItemText(dialog, kIdReplenishPartyName);
+    seen.machines = ItemText(dialog, IDC_REPLENISH_MACHINES);
+    seen.cost = ItemText(dialog, IDC_REPLENISH_COST);
+    seen.funds = ItemText(dialog, IDC_REPLENISH_FUNDS);
+    seen.partyName = ItemText(dialog, IDC_REPLENISH_PARTY_NAME);
     RECT client;
     GetClientRect(dialog, &client);
     seen.client = SIZE{client.right, client.bottom};
@@ -86,7 +86,7 @@ protected:
     {
         gPartySeen.clear();
         gPartyAnswer = WM_COMMAND;
-        gPartyAnswerParam = kIdPartyOk;
+        gPartyAnswerParam = IDC_PARTY_OK;
         gPartyShot = nullptr;
         SetModalDialogHook(AnswerPartyDialog);
         previous_ = SetGameUi(&port_);
@@ -153,12 +153,12 @@ TEST_F(PartyDialogsTest, ReplenishRuleAsksThroughTheDialog)
         const char* cost;
     };
     const Case cases[] = {
-        {7, 10000, kIdPartyOk, 1, 9, 10000 - 150, " 7→ 9", "   150"},
-        {7, 100, kIdPartyOk, 1, 8, 25, " 7→ 8", "    75"},
-        {7, 74, kIdPartyOk, 0, 7, 74, nullptr, nullptr},
-        {9, 10000, kIdPartyOk, 1, 10, 10000 - 75, " 9→10", "    75"},
-        {10, 10000, kIdPartyOk, 0, 10, 10000, nullptr, nullptr},
-        {4, 10000, kIdPartyCancel, 0, 4, 10000, " 4→ 6", "   150"},
+        {7, 10000, IDC_PARTY_OK, 1, 9, 10000 - 150, " 7→ 9", "   150"},
+        {7, 100, IDC_PARTY_OK, 1, 8, 25, " 7→ 8", "    75"},
+        {7, 74, IDC_PARTY_OK, 0, 7, 74, nullptr, nullptr},
+        {9, 10000, IDC_PARTY_OK, 1, 10, 10000 - 75, " 9→10", "    75"},
+        {10, 10000, IDC_PARTY_OK, 0, 10, 10000, nullptr, nullptr},
+        {4, 10000, IDC_PARTY_CANCEL, 0, 4, 10000, " 4→ 6", "   150"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.machines));

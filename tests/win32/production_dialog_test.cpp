@@ -64,7 +64,7 @@ void RunScript(HWND dialog, const char* templateName)
     if (gScript && IsWindow(dialog))
         gScript(dialog);
     if (IsWindow(dialog))
-        PostMessageA(dialog, WM_COMMAND, kIdProductionCancel, 0);
+        PostMessageA(dialog, WM_COMMAND, IDC_PRODUCTION_CANCEL, 0);
 }
 
 void AnswerOk(HWND dialog, const char*)
@@ -132,7 +132,7 @@ uint32_t BlueFunds()
 
 int32_t CostOfRow(HWND dialog, int row)
 {
-    const ListItemData* item = GetListItem(dialog, kIdProductionCandidates, row);
+    const ListItemData* item = GetListItem(dialog, IDC_PRODUCTION_CANDIDATES, row);
     return item
                ? GetProductionCost(GetWeaponTable()[item->id].price, GetNationTable()[0].marketRate)
                : -1;
@@ -343,25 +343,26 @@ TEST_F(ProductionDialogTest, ListsFollowTheProductionRules)
     Capital().productionMask = 2 | 4; // ground and sea
     gSeen = Seen{};
     RunDialog([](HWND dialog) {
-        const int ids[3] = {kIdProductionAir, kIdProductionGround, kIdProductionSea};
+        const int ids[3] = {IDC_PRODUCTION_AIR, IDC_PRODUCTION_GROUND, IDC_PRODUCTION_SEA};
         for (int i = 0; i < 3; ++i) {
             gSeen.radios[i] = Enabled(dialog, ids[i]);
             if (IsDlgButtonChecked(dialog, ids[i]) == BST_CHECKED)
                 gSeen.checked = i;
         }
-        for (int r = 0; r < Rows(dialog, kIdProductionCandidates); ++r) {
-            gSeen.rows.push_back(RowText(dialog, kIdProductionCandidates, r));
-            gSeen.enabled.push_back(GetListItem(dialog, kIdProductionCandidates, r)->enabled);
+        for (int r = 0; r < Rows(dialog, IDC_PRODUCTION_CANDIDATES); ++r) {
+            gSeen.rows.push_back(RowText(dialog, IDC_PRODUCTION_CANDIDATES, r));
+            gSeen.enabled.push_back(GetListItem(dialog, IDC_PRODUCTION_CANDIDATES, r)->enabled);
         }
-        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
-        gSeen.texts[0] = RowText(dialog, kIdProductionOrders, 0);
-        gSeen.enabled.push_back(GetListItem(dialog, kIdProductionOrders, 0)->enabled);
-        const int counters[5] = {kIdProductionParties, kIdProductionPartyLimit,
-                                 kIdProductionCapacity, kIdProductionFunds, kIdProductionRate};
+        gSeen.orderRows[0] = Rows(dialog, IDC_PRODUCTION_ORDERS);
+        gSeen.texts[0] = RowText(dialog, IDC_PRODUCTION_ORDERS, 0);
+        gSeen.enabled.push_back(GetListItem(dialog, IDC_PRODUCTION_ORDERS, 0)->enabled);
+        const int counters[5] = {IDC_PRODUCTION_PARTIES, IDC_PRODUCTION_PARTY_LIMIT,
+                                 IDC_PRODUCTION_CAPACITY, IDC_PRODUCTION_FUNDS,
+                                 IDC_PRODUCTION_RATE};
         for (int i = 0; i < 5; ++i)
             gSeen.texts[1 + i] = ControlText(dialog, counters[i]);
-        gSeen.addEnabled[0] = Enabled(dialog, kIdProductionAdd);
-        gSeen.removeEnabled[0] = Enabled(dialog, kIdProductionRemove);
+        gSeen.addEnabled[0] = Enabled(dialog, IDC_PRODUCTION_ADD);
+        gSeen.removeEnabled[0] = Enabled(dialog, IDC_PRODUCTION_REMOVE);
     });
     EXPECT_EQ(gTemplateSeen, kSelProductionTemplate);
     EXPECT_FALSE(gSeen.radios[0]);
@@ -411,20 +412,20 @@ TEST_F(ProductionDialogTest, CapacityFourHoldingThreeTakesOneOrderThenRefuses)
     const uint32_t fundsBefore = BlueFunds();
     gSeen = Seen{};
     RunDialog([](HWND dialog) {
-        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
-        ClickRow(dialog, kIdProductionCandidates, 0);
-        gSeen.addEnabled[0] = Enabled(dialog, kIdProductionAdd);
+        gSeen.orderRows[0] = Rows(dialog, IDC_PRODUCTION_ORDERS);
+        ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 0);
+        gSeen.addEnabled[0] = Enabled(dialog, IDC_PRODUCTION_ADD);
         gSeen.cost = CostOfRow(dialog, 0);
-        gSeen.checked = GetListItem(dialog, kIdProductionCandidates, 0)->id;
-        Press(dialog, kIdProductionAdd);
-        gSeen.orderRows[1] = Rows(dialog, kIdProductionOrders);
+        gSeen.checked = GetListItem(dialog, IDC_PRODUCTION_CANDIDATES, 0)->id;
+        Press(dialog, IDC_PRODUCTION_ADD);
+        gSeen.orderRows[1] = Rows(dialog, IDC_PRODUCTION_ORDERS);
         gSeen.funds[1] = BlueFunds();
-        Press(dialog, kIdProductionAdd);
-        SendMessageA(dialog, WM_COMMAND, kIdProductionAdd, 0);
-        gSeen.orderRows[2] = Rows(dialog, kIdProductionOrders);
+        Press(dialog, IDC_PRODUCTION_ADD);
+        SendMessageA(dialog, WM_COMMAND, IDC_PRODUCTION_ADD, 0);
+        gSeen.orderRows[2] = Rows(dialog, IDC_PRODUCTION_ORDERS);
         gSeen.funds[2] = BlueFunds();
-        gSeen.texts[0] = RowText(dialog, kIdProductionOrders, 3);
-        Press(dialog, kIdProductionOk);
+        gSeen.texts[0] = RowText(dialog, IDC_PRODUCTION_ORDERS, 3);
+        Press(dialog, IDC_PRODUCTION_OK);
     });
     EXPECT_TRUE(gSeen.addEnabled[0]);
     EXPECT_EQ(gSeen.orderRows[0], 3);
@@ -452,10 +453,10 @@ TEST_F(ProductionDialogTest, EscapeAfterThreeOrdersGivesTheFundsBack)
     const int partiesBefore = CountNationParties(0);
     gSeen = Seen{};
     RunDialog([](HWND dialog) {
-        ClickRow(dialog, kIdProductionCandidates, 0);
+        ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 0);
         for (int i = 0; i < 3; ++i)
-            Press(dialog, kIdProductionAdd);
-        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
+            Press(dialog, IDC_PRODUCTION_ADD);
+        gSeen.orderRows[0] = Rows(dialog, IDC_PRODUCTION_ORDERS);
         gSeen.funds[0] = BlueFunds();
         gSeen.cost = CostOfRow(dialog, 0);
         // Esc reaches a dialog as IDCANCEL.
@@ -472,8 +473,8 @@ TEST_F(ProductionDialogTest, TheCloseBoxGivesTheFundsBackToo)
 {
     const uint32_t fundsBefore = BlueFunds();
     RunDialog([](HWND dialog) {
-        ClickRow(dialog, kIdProductionCandidates, 0, true); // a double click adds
-        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
+        ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 0, true); // a double click adds
+        gSeen.orderRows[0] = Rows(dialog, IDC_PRODUCTION_ORDERS);
         SendMessageA(dialog, WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(gSeen.orderRows[0], 1);
@@ -488,21 +489,22 @@ TEST_F(ProductionDialogTest, ARowTooDearTurnsRedAndCannotBeAdded)
     GetNationTable()[0].funds = static_cast<uint32_t>(cost + cost / 2);
     gSeen = Seen{};
     RunDialog([](HWND dialog) {
-        ClickRow(dialog, kIdProductionCandidates, 0);
-        gSeen.enabled.push_back(GetListItem(dialog, kIdProductionCandidates, 0)->enabled);
-        Press(dialog, kIdProductionAdd);
-        gSeen.enabled.push_back(GetListItem(dialog, kIdProductionCandidates, 0)->enabled);
-        gSeen.addEnabled[0] = Enabled(dialog, kIdProductionAdd);
+        ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 0);
+        gSeen.enabled.push_back(GetListItem(dialog, IDC_PRODUCTION_CANDIDATES, 0)->enabled);
+        Press(dialog, IDC_PRODUCTION_ADD);
+        gSeen.enabled.push_back(GetListItem(dialog, IDC_PRODUCTION_CANDIDATES, 0)->enabled);
+        gSeen.addEnabled[0] = Enabled(dialog, IDC_PRODUCTION_ADD);
         // Neither a click on the red row nor the command itself adds it.
-        ClickRow(dialog, kIdProductionCandidates, 0, true);
-        gSeen.addEnabled[1] = Enabled(dialog, kIdProductionAdd);
-        SendMessageA(dialog, WM_COMMAND, kIdProductionAdd, 0);
-        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
+        ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 0, true);
+        gSeen.addEnabled[1] = Enabled(dialog, IDC_PRODUCTION_ADD);
+        SendMessageA(dialog, WM_COMMAND, IDC_PRODUCTION_ADD, 0);
+        gSeen.orderRows[0] = Rows(dialog, IDC_PRODUCTION_ORDERS);
         gSeen.funds[0] = BlueFunds();
         // The red row draws red text.
-        std::vector<uint32_t> pixels = DrawnRow(dialog, kIdProductionCandidates, 0, false, 200, 18);
+        std::vector<uint32_t> pixels =
+            DrawnRow(dialog, IDC_PRODUCTION_CANDIDATES, 0, false, 200, 18);
         gSeen.redText = HasPixel(pixels, 0xFF0000); // RGB(255, 0, 0)
-        pixels = DrawnRow(dialog, kIdProductionOrders, 0, true, 200, 36);
+        pixels = DrawnRow(dialog, IDC_PRODUCTION_ORDERS, 0, true, 200, 36);
         gSeen.skyBack = HasPixel(pixels, 0x96E0FF); // RGB(150, 224, 255)
     });
     EXPECT_EQ(gSeen.enabled[0], 1);
@@ -522,28 +524,28 @@ TEST_F(ProductionDialogTest, AtThePartyLimitRemovingAnOrderLetsItAddAgain)
     const uint32_t fundsBefore = BlueFunds();
     gSeen = Seen{};
     RunDialog([](HWND dialog) {
-        ClickRow(dialog, kIdProductionCandidates, 1);
+        ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 1);
         gSeen.cost = CostOfRow(dialog, 1);
-        Press(dialog, kIdProductionAdd);
-        Press(dialog, kIdProductionAdd);
-        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
+        Press(dialog, IDC_PRODUCTION_ADD);
+        Press(dialog, IDC_PRODUCTION_ADD);
+        gSeen.orderRows[0] = Rows(dialog, IDC_PRODUCTION_ORDERS);
         gSeen.funds[0] = BlueFunds();
         // The new order's row: remove is on; a stored party's would keep it off.
-        ClickRow(dialog, kIdProductionOrders, 0);
-        gSeen.removeEnabled[0] = Enabled(dialog, kIdProductionRemove);
-        gSeen.addEnabled[0] = Enabled(dialog, kIdProductionAdd);
-        Press(dialog, kIdProductionDetails);
-        Press(dialog, kIdProductionRemove);
-        gSeen.orderRows[1] = Rows(dialog, kIdProductionOrders);
+        ClickRow(dialog, IDC_PRODUCTION_ORDERS, 0);
+        gSeen.removeEnabled[0] = Enabled(dialog, IDC_PRODUCTION_REMOVE);
+        gSeen.addEnabled[0] = Enabled(dialog, IDC_PRODUCTION_ADD);
+        Press(dialog, IDC_PRODUCTION_DETAILS);
+        Press(dialog, IDC_PRODUCTION_REMOVE);
+        gSeen.orderRows[1] = Rows(dialog, IDC_PRODUCTION_ORDERS);
         gSeen.funds[1] = BlueFunds();
-        gSeen.removeEnabled[1] = Enabled(dialog, kIdProductionRemove);
-        ClickRow(dialog, kIdProductionCandidates, 1);
-        Press(dialog, kIdProductionDetails);
-        Press(dialog, kIdProductionAdd);
-        gSeen.orderRows[2] = Rows(dialog, kIdProductionOrders);
+        gSeen.removeEnabled[1] = Enabled(dialog, IDC_PRODUCTION_REMOVE);
+        ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 1);
+        Press(dialog, IDC_PRODUCTION_DETAILS);
+        Press(dialog, IDC_PRODUCTION_ADD);
+        gSeen.orderRows[2] = Rows(dialog, IDC_PRODUCTION_ORDERS);
         // A double click on the new order removes it.
-        ClickRow(dialog, kIdProductionOrders, 0, true);
-        gSeen.orderRows[3] = Rows(dialog, kIdProductionOrders);
+        ClickRow(dialog, IDC_PRODUCTION_ORDERS, 0, true);
+        gSeen.orderRows[3] = Rows(dialog, IDC_PRODUCTION_ORDERS);
         gSeen.funds[3] = BlueFunds();
     });
     EXPECT_EQ(gSeen.orderRows[0], 1);
@@ -589,35 +591,35 @@ TEST_F(ProductionDialogTest, AllocationMovesWaitingPartiesIntoTheBuilding)
         char caption[64] = {};
         GetWindowTextA(dialog, caption, sizeof caption);
         gSeen.texts[0] = caption;
-        gSeen.texts[1] = ControlText(dialog, kIdAllocateCostLabel);
-        gSeen.texts[2] = ControlText(dialog, kIdAllocateCost);
-        gSeen.texts[3] = ControlText(dialog, kIdProductionParties);
-        for (int r = 0; r < Rows(dialog, kIdProductionCandidates); ++r)
-            gSeen.rows.push_back(RowText(dialog, kIdProductionCandidates, r));
-        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
-        gSeen.radios[0] = Enabled(dialog, kIdProductionGround);
-        ClickRow(dialog, kIdProductionCandidates, 0);
-        gSeen.addEnabled[0] = Enabled(dialog, kIdProductionAdd);
-        Press(dialog, kIdProductionAdd);
-        gSeen.orderRows[1] = Rows(dialog, kIdProductionOrders);
-        gSeen.texts[4] = ControlText(dialog, kIdProductionParties);
+        gSeen.texts[1] = ControlText(dialog, IDC_ALLOCATE_COST_LABEL);
+        gSeen.texts[2] = ControlText(dialog, IDC_ALLOCATE_COST);
+        gSeen.texts[3] = ControlText(dialog, IDC_PRODUCTION_PARTIES);
+        for (int r = 0; r < Rows(dialog, IDC_PRODUCTION_CANDIDATES); ++r)
+            gSeen.rows.push_back(RowText(dialog, IDC_PRODUCTION_CANDIDATES, r));
+        gSeen.orderRows[0] = Rows(dialog, IDC_PRODUCTION_ORDERS);
+        gSeen.radios[0] = Enabled(dialog, IDC_PRODUCTION_GROUND);
+        ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 0);
+        gSeen.addEnabled[0] = Enabled(dialog, IDC_PRODUCTION_ADD);
+        Press(dialog, IDC_PRODUCTION_ADD);
+        gSeen.orderRows[1] = Rows(dialog, IDC_PRODUCTION_ORDERS);
+        gSeen.texts[4] = ControlText(dialog, IDC_PRODUCTION_PARTIES);
         gSeen.funds[1] = BlueFunds();
-        gSeen.enabled.push_back(Rows(dialog, kIdProductionCandidates));
+        gSeen.enabled.push_back(Rows(dialog, IDC_PRODUCTION_CANDIDATES));
         // The stored party stays; the one moved in may go back.
-        ClickRow(dialog, kIdProductionOrders, 0);
-        gSeen.removeEnabled[0] = Enabled(dialog, kIdProductionRemove);
-        ClickRow(dialog, kIdProductionOrders, 1);
-        gSeen.removeEnabled[1] = Enabled(dialog, kIdProductionRemove);
-        Press(dialog, kIdProductionDetails);
-        Press(dialog, kIdProductionRemove);
-        gSeen.orderRows[2] = Rows(dialog, kIdProductionOrders);
-        gSeen.enabled.push_back(Rows(dialog, kIdProductionCandidates));
+        ClickRow(dialog, IDC_PRODUCTION_ORDERS, 0);
+        gSeen.removeEnabled[0] = Enabled(dialog, IDC_PRODUCTION_REMOVE);
+        ClickRow(dialog, IDC_PRODUCTION_ORDERS, 1);
+        gSeen.removeEnabled[1] = Enabled(dialog, IDC_PRODUCTION_REMOVE);
+        Press(dialog, IDC_PRODUCTION_DETAILS);
+        Press(dialog, IDC_PRODUCTION_REMOVE);
+        gSeen.orderRows[2] = Rows(dialog, IDC_PRODUCTION_ORDERS);
+        gSeen.enabled.push_back(Rows(dialog, IDC_PRODUCTION_CANDIDATES));
         // The second waiting party (listed second) goes in; OK places it.
-        ClickRow(dialog, kIdProductionCandidates, 1, true);
-        gSeen.orderRows[3] = Rows(dialog, kIdProductionOrders);
-        gSeen.texts[5] = RowText(dialog, kIdProductionOrders, 1);
+        ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 1, true);
+        gSeen.orderRows[3] = Rows(dialog, IDC_PRODUCTION_ORDERS);
+        gSeen.texts[5] = RowText(dialog, IDC_PRODUCTION_ORDERS, 1);
         SaveWindowShot(dialog, "allocation.bmp");
-        Press(dialog, kIdProductionOk);
+        Press(dialog, IDC_PRODUCTION_OK);
     });
     EXPECT_EQ(gTemplateSeen, kSelProductionTemplate);
     EXPECT_EQ(gSeen.texts[0], "配　置");
@@ -664,15 +666,15 @@ TEST_F(ProductionDialogTest, AllocationStopsAtTheBuildingsCapacityAndCancelPlace
     std::vector<Party> parties(GetPartyTable(), GetPartyTable() + kPartyCount);
     gSeen = Seen{};
     RunAllocation([](HWND dialog) {
-        ClickRow(dialog, kIdProductionCandidates, 0);
-        Press(dialog, kIdProductionAdd);
-        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
-        ClickRow(dialog, kIdProductionCandidates, 0);
-        gSeen.addEnabled[0] = Enabled(dialog, kIdProductionAdd);
-        Press(dialog, kIdProductionAdd);
-        SendMessageA(dialog, WM_COMMAND, kIdProductionAdd, 0);
-        gSeen.orderRows[1] = Rows(dialog, kIdProductionOrders);
-        gSeen.enabled.push_back(Rows(dialog, kIdProductionCandidates));
+        ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 0);
+        Press(dialog, IDC_PRODUCTION_ADD);
+        gSeen.orderRows[0] = Rows(dialog, IDC_PRODUCTION_ORDERS);
+        ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 0);
+        gSeen.addEnabled[0] = Enabled(dialog, IDC_PRODUCTION_ADD);
+        Press(dialog, IDC_PRODUCTION_ADD);
+        SendMessageA(dialog, WM_COMMAND, IDC_PRODUCTION_ADD, 0);
+        gSeen.orderRows[1] = Rows(dialog, IDC_PRODUCTION_ORDERS);
+        gSeen.enabled.push_back(Rows(dialog, IDC_PRODUCTION_CANDIDATES));
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(gSeen.orderRows[0], 2);
@@ -688,16 +690,16 @@ TEST_F(ProductionDialogTest, AddListItemValueKeepsItsValueInTheRowsRecord)
 {
     gSeen = Seen{};
     RunDialog([](HWND dialog) {
-        const int before = Rows(dialog, kIdProductionCandidates);
-        const int row = AddListItemValue(dialog, kIdProductionCandidates, "Extra\t1\t", 0x12345678u,
-                                         7, 1, 2, 201);
+        const int before = Rows(dialog, IDC_PRODUCTION_CANDIDATES);
+        const int row = AddListItemValue(dialog, IDC_PRODUCTION_CANDIDATES, "Extra\t1\t",
+                                         0x12345678u, 7, 1, 2, 201);
         gSeen.orderRows[0] = row - before;
-        const ListItemData* item = GetListItem(dialog, kIdProductionCandidates, row);
+        const ListItemData* item = GetListItem(dialog, IDC_PRODUCTION_CANDIDATES, row);
         if (item) {
             gSeen.cost = static_cast<int32_t>(item->value);
             gSeen.enabled = {item->icon, item->nation, item->enabled, item->id};
         }
-        gSeen.texts[0] = RowText(dialog, kIdProductionCandidates, row);
+        gSeen.texts[0] = RowText(dialog, IDC_PRODUCTION_CANDIDATES, row);
         // A control the dialog does not have takes no row.
         gSeen.orderRows[1] = AddListItemValue(dialog, 24999, "None", 1u, 0, 1, 1, 1);
     });
@@ -713,11 +715,11 @@ TEST_F(ProductionDialogTest, ScreenshotOnTheCapital)
     StoreBlueParty(FirstGroundWeapon());
     RunDialog([](HWND dialog) {
         ShowWindow(dialog, SW_SHOW);
-        ClickRow(dialog, kIdProductionCandidates, 0);
-        Press(dialog, kIdProductionAdd);
-        Press(dialog, kIdProductionAdd);
+        ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 0);
+        Press(dialog, IDC_PRODUCTION_ADD);
+        Press(dialog, IDC_PRODUCTION_ADD);
         SaveWindowShot(dialog, "production.bmp");
-        gSeen.orderRows[0] = Rows(dialog, kIdProductionOrders);
+        gSeen.orderRows[0] = Rows(dialog, IDC_PRODUCTION_ORDERS);
     });
     EXPECT_EQ(gSeen.orderRows[0], 3);
 }

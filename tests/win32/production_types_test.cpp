@@ -57,16 +57,16 @@ void RunScript(HWND dialog, const char* name)
     gTemplates.push_back(name ? name : "");
     if (name && std::strcmp(name, "#10002") == 0) {
         char shown[64] = {};
-        GetDlgItemTextA(dialog, kIdRenameEdit, shown, sizeof shown);
+        GetDlgItemTextA(dialog, IDC_RENAME_EDIT, shown, sizeof shown);
         gRenameShown = shown;
-        SetDlgItemTextA(dialog, kIdRenameEdit, gRenameTo.c_str());
+        SetDlgItemTextA(dialog, IDC_RENAME_EDIT, gRenameTo.c_str());
         SendMessageA(dialog, WM_COMMAND, IDOK, 0);
         return;
     }
     if (gScript && IsWindow(dialog))
         gScript(dialog);
     if (IsWindow(dialog))
-        PostMessageA(dialog, WM_COMMAND, kIdEditorCancel, 0);
+        PostMessageA(dialog, WM_COMMAND, IDC_EDITOR_CANCEL, 0);
 }
 
 // ---- what a person does ----
@@ -150,7 +150,7 @@ protected:
         LoadPartyIcons();
         size_t size = 0;
         const uint8_t* image =
-            LoadBuiltinResource(kProductionTypeResourceType, kProductionTypeResourceId, &size);
+            LoadBuiltinResource(kProductionTypeResourceType, IDR_PRODUCTION_TYPES, &size);
         ASSERT_TRUE(image != nullptr);
         ASSERT_GE(size, kFileBytes);
         builtin_.assign(image, image + kFileBytes);
@@ -221,26 +221,26 @@ TEST_F(ProductionTypesTest, OkWritesTheEditedTableAndKeepsHeaderAndTail)
     added.clear();
     gRenameTo = "テスト用戦車隊";
     const INT_PTR result = RunEditor([](HWND dialog) {
-        EXPECT_EQ(ControlText(dialog, kIdEditorCountLimit), "20");
-        Choose(dialog, kIdEditorUserType, 1); // type 11, empty
-        Press(dialog, kIdEditorGround);
-        CheckRadioButton(dialog, kIdEditorGround, kIdEditorAir, kIdEditorGround);
-        ASSERT_GT(Rows(dialog, kIdEditorCandidates), 2);
-        ClickRow(dialog, kIdEditorCandidates, 0);
-        EXPECT_TRUE(Enabled(dialog, kIdEditorAdd));
-        EXPECT_FALSE(Enabled(dialog, kIdEditorRemove));
-        added.push_back(RowWeapon(dialog, kIdEditorCandidates, 0));
-        Press(dialog, kIdEditorAdd);
-        added.push_back(RowWeapon(dialog, kIdEditorCandidates, 0));
-        Press(dialog, kIdEditorAdd);
-        EXPECT_EQ(Rows(dialog, kIdEditorTypeList), 2);
-        EXPECT_EQ(ControlText(dialog, kIdEditorCount), " 2");
-        Press(dialog, kIdEditorRename);
+        EXPECT_EQ(ControlText(dialog, IDC_EDITOR_COUNT_LIMIT), "20");
+        Choose(dialog, IDC_EDITOR_USER_TYPE, 1); // type 11, empty
+        Press(dialog, IDC_EDITOR_GROUND);
+        CheckRadioButton(dialog, IDC_EDITOR_GROUND, IDC_EDITOR_AIR, IDC_EDITOR_GROUND);
+        ASSERT_GT(Rows(dialog, IDC_EDITOR_CANDIDATES), 2);
+        ClickRow(dialog, IDC_EDITOR_CANDIDATES, 0);
+        EXPECT_TRUE(Enabled(dialog, IDC_EDITOR_ADD));
+        EXPECT_FALSE(Enabled(dialog, IDC_EDITOR_REMOVE));
+        added.push_back(RowWeapon(dialog, IDC_EDITOR_CANDIDATES, 0));
+        Press(dialog, IDC_EDITOR_ADD);
+        added.push_back(RowWeapon(dialog, IDC_EDITOR_CANDIDATES, 0));
+        Press(dialog, IDC_EDITOR_ADD);
+        EXPECT_EQ(Rows(dialog, IDC_EDITOR_TYPE_LIST), 2);
+        EXPECT_EQ(ControlText(dialog, IDC_EDITOR_COUNT), " 2");
+        Press(dialog, IDC_EDITOR_RENAME);
         char name[64] = {};
-        SendDlgItemMessageA(dialog, kIdEditorUserType, CB_GETLBTEXT, 1,
+        SendDlgItemMessageA(dialog, IDC_EDITOR_USER_TYPE, CB_GETLBTEXT, 1,
                             reinterpret_cast<LPARAM>(name));
         EXPECT_STREQ(name, "テスト用戦車隊");
-        Press(dialog, kIdEditorOk);
+        Press(dialog, IDC_EDITOR_OK);
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(gRenameShown, "ユーザー用２");
@@ -315,16 +315,16 @@ TEST_F(ProductionTypesTest, AFullListRefusesFurtherAdds)
         types[12].lists[0][i] = static_cast<uint8_t>(others[static_cast<size_t>(i)]);
     WriteFile(file_);
     const INT_PTR result = RunEditor([](HWND dialog) {
-        Choose(dialog, kIdEditorUserType, 2);
-        EXPECT_EQ(Rows(dialog, kIdEditorTypeList), 20);
-        ASSERT_GT(Rows(dialog, kIdEditorCandidates), 0);
-        ClickRow(dialog, kIdEditorCandidates, 0);
-        const int candidates = Rows(dialog, kIdEditorCandidates);
-        Press(dialog, kIdEditorAdd);
-        EXPECT_EQ(Rows(dialog, kIdEditorTypeList), 20);
-        EXPECT_EQ(Rows(dialog, kIdEditorCandidates), candidates);
-        EXPECT_EQ(ControlText(dialog, kIdEditorCount), "20");
-        Press(dialog, kIdEditorOk);
+        Choose(dialog, IDC_EDITOR_USER_TYPE, 2);
+        EXPECT_EQ(Rows(dialog, IDC_EDITOR_TYPE_LIST), 20);
+        ASSERT_GT(Rows(dialog, IDC_EDITOR_CANDIDATES), 0);
+        ClickRow(dialog, IDC_EDITOR_CANDIDATES, 0);
+        const int candidates = Rows(dialog, IDC_EDITOR_CANDIDATES);
+        Press(dialog, IDC_EDITOR_ADD);
+        EXPECT_EQ(Rows(dialog, IDC_EDITOR_TYPE_LIST), 20);
+        EXPECT_EQ(Rows(dialog, IDC_EDITOR_CANDIDATES), candidates);
+        EXPECT_EQ(ControlText(dialog, IDC_EDITOR_COUNT), "20");
+        Press(dialog, IDC_EDITOR_OK);
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadFile(), file_);
@@ -346,28 +346,28 @@ TEST_F(ProductionTypesTest, RemovingMovesTheRestUpAndOffersOnlyTheShownCountry)
     types[13].lists[0][2] = static_cast<uint8_t>(american);
     WriteFile(file_);
     const INT_PTR result = RunEditor([](HWND dialog) {
-        Choose(dialog, kIdEditorUserType, 3);
-        ASSERT_EQ(Rows(dialog, kIdEditorTypeList), 3);
-        const int offered = Rows(dialog, kIdEditorCandidates);
+        Choose(dialog, IDC_EDITOR_USER_TYPE, 3);
+        ASSERT_EQ(Rows(dialog, IDC_EDITOR_TYPE_LIST), 3);
+        const int offered = Rows(dialog, IDC_EDITOR_CANDIDATES);
         // Another country's weapon leaves the list and is not offered.
-        ClickRow(dialog, kIdEditorTypeList, 1);
-        EXPECT_TRUE(Enabled(dialog, kIdEditorRemove));
-        EXPECT_FALSE(Enabled(dialog, kIdEditorAdd));
-        Press(dialog, kIdEditorRemove);
-        EXPECT_EQ(Rows(dialog, kIdEditorCandidates), offered);
-        for (int row = 0; row < Rows(dialog, kIdEditorCandidates); ++row)
-            EXPECT_NE(RowWeapon(dialog, kIdEditorCandidates, row), russian);
-        EXPECT_EQ(RowWeapon(dialog, kIdEditorTypeList, 1), american);
+        ClickRow(dialog, IDC_EDITOR_TYPE_LIST, 1);
+        EXPECT_TRUE(Enabled(dialog, IDC_EDITOR_REMOVE));
+        EXPECT_FALSE(Enabled(dialog, IDC_EDITOR_ADD));
+        Press(dialog, IDC_EDITOR_REMOVE);
+        EXPECT_EQ(Rows(dialog, IDC_EDITOR_CANDIDATES), offered);
+        for (int row = 0; row < Rows(dialog, IDC_EDITOR_CANDIDATES); ++row)
+            EXPECT_NE(RowWeapon(dialog, IDC_EDITOR_CANDIDATES, row), russian);
+        EXPECT_EQ(RowWeapon(dialog, IDC_EDITOR_TYPE_LIST, 1), american);
         // The selection stays on the same row; the shown country's weapon
         // comes back to the candidates.
-        EXPECT_EQ(SendDlgItemMessageA(dialog, kIdEditorTypeList, LB_GETCURSEL, 0, 0), 1);
-        Press(dialog, kIdEditorRemove);
-        EXPECT_EQ(Rows(dialog, kIdEditorCandidates), offered + 1);
-        EXPECT_EQ(SendDlgItemMessageA(dialog, kIdEditorTypeList, LB_GETCURSEL, 0, 0), 0);
-        Press(dialog, kIdEditorRemove);
-        EXPECT_EQ(Rows(dialog, kIdEditorTypeList), 0);
-        EXPECT_FALSE(Enabled(dialog, kIdEditorRemove));
-        Press(dialog, kIdEditorOk);
+        EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_EDITOR_TYPE_LIST, LB_GETCURSEL, 0, 0), 1);
+        Press(dialog, IDC_EDITOR_REMOVE);
+        EXPECT_EQ(Rows(dialog, IDC_EDITOR_CANDIDATES), offered + 1);
+        EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_EDITOR_TYPE_LIST, LB_GETCURSEL, 0, 0), 0);
+        Press(dialog, IDC_EDITOR_REMOVE);
+        EXPECT_EQ(Rows(dialog, IDC_EDITOR_TYPE_LIST), 0);
+        EXPECT_FALSE(Enabled(dialog, IDC_EDITOR_REMOVE));
+        Press(dialog, IDC_EDITOR_OK);
     });
     EXPECT_EQ(result, 1);
     const std::vector<uint8_t> written = ReadFile();
@@ -382,14 +382,14 @@ TEST_F(ProductionTypesTest, CountryAndDomainChooseTheCandidates)
     static std::vector<unsigned> expected;
     expected = Candidates(2, 2); // Germany, sea
     RunEditor([](HWND dialog) {
-        Choose(dialog, kIdEditorCountry, 2);
-        Press(dialog, kIdEditorSea);
-        ASSERT_EQ(Rows(dialog, kIdEditorCandidates), static_cast<int>(expected.size()));
+        Choose(dialog, IDC_EDITOR_COUNTRY, 2);
+        Press(dialog, IDC_EDITOR_SEA);
+        ASSERT_EQ(Rows(dialog, IDC_EDITOR_CANDIDATES), static_cast<int>(expected.size()));
         for (size_t i = 0; i < expected.size(); ++i)
-            EXPECT_EQ(RowWeapon(dialog, kIdEditorCandidates, static_cast<int>(i)), expected[i]);
+            EXPECT_EQ(RowWeapon(dialog, IDC_EDITOR_CANDIDATES, static_cast<int>(i)), expected[i]);
         char text[128] = {};
         if (!expected.empty()) {
-            SendDlgItemMessageA(dialog, kIdEditorCandidates, LB_GETTEXT, 0,
+            SendDlgItemMessageA(dialog, IDC_EDITOR_CANDIDATES, LB_GETTEXT, 0,
                                 reinterpret_cast<LPARAM>(text));
             const Weapon& w = GetWeaponTable()[expected[0]];
             char name[17] = {};
@@ -420,9 +420,9 @@ TEST_F(ProductionTypesTest, RenameKeepsWholeCharactersWithinSixteenBytes)
         SCOPED_TRACE(c.typed);
         gRenameTo = c.typed;
         RunEditor([](HWND dialog) {
-            Choose(dialog, kIdEditorUserType, 5);
-            Press(dialog, kIdEditorRename);
-            Press(dialog, kIdEditorOk);
+            Choose(dialog, IDC_EDITOR_USER_TYPE, 5);
+            Press(dialog, IDC_EDITOR_RENAME);
+            Press(dialog, IDC_EDITOR_OK);
         });
         const std::vector<uint8_t> written = ReadFile();
         ASSERT_EQ(written.size(), file_.size());
@@ -443,13 +443,13 @@ TEST_F(ProductionTypesTest, DetailsOpenTheSelectedWeapon)
     shown.clear();
     SetProductionEditorDetailsOpener([](HWND, unsigned weapon) { asked.push_back(weapon); });
     RunEditor([](HWND dialog) {
-        ClickRow(dialog, kIdEditorCandidates, 1);
-        shown.push_back(RowWeapon(dialog, kIdEditorCandidates, 1));
-        Press(dialog, kIdEditorDetails);
-        Choose(dialog, kIdEditorUserType, 0);
-        ClickRow(dialog, kIdEditorTypeList, 0);
-        shown.push_back(RowWeapon(dialog, kIdEditorTypeList, 0));
-        Press(dialog, kIdEditorDetails);
+        ClickRow(dialog, IDC_EDITOR_CANDIDATES, 1);
+        shown.push_back(RowWeapon(dialog, IDC_EDITOR_CANDIDATES, 1));
+        Press(dialog, IDC_EDITOR_DETAILS);
+        Choose(dialog, IDC_EDITOR_USER_TYPE, 0);
+        ClickRow(dialog, IDC_EDITOR_TYPE_LIST, 0);
+        shown.push_back(RowWeapon(dialog, IDC_EDITOR_TYPE_LIST, 0));
+        Press(dialog, IDC_EDITOR_DETAILS);
     });
     EXPECT_EQ(asked, shown);
 }
@@ -470,9 +470,9 @@ TEST_F(ProductionTypesTest, EscAsksAndOnlyOkLeavesWithoutSaving)
         const INT_PTR result = RunEditor([](HWND dialog) {
             // Shown now, so that ending the dialog shows as hiding it.
             ShowWindow(dialog, SW_SHOW);
-            Choose(dialog, kIdEditorUserType, 1);
-            ClickRow(dialog, kIdEditorCandidates, 0);
-            Press(dialog, kIdEditorAdd);
+            Choose(dialog, IDC_EDITOR_USER_TYPE, 1);
+            ClickRow(dialog, IDC_EDITOR_CANDIDATES, 0);
+            Press(dialog, IDC_EDITOR_ADD);
             SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
             MSG msg;
             while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -491,10 +491,10 @@ TEST_F(ProductionTypesTest, Screenshot)
 {
     RunEditor([](HWND dialog) {
         ShowWindow(dialog, SW_SHOW);
-        Choose(dialog, kIdEditorUserType, 0);
-        Press(dialog, kIdEditorGround);
-        CheckRadioButton(dialog, kIdEditorGround, kIdEditorAir, kIdEditorGround);
-        ClickRow(dialog, kIdEditorCandidates, 1);
+        Choose(dialog, IDC_EDITOR_USER_TYPE, 0);
+        Press(dialog, IDC_EDITOR_GROUND);
+        CheckRadioButton(dialog, IDC_EDITOR_GROUND, IDC_EDITOR_AIR, IDC_EDITOR_GROUND);
+        ClickRow(dialog, IDC_EDITOR_CANDIDATES, 1);
         SaveWindowShot(dialog, "production_editor.bmp");
     });
 }

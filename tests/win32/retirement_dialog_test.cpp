@@ -30,7 +30,7 @@ const unsigned kTankWeapon = 66;
 // The steps a test runs inside the table's modal loop, and what it saw.
 using Script = void (*)(HWND dialog);
 Script gScript = nullptr;
-WPARAM gEnding = kIdPartyOk;
+WPARAM gEnding = IDC_PARTY_OK;
 UINT gEndingMessage = WM_COMMAND;
 std::vector<std::string> gTemplates;
 
@@ -39,7 +39,7 @@ void RunScript(HWND dialog, const char* templateName)
     const std::string name = templateName ? templateName : "";
     gTemplates.push_back(name);
     if (name == kPartyDetailsTemplate) {
-        PostMessageA(dialog, WM_COMMAND, kIdPartyOk, 0);
+        PostMessageA(dialog, WM_COMMAND, IDC_PARTY_OK, 0);
         return;
     }
     if (name != kRetirementTemplate) {
@@ -64,7 +64,7 @@ int MessageBoxOk(HWND, const char*, const char*, UINT)
 
 HWND List(HWND dialog)
 {
-    return GetDlgItem(dialog, kIdRetireList);
+    return GetDlgItem(dialog, IDC_RETIRE_LIST);
 }
 
 int Rows(HWND dialog)
@@ -106,7 +106,7 @@ void ClickRow(HWND dialog, int row, bool twice = false)
 // The header button of the column clicked.
 void ClickHead(HWND dialog, int column)
 {
-    SendDlgItemMessageA(dialog, kIdRetireFirstHead + column, BM_CLICK, 0, 0);
+    SendDlgItemMessageA(dialog, IDC_RETIRE_FIRST_HEAD + column, BM_CLICK, 0, 0);
 }
 
 std::vector<unsigned> ListedParties(HWND dialog)
@@ -150,7 +150,7 @@ protected:
     void SetUp() override
     {
         gScript = nullptr;
-        gEnding = kIdPartyOk;
+        gEnding = IDC_PARTY_OK;
         gEndingMessage = WM_COMMAND;
         gTemplates.clear();
         gSeen = Seen{};
@@ -240,25 +240,25 @@ protected:
 
 TEST_F(RetirementDialogTest, ListsTheNationsPartiesUnderItsHeads)
 {
-    gEnding = kIdPartyCancel;
+    gEnding = IDC_PARTY_CANCEL;
     Run([](HWND dialog) {
         char caption[64] = {};
         GetWindowTextA(dialog, caption, sizeof caption);
         gSeen.caption = caption;
         for (int column = 0; column < kRetireColumnCount; ++column) {
-            gSeen.heads.push_back(Text(dialog, kIdRetireFirstHead + column));
-            gSeen.headRects.push_back(ClientRectOf(dialog, kIdRetireFirstHead + column));
+            gSeen.heads.push_back(Text(dialog, IDC_RETIRE_FIRST_HEAD + column));
+            gSeen.headRects.push_back(ClientRectOf(dialog, IDC_RETIRE_FIRST_HEAD + column));
         }
-        gSeen.list = ClientRectOf(dialog, kIdRetireList);
+        gSeen.list = ClientRectOf(dialog, IDC_RETIRE_LIST);
         GetClientRect(List(dialog), &gSeen.listClient);
         gSeen.itemHeight = static_cast<int>(SendMessageA(List(dialog), LB_GETITEMHEIGHT, 0, 0));
         for (int row = 0; row < Rows(dialog); ++row)
             gSeen.rows.push_back(RowText(dialog, row));
         gSeen.order[0] = ListedParties(dialog);
         gSeen.firstChosen = Chosen(dialog, 0);
-        gSeen.chosen[0] = Text(dialog, kIdRetireChosen);
-        gSeen.listed[0] = Text(dialog, kIdRetireListed);
-        gSeen.cancel = Text(dialog, kIdPartyCancel);
+        gSeen.chosen[0] = Text(dialog, IDC_RETIRE_CHOSEN);
+        gSeen.listed[0] = Text(dialog, IDC_RETIRE_LISTED);
+        gSeen.cancel = Text(dialog, IDC_PARTY_CANCEL);
         SaveWindowShot(dialog, "retirement-table.bmp");
     });
     EXPECT_EQ(gSeen.caption, "退　役　表");
@@ -301,14 +301,14 @@ TEST_F(RetirementDialogTest, ChosenRowsAreRetiredOnOk)
 {
     const int result = Run([](HWND dialog) {
         ClickRow(dialog, 1); // Bravo chosen too
-        gSeen.chosen[0] = Text(dialog, kIdRetireChosen);
+        gSeen.chosen[0] = Text(dialog, IDC_RETIRE_CHOSEN);
         ClickRow(dialog, 4); // Echo
-        gSeen.chosen[1] = Text(dialog, kIdRetireChosen);
+        gSeen.chosen[1] = Text(dialog, IDC_RETIRE_CHOSEN);
         ClickRow(dialog, 0); // Alpha no longer
-        gSeen.chosen[2] = Text(dialog, kIdRetireChosen);
-        gSeen.listed[2] = Text(dialog, kIdRetireListed);
+        gSeen.chosen[2] = Text(dialog, IDC_RETIRE_CHOSEN);
+        gSeen.listed[2] = Text(dialog, IDC_RETIRE_LISTED);
         ClickRow(dialog, 2); // Charlie, in the capital
-        gSeen.chosen[3] = Text(dialog, kIdRetireChosen);
+        gSeen.chosen[3] = Text(dialog, IDC_RETIRE_CHOSEN);
         for (int row = 0; row < Rows(dialog); ++row)
             if (Chosen(dialog, row))
                 gSeen.chosenParties.push_back(PartyOfRow(dialog, row));
@@ -341,7 +341,7 @@ TEST_F(RetirementDialogTest, CancelEscAndTheCloseBoxLeaveTheTablesAlone)
     struct Ending {
         UINT message;
         WPARAM id;
-    } const endings[] = {{WM_COMMAND, kIdPartyCancel}, {WM_COMMAND, IDCANCEL}, {WM_CLOSE, 0}};
+    } const endings[] = {{WM_COMMAND, IDC_PARTY_CANCEL}, {WM_COMMAND, IDCANCEL}, {WM_CLOSE, 0}};
     for (const Ending& ending : endings) {
         gEndingMessage = ending.message;
         gEnding = ending.id;
@@ -360,7 +360,7 @@ TEST_F(RetirementDialogTest, CancelEscAndTheCloseBoxLeaveTheTablesAlone)
 
 TEST_F(RetirementDialogTest, HeadsSortTheRowsAndKeepTheChoice)
 {
-    gEnding = kIdPartyCancel;
+    gEnding = IDC_PARTY_CANCEL;
     Run([](HWND dialog) {
         ClickRow(dialog, 3);  // Delta chosen besides Alpha
         ClickHead(dialog, 4); // 機数: most machines first
@@ -379,7 +379,7 @@ TEST_F(RetirementDialogTest, HeadsSortTheRowsAndKeepTheChoice)
         for (int row = 0; row < Rows(dialog); ++row)
             if (Chosen(dialog, row))
                 gSeen.chosenParties.push_back(PartyOfRow(dialog, row));
-        gSeen.chosen[0] = Text(dialog, kIdRetireChosen);
+        gSeen.chosen[0] = Text(dialog, IDC_RETIRE_CHOSEN);
     });
     EXPECT_EQ(gSeen.order[0], (std::vector<unsigned>{0, 2, 3, 1, 5}));
     EXPECT_EQ(gSeen.order[1], (std::vector<unsigned>{5, 1, 3, 0, 2}));
@@ -393,7 +393,7 @@ TEST_F(RetirementDialogTest, HeadsSortTheRowsAndKeepTheChoice)
 
 TEST_F(RetirementDialogTest, ADoubleClickOpensThePartysDetails)
 {
-    gEnding = kIdPartyCancel;
+    gEnding = IDC_PARTY_CANCEL;
     Run([](HWND dialog) { ClickRow(dialog, 3, true); });
     EXPECT_EQ(gTemplates, (std::vector<std::string>{kRetirementTemplate, kPartyDetailsTemplate}));
 }

@@ -168,7 +168,7 @@ TEST_F(SaveFlowTest, CloseQuestionTable)
         {kGameKindFromFile, kSaveAnswerDontSave, 1, {kSaveQuestionTemplate}, nullptr},
         {kGameKindFromFile, kSaveAnswerSave, 1, {kSaveQuestionTemplate}, "current.qeg"},
     };
-    for (int command : {kCmdCloseGame, kCmdQuit}) {
+    for (int command : {IDM_CLOSE_GAME, IDM_QUIT}) {
         for (const Case& c : cases) {
             const std::string label = std::to_string(command) + "/" + std::to_string(c.kind) + "/" +
                                       std::to_string(c.answer);
@@ -207,10 +207,10 @@ TEST_F(SaveFlowTest, SaveAsksANameOnlyForAGameFromAMapOrSaveAs)
         int command;
         bool asks;
     } const cases[] = {
-        {kGameKindFromMap, kCmdSaveGame, true},
-        {kGameKindFromMap, kCmdSaveGameAs, true},
-        {kGameKindFromFile, kCmdSaveGame, false},
-        {kGameKindFromFile, kCmdSaveGameAs, true},
+        {kGameKindFromMap, IDM_SAVE_GAME, true},
+        {kGameKindFromMap, IDM_SAVE_GAME_AS, true},
+        {kGameKindFromFile, IDM_SAVE_GAME, false},
+        {kGameKindFromFile, IDM_SAVE_GAME_AS, true},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(CopyFileA(fixture_.c_str(), current_.c_str(), FALSE));
@@ -227,7 +227,7 @@ TEST_F(SaveFlowTest, SaveAsksANameOnlyForAGameFromAMapOrSaveAs)
     StartAs(kGameKindFromMap);
     DeleteFileA((folder_ + "new.qeg").c_str());
     gScript = SaveScript{};
-    EXPECT_EQ(SaveGameCommand(nullptr, kCmdSaveGame), 0);
+    EXPECT_EQ(SaveGameCommand(nullptr, IDM_SAVE_GAME), 0);
     EXPECT_EQ(lstrcmpiA(GetCurrentFilePath(), mapPath_.c_str()), 0);
     EXPECT_EQ(GetFileAttributesA((folder_ + "new.qeg").c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -239,7 +239,7 @@ TEST_F(SaveFlowTest, FailedSaveSaysSoAndKeepsTheOldFile)
     const std::vector<uint8_t> before = ReadAll(current_);
     ASSERT_FALSE(before.empty());
     ASSERT_TRUE(SetFileAttributesA(current_.c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(SaveGameCommand(nullptr, kCmdSaveGame), 0);
+    EXPECT_EQ(SaveGameCommand(nullptr, IDM_SAVE_GAME), 0);
     EXPECT_EQ(port_.errors, std::vector<int>{103});
     EXPECT_TRUE(ReadAll(current_) == before);
     EXPECT_EQ(lstrcmpiA(GetCurrentFilePath(), current_.c_str()), 0);
@@ -248,7 +248,7 @@ TEST_F(SaveFlowTest, FailedSaveSaysSoAndKeepsTheOldFile)
     const std::string folderInTheWay = folder_ + "dir.qeg";
     ASSERT_TRUE(CreateDirectoryA(folderInTheWay.c_str(), nullptr));
     SetCurrentFileName(folderInTheWay.c_str());
-    EXPECT_EQ(SaveGameCommand(nullptr, kCmdSaveGame), 0);
+    EXPECT_EQ(SaveGameCommand(nullptr, IDM_SAVE_GAME), 0);
     EXPECT_FALSE(port_.errors.empty());
     EXPECT_NE(GetFileAttributesA(folderInTheWay.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
     // Closing with "保存" on the read-only file stays open.
@@ -256,7 +256,7 @@ TEST_F(SaveFlowTest, FailedSaveSaysSoAndKeepsTheOldFile)
     StartAs(kGameKindFromFile);
     gScript = SaveScript{};
     gScript.answer = kSaveAnswerSave;
-    EXPECT_EQ(SaveGameCommand(nullptr, kCmdCloseGame), 0);
+    EXPECT_EQ(SaveGameCommand(nullptr, IDM_CLOSE_GAME), 0);
     EXPECT_EQ(port_.errors, std::vector<int>{103});
     EXPECT_TRUE(ReadAll(current_) == before);
 }
@@ -317,11 +317,11 @@ TEST_F(SaveFlowTest, OwnSaveDialogStoresTheChosenName)
     SetModalDialogHook([](HWND dialog, const char* name) {
         gScript.seen.push_back(name);
         // The folder's saved game is listed; a bad name is refused first.
-        const LRESULT count = SendDlgItemMessageA(dialog, kFileSaveFileList, LB_GETCOUNT, 0, 0);
+        const LRESULT count = SendDlgItemMessageA(dialog, IDC_FILE_SAVE_FILES, LB_GETCOUNT, 0, 0);
         gScript.defaultName = std::to_string(count);
-        SetDlgItemTextA(dialog, kFileSaveNameEdit, "bad?");
+        SetDlgItemTextA(dialog, IDC_FILE_SAVE_NAME, "bad?");
         SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-        SetDlgItemTextA(dialog, kFileSaveNameEdit, "  my game ");
+        SetDlgItemTextA(dialog, IDC_FILE_SAVE_NAME, "  my game ");
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
     SetDataPath(kDataPathGameFile, folder_.c_str());
@@ -440,7 +440,7 @@ TEST_F(SaveFlowPictures, DialogPictures)
         }
     });
     StartAs(kGameKindFromMap);
-    EXPECT_EQ(SaveGameCommand(nullptr, kCmdCloseGame), 0);
+    EXPECT_EQ(SaveGameCommand(nullptr, IDM_CLOSE_GAME), 0);
     ShowAboutBox(nullptr);
     ShowFileSaveDialog(nullptr);
 }

@@ -132,7 +132,7 @@ protected:
         ASSERT_EQ(LoadWeaponAndThinkTables(), 1);
         size_t size = 0;
         const uint8_t* image =
-            LoadBuiltinResource(kProductionTypeResourceType, kProductionTypeResourceId, &size);
+            LoadBuiltinResource(kProductionTypeResourceType, IDR_PRODUCTION_TYPES, &size);
         ASSERT_TRUE(image != nullptr);
         WriteBytes(program_.Path() + kProductFileName, image, size);
         SetUpNations();
@@ -214,35 +214,35 @@ TEST(NationSetupRules, PlayersAndEnemies)
 
 TEST_F(SetupDialogsTest, SetUpShowsEachNationAndWritesOnlyOnOk)
 {
-    gCloseWith = kIdSetupOk;
+    gCloseWith = IDC_SETUP_OK;
     gScript = [](HWND dialog) {
-        EXPECT_EQ(ControlText(dialog, kIdSetupMapTitle), "Test map");
-        EXPECT_EQ(ControlText(dialog, kIdSetupNationName), "Blue land");
-        EXPECT_TRUE(Checked(dialog, kIdSetupHuman));
-        EXPECT_TRUE(Checked(dialog, kIdSetupNormal));
-        EXPECT_TRUE(Checked(dialog, kIdSetupFog));
-        EXPECT_TRUE(Enabled(dialog, kIdSetupFog));
-        EXPECT_TRUE(Checked(dialog, kIdSetupFirstAlly));
-        EXPECT_FALSE(Enabled(dialog, kIdSetupFirstAlly));
-        EXPECT_EQ(ControlText(dialog, kIdSetupBudget), "1000");
+        EXPECT_EQ(ControlText(dialog, IDC_SETUP_MAP_TITLE), "Test map");
+        EXPECT_EQ(ControlText(dialog, IDC_SETUP_NATION_NAME), "Blue land");
+        EXPECT_TRUE(Checked(dialog, IDC_SETUP_HUMAN));
+        EXPECT_TRUE(Checked(dialog, IDC_SETUP_NORMAL));
+        EXPECT_TRUE(Checked(dialog, IDC_SETUP_FOG));
+        EXPECT_TRUE(Enabled(dialog, IDC_SETUP_FOG));
+        EXPECT_TRUE(Checked(dialog, IDC_SETUP_FIRST_ALLY));
+        EXPECT_FALSE(Enabled(dialog, IDC_SETUP_FIRST_ALLY));
+        EXPECT_EQ(ControlText(dialog, IDC_SETUP_BUDGET), "1000");
         SaveWindowShot(dialog, "nation_setup.bmp");
         // Blue: budget and an alliance with Green.
-        SetDlgItemTextA(dialog, kIdSetupBudget, "2500");
-        Press(dialog, kIdSetupFirstAlly + 2);
-        EXPECT_TRUE(Checked(dialog, kIdSetupFirstAlly + 2));
+        SetDlgItemTextA(dialog, IDC_SETUP_BUDGET, "2500");
+        Press(dialog, IDC_SETUP_FIRST_ALLY + 2);
+        EXPECT_TRUE(Checked(dialog, IDC_SETUP_FIRST_ALLY + 2));
         // The scroll bar to Red: played by the computer, thinking hard.
         SendMessageA(dialog, WM_HSCROLL, SB_LINERIGHT,
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kIdSetupScroll)));
-        EXPECT_EQ(ControlText(dialog, kIdSetupNationName), "Red land");
-        EXPECT_EQ(ControlText(dialog, kIdSetupBudget), "2000");
-        EXPECT_FALSE(Checked(dialog, kIdSetupFirstAlly + 2));
-        Press(dialog, kIdSetupComputer);
-        Press(dialog, kIdSetupHard);
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_SETUP_SCROLL)));
+        EXPECT_EQ(ControlText(dialog, IDC_SETUP_NATION_NAME), "Red land");
+        EXPECT_EQ(ControlText(dialog, IDC_SETUP_BUDGET), "2000");
+        EXPECT_FALSE(Checked(dialog, IDC_SETUP_FIRST_ALLY + 2));
+        Press(dialog, IDC_SETUP_COMPUTER);
+        Press(dialog, IDC_SETUP_HARD);
         // Red joining Blue and Green would leave it no enemy.
-        Press(dialog, kIdSetupFirstAlly);
-        EXPECT_FALSE(Checked(dialog, kIdSetupFirstAlly));
+        Press(dialog, IDC_SETUP_FIRST_ALLY);
+        EXPECT_FALSE(Checked(dialog, IDC_SETUP_FIRST_ALLY));
         ASSERT_EQ(gBoxTexts.size(), 1u);
-        EXPECT_EQ(gBoxTexts[0], String(kStrNoEnemyLeft));
+        EXPECT_EQ(gBoxTexts[0], String(IDS_NO_ENEMY_LEFT));
     };
     EXPECT_EQ(OpenGameSetDialog(nullptr), 1);
     ASSERT_EQ(gTemplates.size(), 1u);
@@ -259,17 +259,17 @@ TEST_F(SetupDialogsTest, SetUpShowsEachNationAndWritesOnlyOnOk)
 
 TEST_F(SetupDialogsTest, SetUpRefusesTooFewPlayersAndCancelKeepsTheNations)
 {
-    gCloseWith = kIdSetupCancel;
+    gCloseWith = IDC_SETUP_CANCEL;
     gScript = [](HWND dialog) {
         // Blue steps out: only Red and Green are left, which passes; then
         // Red too, which does not.
-        Press(dialog, kIdSetupNotPlaying);
+        Press(dialog, IDC_SETUP_NOT_PLAYING);
         SendMessageA(dialog, WM_HSCROLL, SB_LINERIGHT,
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kIdSetupScroll)));
-        Press(dialog, kIdSetupNotPlaying);
-        Press(dialog, kIdSetupOk);
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_SETUP_SCROLL)));
+        Press(dialog, IDC_SETUP_NOT_PLAYING);
+        Press(dialog, IDC_SETUP_OK);
         ASSERT_EQ(gBoxTexts.size(), 1u);
-        EXPECT_EQ(gBoxTexts[0], String(kStrBadPlayerSetting));
+        EXPECT_EQ(gBoxTexts[0], String(IDS_BAD_PLAYER_SETTING));
         EXPECT_TRUE(IsWindowVisible(dialog));
     };
     EXPECT_EQ(OpenGameSetDialog(nullptr), 0);
@@ -283,8 +283,8 @@ TEST_F(SetupDialogsTest, SetUpTemplateFollowsTheHeaderAndASavedGameKeepsItsFog)
     GetGameHeader()->productionTypesInUse = 0;
     SetLoadedFileKind(kFileKindSavedGame);
     gScript = [](HWND dialog) {
-        EXPECT_TRUE(GetDlgItem(dialog, kIdSetupTypeList) == nullptr);
-        EXPECT_FALSE(Enabled(dialog, kIdSetupFog));
+        EXPECT_TRUE(GetDlgItem(dialog, IDC_SETUP_TYPE_LIST) == nullptr);
+        EXPECT_FALSE(Enabled(dialog, IDC_SETUP_FOG));
     };
     OpenGameSetDialog(nullptr);
     ASSERT_EQ(gTemplates.size(), 1u);
@@ -306,7 +306,7 @@ TEST(OwnFileDialogRules, CommentLinesHoldAtMost28Bytes)
     HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
     HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 100, 100, dialog,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdOwnComments)),
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_OWN_COMMENTS)),
                                 GetModuleHandleA(nullptr), nullptr);
     ASSERT_TRUE(list != nullptr);
     struct Case {
@@ -323,7 +323,7 @@ TEST(OwnFileDialogRules, CommentLinesHoldAtMost28Bytes)
     };
     for (const Case& c : cases) {
         FillOwnCommentList(dialog, c.text.c_str());
-        EXPECT_EQ(ListRows(dialog, kIdOwnComments), c.lines) << c.text;
+        EXPECT_EQ(ListRows(dialog, IDC_OWN_COMMENTS), c.lines) << c.text;
     }
     DestroyWindow(dialog);
 }
@@ -376,47 +376,47 @@ void ClickListRow(HWND dialog, int list, const char* text, bool twice)
 TEST_F(OwnFileDialogTest, BrowsesPreviewsAndChoosesAMap)
 {
     gFolder = folder_;
-    gCloseWith = kIdOwnCancel;
+    gCloseWith = IDC_OWN_CANCEL;
     gScript = [](HWND dialog) {
         const std::vector<std::string> files = {"broken.qem", "first.qem"};
-        EXPECT_EQ(ListRows(dialog, kIdOwnFileList), files);
-        const std::vector<std::string> folders = ListRows(dialog, kIdOwnFolderList);
+        EXPECT_EQ(ListRows(dialog, IDC_OWN_FILE_LIST), files);
+        const std::vector<std::string> folders = ListRows(dialog, IDC_OWN_FOLDER_LIST);
         EXPECT_NE(std::find(folders.begin(), folders.end(), "[sub]"), folders.end());
         EXPECT_NE(std::find(folders.begin(), folders.end(), "[..]"), folders.end());
         EXPECT_EQ(std::find(folders.begin(), folders.end(), "[.]"), folders.end());
-        EXPECT_EQ(ControlText(dialog, kIdOwnFolderLabel), gFolder);
-        EXPECT_FALSE(Enabled(dialog, kIdOwnOk));
-        EXPECT_FALSE(Enabled(dialog, kIdOwnImage));
+        EXPECT_EQ(ControlText(dialog, IDC_OWN_FOLDER_LABEL), gFolder);
+        EXPECT_FALSE(Enabled(dialog, IDC_OWN_OK));
+        EXPECT_FALSE(Enabled(dialog, IDC_OWN_IMAGE));
 
         // A map: its title, page 0 of its comment, the buttons of its nations.
-        ClickListRow(dialog, kIdOwnFileList, "first.qem", false);
-        EXPECT_EQ(ControlText(dialog, kIdOwnName), "first.qem");
-        EXPECT_FALSE(ControlText(dialog, kIdOwnTitle).empty());
-        EXPECT_TRUE(Enabled(dialog, kIdOwnOk));
-        EXPECT_TRUE(Enabled(dialog, kIdOwnImage));
-        EXPECT_TRUE(Enabled(dialog, kIdOwnBuilding));
-        EXPECT_FALSE(Enabled(dialog, kIdOwnUnit));
-        EXPECT_TRUE(Enabled(dialog, kIdOwnPageAll));
+        ClickListRow(dialog, IDC_OWN_FILE_LIST, "first.qem", false);
+        EXPECT_EQ(ControlText(dialog, IDC_OWN_NAME), "first.qem");
+        EXPECT_FALSE(ControlText(dialog, IDC_OWN_TITLE).empty());
+        EXPECT_TRUE(Enabled(dialog, IDC_OWN_OK));
+        EXPECT_TRUE(Enabled(dialog, IDC_OWN_IMAGE));
+        EXPECT_TRUE(Enabled(dialog, IDC_OWN_BUILDING));
+        EXPECT_FALSE(Enabled(dialog, IDC_OWN_UNIT));
+        EXPECT_TRUE(Enabled(dialog, IDC_OWN_PAGE_ALL));
         SaveWindowShot(dialog, "own_file_dialog.bmp");
         EXPECT_TRUE(gBoxTexts.empty());
 
         // A file that is no map: reported, the preview emptied.
-        ClickListRow(dialog, kIdOwnFileList, "broken.qem", false);
+        ClickListRow(dialog, IDC_OWN_FILE_LIST, "broken.qem", false);
         ASSERT_EQ(gBoxTexts.size(), 1u);
         EXPECT_EQ(gBoxTexts[0], gFolder + "broken.qem" + String(22001));
-        EXPECT_TRUE(ControlText(dialog, kIdOwnTitle).empty());
+        EXPECT_TRUE(ControlText(dialog, IDC_OWN_TITLE).empty());
 
         // Into the sub-folder and back.
-        ClickListRow(dialog, kIdOwnFolderList, "[sub]", true);
-        EXPECT_EQ(ControlText(dialog, kIdOwnFolderLabel), gFolder + "sub\\");
-        EXPECT_TRUE(ListRows(dialog, kIdOwnFileList).empty());
-        EXPECT_FALSE(Enabled(dialog, kIdOwnOk));
-        EXPECT_TRUE(ControlText(dialog, kIdOwnName).empty());
-        ClickListRow(dialog, kIdOwnFolderList, "[..]", true);
-        EXPECT_EQ(ControlText(dialog, kIdOwnFolderLabel), gFolder);
+        ClickListRow(dialog, IDC_OWN_FOLDER_LIST, "[sub]", true);
+        EXPECT_EQ(ControlText(dialog, IDC_OWN_FOLDER_LABEL), gFolder + "sub\\");
+        EXPECT_TRUE(ListRows(dialog, IDC_OWN_FILE_LIST).empty());
+        EXPECT_FALSE(Enabled(dialog, IDC_OWN_OK));
+        EXPECT_TRUE(ControlText(dialog, IDC_OWN_NAME).empty());
+        ClickListRow(dialog, IDC_OWN_FOLDER_LIST, "[..]", true);
+        EXPECT_EQ(ControlText(dialog, IDC_OWN_FOLDER_LABEL), gFolder);
 
         // A double click on the map chooses it.
-        ClickListRow(dialog, kIdOwnFileList, "first.qem", true);
+        ClickListRow(dialog, IDC_OWN_FILE_LIST, "first.qem", true);
     };
     EXPECT_EQ(ShowOwnFileDialog(nullptr, kFileKindMap), 1);
     ASSERT_EQ(gTemplates.size(), 1u);
@@ -442,11 +442,11 @@ TEST_F(OwnFileDialogTest, AClickOnAMapsPreviewTablesItsBuildings)
 
     // The click inside the square of a previewed map opens the table.
     gScript = [](HWND dialog) {
-        if (GetDlgItem(dialog, kIdSiteCountTable))
+        if (GetDlgItem(dialog, IDC_SITE_COUNT_TABLE))
             return;
-        ClickListRow(dialog, kIdOwnFileList, "first.qem", false);
+        ClickListRow(dialog, IDC_OWN_FILE_LIST, "first.qem", false);
         RECT box;
-        GetWindowRect(GetDlgItem(dialog, kIdOwnPreviewBox), &box);
+        GetWindowRect(GetDlgItem(dialog, IDC_OWN_PREVIEW_BOX), &box);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
         const LPARAM centre = MAKELPARAM((box.left + box.right) / 2, (box.top + box.bottom) / 2);
         SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, centre);
@@ -459,8 +459,8 @@ TEST_F(OwnFileDialogTest, AClickOnAMapsPreviewTablesItsBuildings)
 TEST_F(OwnFileDialogTest, CancelAndABlankNameChooseNothing)
 {
     gScript = [](HWND dialog) {
-        SetDlgItemTextA(dialog, kIdOwnName, "   ");
-        Press(dialog, kIdOwnOk);
+        SetDlgItemTextA(dialog, IDC_OWN_NAME, "   ");
+        Press(dialog, IDC_OWN_OK);
         EXPECT_TRUE(IsWindowVisible(dialog));
     };
     SetCurrentFileName("before.qem");
@@ -482,7 +482,7 @@ TEST_F(SetupDialogsTest, ClassUpShowsItsPictureOrReportsItMissing)
     const bool made = CreateDirectoryA(bmp.c_str(), nullptr) != FALSE;
     CopyFileA((program_.Path() + "logo_s.bmp").c_str(), (bmp + "classup.bmp").c_str(), FALSE);
     gBoxTexts.clear();
-    gCloseWith = kIdClassUpOk;
+    gCloseWith = IDC_CLASS_UP_OK;
     gScript = [](HWND dialog) { SaveWindowShot(dialog, "class_up.bmp"); };
     EXPECT_EQ(ShowClassUpDialog(nullptr), 0);
     EXPECT_TRUE(gBoxTexts.empty());

@@ -60,9 +60,9 @@ void AnswerSurrenderDialog(HWND dialog, const char* name)
     ++gRun.calls;
     gRun.name = name;
     char text[64];
-    GetDlgItemTextA(dialog, kIdSurrenderFirstName, text, sizeof text);
+    GetDlgItemTextA(dialog, IDC_SURRENDER_FIRST_NAME, text, sizeof text);
     gRun.first = text;
-    GetDlgItemTextA(dialog, kIdSurrenderSecondName, text, sizeof text);
+    GetDlgItemTextA(dialog, IDC_SURRENDER_SECOND_NAME, text, sizeof text);
     gRun.second = text;
     gRun.mainIconic = IsMainIconic();
     gRun.frozen = gFrozen;
@@ -109,8 +109,8 @@ TEST_F(SurrenderDialogsTest, QuestionAnswersAndNames)
         WPARAM command;
         int expected;
     } cases[] = {
-        {WM_COMMAND, kIdSurrenderOk, 1},
-        {WM_COMMAND, kIdSurrenderCancel, 0},
+        {WM_COMMAND, IDC_SURRENDER_OK, 1},
+        {WM_COMMAND, IDC_SURRENDER_CANCEL, 0},
         {WM_COMMAND, IDCANCEL, 0}, // Esc
         {WM_CLOSE, 0, 0},
     };
@@ -118,7 +118,7 @@ TEST_F(SurrenderDialogsTest, QuestionAnswersAndNames)
         gRun = SurrenderRun();
         gRun.message = c.message;
         gRun.command = c.command;
-        gRun.shot = c.command == kIdSurrenderOk ? "surrender-question.bmp" : nullptr;
+        gRun.shot = c.command == IDC_SURRENDER_OK ? "surrender-question.bmp" : nullptr;
         EXPECT_EQ(ShowSurrender(main_, 2, 1), c.expected) << c.command;
         EXPECT_EQ(gRun.calls, 1);
         EXPECT_EQ(gRun.name, "#154");
@@ -133,7 +133,7 @@ TEST_F(SurrenderDialogsTest, QuestionAnswersAndNames)
 TEST_F(SurrenderDialogsTest, NoticeAnswersOneAndNamesTheNation)
 {
     const UINT messages[] = {WM_COMMAND, WM_COMMAND, WM_CLOSE};
-    const WPARAM commands[] = {kIdSurrenderOk, IDCANCEL, 0};
+    const WPARAM commands[] = {IDC_SURRENDER_OK, IDCANCEL, 0};
     for (int i = 0; i < 3; ++i) {
         gRun = SurrenderRun();
         gRun.message = messages[i];
@@ -150,7 +150,7 @@ TEST_F(SurrenderDialogsTest, MinimisedMainFrameIsRestoredFirstAndControlsFrozenA
 {
     ShowWindow(main_, SW_MINIMIZE);
     ASSERT_TRUE(IsMainIconic());
-    gRun.command = kIdSurrenderOk;
+    gRun.command = IDC_SURRENDER_OK;
     EXPECT_EQ(ShowSurrender(main_, 1, 2), 1);
     EXPECT_FALSE(gRun.mainIconic);
     EXPECT_EQ(gEnableCalls, (std::vector<int>{0, 1}));
@@ -203,7 +203,7 @@ TEST_F(SurrenderDialogsTest, SiteCountTableHasNeutralAndTotalRows)
 
 TEST_F(SurrenderDialogsTest, SiteCountDialogPaintsAndClosesOnOk)
 {
-    gRun.command = kIdSiteCountOk;
+    gRun.command = IDC_SITE_COUNT_OK;
     gRun.shot = "site-count.bmp";
     ShowMapSiteCountInfo(main_);
     EXPECT_EQ(gRun.calls, 1);

@@ -19,7 +19,7 @@ using program_test::SaveWindowShot;
 
 HWND Tab(HWND dialog)
 {
-    return GetDlgItem(dialog, kTabDialogTab);
+    return GetDlgItem(dialog, IDC_TAB_DIALOG_TAB);
 }
 
 // A click of the left button in the middle of the tab, as the mouse sends it.

@@ -87,7 +87,7 @@ TEST_F(TerrainWindowTest, ListsKindsOneToFifteen)
     ASSERT_TRUE(window);
     EXPECT_EQ(GetChildWindow(kChildTerrain), window);
     SaveWindowShot(window, "terrain_window.bmp");
-    HWND list = GetDlgItem(window, kTerrainListControl);
+    HWND list = GetDlgItem(window, IDC_TERRAIN_LIST);
     ASSERT_TRUE(list);
     // The list's client area holds a whole column, which is painted (the
     // first column, selected, in its light blue).
@@ -113,7 +113,7 @@ TEST_F(TerrainWindowTest, ListsKindsOneToFifteen)
     // Six whole columns; the legend ends 12 pixels left of the table.
     RECT listRect, legendRect;
     GetWindowRect(list, &listRect);
-    GetWindowRect(GetDlgItem(window, kTerrainLegendControl), &legendRect);
+    GetWindowRect(GetDlgItem(window, IDC_TERRAIN_LEGEND), &legendRect);
     EXPECT_EQ(listRect.right - listRect.left, 6 * 60 + 2);
     EXPECT_EQ(listRect.left - legendRect.right, 2);
 

@@ -314,10 +314,10 @@ TEST_F(ThinkingWindowTest, DrawsTheFrameTheBarInTheNationsColourAndTheTexts)
 TEST_F(ThinkingWindowTest, CaptionStringInBothLanguages)
 {
     char text[64];
-    EXPECT_GT(LoadStringA(GetModuleHandleA(nullptr), kThinkCaptionString, text, sizeof text), 0);
+    EXPECT_GT(LoadStringA(GetModuleHandleA(nullptr), IDS_THINK_CAPTION, text, sizeof text), 0);
     const WORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
     HRSRC found = FindResourceExA(GetModuleHandleA(nullptr), RT_STRING,
-                                  MAKEINTRESOURCEA(kThinkCaptionString / 16 + 1), english);
+                                  MAKEINTRESOURCEA(IDS_THINK_CAPTION / 16 + 1), english);
     EXPECT_NE(found, nullptr);
 }
 

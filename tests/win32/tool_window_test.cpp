@@ -294,16 +294,16 @@ TEST_F(ToolWindowTest, ButtonsSendTheMainFrameTheirCommands)
         int id;
         WPARAM command;
     } cases[] = {
-        {kToolUnitList, kCmdUnitListWindow},
-        {kToolLabelList, kCmdLabelWindow},
-        {kToolNations, kCmdNationWindow},
-        {kToolStatus, kCmdStatusWindow},
-        {kToolHqMap, kCmdHqWindow},
-        {kToolSelectedUnit, kCmdSelectedUnitWindow},
-        {kToolSelectedTerrain, kCmdSelectedTerrainWindow},
-        {kToolWeapons, kCmdWeaponWindow},
-        {kToolTerrain, kCmdTerrainWindow},
-        {kToolWideView, kCmdZoom},
+        {kToolUnitList, IDM_UNIT_LIST_WINDOW},
+        {kToolLabelList, IDM_LABEL_WINDOW},
+        {kToolNations, IDM_NATION_WINDOW},
+        {kToolStatus, IDM_STATUS_WINDOW},
+        {kToolHqMap, IDM_HQ_WINDOW},
+        {kToolSelectedUnit, IDM_SELECTED_UNIT_WINDOW},
+        {kToolSelectedTerrain, IDM_SELECTED_TERRAIN_WINDOW},
+        {kToolWeapons, IDM_WEAPON_WINDOW},
+        {kToolTerrain, IDM_TERRAIN_WINDOW},
+        {kToolWideView, IDM_ZOOM},
     };
     for (const auto& c : cases) {
         gCommands.clear();
@@ -497,7 +497,7 @@ TEST_F(ToolWindowTest, NetworkMachineNotPlayingTheActingNationKeepsOnlyHqWeapons
     EXPECT_EQ(GetGameHeader()->phase, kPhaseProduction);
 }
 
-// Ctrl+F1 and Ctrl+E reach the main frame as command 2014 from an
+// Ctrl+F1 and Ctrl+E reach the main frame as command IDM_END_PHASE from an
 // accelerator; they end no phase while the network waits, just as the
 // button does not.
 TEST_F(ToolWindowTest, EndPhaseAcceleratorsWaitForTheNetworkAsTheButtonDoes)
@@ -508,7 +508,7 @@ TEST_F(ToolWindowTest, EndPhaseAcceleratorsWaitForTheNetworkAsTheButtonDoes)
     SetGameFlag();
     UseNetwork(1);
     gPassCommands = true;
-    const WPARAM fromAccelerator = MAKEWPARAM(kCmdEndPhase, 1);
+    const WPARAM fromAccelerator = MAKEWPARAM(IDM_END_PHASE, 1);
 
     gNetWaiting = 1;
     gCommands.clear();

@@ -46,7 +46,7 @@ void AnswerDialog(HWND dialog, const char* name)
 {
     if (name && std::strcmp(name, "PartyNameConvDialogBox") == 0) {
         ++gRenameDialogs;
-        SetDlgItemTextA(dialog, kPartyNameEditId, gRenameTo.c_str());
+        SetDlgItemTextA(dialog, IDC_PARTY_NAME_EDIT, gRenameTo.c_str());
         PostMessageA(dialog, WM_COMMAND, gRenameTo.empty() ? 20002 : 20001, 0);
         return;
     }
@@ -242,7 +242,7 @@ TEST_F(UnitListTest, ButtonsFollowTheSelectedRow)
         SendMessageA(list, LB_SETCURSEL, c.row, 0);
         SendMessageA(window, WM_COMMAND, MAKEWPARAM(kUnitListBoxId, LBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(list));
-        for (int id = kUnitListInfoButton; id <= kUnitListSelectButton; ++id)
+        for (int id = IDC_UNIT_LIST_INFO; id <= IDC_UNIT_LIST_SELECT; ++id)
             EXPECT_EQ(IsWindowEnabled(GetDlgItem(bar, id)) != FALSE, c.enabled)
                 << "row " << c.row << " button " << id;
     }
@@ -256,10 +256,10 @@ TEST_F(UnitListTest, InfoOpensTheSelectedUnitsDetails)
     SendMessageA(list, LB_SETCURSEL, 2, 0);
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(kUnitListBoxId, LBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(list));
-    HWND info = GetDlgItem(bar, kUnitListInfoButton);
+    HWND info = GetDlgItem(bar, IDC_UNIT_LIST_INFO);
     ASSERT_TRUE(IsWindowEnabled(info));
     gOtherDialogs.clear();
-    SendMessageA(bar, WM_COMMAND, MAKEWPARAM(kUnitListInfoButton, BN_CLICKED),
+    SendMessageA(bar, WM_COMMAND, MAKEWPARAM(IDC_UNIT_LIST_INFO, BN_CLICKED),
                  reinterpret_cast<LPARAM>(info));
     Drain();
     EXPECT_EQ(gOtherDialogs, std::vector<std::string>{"PartyDetailsDialogBox"});
@@ -272,18 +272,18 @@ TEST_F(UnitListTest, RenameStoresSixteenBytes)
     HWND bar = GetDlgItem(window, kUnitListBarId);
     SendMessageA(list, LB_SETCURSEL, 2, 0);
     gRenameTo = "ABCDEFGHIJKLMNOPQRS";
-    SendMessageA(bar, WM_COMMAND, kUnitListRenameButton, 0);
+    SendMessageA(bar, WM_COMMAND, IDC_UNIT_LIST_RENAME, 0);
     Drain();
     EXPECT_EQ(gRenameDialogs, 1);
     EXPECT_EQ(std::string(PartyAt(2).name, 16), "ABCDEFGHIJKLMNOP");
     EXPECT_NE(Row(list, 2).find("\tABCDEFGHIJKLMNOP\t"), std::string::npos);
     gRenameTo.clear(); // cancel
-    SendMessageA(bar, WM_COMMAND, kUnitListRenameButton, 0);
+    SendMessageA(bar, WM_COMMAND, IDC_UNIT_LIST_RENAME, 0);
     Drain();
     EXPECT_EQ(gRenameDialogs, 2);
     EXPECT_EQ(std::string(PartyAt(2).name, 16), "ABCDEFGHIJKLMNOP");
     SendMessageA(list, LB_SETCURSEL, 3, 0); // an empty row opens nothing
-    SendMessageA(bar, WM_COMMAND, kUnitListRenameButton, 0);
+    SendMessageA(bar, WM_COMMAND, IDC_UNIT_LIST_RENAME, 0);
     Drain();
     EXPECT_EQ(gRenameDialogs, 2);
 }

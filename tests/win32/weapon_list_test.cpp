@@ -49,10 +49,10 @@ std::string gTwinTopPrice;
 
 void AnswerTwin(HWND dialog)
 {
-    HWND list = GetDlgItem(dialog, kIdWeaponListBox);
+    HWND list = GetDlgItem(dialog, IDC_WEAPON_LIST_BOX);
     gTwinRows = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdWeaponListHead + kWeaponSortPrice, BN_CLICKED),
-                 0);
+    SendMessageA(dialog, WM_COMMAND,
+                 MAKEWPARAM(IDC_WEAPON_LIST_HEAD + kWeaponSortPrice, BN_CLICKED), 0);
     char text[200] = "";
     SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
     std::string row(text);
@@ -60,7 +60,7 @@ void AnswerTwin(HWND dialog)
     gTwinTopPrice = row.substr(row.rfind('\t') + 1);
     SaveWindowShot(dialog, "weapon_info_dialog.bmp");
     SendMessageA(list, LB_SETCURSEL, 0, 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdWeaponListBox, LBN_DBLCLK),
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_WEAPON_LIST_BOX, LBN_DBLCLK),
                  reinterpret_cast<LPARAM>(list));
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdWeaponInfoOk, BN_CLICKED), 0);
 }
@@ -74,16 +74,16 @@ void AnswerDetails(HWND dialog, const char* name)
     SeenDetails seen;
     seen.name = name;
     seen.weapon = GetShownDetailsWeapon(dialog);
-    seen.formEnabled = IsWindowEnabled(GetDlgItem(dialog, kIdWeaponDetailsForm)) != FALSE;
+    seen.formEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_WEAPON_DETAILS_FORM)) != FALSE;
     if (gShot)
         SaveWindowShot(dialog, gShot);
     for (int i = 0; i < gFormPresses; ++i) {
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdWeaponDetailsForm, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kIdWeaponDetailsForm)));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_WEAPON_DETAILS_FORM, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_WEAPON_DETAILS_FORM)));
         seen.afterPresses.push_back(GetShownDetailsWeapon(dialog));
     }
     gSeen.push_back(seen);
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdWeaponDetailsOk, BN_CLICKED), 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_WEAPON_DETAILS_OK, BN_CLICKED), 0);
 }
 
 int IgnoreBox(HWND, const char*, const char*, UINT)
@@ -142,13 +142,13 @@ protected:
     HWND Open()
     {
         window_ = CreateWeaponInfoWindowIn(client_);
-        list_ = window_ ? GetDlgItem(window_, kIdWeaponListBox) : nullptr;
+        list_ = window_ ? GetDlgItem(window_, IDC_WEAPON_LIST_BOX) : nullptr;
         return window_;
     }
     void ClickHead(int column)
     {
-        SendMessageA(window_, WM_COMMAND, MAKEWPARAM(kIdWeaponListHead + column, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(window_, kIdWeaponListHead + column)));
+        SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_WEAPON_LIST_HEAD + column, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window_, IDC_WEAPON_LIST_HEAD + column)));
     }
     int Count() { return static_cast<int>(SendMessageA(list_, LB_GETCOUNT, 0, 0)); }
     std::string Field(int row, int field)
@@ -230,7 +230,7 @@ TEST_F(WeaponListTest, DoubleClickOpensTheDetailsOfTheRow)
 {
     ASSERT_TRUE(Open());
     SendMessageA(list_, LB_SETCURSEL, 2, 0);
-    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(kIdWeaponListBox, LBN_DBLCLK),
+    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_WEAPON_LIST_BOX, LBN_DBLCLK),
                  reinterpret_cast<LPARAM>(list_));
     ASSERT_EQ(gSeen.size(), 1u);
     EXPECT_EQ(gSeen[0].name, kWeaponDetailsTemplate);

@@ -169,19 +169,19 @@ protected:
 TEST_F(WindowOrderTest, InformationWindowsOpenInFrontOfAFullMap)
 {
     ASSERT_NO_FATAL_FAILURE(FillClientWithMap());
-    Command(kCmdStatusWindow);
+    Command(IDM_STATUS_WINDOW);
     ExpectInFront(kChildStatusTable);
-    Command(kCmdLabelWindow);
+    Command(IDM_LABEL_WINDOW);
     ExpectInFront(kChildLabels);
     EXPECT_TRUE(IsAbove(GetChildWindow(kChildLabels), GetChildWindow(kChildStatusTable)));
-    Command(kCmdNationWindow);
+    Command(IDM_NATION_WINDOW);
     ExpectInFront(kChildNation);
-    Command(kCmdWeaponWindow);
+    Command(IDM_WEAPON_WINDOW);
     ExpectInFront(kChildWeapons);
     EXPECT_TRUE(IsAbove(GetChildWindow(kChildWeapons), GetChildWindow(kChildNation)));
-    Command(kCmdUnitListWindow);
+    Command(IDM_UNIT_LIST_WINDOW);
     ExpectInFront(kChildUnitList);
-    Command(kCmdTerrainWindow);
+    Command(IDM_TERRAIN_WINDOW);
     ExpectInFront(kChildTerrain);
 }
 
@@ -197,7 +197,7 @@ TEST_F(WindowOrderTest, ToolButtonOpensItsWindowInFront)
 
 TEST_F(WindowOrderTest, PopupOpenedFromTheMenuIsActiveAndOnTop)
 {
-    Command(kCmdHqWindow);
+    Command(IDM_HQ_WINDOW);
     HWND hq = GetChildWindow(kChildHqMap);
     ASSERT_TRUE(IsWindow(hq));
     EXPECT_TRUE(IsWindowVisible(hq));
@@ -208,8 +208,8 @@ TEST_F(WindowOrderTest, PopupOpenedFromTheMenuIsActiveAndOnTop)
 
 TEST_F(WindowOrderTest, OwnedPopupsStayAboveTheFrameAfterAClickOnTheMap)
 {
-    Command(kCmdHqWindow);
-    Command(kCmdSelectedUnitWindow);
+    Command(IDM_HQ_WINDOW);
+    Command(IDM_SELECTED_UNIT_WINDOW);
     HWND tool = GetChildWindow(kChildTool);
     HWND hq = GetChildWindow(kChildHqMap);
     HWND unit = GetChildWindow(kChildSelectedUnit);
@@ -249,7 +249,7 @@ TEST_F(WindowOrderTest, OwnedPopupsStayAboveTheFrameAfterAClickOnTheMap)
     for (HWND popup : {tool, hq, unit, think})
         EXPECT_TRUE(IsAbove(popup, frame_)) << "raise " << popup;
     SetActiveWindow(hq);
-    Command(kCmdConditions);
+    Command(IDM_CONDITIONS);
     Settle();
     EXPECT_EQ(GetActiveWindow(), frame_);
     for (HWND popup : {tool, hq, unit, think}) {
@@ -260,14 +260,14 @@ TEST_F(WindowOrderTest, OwnedPopupsStayAboveTheFrameAfterAClickOnTheMap)
 
 TEST_F(WindowOrderTest, GameSavedWithTheMapAsAnIconLoadsWithTheMapRestoredAndActive)
 {
-    Command(kCmdUnitListWindow);
+    Command(IDM_UNIT_LIST_WINDOW);
     const RECT before = ScreenRect(view_);
     SendMessageA(view_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     Drain();
     ASSERT_TRUE(IsIconic(view_));
     const std::string path = program_.Path() + "\\iconic.qeg";
     ASSERT_EQ(WriteGameSave(path.c_str()), 1);
-    SendMessageA(frame_, WM_COMMAND, kCmdCloseGame, 1);
+    SendMessageA(frame_, WM_COMMAND, IDM_CLOSE_GAME, 1);
     Drain();
     ASSERT_FALSE(IsWindow(GetChildWindow(kChildViewFrame)));
     EXPECT_EQ(GetChildWindowState(kChildViewFrame), kChildIconic);
@@ -291,7 +291,7 @@ TEST_F(WindowOrderTest, GameSavedWithTheMapAsAnIconLoadsWithTheMapRestoredAndAct
     HMENU windows = nullptr;
     for (int i = 0; i < GetMenuItemCount(menu) && !windows; ++i) {
         HMENU sub = GetSubMenu(menu, i);
-        if (sub && GetMenuState(sub, kCmdToolWindow, MF_BYCOMMAND) != static_cast<UINT>(-1))
+        if (sub && GetMenuState(sub, IDM_TOOL_WINDOW, MF_BYCOMMAND) != static_cast<UINT>(-1))
             windows = sub;
     }
     ASSERT_NE(windows, nullptr);
@@ -301,12 +301,12 @@ TEST_F(WindowOrderTest, GameSavedWithTheMapAsAnIconLoadsWithTheMapRestoredAndAct
 
 TEST_F(WindowOrderTest, FirstPlacesLieBesideEachOtherBelowTheMenuBar)
 {
-    Command(kCmdHqWindow);
-    Command(kCmdSelectedUnitWindow);
-    Command(kCmdSelectedTerrainWindow);
+    Command(IDM_HQ_WINDOW);
+    Command(IDM_SELECTED_UNIT_WINDOW);
+    Command(IDM_SELECTED_TERRAIN_WINDOW);
     OpenThinkWindow();
-    Command(kCmdStatusWindow);
-    Command(kCmdNationWindow);
+    Command(IDM_STATUS_WINDOW);
+    Command(IDM_NATION_WINDOW);
     RECT client = ScreenRect(client_);
     std::vector<HWND> popups = {GetChildWindow(kChildTool), GetChildWindow(kChildHqMap),
                                 GetChildWindow(kChildSelectedUnit),
@@ -331,7 +331,7 @@ TEST_F(WindowOrderTest, FirstPlacesLieBesideEachOtherBelowTheMenuBar)
 
 TEST_F(WindowOrderTest, WindowsShownAgainAfterAComputerTurnHavePainted)
 {
-    Command(kCmdHqWindow);
+    Command(IDM_HQ_WINDOW);
     HWND hq = GetChildWindow(kChildHqMap);
     HWND tool = GetChildWindow(kChildTool);
     ShowGameWindows(0);
@@ -356,10 +356,10 @@ TEST_F(WindowOrderPictures, Windows)
 {
     if (!program_test::ShotFolder())
         GTEST_SKIP() << "no picture folder";
-    Command(kCmdHqWindow);
-    Command(kCmdSelectedUnitWindow);
-    Command(kCmdStatusWindow);
-    Command(kCmdNationWindow);
+    Command(IDM_HQ_WINDOW);
+    Command(IDM_SELECTED_UNIT_WINDOW);
+    Command(IDM_STATUS_WINDOW);
+    Command(IDM_NATION_WINDOW);
     OpenThinkWindow();
     Drain();
     const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
@@ -376,7 +376,7 @@ TEST_F(WindowOrderPictures, Windows)
     Drain();
     const std::string path = program_.Path() + "\\shot.qeg";
     ASSERT_EQ(WriteGameSave(path.c_str()), 1);
-    SendMessageA(frame_, WM_COMMAND, kCmdCloseGame, 1);
+    SendMessageA(frame_, WM_COMMAND, IDM_CLOSE_GAME, 1);
     Drain();
     SetGameKind(kGameKindNone);
     ASSERT_EQ(OpenGameFile(kFileKindSavedGame, path.c_str()), 1);
@@ -387,19 +387,19 @@ TEST_F(WindowOrderPictures, Windows)
     program_test::SaveScreenArea(screen, ("windows_loaded_" + size + ".bmp").c_str());
 
     // A first game in a frame of its own first size: nothing remembered.
-    SendMessageA(frame_, WM_COMMAND, kCmdCloseGame, 1);
+    SendMessageA(frame_, WM_COMMAND, IDM_CLOSE_GAME, 1);
     Drain();
     for (int i = 0; i < kChildMainFrame; ++i)
         GetSettings()->points[i] = WindowPoint{kPointNotStored, kPointNotStored, kChildClosed};
     ShowWindow(frame_, SW_RESTORE);
     SetWindowPos(frame_, nullptr, (w - 800) / 2, (h - 540) / 2, 800, 540, SWP_NOZORDER);
     ASSERT_NO_FATAL_FAILURE(StartBuiltinGame());
-    Command(kCmdHqWindow);
-    Command(kCmdSelectedUnitWindow);
-    Command(kCmdSelectedTerrainWindow);
+    Command(IDM_HQ_WINDOW);
+    Command(IDM_SELECTED_UNIT_WINDOW);
+    Command(IDM_SELECTED_TERRAIN_WINDOW);
     OpenThinkWindow();
-    Command(kCmdLabelWindow);
-    Command(kCmdNationWindow);
+    Command(IDM_LABEL_WINDOW);
+    Command(IDM_NATION_WINDOW);
     for (int i = 0; i < 10; ++i) {
         Drain();
         Sleep(20);

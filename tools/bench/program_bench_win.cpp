@@ -262,7 +262,7 @@ void MeasureInProcess()
 
     // Nothing to do: the game closed, the loop resting.
     KillTimer(probe, 1);
-    SendMessageA(GetMainWindow(), WM_COMMAND, kCmdCloseGame, 1);
+    SendMessageA(GetMainWindow(), WM_COMMAND, IDM_CLOSE_GAME, 1);
     RunLoopFor(500);
     const double cpu0 = ProcessCpuMs();
     const double idle0 = Now();
