@@ -182,40 +182,12 @@ void FinishMoveSteps(bool redraw)
         ui->RedrawMapView();
 }
 
-unsigned SelectionNation()
-{
-    return gSelection.nation;
-}
-
-int SelectionHex(int* x, int* y)
-{
-    if (!IsHexOnMap(gSelection.currentX, gSelection.currentY))
-        return 0;
-    *x = gSelection.currentX;
-    *y = gSelection.currentY;
-    return 1;
-}
-
-unsigned SelectionSurrenderAnswer()
-{
-    return gSelection.surrenderAnswer;
-}
-
-void SetSelectionSurrenderAnswer(unsigned answer)
-{
-    gSelection.surrenderAnswer = static_cast<uint16_t>(answer);
-}
-
 } // namespace
 
 void (*gShareNetActionResult)() = ShareNothing;
 
 void InstallMoveSelectionRules()
 {
-    gCaptureHooks.GetSelectionNation = SelectionNation;
-    gCaptureHooks.GetSelectionHex = SelectionHex;
-    gCaptureHooks.GetSurrenderAnswer = SelectionSurrenderAnswer;
-    gCaptureHooks.SetSurrenderAnswer = SetSelectionSurrenderAnswer;
     gPhaseRuleHooks.BurnFlightFuel = BurnFlightFuel;
     gPhaseRuleHooks.ClearTargetMarks = ClearTargetMarks;
 }
@@ -230,11 +202,7 @@ void ResetMoveSelectionState()
 
 bool AreMoveSelectionRulesInstalled()
 {
-    return gCaptureHooks.GetSelectionNation == SelectionNation &&
-           gCaptureHooks.GetSelectionHex == SelectionHex &&
-           gCaptureHooks.GetSurrenderAnswer == SelectionSurrenderAnswer &&
-           gCaptureHooks.SetSurrenderAnswer == SetSelectionSurrenderAnswer &&
-           gPhaseRuleHooks.BurnFlightFuel == BurnFlightFuel &&
+    return gPhaseRuleHooks.BurnFlightFuel == BurnFlightFuel &&
            gPhaseRuleHooks.ClearTargetMarks == ClearTargetMarks;
 }
 
@@ -628,7 +596,7 @@ int CrashParty(unsigned party)
         GetGameUi()->ShowCrashNotice(party);
     AddWarRecordLosses(nation, p.machines, p.weapon);
     AddWarRecordDestroyed(nation, 1);
-    gPartyFateHooks.DestroyPartyWithCargo(party, 0);
+    DestroyPartyWithCargo(party, 0);
     PartyOf(party).weapon = kNoWeapon;
     return 1;
 }

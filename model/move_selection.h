@@ -87,9 +87,8 @@ extern bool gMoverStaysInContainer;
 extern void (*gShareNetActionResult)();
 void ShareNetActionResult();
 
-// Hands the selection to the rules that read it (the capture rules' nation,
-// hex and surrender answer) and installs the end-of-action fuel burn and the
-// target-mark reset into the phase machine. Called once at start-up.
+// Installs the end-of-action fuel burn and the target-mark reset into the
+// phase machine. Called once at start-up.
 void InstallMoveSelectionRules();
 // True while every hook that InstallMoveSelectionRules sets holds its rule.
 bool AreMoveSelectionRulesInstalled();

@@ -45,7 +45,6 @@ protected:
         SetProgramFolder(TablesFolder().c_str());
         SetBuiltinResourceFolder(TablesFolder().c_str());
         oldUi_ = SetGameUi(ui);
-        oldCaptureHooks_ = gCaptureHooks;
         oldPhaseHooks_ = gPhaseRuleHooks;
         oldStartHooks_ = gGameStartHooks;
         oldExecutorHooks_ = gThinkExecutorHooks;
@@ -67,7 +66,6 @@ protected:
             gThinkExecutorHooks = oldExecutorHooks_;
             gGameStartHooks = oldStartHooks_;
             gPhaseRuleHooks = oldPhaseHooks_;
-            gCaptureHooks = oldCaptureHooks_;
             SetGameUi(oldUi_);
             SetBuiltinResourceFolder(nullptr);
             SetProgramFolder(oldFolder_.c_str());
@@ -166,7 +164,6 @@ private:
     bool saved_ = false;
     GameUiPort* oldUi_ = nullptr;
     std::string oldFolder_;
-    CaptureHooks oldCaptureHooks_{};
     PhaseRuleHooks oldPhaseHooks_{};
     GameStartHooks oldStartHooks_{};
     ThinkExecutorHooks oldExecutorHooks_{};

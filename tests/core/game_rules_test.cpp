@@ -19,14 +19,12 @@ namespace {
 // Keeps the hook tables of the process and puts them back.
 class GameRulesTest : public ::testing::Test {
 protected:
-    CaptureHooks capture = gCaptureHooks;
     PhaseRuleHooks phase = gPhaseRuleHooks;
     GameStartHooks start = gGameStartHooks;
     ThinkExecutorHooks executor = gThinkExecutorHooks;
 
     void TearDown() override
     {
-        gCaptureHooks = capture;
         gPhaseRuleHooks = phase;
         gGameStartHooks = start;
         gThinkExecutorHooks = executor;
@@ -36,7 +34,6 @@ protected:
 
 TEST_F(GameRulesTest, InstallPutsEveryRuleInPlace)
 {
-    gCaptureHooks = CaptureHooks{};
     gPhaseRuleHooks = PhaseRuleHooks{};
     gGameStartHooks = GameStartHooks{};
     gThinkExecutorHooks = ThinkExecutorHooks{};
@@ -54,10 +51,6 @@ TEST_F(GameRulesTest, EachHookLeftOutIsNamed)
         void (*leaveOut)();
     };
     const Case cases[] = {
-        {"selection", [] { gCaptureHooks.GetSelectionNation = nullptr; }},
-        {"selection", [] { gCaptureHooks.GetSelectionHex = nullptr; }},
-        {"selection", [] { gCaptureHooks.GetSurrenderAnswer = nullptr; }},
-        {"selection", [] { gCaptureHooks.SetSurrenderAnswer = nullptr; }},
         {"selection", [] { gPhaseRuleHooks.BurnFlightFuel = nullptr; }},
         {"selection", [] { gPhaseRuleHooks.ClearTargetMarks = nullptr; }},
         {"label", [] { gGameStartHooks.ClearAllLabels = nullptr; }},
@@ -98,7 +91,6 @@ TEST_F(GameRulesTest, ResetLeavesTheStateOfANewProcess)
     gIgnoreAttackRange = 1;
     gUncappedKills = 1;
     gMarkTargets = 1;
-    gCaptureHooks.SetSurrenderAnswer(1);
 
     ResetGameRuleState();
 
@@ -122,7 +114,6 @@ TEST_F(GameRulesTest, ResetLeavesTheStateOfANewProcess)
     EXPECT_EQ(gIgnoreAttackRange, 0);
     EXPECT_EQ(gUncappedKills, 0);
     EXPECT_EQ(gMarkTargets, 0);
-    EXPECT_EQ(gCaptureHooks.GetSurrenderAnswer(), 0u);
 }
 
 } // namespace
