@@ -52,13 +52,6 @@ struct LabelHex {
     uint8_t x, y;
 };
 
-// Network play installs its sender here; the default sends nothing.
-struct LabelNetHooks {
-    // message is kMsgLabelChangeToAll (host) or kMsgLabelChangeToHost (guest).
-    void (*SendLabelChange)(const LabelChangeRecord* record, int message);
-};
-extern LabelNetHooks gLabelNetHooks;
-
 // Slot helpers: the group (nation - 1) and kind of a slot, and a group's slot.
 inline unsigned GetLabelGroup(unsigned slot)
 {

@@ -56,8 +56,6 @@ void RememberPathHex(int index, int x, int y, uint8_t occupant)
     gPathHexes[index].occupant = occupant;
 }
 
-void ShareNothing() {}
-
 GameHeader* Header()
 {
     return GetGameHeader();
@@ -184,8 +182,6 @@ void FinishMoveSteps(bool redraw)
 
 } // namespace
 
-void (*gShareNetActionResult)() = ShareNothing;
-
 void InstallMoveSelectionRules()
 {
     gPhaseRuleHooks.BurnFlightFuel = BurnFlightFuel;
@@ -208,8 +204,7 @@ bool AreMoveSelectionRulesInstalled()
 
 void ShareNetActionResult()
 {
-    if (gShareNetActionResult)
-        gShareNetActionResult();
+    gNetPlayHooks.ShareActionResult();
 }
 
 void PackActionResult(const MoveSelection* s, ActionResultRecord* r)

@@ -83,8 +83,7 @@ extern int gPartyMoving;
 extern bool gMoverStaysInContainer;
 
 // Sends the selection's action result to the other machines of a network
-// game; network play installs it, the default does nothing.
-extern void (*gShareNetActionResult)();
+// game (NetPlayHooks::ShareActionResult; nothing without a session).
 void ShareNetActionResult();
 
 // Installs the end-of-action fuel burn and the target-mark reset into the

@@ -49,9 +49,6 @@ bool gGameOverHeld = false;
 bool gInstalled = false;
 NetPlayHooks gSavedPlayHooks = {};
 NetNotifyHandlers gSavedHandlers = {};
-void (*gSavedShare)() = nullptr;
-int (*gSavedSendUnitAction)(const PartyAction*) = nullptr;
-LabelNetHooks gSavedLabelHooks = {};
 
 GameHeader* Header()
 {
@@ -496,9 +493,6 @@ void InstallNetSync()
     if (!gInstalled) {
         gSavedPlayHooks = gNetPlayHooks;
         gSavedHandlers = gNetNotifyHandlers;
-        gSavedShare = gShareNetActionResult;
-        gSavedSendUnitAction = gThinkExecutorHooks.SendNetUnitAction;
-        gSavedLabelHooks = gLabelNetHooks;
         gInstalled = true;
     }
     gNetPlayHooks.SendNetPhaseChange = SendNetPhaseChange;
@@ -508,9 +502,9 @@ void InstallNetSync()
     gNetPlayHooks.OnNetTurnStart = DoNothing;
     gNetPlayHooks.SendGameOver = HoldGameOver;
     gGameOverHeld = false;
-    gShareNetActionResult = NetShareActionResult;
-    gThinkExecutorHooks.SendNetUnitAction = SendNetUnitAction;
-    gLabelNetHooks.SendLabelChange = HookLabelChange;
+    gNetPlayHooks.ShareActionResult = NetShareActionResult;
+    gNetPlayHooks.SendNetUnitAction = SendNetUnitAction;
+    gNetPlayHooks.SendLabelChange = HookLabelChange;
     NetNotifyHandlers& h = gNetNotifyHandlers;
     h.OnNetWaitFlag = OnNetWaitFlag;
     h.OnNetPhaseChange = OnNetPhaseChange;
@@ -538,9 +532,9 @@ void UninstallNetSync()
     gNetPlayHooks.OnNetTurnStart = gSavedPlayHooks.OnNetTurnStart;
     gNetPlayHooks.SendGameOver = gSavedPlayHooks.SendGameOver;
     gGameOverHeld = false;
-    gShareNetActionResult = gSavedShare;
-    gThinkExecutorHooks.SendNetUnitAction = gSavedSendUnitAction;
-    gLabelNetHooks = gSavedLabelHooks;
+    gNetPlayHooks.ShareActionResult = gSavedPlayHooks.ShareActionResult;
+    gNetPlayHooks.SendNetUnitAction = gSavedPlayHooks.SendNetUnitAction;
+    gNetPlayHooks.SendLabelChange = gSavedPlayHooks.SendLabelChange;
     NetNotifyHandlers& h = gNetNotifyHandlers;
     const NetNotifyHandlers& s = gSavedHandlers;
     h.OnNetWaitFlag = s.OnNetWaitFlag;

@@ -89,7 +89,7 @@ void OnNetTurnEnd(uint8_t nationByte, uint8_t phase);
 int RunNetIdleStep();
 
 // ---- actions ----
-// gShareNetActionResult: a completed action of a person at this machine to
+// NetPlayHooks::ShareActionResult: a completed action of a person at this machine to
 // the others (nothing while a remote action is replayed).
 void NetShareActionResult();
 // Host: the record (the current selection when null) to every guest as 38.
@@ -102,7 +102,7 @@ void OnNetActionResultHost(const ActionResultRecord* record, uint32_t senderSlot
 // Rebuilds the action from a received record and runs it here.
 void ReplayNetActionMessage(const ActionResultRecord* record);
 void BuildNetAction(const ActionResultRecord* record, PartyAction* action);
-// gThinkExecutorHooks.SendNetUnitAction: the host's computer nation's record
+// NetPlayHooks::SendNetUnitAction: the host's computer nation's record
 // to all as 42; 1 when sent.
 int SendNetUnitAction(const PartyAction* action);
 // Message 42 (guests).

@@ -20,14 +20,9 @@ MoveSelection* GetSelection()
     return &gSelection;
 }
 
-int SendNothing(const PartyAction*)
-{
-    return 0;
-}
-
 const ThinkExecutorHooks kDefaultHooks = {
-    SelectParty, CalcPartyMoveRangeAt, OnDestinationClick, OnConfirmClick, ClearSelection,
-    PressButton, PressCancel,          GetSelection,       SendNothing,
+    SelectParty,    CalcPartyMoveRangeAt, OnDestinationClick, OnConfirmClick,
+    ClearSelection, PressButton,          PressCancel,        GetSelection,
 };
 
 } // namespace

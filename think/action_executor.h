@@ -1,9 +1,9 @@
 // The click routines through which the action executor carries out an order,
 // reached through one table: the selection flow (select, destination click,
 // confirming click, clear), the movement range at a hex, the command window's
-// buttons and its cancel, the selection record, and the network send of the
-// record. The defaults are the game's own routines (the network send does
-// nothing until network play installs it); tests install scripted ones.
+// buttons and its cancel and the selection record. The defaults are the
+// game's own routines; tests install scripted ones. (The network send of a
+// computer nation's action is NetPlayHooks::SendNetUnitAction.)
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,6 @@ struct ThinkExecutorHooks {
     void (*PressCancelButton)();
     // The selection record of the click flow.
     MoveSelection* (*GetMoveSelection)();
-    // Network host, computer nation: message 42 with the record to all.
-    int (*SendNetUnitAction)(const PartyAction* action);
 };
 extern ThinkExecutorHooks gThinkExecutorHooks;
 

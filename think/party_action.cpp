@@ -435,7 +435,7 @@ void ExecuteThinkAction(PartyAction* action)
         return;
     }
     if (RunKind(action)) {
-        gThinkExecutorHooks.SendNetUnitAction(action);
+        gNetPlayHooks.SendNetUnitAction(action);
         gThinkExecutorHooks.ClearSelection(1);
     }
     GetGameUi()->RedrawMapView();

@@ -437,7 +437,7 @@ void InstallTraces()
     gApplyUnitAction = h.OnNetAction;
     gApplyActionResult = h.OnNetActionResult;
     gApplyActionResultHost = h.OnNetActionResultHost;
-    gSendUnitAction = gThinkExecutorHooks.SendNetUnitAction;
+    gSendUnitAction = gNetPlayHooks.SendNetUnitAction;
     if (gApplyProduction)
         h.OnNetProduction = TraceProduction;
     if (gApplyProductionHost)
@@ -449,7 +449,7 @@ void InstallTraces()
     if (gApplyActionResultHost)
         h.OnNetActionResultHost = TraceActionResultHost;
     if (gSendUnitAction)
-        gThinkExecutorHooks.SendNetUnitAction = TraceSendUnitAction;
+        gNetPlayHooks.SendNetUnitAction = TraceSendUnitAction;
     gMarkGameOver = h.MarkGameOver;
     if (gMarkGameOver)
         h.MarkGameOver = TraceGameOver;

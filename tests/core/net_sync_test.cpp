@@ -107,8 +107,6 @@ protected:
         SetGameUi(&syncUi);
         oldPlayHooks_ = gNetPlayHooks;
         oldHandlers_ = gNetNotifyHandlers;
-        oldShare_ = gShareNetActionResult;
-        oldLabelHooks_ = gLabelNetHooks;
         InstallNetSync();
         gNetPlayHooks.GetOwnPlayerIndex = ScriptedSlot;
         gNetPlayHooks.IsSessionHost = ScriptedHost;
@@ -136,8 +134,6 @@ protected:
             UninstallNetSync();
             gNetPlayHooks = oldPlayHooks_;
             gNetNotifyHandlers = oldHandlers_;
-            gShareNetActionResult = oldShare_;
-            gLabelNetHooks = oldLabelHooks_;
             SetTurnStepPending(false);
             SetComputerActingFlag(false);
             ClearGameOverFlag();
@@ -183,8 +179,6 @@ private:
     bool installed_ = false;
     NetPlayHooks oldPlayHooks_ = {};
     NetNotifyHandlers oldHandlers_ = {};
-    void (*oldShare_)() = nullptr;
-    LabelNetHooks oldLabelHooks_ = {};
 };
 
 TEST_F(NetSyncTest, ProductionCostIsPriceTimesTenAtTheMarketRate)
@@ -632,7 +626,7 @@ TEST_F(NetSyncTest, AReplayedActionGivesTheSameGameAsTheActionItself)
     attack.targetX = 22;
     attack.targetY = 20;
     const Step steps[] = {{"move", move}, {"attack after a move", attack}};
-    gShareNetActionResult = CaptureShare;
+    gNetPlayHooks.ShareActionResult = CaptureShare;
     for (const Step& step : steps) {
         TableCopy copy;
         copy.Take();
@@ -653,9 +647,9 @@ TEST_F(NetSyncTest, AReplayedActionGivesTheSameGameAsTheActionItself)
         copy.Restore();
         ResetMoveSelectionState();
         BeGuest(2);
-        gShareNetActionResult = NetShareActionResult;
+        gNetPlayHooks.ShareActionResult = NetShareActionResult;
         OnNetActionResult(&record);
-        gShareNetActionResult = CaptureShare;
+        gNetPlayHooks.ShareActionResult = CaptureShare;
         EXPECT_EQ(HashGameState(), played) << step.what;
         EXPECT_EQ(NetSyncDroppedCount(), 0u) << step.what;
         after.Restore();

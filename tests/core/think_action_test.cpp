@@ -105,8 +105,10 @@ protected:
             return;
         gFlow = &flow;
         flow.selection.party = kNoParty;
-        gThinkExecutorHooks = {FakeSelect, FakeRange,  FakeDestination, FakeConfirm, FakeClear,
-                               FakeButton, FakeCancel, FakeSelection,   FakeSend};
+        gThinkExecutorHooks = {FakeSelect, FakeRange,  FakeDestination, FakeConfirm,
+                               FakeClear,  FakeButton, FakeCancel,      FakeSelection};
+        oldNet = gNetPlayHooks;
+        gNetPlayHooks.SendNetUnitAction = FakeSend;
         oldUi = SetGameUi(&ui);
         SetThinkActionSink(nullptr); // the real executor
         SetComputerActingFlag(true);
@@ -114,6 +116,7 @@ protected:
     void TearDown() override
     {
         SetGameUi(oldUi);
+        gNetPlayHooks = oldNet;
         GetGameModeBlock()->localGame = 1;
         ThinkTest::TearDown();
         gFlow = nullptr;
@@ -123,6 +126,7 @@ protected:
     FakeFlow flow;
     ExecutorUi ui;
     GameUiPort* oldUi = nullptr;
+    NetPlayHooks oldNet{};
 };
 
 TEST(PartyActionWire, RoundTripWithReferenceFieldsZeroOnTheWire)
