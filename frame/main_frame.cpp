@@ -59,6 +59,7 @@
 #include "net/net_game.h"
 #include "net/net_sync.h"
 #include "think/game_rules.h"
+#include "think/turn_driver.h"
 
 // The layers below the frame post its private messages by their own names.
 static_assert(static_cast<UINT>(kMsgForcedShutdown) == static_cast<UINT>(UM_QUIT_WITHOUT_ASKING),

@@ -123,7 +123,7 @@ bool IsShiftJisLeadByte(unsigned char c)
 void ScrollToCurrentCapital()
 {
     int x, y;
-    gPhaseRuleHooks.GetNationCapitalPos(Header()->currentNation, &x, &y);
+    FindNationCapitalPos(Header()->currentNation, &x, &y);
     // A current nation without a capital (an absent nation 1) has no hex.
     if (IsHexOnMap(x, y))
         GetGameUi()->ScrollToHex(x, y, 1);

@@ -182,24 +182,12 @@ void FinishMoveSteps(bool redraw)
 
 } // namespace
 
-void InstallMoveSelectionRules()
-{
-    gPhaseRuleHooks.BurnFlightFuel = BurnFlightFuel;
-    gPhaseRuleHooks.ClearTargetMarks = ClearTargetMarks;
-}
-
 void ResetMoveSelectionState()
 {
     gSelection = kNoSelection;
     gMovePathLength = 0;
     gPartyMoving = 0;
     gMoverStaysInContainer = false;
-}
-
-bool AreMoveSelectionRulesInstalled()
-{
-    return gPhaseRuleHooks.BurnFlightFuel == BurnFlightFuel &&
-           gPhaseRuleHooks.ClearTargetMarks == ClearTargetMarks;
 }
 
 void ShareNetActionResult()

@@ -86,11 +86,6 @@ extern bool gMoverStaysInContainer;
 // game (NetPlayHooks::ShareActionResult; nothing without a session).
 void ShareNetActionResult();
 
-// Installs the end-of-action fuel burn and the target-mark reset into the
-// phase machine. Called once at start-up.
-void InstallMoveSelectionRules();
-// True while every hook that InstallMoveSelectionRules sets holds its rule.
-bool AreMoveSelectionRulesInstalled();
 // The selection, the route and the moving flags as a new process has them.
 void ResetMoveSelectionState();
 

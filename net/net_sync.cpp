@@ -20,6 +20,7 @@
 #include "net/net_sync_internal.h"
 #include "think/action_executor.h"
 #include "think/think_driver.h"
+#include "think/turn_driver.h"
 
 NetSyncHooks gNetSyncHooks = {};
 
@@ -326,7 +327,7 @@ void OnNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t 
         return;
     }
     if (phase == kPhaseProduction)
-        gPhaseRuleHooks.BurnFlightFuel();
+        BurnFlightFuel();
     const int nextNation = h->currentNation != nation ? 1 : 0;
     const int newRound = h->turn != turn ? 1 : 0;
     h->currentNation = static_cast<uint8_t>(nation);
@@ -350,7 +351,7 @@ void RequestNetPhaseChange(uint8_t nationByte, uint8_t phase)
     if (gNetGame)
         gNetGame->SendPhaseRequest(nationByte, phase);
     if (phase == kPhaseProduction)
-        gPhaseRuleHooks.BurnFlightFuel();
+        BurnFlightFuel();
     SetNetBusy(kNetBusyPhase, 0);
 }
 

@@ -92,6 +92,7 @@
 #include "tests/support/one_line_view.h"
 #include "think/action_executor.h"
 #include "think/game_rules.h"
+#include "think/turn_driver.h"
 #include "tools/net_game_node_support.h"
 #include "tools/net_node_support.h"
 

@@ -45,7 +45,6 @@ protected:
         SetProgramFolder(TablesFolder().c_str());
         SetBuiltinResourceFolder(TablesFolder().c_str());
         oldUi_ = SetGameUi(ui);
-        oldPhaseHooks_ = gPhaseRuleHooks;
         oldStartHooks_ = gGameStartHooks;
         oldExecutorHooks_ = gThinkExecutorHooks;
         oldClock_ = gGetBattleClockSeconds;
@@ -65,7 +64,6 @@ protected:
             gGetBattleClockSeconds = oldClock_;
             gThinkExecutorHooks = oldExecutorHooks_;
             gGameStartHooks = oldStartHooks_;
-            gPhaseRuleHooks = oldPhaseHooks_;
             SetGameUi(oldUi_);
             SetBuiltinResourceFolder(nullptr);
             SetProgramFolder(oldFolder_.c_str());
@@ -164,7 +162,6 @@ private:
     bool saved_ = false;
     GameUiPort* oldUi_ = nullptr;
     std::string oldFolder_;
-    PhaseRuleHooks oldPhaseHooks_{};
     GameStartHooks oldStartHooks_{};
     ThinkExecutorHooks oldExecutorHooks_{};
     uint32_t (*oldClock_)() = nullptr;

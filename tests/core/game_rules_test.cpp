@@ -19,13 +19,11 @@ namespace {
 // Keeps the hook tables of the process and puts them back.
 class GameRulesTest : public ::testing::Test {
 protected:
-    PhaseRuleHooks phase = gPhaseRuleHooks;
     GameStartHooks start = gGameStartHooks;
     ThinkExecutorHooks executor = gThinkExecutorHooks;
 
     void TearDown() override
     {
-        gPhaseRuleHooks = phase;
         gGameStartHooks = start;
         gThinkExecutorHooks = executor;
         ResetGameRuleState();
@@ -34,7 +32,6 @@ protected:
 
 TEST_F(GameRulesTest, InstallPutsEveryRuleInPlace)
 {
-    gPhaseRuleHooks = PhaseRuleHooks{};
     gGameStartHooks = GameStartHooks{};
     gThinkExecutorHooks = ThinkExecutorHooks{};
     EXPECT_NE(FindMissingGameRule(), nullptr);
@@ -42,7 +39,7 @@ TEST_F(GameRulesTest, InstallPutsEveryRuleInPlace)
     EXPECT_EQ(FindMissingGameRule(), nullptr);
 }
 
-// Each rule hook left at anything but its rule is found, so a part that the
+// Each rule left at anything but its rule is found, so a part that the
 // install forgets cannot go unnoticed.
 TEST_F(GameRulesTest, EachHookLeftOutIsNamed)
 {
@@ -51,13 +48,9 @@ TEST_F(GameRulesTest, EachHookLeftOutIsNamed)
         void (*leaveOut)();
     };
     const Case cases[] = {
-        {"selection", [] { gPhaseRuleHooks.BurnFlightFuel = nullptr; }},
-        {"selection", [] { gPhaseRuleHooks.ClearTargetMarks = nullptr; }},
         {"label", [] { gGameStartHooks.ClearAllLabels = nullptr; }},
         {"label", [] { gGameStartHooks.AutoLabelVictoryBuildings = nullptr; }},
         {"label", [] { gGameStartHooks.ResetCapitalLabelFlags = nullptr; }},
-        {"computer", [] { gPhaseRuleHooks.StartThinkProgram = nullptr; }},
-        {"computer", [] { gPhaseRuleHooks.PlanComputerTurn = nullptr; }},
         {"executor", [] { gThinkExecutorHooks.SelectParty = nullptr; }},
         {"executor", [] { gThinkExecutorHooks.OnDestinationClick = nullptr; }},
         {"executor", [] { gThinkExecutorHooks.OnConfirmClick = nullptr; }},

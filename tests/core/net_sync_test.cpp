@@ -20,6 +20,7 @@
 
 #include "model/economy.h"
 #include "model/labels.h"
+#include "model/movement.h"
 #include "model/production.h"
 #include "model/state_hash.h"
 #include "net/fake_direct_play.h"
@@ -52,14 +53,6 @@ std::vector<Request> gRequests;
 void RecordRequest(uint8_t nationByte, uint8_t phase)
 {
     gRequests.push_back({nationByte, phase});
-}
-
-int gFuelBurns = 0;
-uint8_t gPhaseAtBurn = 0;
-void RecordBurn()
-{
-    ++gFuelBurns;
-    gPhaseAtBurn = GetGameHeader()->phase;
 }
 
 ActionResultRecord gShared = {};
@@ -114,7 +107,6 @@ protected:
         ClearBusy();
         ClearNetSyncDrops();
         gRequests.clear();
-        gFuelBurns = 0;
         gShares = 0;
         ResetMoveSelectionState();
         GetGameModeBlock()->localGame = 0;
@@ -385,20 +377,22 @@ TEST_F(NetSyncTest, PhaseChangesOnAGuest)
 {
     BeGuest(1);
     GetNationTable()[2].controller = kControllerComputer; // the game goes on after a surrender
-    gPhaseRuleHooks.BurnFlightFuel = RecordBurn;
     GetGameHeader()->turn = 4;
     SetTurn(1, kPhaseAction);
+    // An aircraft of nation 1 in the air (weapon 0 is fixed-wing).
+    const unsigned burn = CalcFlightFuelBurn(&GetWeaponTable()[0]);
+    ASSERT_GT(burn, 0u);
+    AddParty(5, 20, 20, 0).fuel = 200;
 
     // The same nation, phase and turn again: nothing.
     uint64_t before = HashGameState();
     OnNetPhaseChange(1, kPhaseAction, 4, 0);
     EXPECT_EQ(HashGameState(), before);
-    EXPECT_EQ(gFuelBurns, 0);
+    EXPECT_EQ(+GetPartyTable()[5].fuel, 200);
 
     // Phase 5 burns the fuel of the action phase first.
     OnNetPhaseChange(1, kPhaseProduction, 4, 0);
-    EXPECT_EQ(gFuelBurns, 1);
-    EXPECT_EQ(gPhaseAtBurn, kPhaseAction);
+    EXPECT_EQ(+GetPartyTable()[5].fuel, static_cast<int>(200 - burn));
     EXPECT_EQ(GetGameHeader()->phase, kPhaseProduction);
 
     // The next nation's turn; the high nibble eliminates.
@@ -697,10 +691,6 @@ TEST_F(NetSyncTest, ADelegatedGuestNationEndsItsPhasesByRequest)
     BeGuest(1);
     SetPhaseState(kPhaseStateGameRunning);
     gNetPlayHooks.RequestNetPhaseChange = RecordRequest;
-    gPhaseRuleHooks.BurnFlightFuel = RecordBurn;
-    static int plans = 0;
-    plans = 0;
-    gPhaseRuleHooks.PlanComputerTurn = [](ReachCell*, uint8_t*) { ++plans; };
     SetTurn(1, kPhaseAction);
     SetComputerActingFlag(true);
     EXPECT_TRUE(IsComputerActing()) << "the rules treat the think's orders as the computer's";
@@ -742,11 +732,15 @@ TEST_F(NetSyncTest, ADelegatedGuestNationEndsItsPhasesByRequest)
     EXPECT_FALSE(GetComputerActingFlag());
 
     // The host's answer repeats the guest's state: production, then turn end.
+    // The production plan ends by resetting the reach grid: a mark left
+    // there shows whether it ran.
     gNetPlayHooks.RequestNetPhaseChange = RequestNetPhaseChange;
+    GetReachGrid()[0].mark = 7;
     OnNetPhaseChange(1, kPhaseProduction, GetGameHeader()->turn, 0);
-    EXPECT_EQ(plans, 1);
+    EXPECT_EQ(GetReachGrid()[0].mark, 0) << "planned";
+    GetReachGrid()[0].mark = 7;
     OnNetPhaseChange(1, kPhaseProduction, GetGameHeader()->turn, 0);
-    EXPECT_EQ(plans, 1) << "planned once";
+    EXPECT_EQ(GetReachGrid()[0].mark, 7) << "planned once";
     SetPhaseState(kPhaseStateNoGame);
 }
 
