@@ -109,10 +109,6 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
     InstallProgramTimeSource();
     SetDisplayDialogRunner(RunModalDialog);
     InstallGameRules();
-    // The computer player presses the command window's buttons as a person
-    // does (without the window the command logic runs directly).
-    gThinkExecutorHooks.PressCommandButton = PressCommandWindowButton;
-    gThinkExecutorHooks.PressCancelButton = PressCommandWindowCancel;
     if (!RegisterMainFrameClass(instance) || !CheckScreenSize()) {
         CloseHandle(gMutex);
         gMutex = nullptr;

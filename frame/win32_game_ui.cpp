@@ -369,6 +369,18 @@ const char* Win32GameUi::GetSelectedFilePath()
     return ::GetSelectedFilePath();
 }
 
+// The computer player presses the command window's buttons as a person does
+// (without the window the command logic runs directly).
+void Win32GameUi::PressCommandButton(int n)
+{
+    PressCommandWindowButton(n);
+}
+
+void Win32GameUi::PressCommandCancel()
+{
+    PressCommandWindowCancel();
+}
+
 void Win32GameUi::ShowCommandWindow(int show)
 {
     ::ShowCommandWindow(show);

@@ -61,6 +61,8 @@ public:
     const char* GetSelectedFilePath() override;
     void ShowCommandWindow(int show) override;
     void RepaintCommandWindow() override;
+    void PressCommandButton(int n) override;
+    void PressCommandCancel() override;
     void EnableUserControls(int enable) override;
     void RedrawMapHex(int x, int y) override;
     void BuildLabelGrid() override;

@@ -2,18 +2,9 @@
 #include "think/action_executor.h"
 
 #include "model/command_logic.h"
+#include "model/move_selection.h"
 
 namespace {
-
-void PressButton(int n)
-{
-    PressCommandButton(n);
-}
-
-void PressCancel()
-{
-    RunCommandButton(kCommandButtonCancel);
-}
 
 MoveSelection* GetSelection()
 {
@@ -21,8 +12,8 @@ MoveSelection* GetSelection()
 }
 
 const ThinkExecutorHooks kDefaultHooks = {
-    SelectParty,    CalcPartyMoveRangeAt, OnDestinationClick, OnConfirmClick,
-    ClearSelection, PressButton,          PressCancel,        GetSelection,
+    SelectParty,    CalcPartyMoveRangeAt, OnDestinationClick,
+    OnConfirmClick, ClearSelection,       GetSelection,
 };
 
 } // namespace
