@@ -514,13 +514,6 @@ void ResetCapitalLabelFlags()
     }
 }
 
-void InstallLabelRules()
-{
-    gGameStartHooks.ClearAllLabels = ClearAllLabels;
-    gGameStartHooks.AutoLabelVictoryBuildings = AutoLabelVictoryBuildings;
-    gGameStartHooks.ResetCapitalLabelFlags = ResetCapitalLabelFlags;
-}
-
 int GetBuildingDisplayName(unsigned nation, unsigned building, char name[33])
 {
     std::memset(name, 0, 33);

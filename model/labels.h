@@ -104,11 +104,10 @@ unsigned FindBuildingLabel(unsigned building);
 // True for a victory slot whose label is in use and not broken.
 bool IsLiveVictoryLabel(unsigned slot);
 
-// Game start: after ClearAllLabels, the first in a local game, the second in a
-// network game. InstallLabelRules puts all three into the game start's hooks.
+// Game start (SetUpBuildings): after ClearAllLabels, the first in a local
+// game, the second in a network game.
 void AutoLabelVictoryBuildings();
 void ResetCapitalLabelFlags();
-void InstallLabelRules();
 
 // Display name of a building for a viewing nation (1..4; other values skip
 // the labels): name receives at most 32 bytes and a NUL, trimmed of spaces.

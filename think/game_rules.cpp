@@ -4,7 +4,6 @@
 #include "model/capture.h"
 #include "model/combat.h"
 #include "model/game_start.h"
-#include "model/labels.h"
 #include "model/move_selection.h"
 #include "model/nation_status.h"
 #include "model/party_commands.h"
@@ -14,17 +13,12 @@
 
 void InstallGameRules()
 {
-    InstallLabelRules();
     ResetThinkExecutorHooks();
     SetThinkActionSink(nullptr);
 }
 
 const char* FindMissingGameRule()
 {
-    if (gGameStartHooks.ClearAllLabels != ClearAllLabels ||
-        gGameStartHooks.AutoLabelVictoryBuildings != AutoLabelVictoryBuildings ||
-        gGameStartHooks.ResetCapitalLabelFlags != ResetCapitalLabelFlags)
-        return "label rules (victory labels of a new game)";
     if (gThinkExecutorHooks.SelectParty != SelectParty ||
         gThinkExecutorHooks.CalcPartyMoveRangeAt != CalcPartyMoveRangeAt ||
         gThinkExecutorHooks.OnDestinationClick != OnDestinationClick ||

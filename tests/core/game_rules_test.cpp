@@ -19,12 +19,10 @@ namespace {
 // Keeps the hook tables of the process and puts them back.
 class GameRulesTest : public ::testing::Test {
 protected:
-    GameStartHooks start = gGameStartHooks;
     ThinkExecutorHooks executor = gThinkExecutorHooks;
 
     void TearDown() override
     {
-        gGameStartHooks = start;
         gThinkExecutorHooks = executor;
         ResetGameRuleState();
     }
@@ -32,15 +30,14 @@ protected:
 
 TEST_F(GameRulesTest, InstallPutsEveryRuleInPlace)
 {
-    gGameStartHooks = GameStartHooks{};
     gThinkExecutorHooks = ThinkExecutorHooks{};
     EXPECT_NE(FindMissingGameRule(), nullptr);
     InstallGameRules();
     EXPECT_EQ(FindMissingGameRule(), nullptr);
 }
 
-// Each rule left at anything but its rule is found, so a part that the
-// install forgets cannot go unnoticed.
+// Each executor routine left at anything but its rule is found, so a
+// scripted executor left behind cannot go unnoticed.
 TEST_F(GameRulesTest, EachHookLeftOutIsNamed)
 {
     struct Case {
@@ -48,9 +45,6 @@ TEST_F(GameRulesTest, EachHookLeftOutIsNamed)
         void (*leaveOut)();
     };
     const Case cases[] = {
-        {"label", [] { gGameStartHooks.ClearAllLabels = nullptr; }},
-        {"label", [] { gGameStartHooks.AutoLabelVictoryBuildings = nullptr; }},
-        {"label", [] { gGameStartHooks.ResetCapitalLabelFlags = nullptr; }},
         {"executor", [] { gThinkExecutorHooks.SelectParty = nullptr; }},
         {"executor", [] { gThinkExecutorHooks.OnDestinationClick = nullptr; }},
         {"executor", [] { gThinkExecutorHooks.OnConfirmClick = nullptr; }},
