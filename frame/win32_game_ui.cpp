@@ -14,6 +14,7 @@
 #include "dialogs/file_dialogs.h"
 #include "dialogs/game_result.h"
 #include "dialogs/nation_dialogs.h"
+#include "dialogs/net_wait.h"
 #include "dialogs/notices.h"
 #include "dialogs/party_dialogs.h"
 #include "dialogs/save_flow.h"
@@ -379,6 +380,11 @@ void Win32GameUi::PressCommandButton(int n)
 void Win32GameUi::PressCommandCancel()
 {
     PressCommandWindowCancel();
+}
+
+void Win32GameUi::ShowNetWaitNotice()
+{
+    ShowNetWaitWindow();
 }
 
 void Win32GameUi::ShowCommandWindow(int show)

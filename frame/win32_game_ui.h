@@ -63,6 +63,7 @@ public:
     void RepaintCommandWindow() override;
     void PressCommandButton(int n) override;
     void PressCommandCancel() override;
+    void ShowNetWaitNotice() override;
     void EnableUserControls(int enable) override;
     void RedrawMapHex(int x, int y) override;
     void BuildLabelGrid() override;

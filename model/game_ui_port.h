@@ -135,6 +135,9 @@ public:
     // Network game: a produced party (nation 1..4, building index, weapon id)
     // to the other machines (the host to all, a guest to the host).
     virtual void SendProduction(int nation, int building, int weapon) {}
+    // Network game: the modeless notice that another machine is still
+    // working (made once, shown again after), when a click is refused.
+    virtual void ShowNetWaitNotice() {}
     // ---- selection, movement, attacks and party commands ----
     // The selected party's move sound on or off.
     virtual void SetMoveSound(unsigned party, int on) {}

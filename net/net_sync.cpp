@@ -22,8 +22,6 @@
 #include "think/think_driver.h"
 #include "think/turn_driver.h"
 
-NetSyncHooks gNetSyncHooks = {};
-
 namespace {
 
 // "首都" and "都市" (Shift-JIS).
@@ -217,8 +215,7 @@ int ShowNetWaitDialog()
 {
     if (IsLocalGameMode() || !IsWaitPending())
         return 0;
-    if (gNetSyncHooks.ShowWaitDialog)
-        gNetSyncHooks.ShowWaitDialog();
+    GetGameUi()->ShowNetWaitNotice();
     return 1;
 }
 

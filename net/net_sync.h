@@ -22,7 +22,7 @@
 //
 // Everything here runs on the main thread (the network notifications are
 // handed over synchronously). No Win32: the waiting dialog is shown through
-// gNetSyncHooks.ShowWaitDialog, which the frame installs.
+// the game UI port (GameUiPort::ShowNetWaitNotice).
 #pragma once
 
 #include <cstdint>
@@ -41,13 +41,6 @@ enum : unsigned {
     kNetBusyReplay = 6,   // a remote action is being replayed
     kNetBusySending = 7,  // an action result is being sent
 };
-
-// The window side of the synchronisation. Null entries do nothing.
-struct NetSyncHooks {
-    // Shows the modeless waiting dialog (made once, shown again after).
-    void (*ShowWaitDialog)();
-};
-extern NetSyncHooks gNetSyncHooks;
 
 // ---- busy bits and the wait mask ----
 // One busy bit on or off. On a guest, a change of the bits from none to some

@@ -68,6 +68,8 @@ struct SyncUi : RecordingUi {
     int nextTurns = 0;
     void DrawNeutralCityTile(int x, int y) override { neutralTiles.push_back({x, y}); }
     void StartNextTurn() override { ++nextTurns; }
+    int waitNotices = 0;
+    void ShowNetWaitNotice() override { ++waitNotices; }
 };
 
 // A snapshot of every table the state hash covers (and what lies between
@@ -412,9 +414,7 @@ TEST_F(NetSyncTest, PhaseChangesOnAGuest)
 
 TEST_F(NetSyncTest, TheWaitMaskAndTheWaitingDialog)
 {
-    static int shown = 0;
-    shown = 0;
-    gNetSyncHooks.ShowWaitDialog = [] { ++shown; };
+    const int& shown = syncUi.waitNotices;
     EXPECT_FALSE(IsNetWaiting());
     EXPECT_EQ(ShowNetWaitDialog(), 0);
 
@@ -447,7 +447,6 @@ TEST_F(NetSyncTest, TheWaitMaskAndTheWaitingDialog)
     GetGameHeader()->currentNation = 2;
     EXPECT_EQ(ShowNetWaitDialog(), 0);
     EXPECT_EQ(shown, 2);
-    gNetSyncHooks.ShowWaitDialog = nullptr;
 }
 
 // Each case is a change that must not be applied here; the tables stay as
