@@ -10,7 +10,6 @@
 #include "common/program_folder.h"
 #include "display/bmp16_dialog_win.h"
 #include "display/map_graphics_win.h"
-#include "frame/command_window.h"
 #include "frame/main_frame.h"
 #include "frame/media.h"
 #include "frame/message_boxes.h"
@@ -24,7 +23,6 @@
 #include "frame/window_messages.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
-#include "think/action_executor.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 
