@@ -74,8 +74,3 @@ void DestroyNetWaitWindow()
         DestroyWindow(gNetWaitWindow);
     gNetWaitWindow = nullptr;
 }
-
-void InstallNetWaitDialog()
-{
-    gNetSyncHooks.ShowWaitDialog = ShowNetWaitWindow;
-}

@@ -24,6 +24,3 @@ HWND GetNetWaitWindow();
 void DestroyNetWaitWindow();
 
 INT_PTR CALLBACK NetWaitDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Gives the network synchronisation the routine that shows the notice.
-void InstallNetWaitDialog();

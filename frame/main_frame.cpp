@@ -55,6 +55,7 @@
 #include "net/net_game.h"
 #include "net/net_sync.h"
 #include "think/game_rules.h"
+#include "think/turn_driver.h"
 #include "window/child_windows.h"
 #include "window/message_boxes.h"
 #include "window/window_messages.h"

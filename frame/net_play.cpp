@@ -164,7 +164,6 @@ bool StartNetPlay(HWND frame)
     SetNetworkGameSetupRoutine(RunSetupSequence);
     InstallNetConditionsHooks();
     InstallNetSync();
-    InstallNetWaitDialog();
     return gNetGamePtr->StartLobbyGame() != 0;
 }
 

@@ -10,7 +10,6 @@
 #include "common/program_folder.h"
 #include "display/bmp16_dialog_win.h"
 #include "display/map_graphics_win.h"
-#include "frame/command_window.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
 #include "frame/media.h"
@@ -25,7 +24,6 @@
 #include "frame/win32_game_ui.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
-#include "think/action_executor.h"
 #include "think/area_analysis.h"
 #include "think/game_rules.h"
 #include "window/frame_link.h"
@@ -149,10 +147,6 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
     InstallProgramTimeSource();
     SetDisplayDialogRunner(RunModalDialog);
     InstallGameRules();
-    // The computer player presses the command window's buttons as a person
-    // does (without the window the command logic runs directly).
-    gThinkExecutorHooks.PressCommandButton = PressCommandWindowButton;
-    gThinkExecutorHooks.PressCancelButton = PressCommandWindowCancel;
     if (!RegisterMainFrameClass(instance) || !CheckScreenSize()) {
         CloseHandle(gMutex);
         gMutex = nullptr;

@@ -14,6 +14,7 @@
 #include "dialogs/file_dialogs.h"
 #include "dialogs/game_result.h"
 #include "dialogs/nation_dialogs.h"
+#include "dialogs/net_wait.h"
 #include "dialogs/notices.h"
 #include "dialogs/party_dialogs.h"
 #include "dialogs/save_flow.h"
@@ -343,6 +344,23 @@ void Win32GameUi::SetSelectedFilePath(const char* path)
 const char* Win32GameUi::GetSelectedFilePath()
 {
     return ::GetSelectedFilePath();
+}
+
+// The computer player presses the command window's buttons as a person does
+// (without the window the command logic runs directly).
+void Win32GameUi::PressCommandButton(int n)
+{
+    PressCommandWindowButton(n);
+}
+
+void Win32GameUi::PressCommandCancel()
+{
+    PressCommandWindowCancel();
+}
+
+void Win32GameUi::ShowNetWaitNotice()
+{
+    ShowNetWaitWindow();
 }
 
 void Win32GameUi::ShowCommandWindow(int show)

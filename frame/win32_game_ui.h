@@ -64,6 +64,9 @@ public:
     const char* GetSelectedFilePath() override;
     void ShowCommandWindow(int show) override;
     void RepaintCommandWindow() override;
+    void PressCommandButton(int n) override;
+    void PressCommandCancel() override;
+    void ShowNetWaitNotice() override;
     void EnableUserControls(int enable) override;
     void RedrawMapHex(int x, int y) override;
     void BuildLabelGrid() override;

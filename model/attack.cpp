@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "common/lib_random.h"
+#include "model/capture.h"
 #include "model/economy.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
@@ -64,8 +65,8 @@ void DestroyBeatenParty(unsigned id)
     const unsigned nation = GetPartyNation(id);
     // A party destroyed on board leaves its carrier's cargo list too.
     ReleaseFromCarrier(id);
-    gPartyFateHooks.RemovePartyFromSite(p.x, p.y, id);
-    gPartyFateHooks.DestroyPartyWithCargo(id, 0);
+    RemovePartyFromSite(p.x, p.y, id);
+    DestroyPartyWithCargo(id, 0);
     AddWarRecordDestroyed(nation, 1);
 }
 
@@ -236,7 +237,7 @@ void ApplyBattleOutcome(unsigned party, unsigned rankSelf, unsigned rankOther,
             Party& cargo = PartyOf(c);
             const unsigned lost = cargo.machines * kills / before;
             if (lost >= cargo.machines) {
-                gPartyFateHooks.DestroyPartyWithCargo(c, 0);
+                DestroyPartyWithCargo(c, 0);
                 p.cargo[slot] = kNoParty;
                 if (p.cargoCount > 0)
                     --p.cargoCount;

@@ -10,6 +10,7 @@
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/labels.h"
+#include "model/move_selection.h"
 #include "model/nation_status.h"
 
 namespace {
@@ -19,27 +20,24 @@ constexpr uint8_t kSurrenderedFlag = 128;
 const char kCapitalName[] = "\x8e\xf1\x93\x73"; /* 首都 */
 const char kCityName[] = "\x93\x73\x8e\x73";    /* 都市 */
 
-unsigned gStoredSurrenderAnswer = 0;
 // Bit n - 1 set while nation n is being annexed or is surrendering: the
 // destruction of its parties breaks its own victory labels, and the defeat
 // test they run must not annex it again from inside.
 unsigned gNationsGoing = 0;
 
-unsigned CurrentNationAsSelection()
+// The acting party's nation and hex are the selection's (see move_selection.h).
+unsigned SelectionNation()
 {
-    return GetGameHeader()->currentNation;
+    return gSelection.nation;
 }
-int NoSelectionHex(int*, int*)
+// 1 with the hex the selected party stands on now, 0 when none.
+int SelectionHex(int* x, int* y)
 {
-    return 0;
-}
-unsigned GetStoredSurrenderAnswer()
-{
-    return gStoredSurrenderAnswer;
-}
-void StoreSurrenderAnswer(unsigned answer)
-{
-    gStoredSurrenderAnswer = answer;
+    if (!IsHexOnMap(gSelection.currentX, gSelection.currentY))
+        return 0;
+    *x = gSelection.currentX;
+    *y = gSelection.currentY;
+    return 1;
 }
 
 Nation& NationOf(unsigned nation)
@@ -273,12 +271,8 @@ int DestroyPartySlot(unsigned id, bool destroyCargo)
 const char kEmptyPartyName[16] = {'*', '*', '*', '*', '*', '*', '*', '*',
                                   '*', '*', '*', '*', '*', '*', '*', '*'};
 
-CaptureHooks gCaptureHooks = {CurrentNationAsSelection, NoSelectionHex, GetStoredSurrenderAnswer,
-                              StoreSurrenderAnswer};
-
 void ResetCaptureState()
 {
-    gStoredSurrenderAnswer = 0;
     gNationsGoing = 0;
 }
 
@@ -415,7 +409,7 @@ void TransferNationBuildings(unsigned from, unsigned to)
 
 int AnnexNation(unsigned nation)
 {
-    return AnnexNationBy(nation, gCaptureHooks.GetSelectionNation());
+    return AnnexNationBy(nation, SelectionNation());
 }
 
 int AnnexNationBy(unsigned nation, unsigned conqueror)
@@ -487,9 +481,9 @@ int CheckNationDefeat(unsigned nation)
 int OccupyTargetSite()
 {
     int x = 0, y = 0;
-    if (!gCaptureHooks.GetSelectionHex(&x, &y) || !IsHexOnMap(x, y))
+    if (!SelectionHex(&x, &y) || !IsHexOnMap(x, y))
         return 0;
-    unsigned capturer = gCaptureHooks.GetSelectionNation();
+    unsigned capturer = SelectionNation();
     unsigned index = GetMapHex(x, y)->building;
     if (!IsNationNumber(capturer) || !IsBuildingIndex(index))
         return 0;
@@ -523,7 +517,7 @@ int OccupyTargetSite()
 void CaptureSite(unsigned building, MapHex* hex)
 {
     (void)hex; // the building's own position names its hex
-    CaptureSiteBy(building, gCaptureHooks.GetSelectionNation());
+    CaptureSiteBy(building, SelectionNation());
 }
 
 namespace {
@@ -566,10 +560,10 @@ unsigned AskSurrender(unsigned capturer, unsigned owner)
 {
     if (IsLocalGameMode() || IsNationPlayedHere(capturer)) {
         unsigned answer = GetGameUi()->ShowSurrender(kOwnerMapViewFrame, capturer, owner) ? 1 : 0;
-        gCaptureHooks.SetSurrenderAnswer(answer);
+        gSelection.surrenderAnswer = static_cast<uint16_t>(answer);
         return answer;
     }
-    return gCaptureHooks.GetSurrenderAnswer() ? 1 : 0;
+    return gSelection.surrenderAnswer ? 1 : 0;
 }
 
 } // namespace

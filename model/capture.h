@@ -10,21 +10,11 @@
 
 #include "model/records.h"
 
-// The selection (the acting party's nation and hex) and the surrender answer
-// that travels with an action to the other machines. The selection rules
-// install their routines here; the defaults: the current nation, no hex, and
-// an answer kept here.
-struct CaptureHooks {
-    unsigned (*GetSelectionNation)();
-    // 1 with the hex the selected party stands on now, 0 when none.
-    int (*GetSelectionHex)(int* x, int* y);
-    unsigned (*GetSurrenderAnswer)();
-    void (*SetSurrenderAnswer)(unsigned answer);
-};
-extern CaptureHooks gCaptureHooks;
+// The acting party's nation and hex, and the surrender answer that travels
+// with an action to the other machines, are the selection's (gSelection of
+// move_selection.h).
 
-// The stored surrender answer and the nations being annexed, as a new
-// process has them.
+// The nations being annexed, as a new process has them.
 void ResetCaptureState();
 
 // The name of an emptied party slot: 16 asterisks.

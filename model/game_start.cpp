@@ -9,6 +9,7 @@
 #include "model/data_files.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
+#include "model/labels.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
 
@@ -23,15 +24,6 @@ int LoadMapFileIntoTables(const char* path)
 {
     return LoadMapFile(path, nullptr);
 }
-
-void ClearEveryLabel()
-{
-    Label* labels = GetLabelTable();
-    for (int i = 0; i < kLabelCount; ++i)
-        ClearLabel(&labels[i]);
-}
-
-void LeaveLabels() {}
 
 const char kCapitalName[] = "\x8e\xf1\x93\x73"; /* 首都 */
 const char kCityName[] = "\x93\x73\x8e\x73";    /* 都市 */
@@ -123,7 +115,7 @@ bool IsShiftJisLeadByte(unsigned char c)
 void ScrollToCurrentCapital()
 {
     int x, y;
-    gPhaseRuleHooks.GetNationCapitalPos(Header()->currentNation, &x, &y);
+    FindNationCapitalPos(Header()->currentNation, &x, &y);
     // A current nation without a capital (an absent nation 1) has no hex.
     if (IsHexOnMap(x, y))
         GetGameUi()->ScrollToHex(x, y, 1);
@@ -154,7 +146,8 @@ void OpenGameWindows()
 } // namespace
 
 GameStartHooks gGameStartHooks = {
-    LoadGameFileIntoTables, LoadMapFileIntoTables, ClearEveryLabel, LeaveLabels, LeaveLabels,
+    LoadGameFileIntoTables,
+    LoadMapFileIntoTables,
 };
 
 int SetPhaseState(int value)
@@ -393,11 +386,11 @@ void SetUpBuildings()
             ApplyDefaultsOfKind(b);
     }
     RecountBuildings();
-    gGameStartHooks.ClearAllLabels();
+    ClearAllLabels();
     if (IsLocalGameMode())
-        gGameStartHooks.AutoLabelVictoryBuildings();
+        AutoLabelVictoryBuildings();
     else
-        gGameStartHooks.ResetCapitalLabelFlags();
+        ResetCapitalLabelFlags();
 }
 
 void RecountBuildings()

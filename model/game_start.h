@@ -25,19 +25,13 @@ enum : int {
 constexpr size_t kCurrentFilePathBytes = 772;
 constexpr uint8_t kPartyLimitAfterMapLoad = 40;
 
-// Rules of other parts that the set-up runs, reached through this table so
-// that tests can script them. The loaders default to the data files' own;
-// the label rules default to clearing the 60 labels and leaving the marks
-// until their part installs them.
+// The file loaders that opening a file runs: the data files' own, kept in a
+// table so that the tests of the opening flow can script the file system
+// away (paths of another machine, a load that fails).
 struct GameStartHooks {
     // 1 when the file was loaded into the tables (checked whole first).
     int (*LoadGameFile)(const char* path);
     int (*LoadMapFile)(const char* path);
-    // All 60 labels cleared; then the victory buildings marked (local game)
-    // or the capital label flags reset (network game).
-    void (*ClearAllLabels)();
-    void (*AutoLabelVictoryBuildings)();
-    void (*ResetCapitalLabelFlags)();
 };
 extern GameStartHooks gGameStartHooks;
 

@@ -1,7 +1,19 @@
 // The default game UI port and the installed-port pointer.
 #include "model/game_ui_port.h"
 
+#include "model/command_logic.h"
+
 GameUiPort::~GameUiPort() = default;
+
+void GameUiPort::PressCommandButton(int n)
+{
+    ::PressCommandButton(n);
+}
+
+void GameUiPort::PressCommandCancel()
+{
+    RunCommandButton(kCommandButtonCancel);
+}
 
 int GameUiPort::ShowMessageBox(const char*, const char*, unsigned style, int)
 {

@@ -135,12 +135,21 @@ public:
     // Network game: a produced party (nation 1..4, building index, weapon id)
     // to the other machines (the host to all, a guest to the host).
     virtual void SendProduction(int nation, int building, int weapon) {}
+    // Network game: the modeless notice that another machine is still
+    // working (made once, shown again after), when a click is refused.
+    virtual void ShowNetWaitNotice() {}
     // ---- selection, movement, attacks and party commands ----
     // The selected party's move sound on or off.
     virtual void SetMoveSound(unsigned party, int on) {}
     // The command window shown (1) or hidden (0), and repainted.
     virtual void ShowCommandWindow(int show) {}
     virtual void RepaintCommandWindow() {}
+    // The computer player presses the command window's buttons as a person
+    // does: the buttons refreshed, then button n (1 battle, 2 merge,
+    // 3 transform, 4 stow or land, 5 load) or the cancel (20046) pressed.
+    // The default runs the command logic directly, as without the window.
+    virtual void PressCommandButton(int n);
+    virtual void PressCommandCancel();
     // Input to the map and the windows off (0) while an action plays, on (1).
     virtual void EnableUserControls(int enable) {}
     // One hex of the map view drawn again (a party stepped onto or off it).

@@ -24,8 +24,6 @@ const char kPartyLabelled[] =
     "\x82\xb1\x82\xcc\x95\x94\x91\xe0\x82\xc9\x82\xcd\x82\xb7\x82\xc5\x82\xc9\x83\x89\x83\x78"
     "\x83\x8b\x82\xaa\x93\x5c\x82\xc1\x82\xc4\x82\xa0\x82\xe8\x82\xdc\x82\xb7\x81\x42";
 
-void SendNoLabelChange(const LabelChangeRecord*, int) {}
-
 bool IsShiftJisLead(unsigned char c)
 {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
@@ -263,8 +261,6 @@ bool NamesBuildingAtItsHex(const Label& label, unsigned building, const Building
 
 } // namespace
 
-LabelNetHooks gLabelNetHooks = {SendNoLabelChange};
-
 void CopyGameText(char* dst, size_t dstSize, const char* src, size_t srcMax)
 {
     if (dstSize == 0)
@@ -367,7 +363,7 @@ CommandResult ChangeLabelCommand(const LabelChangeRecord& record, CommandOrigin 
         return kCommandBadLabel;
     }
     if (here && !IsLocalGameMode())
-        gLabelNetHooks.SendLabelChange(
+        gNetPlayHooks.SendLabelChange(
             &record, gNetPlayHooks.IsSessionHost() ? kMsgLabelChangeToAll : kMsgLabelChangeToHost);
     return kCommandOk;
 }
@@ -516,13 +512,6 @@ void ResetCapitalLabelFlags()
             b.named = 0;
         }
     }
-}
-
-void InstallLabelRules()
-{
-    gGameStartHooks.ClearAllLabels = ClearAllLabels;
-    gGameStartHooks.AutoLabelVictoryBuildings = AutoLabelVictoryBuildings;
-    gGameStartHooks.ResetCapitalLabelFlags = ResetCapitalLabelFlags;
 }
 
 int GetBuildingDisplayName(unsigned nation, unsigned building, char name[33])

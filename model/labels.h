@@ -52,13 +52,6 @@ struct LabelHex {
     uint8_t x, y;
 };
 
-// Network play installs its sender here; the default sends nothing.
-struct LabelNetHooks {
-    // message is kMsgLabelChangeToAll (host) or kMsgLabelChangeToHost (guest).
-    void (*SendLabelChange)(const LabelChangeRecord* record, int message);
-};
-extern LabelNetHooks gLabelNetHooks;
-
 // Slot helpers: the group (nation - 1) and kind of a slot, and a group's slot.
 inline unsigned GetLabelGroup(unsigned slot)
 {
@@ -111,11 +104,10 @@ unsigned FindBuildingLabel(unsigned building);
 // True for a victory slot whose label is in use and not broken.
 bool IsLiveVictoryLabel(unsigned slot);
 
-// Game start: after ClearAllLabels, the first in a local game, the second in a
-// network game. InstallLabelRules puts all three into the game start's hooks.
+// Game start (SetUpBuildings): after ClearAllLabels, the first in a local
+// game, the second in a network game.
 void AutoLabelVictoryBuildings();
 void ResetCapitalLabelFlags();
-void InstallLabelRules();
 
 // Display name of a building for a viewing nation (1..4; other values skip
 // the labels): name receives at most 32 bytes and a NUL, trimmed of spaces.

@@ -56,8 +56,6 @@ void RememberPathHex(int index, int x, int y, uint8_t occupant)
     gPathHexes[index].occupant = occupant;
 }
 
-void ShareNothing() {}
-
 GameHeader* Header()
 {
     return GetGameHeader();
@@ -182,43 +180,7 @@ void FinishMoveSteps(bool redraw)
         ui->RedrawMapView();
 }
 
-unsigned SelectionNation()
-{
-    return gSelection.nation;
-}
-
-int SelectionHex(int* x, int* y)
-{
-    if (!IsHexOnMap(gSelection.currentX, gSelection.currentY))
-        return 0;
-    *x = gSelection.currentX;
-    *y = gSelection.currentY;
-    return 1;
-}
-
-unsigned SelectionSurrenderAnswer()
-{
-    return gSelection.surrenderAnswer;
-}
-
-void SetSelectionSurrenderAnswer(unsigned answer)
-{
-    gSelection.surrenderAnswer = static_cast<uint16_t>(answer);
-}
-
 } // namespace
-
-void (*gShareNetActionResult)() = ShareNothing;
-
-void InstallMoveSelectionRules()
-{
-    gCaptureHooks.GetSelectionNation = SelectionNation;
-    gCaptureHooks.GetSelectionHex = SelectionHex;
-    gCaptureHooks.GetSurrenderAnswer = SelectionSurrenderAnswer;
-    gCaptureHooks.SetSurrenderAnswer = SetSelectionSurrenderAnswer;
-    gPhaseRuleHooks.BurnFlightFuel = BurnFlightFuel;
-    gPhaseRuleHooks.ClearTargetMarks = ClearTargetMarks;
-}
 
 void ResetMoveSelectionState()
 {
@@ -228,20 +190,9 @@ void ResetMoveSelectionState()
     gMoverStaysInContainer = false;
 }
 
-bool AreMoveSelectionRulesInstalled()
-{
-    return gCaptureHooks.GetSelectionNation == SelectionNation &&
-           gCaptureHooks.GetSelectionHex == SelectionHex &&
-           gCaptureHooks.GetSurrenderAnswer == SelectionSurrenderAnswer &&
-           gCaptureHooks.SetSurrenderAnswer == SetSelectionSurrenderAnswer &&
-           gPhaseRuleHooks.BurnFlightFuel == BurnFlightFuel &&
-           gPhaseRuleHooks.ClearTargetMarks == ClearTargetMarks;
-}
-
 void ShareNetActionResult()
 {
-    if (gShareNetActionResult)
-        gShareNetActionResult();
+    gNetPlayHooks.ShareActionResult();
 }
 
 void PackActionResult(const MoveSelection* s, ActionResultRecord* r)
@@ -635,7 +586,7 @@ int CrashParty(unsigned party)
         GetGameUi()->ShowCrashNotice(party);
     AddWarRecordLosses(nation, p.machines, p.weapon);
     AddWarRecordDestroyed(nation, 1);
-    gPartyFateHooks.DestroyPartyWithCargo(party, 0);
+    DestroyPartyWithCargo(party, 0);
     PartyOf(party).weapon = kNoWeapon;
     return 1;
 }

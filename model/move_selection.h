@@ -83,16 +83,9 @@ extern int gPartyMoving;
 extern bool gMoverStaysInContainer;
 
 // Sends the selection's action result to the other machines of a network
-// game; network play installs it, the default does nothing.
-extern void (*gShareNetActionResult)();
+// game (NetPlayHooks::ShareActionResult; nothing without a session).
 void ShareNetActionResult();
 
-// Hands the selection to the rules that read it (the capture rules' nation,
-// hex and surrender answer) and installs the end-of-action fuel burn and the
-// target-mark reset into the phase machine. Called once at start-up.
-void InstallMoveSelectionRules();
-// True while every hook that InstallMoveSelectionRules sets holds its rule.
-bool AreMoveSelectionRulesInstalled();
 // The selection, the route and the moving flags as a new process has them.
 void ResetMoveSelectionState();
 

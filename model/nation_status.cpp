@@ -24,6 +24,11 @@ int NeverNetWaiting()
     return 0;
 }
 void IgnoreNetBusy(unsigned, int) {}
+void SendNoLabelChange(const LabelChangeRecord*, int) {}
+int SendNoUnitAction(const PartyAction*)
+{
+    return 0;
+}
 void ResetModeBlockToLocal()
 {
     GameModeBlock* mode = GetGameModeBlock();
@@ -47,9 +52,9 @@ bool TakesPart(const Nation& n)
 } // namespace
 
 NetPlayHooks gNetPlayHooks = {
-    NoOwnPlayerIndex,  NotSessionHost,        SendNothing,
-    SendNoPhaseChange, RequestNoPhaseChange,  NeverNetWaiting,
-    IgnoreNetBusy,     ResetModeBlockToLocal, SendNothing,
+    NoOwnPlayerIndex,     NotSessionHost,    SendNothing,   SendNoPhaseChange,
+    RequestNoPhaseChange, NeverNetWaiting,   IgnoreNetBusy, ResetModeBlockToLocal,
+    SendNothing,          SendNoLabelChange, SendNothing,   SendNoUnitAction,
 };
 
 bool IsLocalGameMode()

@@ -6,9 +6,15 @@
 
 #include <cstdint>
 
-// Network play as the status tests and the turn machine see it. Network play
-// installs its routines here when it is built into the program; the defaults
-// describe a machine without a session (no slot, not the host, nothing sent).
+struct LabelChangeRecord;
+struct PartyAction;
+
+// Network play as the rules and the computer player see it: the one seam
+// through which they reach the session and send their changes. The network
+// layer fills it at run time (net_game.cpp when a session object is made,
+// InstallNetSync when a network game's synchronisation starts, and
+// UninstallNetSync back); the defaults describe a machine without a session
+// (no slot, not the host, nothing sent).
 struct NetPlayHooks {
     // This machine's network slot 0..3, 0xFFFFFFFF before one is known.
     uint32_t (*GetOwnPlayerIndex)();
@@ -30,6 +36,14 @@ struct NetPlayHooks {
     void (*ResetToLocalGame)();
     // A nation's turn starts (nothing to do in this version).
     void (*OnNetTurnStart)();
+    // A label change made here to the other machines: message is
+    // kMsgLabelChangeToAll (host) or kMsgLabelChangeToHost (guest).
+    void (*SendLabelChange)(const LabelChangeRecord* record, int message);
+    // A completed action of a person at this machine to the others.
+    void (*ShareActionResult)();
+    // Network host, computer nation: message 42 with the action to all; 1
+    // when sent.
+    int (*SendNetUnitAction)(const PartyAction* action);
 };
 extern NetPlayHooks gNetPlayHooks;
 

@@ -148,12 +148,6 @@ unsigned SelectedParty()
 
 } // namespace
 
-PartyFateHooks gPartyFateHooks = {
-    DestroyPartyWithCargo,
-    RemovePartyFromSite,
-    OccupyTargetSite,
-};
-
 int gMarkTargets = 0;
 
 bool IsLivePartyId(unsigned party)
@@ -470,8 +464,8 @@ int MergeParties(unsigned from, unsigned into)
     t.flags = static_cast<uint16_t>(t.flags | kPartyActed);
     s.machines = static_cast<uint8_t>(s.machines - k);
     if (s.machines == 0) {
-        gPartyFateHooks.RemovePartyFromSite(s.x, s.y, from);
-        gPartyFateHooks.DestroyPartyWithCargo(from, 0);
+        RemovePartyFromSite(s.x, s.y, from);
+        DestroyPartyWithCargo(from, 0);
     }
     return 1;
 }
@@ -488,7 +482,7 @@ void TransformParty()
     p.weapon = static_cast<uint8_t>(alternate);
     p.flags = static_cast<uint16_t>(p.flags ^ kPartyAlternateForm);
     if (GetWeaponTable()[alternate].abilityFlags & kAbilityCapture)
-        gPartyFateHooks.OccupyTargetSite();
+        OccupyTargetSite();
 }
 
 int EnterBuilding()

@@ -10,21 +10,6 @@
 
 #include "model/records.h"
 
-// Destruction and capture rules as the commands and battles reach them; the
-// defaults are the rules of the capture module. Tests may script them.
-struct PartyFateHooks {
-    // Empties the party's slot (and, unless keepCargo, destroys its cargo,
-    // each counted as a destroyed party of the carrier's nation). 1, or 0 for
-    // an id that is no party or an empty slot.
-    int (*DestroyPartyWithCargo)(unsigned party, uint8_t keepCargo);
-    // Takes the party out of the building at (x, y) and off the hex.
-    void (*RemovePartyFromSite)(int x, int y, unsigned party);
-    // Occupies the building at the selection's current hex after the selected
-    // party changed into a capturing form. 1 when a building was occupied.
-    int (*OccupyTargetSite)();
-};
-extern PartyFateHooks gPartyFateHooks;
-
 // While set, the target searches also put the target mark (DisplayHex flag
 // bit 5) on the hexes they find; the command window sets it before a search.
 extern int gMarkTargets;

@@ -7,24 +7,18 @@
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
+#include "model/move_selection.h"
 #include "model/movement.h"
 #include "model/nation_status.h"
+#include "model/party_commands.h"
 
 namespace {
-
-void DoNothing() {}
-int NothingToThink(ReachCell*, uint8_t*)
-{
-    return 0;
-}
-void PlanNothing(ReachCell*, uint8_t*) {}
 
 bool gComputerActing = false;
 bool gDelegateFlag = false;
 bool gTurnStepPending = false;
 bool gFrameRunning = false;
 bool gTurnStartWaiting = false;
-bool gTurnStepRunning = false;
 unsigned gNextPartyCursor = 0;
 unsigned gNextBuildingCursor = 0;
 
@@ -35,55 +29,6 @@ constexpr int kVictoryLabelSlots = 4;
 GameHeader* Header()
 {
     return GetGameHeader();
-}
-
-// The acting nation's think program; 0 when it waits for the computer player.
-int StartThinkForAction()
-{
-    if (!gPhaseRuleHooks.StartThinkProgram(GetReachGrid(), GetWorkArea() + kThinkWorkGridOffset))
-        return 1;
-    gComputerActing = true;
-    GetGameUi()->OpenThinkingWindow();
-    return 0;
-}
-
-void PlanTurnForNation()
-{
-    gPhaseRuleHooks.PlanComputerTurn(GetReachGrid(), GetWorkArea() + kThinkWorkGridOffset);
-}
-
-bool IsGuest()
-{
-    return !IsLocalGameMode() && !gNetPlayHooks.IsSessionHost();
-}
-
-int RunActionPhase(unsigned nation)
-{
-    gComputerActing = false;
-    if (IsNationPlayedHere(nation)) {
-        if (CountReadyParties(nation) == 0)
-            return 1;
-        return gDelegateFlag ? StartThinkForAction() : 0;
-    }
-    if (GetNationTable()[nation - 1].controller == kControllerComputer)
-        return IsGuest() ? 1 : StartThinkForAction();
-    return CountReadyParties(nation) == 0 ? 1 : 0;
-}
-
-int RunProductionPhase(unsigned nation)
-{
-    if (IsNationPlayedHere(nation)) {
-        if (!gDelegateFlag)
-            return 0;
-        PlanTurnForNation();
-        return 1;
-    }
-    if (GetNationTable()[nation - 1].controller == kControllerComputer) {
-        if (!IsGuest())
-            PlanTurnForNation();
-        return 1;
-    }
-    return 0;
 }
 
 void SendCurrentPhase()
@@ -160,19 +105,6 @@ Building* FindNationCapitalPos(unsigned nation, int* x, int* y)
     }
     return nullptr;
 }
-
-PhaseRuleHooks gPhaseRuleHooks = {
-    ResetReachGrid,
-    UpdateNationRating,
-    ApplyTurnIncome,
-    StartTurnPartyUpkeep,
-    AutoReplenishInSites,
-    NothingToThink,
-    PlanNothing,
-    DoNothing,
-    DoNothing,
-    FindNationCapitalPos,
-};
 
 bool GetComputerActingFlag()
 {
@@ -273,42 +205,6 @@ void ResetTurnState()
     ResetSearchCursors();
 }
 
-int RunTurnPhase(unsigned phase)
-{
-    GameUiPort* ui = GetGameUi();
-    if (GetPhaseState() == kPhaseStateNoGame)
-        return 0;
-    unsigned nation = Header()->currentNation;
-    if (!IsNationAlive(nation))
-        return 1;
-    switch (phase) {
-    case kPhaseTurnStart:
-        if (!ui->IsAppActive() && IsNationPlayedHere(nation))
-            ui->RestoreMainTitle();
-        return BeginNationTurn();
-    case kPhaseUpkeep:
-        gPhaseRuleHooks.StartTurnPartyUpkeep();
-        return 1;
-    case kPhaseReplenish:
-        gPhaseRuleHooks.AutoReplenishInSites();
-        return 1;
-    case kPhaseIdle:
-        return 1;
-    case kPhaseAction:
-        return RunActionPhase(nation);
-    case kPhaseProduction:
-        return RunProductionPhase(nation);
-    default:
-        // 255 on a guest before the host's first phase: nothing to run here.
-        return 0;
-    }
-}
-
-int RunCurrentTurnPhase()
-{
-    return RunTurnPhase(Header()->phase);
-}
-
 int BeginNationTurn()
 {
     GameUiPort* ui = GetGameUi();
@@ -323,14 +219,14 @@ int BeginNationTurn()
     if (!playedHere)
         ui->ShowGameWindows(0);
     ui->ResetViewingNation(0);
-    gPhaseRuleHooks.ClearReachGrid();
+    ResetReachGrid();
     RecomputeFog();
-    gPhaseRuleHooks.ClearTargetMarks();
-    gPhaseRuleHooks.UpdateNationRating();
-    gPhaseRuleHooks.ApplyTurnIncome();
+    ClearTargetMarks();
+    UpdateNationRating();
+    ApplyTurnIncome();
     if (GetSettings()->torvel == 0) {
         int x, y;
-        gPhaseRuleHooks.GetNationCapitalPos(nation, &x, &y);
+        FindNationCapitalPos(nation, &x, &y);
         // A nation without a capital or victory label has no place to show.
         if (IsHexOnMap(x, y))
             ui->ScrollToHex(x, y, 1);
@@ -351,7 +247,7 @@ int NextPhase()
 {
     GameHeader* h = Header();
     if (h->phase == kPhaseAction && IsLocalGameOrHost())
-        gPhaseRuleHooks.BurnFlightFuel();
+        BurnFlightFuel();
     int result = 0;
     int wrapped = 0;
     int newRound = 0;
@@ -404,46 +300,6 @@ bool NextTurn()
         }
     }
     return h->turn > 100;
-}
-
-bool IsTurnStepRunning()
-{
-    return gTurnStepRunning;
-}
-
-void RunTurnStep()
-{
-    // The local loop pumps messages between phases; a 1135 handled there (an
-    // end-phase command, a computer player's end action) would run the turn
-    // step inside itself and could begin a nation's turn twice. The running
-    // step goes on with the phase it left, so the nested request is dropped.
-    if (gTurnStepRunning)
-        return;
-    gTurnStepRunning = true;
-    GameUiPort* ui = GetGameUi();
-    if (IsLocalGameMode()) {
-        while (gFrameRunning) {
-            if (!ui->PumpPendingMessages() || !gFrameRunning)
-                break;
-            // The game-over handler closes the game; nothing is left to run.
-            if (GetGameOverFlag() || GetPhaseState() != kPhaseStateGameRunning)
-                break;
-            ui->NotifyToolPhase();
-            if (RunCurrentTurnPhase() == 0)
-                break;
-            NextPhase();
-        }
-    } else if (gNetPlayHooks.IsSessionHost() && !gNetPlayHooks.IsNetWaiting() &&
-               !GetGameOverFlag()) {
-        ui->NotifyToolPhase();
-        int finished = RunCurrentTurnPhase();
-        SendCurrentPhase();
-        if (finished == 0)
-            gTurnStepPending = false;
-        else
-            NextPhase();
-    }
-    gTurnStepRunning = false;
 }
 
 int CountReadyParties(unsigned nation)

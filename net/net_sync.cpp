@@ -20,8 +20,7 @@
 #include "net/net_sync_internal.h"
 #include "think/action_executor.h"
 #include "think/think_driver.h"
-
-NetSyncHooks gNetSyncHooks = {};
+#include "think/turn_driver.h"
 
 namespace {
 
@@ -49,9 +48,6 @@ bool gGameOverHeld = false;
 bool gInstalled = false;
 NetPlayHooks gSavedPlayHooks = {};
 NetNotifyHandlers gSavedHandlers = {};
-void (*gSavedShare)() = nullptr;
-int (*gSavedSendUnitAction)(const PartyAction*) = nullptr;
-LabelNetHooks gSavedLabelHooks = {};
 
 GameHeader* Header()
 {
@@ -219,8 +215,7 @@ int ShowNetWaitDialog()
 {
     if (IsLocalGameMode() || !IsWaitPending())
         return 0;
-    if (gNetSyncHooks.ShowWaitDialog)
-        gNetSyncHooks.ShowWaitDialog();
+    GetGameUi()->ShowNetWaitNotice();
     return 1;
 }
 
@@ -329,7 +324,7 @@ void OnNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t 
         return;
     }
     if (phase == kPhaseProduction)
-        gPhaseRuleHooks.BurnFlightFuel();
+        BurnFlightFuel();
     const int nextNation = h->currentNation != nation ? 1 : 0;
     const int newRound = h->turn != turn ? 1 : 0;
     h->currentNation = static_cast<uint8_t>(nation);
@@ -353,7 +348,7 @@ void RequestNetPhaseChange(uint8_t nationByte, uint8_t phase)
     if (gNetGame)
         gNetGame->SendPhaseRequest(nationByte, phase);
     if (phase == kPhaseProduction)
-        gPhaseRuleHooks.BurnFlightFuel();
+        BurnFlightFuel();
     SetNetBusy(kNetBusyPhase, 0);
 }
 
@@ -496,9 +491,6 @@ void InstallNetSync()
     if (!gInstalled) {
         gSavedPlayHooks = gNetPlayHooks;
         gSavedHandlers = gNetNotifyHandlers;
-        gSavedShare = gShareNetActionResult;
-        gSavedSendUnitAction = gThinkExecutorHooks.SendNetUnitAction;
-        gSavedLabelHooks = gLabelNetHooks;
         gInstalled = true;
     }
     gNetPlayHooks.SendNetPhaseChange = SendNetPhaseChange;
@@ -508,9 +500,9 @@ void InstallNetSync()
     gNetPlayHooks.OnNetTurnStart = DoNothing;
     gNetPlayHooks.SendGameOver = HoldGameOver;
     gGameOverHeld = false;
-    gShareNetActionResult = NetShareActionResult;
-    gThinkExecutorHooks.SendNetUnitAction = SendNetUnitAction;
-    gLabelNetHooks.SendLabelChange = HookLabelChange;
+    gNetPlayHooks.ShareActionResult = NetShareActionResult;
+    gNetPlayHooks.SendNetUnitAction = SendNetUnitAction;
+    gNetPlayHooks.SendLabelChange = HookLabelChange;
     NetNotifyHandlers& h = gNetNotifyHandlers;
     h.OnNetWaitFlag = OnNetWaitFlag;
     h.OnNetPhaseChange = OnNetPhaseChange;
@@ -538,9 +530,9 @@ void UninstallNetSync()
     gNetPlayHooks.OnNetTurnStart = gSavedPlayHooks.OnNetTurnStart;
     gNetPlayHooks.SendGameOver = gSavedPlayHooks.SendGameOver;
     gGameOverHeld = false;
-    gShareNetActionResult = gSavedShare;
-    gThinkExecutorHooks.SendNetUnitAction = gSavedSendUnitAction;
-    gLabelNetHooks = gSavedLabelHooks;
+    gNetPlayHooks.ShareActionResult = gSavedPlayHooks.ShareActionResult;
+    gNetPlayHooks.SendNetUnitAction = gSavedPlayHooks.SendNetUnitAction;
+    gNetPlayHooks.SendLabelChange = gSavedPlayHooks.SendLabelChange;
     NetNotifyHandlers& h = gNetNotifyHandlers;
     const NetNotifyHandlers& s = gSavedHandlers;
     h.OnNetWaitFlag = s.OnNetWaitFlag;

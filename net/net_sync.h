@@ -22,7 +22,7 @@
 //
 // Everything here runs on the main thread (the network notifications are
 // handed over synchronously). No Win32: the waiting dialog is shown through
-// gNetSyncHooks.ShowWaitDialog, which the frame installs.
+// the game UI port (GameUiPort::ShowNetWaitNotice).
 #pragma once
 
 #include <cstdint>
@@ -41,13 +41,6 @@ enum : unsigned {
     kNetBusyReplay = 6,   // a remote action is being replayed
     kNetBusySending = 7,  // an action result is being sent
 };
-
-// The window side of the synchronisation. Null entries do nothing.
-struct NetSyncHooks {
-    // Shows the modeless waiting dialog (made once, shown again after).
-    void (*ShowWaitDialog)();
-};
-extern NetSyncHooks gNetSyncHooks;
 
 // ---- busy bits and the wait mask ----
 // One busy bit on or off. On a guest, a change of the bits from none to some
@@ -89,7 +82,7 @@ void OnNetTurnEnd(uint8_t nationByte, uint8_t phase);
 int RunNetIdleStep();
 
 // ---- actions ----
-// gShareNetActionResult: a completed action of a person at this machine to
+// NetPlayHooks::ShareActionResult: a completed action of a person at this machine to
 // the others (nothing while a remote action is replayed).
 void NetShareActionResult();
 // Host: the record (the current selection when null) to every guest as 38.
@@ -102,7 +95,7 @@ void OnNetActionResultHost(const ActionResultRecord* record, uint32_t senderSlot
 // Rebuilds the action from a received record and runs it here.
 void ReplayNetActionMessage(const ActionResultRecord* record);
 void BuildNetAction(const ActionResultRecord* record, PartyAction* action);
-// gThinkExecutorHooks.SendNetUnitAction: the host's computer nation's record
+// NetPlayHooks::SendNetUnitAction: the host's computer nation's record
 // to all as 42; 1 when sent.
 int SendNetUnitAction(const PartyAction* action);
 // Message 42 (guests).

@@ -2,32 +2,18 @@
 #include "think/action_executor.h"
 
 #include "model/command_logic.h"
+#include "model/move_selection.h"
 
 namespace {
-
-void PressButton(int n)
-{
-    PressCommandButton(n);
-}
-
-void PressCancel()
-{
-    RunCommandButton(kCommandButtonCancel);
-}
 
 MoveSelection* GetSelection()
 {
     return &gSelection;
 }
 
-int SendNothing(const PartyAction*)
-{
-    return 0;
-}
-
 const ThinkExecutorHooks kDefaultHooks = {
-    SelectParty, CalcPartyMoveRangeAt, OnDestinationClick, OnConfirmClick, ClearSelection,
-    PressButton, PressCancel,          GetSelection,       SendNothing,
+    SelectParty,    CalcPartyMoveRangeAt, OnDestinationClick,
+    OnConfirmClick, ClearSelection,       GetSelection,
 };
 
 } // namespace

@@ -1,9 +1,10 @@
 // The click routines through which the action executor carries out an order,
 // reached through one table: the selection flow (select, destination click,
-// confirming click, clear), the movement range at a hex, the command window's
-// buttons and its cancel, the selection record, and the network send of the
-// record. The defaults are the game's own routines (the network send does
-// nothing until network play installs it); tests install scripted ones.
+// confirming click, clear), the movement range at a hex and the selection
+// record. The defaults are the game's own routines; tests install scripted
+// ones. (The command window's buttons are pressed through the game UI port,
+// GameUiPort::PressCommandButton; the network send of a computer nation's
+// action is NetPlayHooks::SendNetUnitAction.)
 #pragma once
 
 #include <cstdint>
@@ -18,16 +19,8 @@ struct ThinkExecutorHooks {
     int (*OnDestinationClick)(unsigned partyOnHex, int x, int y);
     int (*OnConfirmClick)(unsigned partyOnHex, int x, int y);
     void (*ClearSelection)(int withRepair);
-    // Refreshes the command buttons and runs the command of button n (1
-    // battle, 2 merge, 3 transform, 4 stow or land, 5 load).
-    void (*PressCommandButton)(int n);
-    // The command window's cancel (20046), used while an order left a
-    // selection behind.
-    void (*PressCancelButton)();
     // The selection record of the click flow.
     MoveSelection* (*GetMoveSelection)();
-    // Network host, computer nation: message 42 with the record to all.
-    int (*SendNetUnitAction)(const PartyAction* action);
 };
 extern ThinkExecutorHooks gThinkExecutorHooks;
 

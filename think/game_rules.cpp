@@ -4,36 +4,21 @@
 #include "model/capture.h"
 #include "model/combat.h"
 #include "model/game_start.h"
-#include "model/labels.h"
 #include "model/move_selection.h"
 #include "model/nation_status.h"
 #include "model/party_commands.h"
 #include "model/phases.h"
 #include "think/action_executor.h"
 #include "think/party_action.h"
-#include "think/think_driver.h"
-#include "think/turn_planning.h"
 
 void InstallGameRules()
 {
-    InstallMoveSelectionRules();
-    InstallLabelRules();
-    InstallComputerPlayer();
     ResetThinkExecutorHooks();
     SetThinkActionSink(nullptr);
 }
 
 const char* FindMissingGameRule()
 {
-    if (!AreMoveSelectionRulesInstalled())
-        return "selection rules (fuel burn, target marks, capture selection)";
-    if (gGameStartHooks.ClearAllLabels != ClearAllLabels ||
-        gGameStartHooks.AutoLabelVictoryBuildings != AutoLabelVictoryBuildings ||
-        gGameStartHooks.ResetCapitalLabelFlags != ResetCapitalLabelFlags)
-        return "label rules (victory labels of a new game)";
-    if (gPhaseRuleHooks.StartThinkProgram != StartThinkProgram ||
-        gPhaseRuleHooks.PlanComputerTurn != PlanComputerTurn)
-        return "computer player (think program and production)";
     if (gThinkExecutorHooks.SelectParty != SelectParty ||
         gThinkExecutorHooks.CalcPartyMoveRangeAt != CalcPartyMoveRangeAt ||
         gThinkExecutorHooks.OnDestinationClick != OnDestinationClick ||

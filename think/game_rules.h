@@ -1,20 +1,23 @@
 // The rules of a game and the computer player, put in place in one step.
 //
-// The rules of the later parts of a turn (the selection's fuel burn and
-// target marks, the victory labels of a new game, the computer player's
-// thinking and production) reach the phase machine, the game start and the
-// capture rules through hook tables whose stand-alone defaults do nothing.
-// The program entry, the headless runner and the test fixtures all install
-// them here, so a game never plays with a part silently missing.
+// The rules call one another directly, and the turn driver
+// (think/turn_driver.h) starts the computer player, so no rule waits to be
+// installed. What is left to put in place is the executor of the computer's
+// actions: its click routines are a table that tests script
+// (think/action_executor.h), and its action sink, which the computer player
+// hands its orders to. The program entry, the headless runner and the test
+// fixtures all call InstallGameRules, so a game never plays with a scripted
+// executor left over.
 #pragma once
 
-// Installs every rule hook: the selection rules, the label rules, the
-// computer player and the executor of its actions. Network hooks are the
-// network layer's own and are installed after this.
+// Puts the executor's click routines and its action sink back to the game's
+// own.
+// Network play's seam is the network layer's (NetPlayHooks, filled when a
+// session starts) and is not touched.
 void InstallGameRules();
 
-// The name of the first rule hook that does not hold its rule (a part left
-// uninstalled), or null when every rule is in place.
+// The name of the first executor routine that does not hold its rule, or
+// null when every rule is in place.
 const char* FindMissingGameRule();
 
 // Every piece of rule state that lives outside the game tables, as a new

@@ -79,7 +79,7 @@ void StoreSelectionResults(PartyAction* action)
 void CancelUncommittedOrder()
 {
     for (int tries = 0; tries < 3 && Selection()->moveState != kMoveStateNone; ++tries)
-        gThinkExecutorHooks.PressCancelButton();
+        GetGameUi()->PressCommandCancel();
 }
 
 void FinishKind(PartyAction* action)
@@ -116,13 +116,13 @@ void ExecuteTargetKind(PartyAction* action, int button)
         CursorTo(dx, dy);
         gThinkExecutorHooks.OnDestinationClick(PartyOnHex(dx, dy), dx, dy);
         if (IsGameGoingOn())
-            gThinkExecutorHooks.PressCommandButton(button);
+            GetGameUi()->PressCommandButton(button);
         if (IsGameGoingOn()) {
             CursorTo(tx, ty);
             gThinkExecutorHooks.OnConfirmClick(PartyOnHex(tx, ty), tx, ty);
         }
     } else {
-        gThinkExecutorHooks.PressCommandButton(button);
+        GetGameUi()->PressCommandButton(button);
         if (IsGameGoingOn()) {
             CursorTo(tx, ty);
             gThinkExecutorHooks.OnDestinationClick(PartyOnHex(tx, ty), tx, ty);
@@ -146,7 +146,7 @@ void ExecuteInPlaceKind(PartyAction* action, int button)
         gThinkExecutorHooks.OnDestinationClick(PartyOnHex(x, y), x, y);
     }
     if (IsGameGoingOn())
-        gThinkExecutorHooks.PressCommandButton(button);
+        GetGameUi()->PressCommandButton(button);
     if (IsGameGoingOn())
         gThinkExecutorHooks.OnConfirmClick(PartyOnHex(x, y), x, y);
     FinishKind(action);
@@ -435,7 +435,7 @@ void ExecuteThinkAction(PartyAction* action)
         return;
     }
     if (RunKind(action)) {
-        gThinkExecutorHooks.SendNetUnitAction(action);
+        gNetPlayHooks.SendNetUnitAction(action);
         gThinkExecutorHooks.ClearSelection(1);
     }
     GetGameUi()->RedrawMapView();

@@ -71,12 +71,6 @@ uint8_t* GetThinkKindGrid()
     return gThinkKindGrid;
 }
 
-void InstallComputerPlayer()
-{
-    gPhaseRuleHooks.StartThinkProgram = StartThinkProgram;
-    gPhaseRuleHooks.PlanComputerTurn = PlanComputerTurn;
-}
-
 const Weapon* GetTemplateWeapon()
 {
     return GetWeaponTable() + kTemplateWeaponId;

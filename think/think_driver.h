@@ -54,10 +54,7 @@ MoveQueue* GetThinkMoveQueue();
 RouteStep* GetThinkRouteBuffer(); // kRouteCapacity steps
 uint8_t* GetThinkKindGrid();      // 48 x 48 bytes
 
-// Installs StartThinkProgram and PlanComputerTurn into the phase machine.
-void InstallComputerPlayer();
-
-// Phase machine entry: 0 when there is nothing to run (the phase ends at
+// The turn driver's entry (think/turn_driver.h): 0 when there is nothing to run (the phase ends at
 // once), 1 when the program runs from the idle step. workGrid is not used:
 // the driver keeps its buffers of its own.
 int StartThinkProgram(ReachCell* reachGrid, uint8_t* workGrid);

@@ -61,6 +61,7 @@
 #include "think/action_executor.h"
 #include "think/game_rules.h"
 #include "think/think_driver.h"
+#include "think/turn_driver.h"
 
 #ifndef KORVAN_SOURCE_DIR
 #define KORVAN_SOURCE_DIR "."

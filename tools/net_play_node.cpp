@@ -102,6 +102,7 @@
 #include "tests/support/one_line_view.h"
 #include "think/action_executor.h"
 #include "think/game_rules.h"
+#include "think/turn_driver.h"
 #include "tools/net_game_node_support.h"
 #include "tools/net_node_support.h"
 
@@ -942,7 +943,7 @@ void InstallTraces()
     gApplyUnitAction = h.OnNetAction;
     gApplyActionResult = h.OnNetActionResult;
     gApplyActionResultHost = h.OnNetActionResultHost;
-    gSendUnitAction = gThinkExecutorHooks.SendNetUnitAction;
+    gSendUnitAction = gNetPlayHooks.SendNetUnitAction;
     if (gApplyProduction)
         h.OnNetProduction = TraceProduction;
     if (gApplyProductionHost)
@@ -954,7 +955,7 @@ void InstallTraces()
     if (gApplyActionResultHost)
         h.OnNetActionResultHost = TraceActionResultHost;
     if (gSendUnitAction)
-        gThinkExecutorHooks.SendNetUnitAction = TraceSendUnitAction;
+        gNetPlayHooks.SendNetUnitAction = TraceSendUnitAction;
     gMarkGameOver = h.MarkGameOver;
     if (gMarkGameOver)
         h.MarkGameOver = TraceGameOver;

@@ -142,7 +142,7 @@ TEST_F(SurrenderTest, AcceptedGivesTheBuildingToTheCapturerAndTheRestToNeutral)
     CaptureSiteBy(kRedCity, 1);
     EXPECT_CONSISTENT();
     EXPECT_TRUE(ui.Saw("surrender:1<2"));
-    EXPECT_EQ(+gCaptureHooks.GetSurrenderAnswer(), 1u);
+    EXPECT_EQ(+gSelection.surrenderAnswer, 1u);
     EXPECT_EQ(B(kRedCity).owner, 1);
     EXPECT_EQ(B(kRedCapital).owner, kNeutralNation);
     EXPECT_EQ(B(kRedCapital).kind, kBuildingCity);
@@ -179,7 +179,7 @@ TEST_F(SurrenderTest, NetworkMachineNotPlayingTheCapturerReplaysTheAnswer)
 {
     GetGameModeBlock()->localGame = 0;
     GetNationTable()[0].controller = kControllerNetwork + 1; // played elsewhere
-    gCaptureHooks.SetSurrenderAnswer(1);
+    gSelection.surrenderAnswer = 1;
     CaptureSiteBy(kRedCity, 1);
     EXPECT_CONSISTENT();
     EXPECT_FALSE(ui.Saw("surrender:1<2")) << "asked only where the capturer is played";
@@ -250,7 +250,7 @@ TEST_F(CaptureTest, AnnexationWithoutAValidConquerorGoesNeutral)
         SCOPED_TRACE(c.selection);
         TearDown();
         SetUp();
-        gSelNation = c.selection;
+        gSelection.nation = static_cast<uint8_t>(c.selection);
         AnnexNation(2);
         EXPECT_CONSISTENT();
         EXPECT_EQ(B(kRedCapital).owner, kNeutralNation);
@@ -432,8 +432,8 @@ TEST_F(VictoryLabelTest, OccupyingALabelledBuildingBreaksIt)
     AutoLabelVictoryBuildings();
     unsigned slot = FindBuildingLabel(kRedCity);
     ASSERT_EQ(slot, MakeLabelSlot(1, kLabelKindVictory, 1));
-    gSelX = 12;
-    gSelY = 10;
+    gSelection.currentX = 12;
+    gSelection.currentY = 10;
     EXPECT_EQ(OccupyTargetSite(), 1);
     EXPECT_CONSISTENT();
     EXPECT_TRUE(ui.Saw("occupied:" + std::to_string(kRedCity)));

@@ -181,9 +181,8 @@ int HostHere()
 
 TEST_F(GameCommandsTest, OneLabelChangeGivesTheSameBytesHereAndReceived)
 {
-    const LabelNetHooks oldHooks = gLabelNetHooks;
     const NetPlayHooks oldPlay = gNetPlayHooks;
-    gLabelNetHooks.SendLabelChange = LabelCapture::Send;
+    gNetPlayHooks.SendLabelChange = LabelCapture::Send;
     gNetPlayHooks.IsSessionHost = HostHere;
 
     struct Change {
@@ -235,7 +234,6 @@ TEST_F(GameCommandsTest, OneLabelChangeGivesTheSameBytesHereAndReceived)
         changes[i].make();
         ExpectSame(here[i], Snapshot(), changes[i].what);
     }
-    gLabelNetHooks = oldHooks;
     gNetPlayHooks = oldPlay;
 }
 

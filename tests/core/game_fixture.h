@@ -45,8 +45,6 @@ protected:
         SetProgramFolder(TablesFolder().c_str());
         SetBuiltinResourceFolder(TablesFolder().c_str());
         oldUi_ = SetGameUi(ui);
-        oldCaptureHooks_ = gCaptureHooks;
-        oldPhaseHooks_ = gPhaseRuleHooks;
         oldStartHooks_ = gGameStartHooks;
         oldExecutorHooks_ = gThinkExecutorHooks;
         oldClock_ = gGetBattleClockSeconds;
@@ -66,8 +64,6 @@ protected:
             gGetBattleClockSeconds = oldClock_;
             gThinkExecutorHooks = oldExecutorHooks_;
             gGameStartHooks = oldStartHooks_;
-            gPhaseRuleHooks = oldPhaseHooks_;
-            gCaptureHooks = oldCaptureHooks_;
             SetGameUi(oldUi_);
             SetBuiltinResourceFolder(nullptr);
             SetProgramFolder(oldFolder_.c_str());
@@ -166,8 +162,6 @@ private:
     bool saved_ = false;
     GameUiPort* oldUi_ = nullptr;
     std::string oldFolder_;
-    CaptureHooks oldCaptureHooks_{};
-    PhaseRuleHooks oldPhaseHooks_{};
     GameStartHooks oldStartHooks_{};
     ThinkExecutorHooks oldExecutorHooks_{};
     uint32_t (*oldClock_)() = nullptr;

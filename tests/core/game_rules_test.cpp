@@ -19,16 +19,10 @@ namespace {
 // Keeps the hook tables of the process and puts them back.
 class GameRulesTest : public ::testing::Test {
 protected:
-    CaptureHooks capture = gCaptureHooks;
-    PhaseRuleHooks phase = gPhaseRuleHooks;
-    GameStartHooks start = gGameStartHooks;
     ThinkExecutorHooks executor = gThinkExecutorHooks;
 
     void TearDown() override
     {
-        gCaptureHooks = capture;
-        gPhaseRuleHooks = phase;
-        gGameStartHooks = start;
         gThinkExecutorHooks = executor;
         ResetGameRuleState();
     }
@@ -36,17 +30,14 @@ protected:
 
 TEST_F(GameRulesTest, InstallPutsEveryRuleInPlace)
 {
-    gCaptureHooks = CaptureHooks{};
-    gPhaseRuleHooks = PhaseRuleHooks{};
-    gGameStartHooks = GameStartHooks{};
     gThinkExecutorHooks = ThinkExecutorHooks{};
     EXPECT_NE(FindMissingGameRule(), nullptr);
     InstallGameRules();
     EXPECT_EQ(FindMissingGameRule(), nullptr);
 }
 
-// Each rule hook left at anything but its rule is found, so a part that the
-// install forgets cannot go unnoticed.
+// Each executor routine left at anything but its rule is found, so a
+// scripted executor left behind cannot go unnoticed.
 TEST_F(GameRulesTest, EachHookLeftOutIsNamed)
 {
     struct Case {
@@ -54,17 +45,6 @@ TEST_F(GameRulesTest, EachHookLeftOutIsNamed)
         void (*leaveOut)();
     };
     const Case cases[] = {
-        {"selection", [] { gCaptureHooks.GetSelectionNation = nullptr; }},
-        {"selection", [] { gCaptureHooks.GetSelectionHex = nullptr; }},
-        {"selection", [] { gCaptureHooks.GetSurrenderAnswer = nullptr; }},
-        {"selection", [] { gCaptureHooks.SetSurrenderAnswer = nullptr; }},
-        {"selection", [] { gPhaseRuleHooks.BurnFlightFuel = nullptr; }},
-        {"selection", [] { gPhaseRuleHooks.ClearTargetMarks = nullptr; }},
-        {"label", [] { gGameStartHooks.ClearAllLabels = nullptr; }},
-        {"label", [] { gGameStartHooks.AutoLabelVictoryBuildings = nullptr; }},
-        {"label", [] { gGameStartHooks.ResetCapitalLabelFlags = nullptr; }},
-        {"computer", [] { gPhaseRuleHooks.StartThinkProgram = nullptr; }},
-        {"computer", [] { gPhaseRuleHooks.PlanComputerTurn = nullptr; }},
         {"executor", [] { gThinkExecutorHooks.SelectParty = nullptr; }},
         {"executor", [] { gThinkExecutorHooks.OnDestinationClick = nullptr; }},
         {"executor", [] { gThinkExecutorHooks.OnConfirmClick = nullptr; }},
@@ -98,7 +78,6 @@ TEST_F(GameRulesTest, ResetLeavesTheStateOfANewProcess)
     gIgnoreAttackRange = 1;
     gUncappedKills = 1;
     gMarkTargets = 1;
-    gCaptureHooks.SetSurrenderAnswer(1);
 
     ResetGameRuleState();
 
@@ -122,7 +101,6 @@ TEST_F(GameRulesTest, ResetLeavesTheStateOfANewProcess)
     EXPECT_EQ(gIgnoreAttackRange, 0);
     EXPECT_EQ(gUncappedKills, 0);
     EXPECT_EQ(gMarkTargets, 0);
-    EXPECT_EQ(gCaptureHooks.GetSurrenderAnswer(), 0u);
 }
 
 } // namespace

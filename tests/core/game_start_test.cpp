@@ -11,6 +11,7 @@
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
+#include "model/labels.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
 
@@ -106,9 +107,6 @@ struct RecordingUi : GameUiPort {
 int gLoads = 0;
 int gLoadResult = 1;
 std::string gLoadedPath;
-int gLabelsCleared = 0;
-int gAutoLabels = 0;
-int gCapitalFlagResets = 0;
 int gHost = 0;
 std::vector<std::string> gNetSent;
 
@@ -207,14 +205,10 @@ protected:
         gLoads = 0;
         gLoadResult = 1;
         gLoadedPath.clear();
-        gLabelsCleared = gAutoLabels = gCapitalFlagResets = 0;
         gHost = 0;
         gNetSent.clear();
         gGameStartHooks.LoadMapFile = LoadTestMap;
         gGameStartHooks.LoadGameFile = LoadTestGame;
-        gGameStartHooks.ClearAllLabels = [] { ++gLabelsCleared; };
-        gGameStartHooks.AutoLabelVictoryBuildings = [] { ++gAutoLabels; };
-        gGameStartHooks.ResetCapitalLabelFlags = [] { ++gCapitalFlagResets; };
         gNetPlayHooks.IsSessionHost = [] { return gHost; };
         gNetPlayHooks.GetOwnPlayerIndex = [] { return 0u; };
         gNetPlayHooks.SendNetPhaseChange = [](uint8_t n, uint8_t p, uint8_t t) {
@@ -242,6 +236,10 @@ protected:
 TEST_F(GameStartTest, SetUpBuildingsMakesAbsentNationsNeutralAndCapitalsCities)
 {
     LoadTestMap("m");
+    // A label left from before: the set-up clears every label.
+    Label& old = GetLabelTable()[50];
+    old.target = 3;
+    old.owner = 2;
     SetUpBuildings();
     struct Expect {
         int index;
@@ -275,7 +273,7 @@ TEST_F(GameStartTest, SetUpBuildingsMakesAbsentNationsNeutralAndCapitalsCities)
             EXPECT_EQ(std::string(b.name, strnlen(b.name, sizeof b.name)), e.name) << e.index;
         }
         EXPECT_EQ(b.victoryTarget, e.flags) << e.index;
-        EXPECT_EQ(b.named + b.lost + b.autoLabel + b.nameShown, 4 * e.flags) << e.index;
+        EXPECT_EQ(b.named + b.lost + b.nameShown, 3 * e.flags) << e.index;
     }
     const GameHeader* h = GetGameHeader();
     EXPECT_EQ(h->buildingCounts[0], 2);
@@ -283,13 +281,23 @@ TEST_F(GameStartTest, SetUpBuildingsMakesAbsentNationsNeutralAndCapitalsCities)
     EXPECT_EQ(GetNationTable()[0].buildingCounts[0], 1);
     EXPECT_EQ(GetNationTable()[0].buildingCounts[4], 1);
     EXPECT_EQ(GetNationTable()[2].buildingCounts[0], 0);
-    EXPECT_EQ(gLabelsCleared, 1);
-    EXPECT_EQ(gAutoLabels, 1);
-    EXPECT_EQ(gCapitalFlagResets, 0);
+    EXPECT_EQ(old.target, kLabelTargetFree) << "every label cleared";
+    // A local game: each nation's victory buildings get its automatic
+    // victory labels, in building order.
+    const Building* b = GetBuildingTable();
+    EXPECT_EQ(b[0].autoLabel, MakeLabelSlot(0, kLabelKindVictory, 0) + 1);
+    EXPECT_EQ(b[1].autoLabel, MakeLabelSlot(1, kLabelKindVictory, 0) + 1);
+    EXPECT_EQ(b[5].autoLabel, MakeLabelSlot(0, kLabelKindVictory, 1) + 1);
+    EXPECT_EQ(FindBuildingLabel(5), MakeLabelSlot(0, kLabelKindVictory, 1));
 
+    // The network variant of the label marks: no automatic labels, and the
+    // nations' victory targets dropped.
     GetGameModeBlock()->localGame = 0;
     SetUpBuildings();
-    EXPECT_EQ(gCapitalFlagResets, 1) << "network variant of the label marks";
+    EXPECT_EQ(b[5].victoryTarget, 0);
+    EXPECT_EQ(b[5].autoLabel, 0);
+    EXPECT_EQ(FindBuildingLabel(5), kNoLabelSlot);
+    EXPECT_EQ(b[6].victoryTarget, 1) << "the neutral one keeps its mark";
 }
 
 TEST_F(GameStartTest, InitBuildingsFromDefaultsCoversNeutralBuildings)
@@ -646,7 +654,7 @@ TEST_F(GameStartTest, NetworkGameStartsOnTheHostAndWaitsOnAGuest)
         StartNetworkGame();
         EXPECT_EQ(GetGameKind(), kGameKindFromMap);
         EXPECT_EQ(GetBuildingTable()[2].kind, kBuildingCity);
-        EXPECT_EQ(gCapitalFlagResets > 0, true);
+        EXPECT_EQ(GetBuildingTable()[0].victoryTarget, 0) << "network variant of the label marks";
         EXPECT_EQ(GetPhaseState(), kPhaseStateGameRunning);
         EXPECT_TRUE(GetGameFlag());
         if (host) {

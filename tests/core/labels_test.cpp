@@ -53,19 +53,17 @@ struct Snapshot {
 
 class LabelTest : public RulesTest {
 protected:
-    LabelNetHooks oldLabelNet{};
     NetPlayHooks oldNet{};
     void SetUp() override
     {
         RulesTest::SetUp();
-        oldLabelNet = gLabelNetHooks;
         oldNet = gNetPlayHooks;
         if (IsSkipped())
             return;
         gSent.clear();
         gSentMessages.clear();
         gHost = 0;
-        gLabelNetHooks.SendLabelChange = RecordSend;
+        gNetPlayHooks.SendLabelChange = RecordSend;
         gNetPlayHooks.IsSessionHost = IsHost;
         AddBuilding(0, kBuildingCapital, 1, 2, 2, "Blue Town");
         AddBuilding(1, kBuildingCity, 2, 10, 10, "Red City");
@@ -77,7 +75,6 @@ protected:
     }
     void TearDown() override
     {
-        gLabelNetHooks = oldLabelNet;
         gNetPlayHooks = oldNet;
         RulesTest::TearDown();
     }

@@ -312,7 +312,7 @@ TEST_F(MoveSelectionTest, BurnFlightFuelAtTheEndOfTheActionPhase)
     AddParty(40, 8, 8, kFighter).fuel = 20; // another nation's aircraft
     EXPECT_CONSISTENT();
 
-    gPhaseRuleHooks.BurnFlightFuel();
+    BurnFlightFuel();
 
     EXPECT_EQ(+P(0).fuel, static_cast<int>(20 - half));
     EXPECT_EQ(+P(1).fuel, 20);
@@ -331,7 +331,7 @@ TEST_F(MoveSelectionTest, FixedWingWithNoFuelLeftCrashesEvenWhenItsHalfMoveIsZer
     AddParty(0, 1, 1, kFighter).fuel = 0;
     AddParty(1, 2, 2, kFighter).fuel = 5;
     AddParty(2, 3, 3, kHelicopter).fuel = 0; // not fixed-wing: never tested
-    gPhaseRuleHooks.BurnFlightFuel();
+    BurnFlightFuel();
     EXPECT_EQ(+P(0).weapon, kNoWeapon);
     EXPECT_EQ(PartyAt(1, 1), kNoParty);
     EXPECT_EQ(+P(1).fuel, 5);

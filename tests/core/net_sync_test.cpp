@@ -20,6 +20,7 @@
 
 #include "model/economy.h"
 #include "model/labels.h"
+#include "model/movement.h"
 #include "model/production.h"
 #include "model/state_hash.h"
 #include "net/fake_direct_play.h"
@@ -55,14 +56,6 @@ void RecordRequest(uint8_t nationByte, uint8_t phase)
     gRequests.push_back({nationByte, phase});
 }
 
-int gFuelBurns = 0;
-uint8_t gPhaseAtBurn = 0;
-void RecordBurn()
-{
-    ++gFuelBurns;
-    gPhaseAtBurn = GetGameHeader()->phase;
-}
-
 ActionResultRecord gShared = {};
 int gShares = 0;
 void CaptureShare()
@@ -76,6 +69,8 @@ struct SyncUi : RecordingUi {
     int nextTurns = 0;
     void DrawNeutralCityTile(int x, int y) override { neutralTiles.push_back({x, y}); }
     void StartNextTurn() override { ++nextTurns; }
+    int waitNotices = 0;
+    void ShowNetWaitNotice() override { ++waitNotices; }
 };
 
 // A snapshot of every table the state hash covers (and what lies between
@@ -108,8 +103,6 @@ protected:
         SetGameUi(&syncUi);
         oldPlayHooks_ = gNetPlayHooks;
         oldHandlers_ = gNetNotifyHandlers;
-        oldShare_ = gShareNetActionResult;
-        oldLabelHooks_ = gLabelNetHooks;
         InstallNetSync();
         gNetPlayHooks.GetOwnPlayerIndex = ScriptedSlot;
         gNetPlayHooks.IsSessionHost = ScriptedHost;
@@ -117,7 +110,6 @@ protected:
         ClearBusy();
         ClearNetSyncDrops();
         gRequests.clear();
-        gFuelBurns = 0;
         gShares = 0;
         ResetMoveSelectionState();
         GetGameModeBlock()->localGame = 0;
@@ -137,8 +129,6 @@ protected:
             UninstallNetSync();
             gNetPlayHooks = oldPlayHooks_;
             gNetNotifyHandlers = oldHandlers_;
-            gShareNetActionResult = oldShare_;
-            gLabelNetHooks = oldLabelHooks_;
             SetTurnStepPending(false);
             SetComputerActingFlag(false);
             ClearGameOverFlag();
@@ -184,8 +174,6 @@ private:
     bool installed_ = false;
     NetPlayHooks oldPlayHooks_ = {};
     NetNotifyHandlers oldHandlers_ = {};
-    void (*oldShare_)() = nullptr;
-    LabelNetHooks oldLabelHooks_ = {};
 };
 
 TEST_F(NetSyncTest, ProductionCostIsPriceTimesTenAtTheMarketRate)
@@ -418,20 +406,22 @@ TEST_F(NetSyncTest, PhaseChangesOnAGuest)
 {
     BeGuest(1);
     GetNationTable()[2].controller = kControllerComputer; // the game goes on after a surrender
-    gPhaseRuleHooks.BurnFlightFuel = RecordBurn;
     GetGameHeader()->turn = 4;
     SetTurn(1, kPhaseAction);
+    // An aircraft of nation 1 in the air (weapon 0 is fixed-wing).
+    const unsigned burn = CalcFlightFuelBurn(&GetWeaponTable()[0]);
+    ASSERT_GT(burn, 0u);
+    AddParty(5, 20, 20, 0).fuel = 200;
 
     // The same nation, phase and turn again: nothing.
     uint64_t before = HashGameState();
     OnNetPhaseChange(1, kPhaseAction, 4, 0);
     EXPECT_EQ(HashGameState(), before);
-    EXPECT_EQ(gFuelBurns, 0);
+    EXPECT_EQ(+GetPartyTable()[5].fuel, 200);
 
     // Phase 5 burns the fuel of the action phase first.
     OnNetPhaseChange(1, kPhaseProduction, 4, 0);
-    EXPECT_EQ(gFuelBurns, 1);
-    EXPECT_EQ(gPhaseAtBurn, kPhaseAction);
+    EXPECT_EQ(+GetPartyTable()[5].fuel, static_cast<int>(200 - burn));
     EXPECT_EQ(GetGameHeader()->phase, kPhaseProduction);
 
     // The next nation's turn; the high nibble eliminates.
@@ -451,9 +441,7 @@ TEST_F(NetSyncTest, PhaseChangesOnAGuest)
 
 TEST_F(NetSyncTest, TheWaitMaskAndTheWaitingDialog)
 {
-    static int shown = 0;
-    shown = 0;
-    gNetSyncHooks.ShowWaitDialog = [] { ++shown; };
+    const int& shown = syncUi.waitNotices;
     EXPECT_FALSE(IsNetWaiting());
     EXPECT_EQ(ShowNetWaitDialog(), 0);
 
@@ -486,7 +474,6 @@ TEST_F(NetSyncTest, TheWaitMaskAndTheWaitingDialog)
     GetGameHeader()->currentNation = 2;
     EXPECT_EQ(ShowNetWaitDialog(), 0);
     EXPECT_EQ(shown, 2);
-    gNetSyncHooks.ShowWaitDialog = nullptr;
 }
 
 // Each case is a change that must not be applied here; the tables stay as
@@ -659,7 +646,7 @@ TEST_F(NetSyncTest, AReplayedActionGivesTheSameGameAsTheActionItself)
     attack.targetX = 22;
     attack.targetY = 20;
     const Step steps[] = {{"move", move}, {"attack after a move", attack}};
-    gShareNetActionResult = CaptureShare;
+    gNetPlayHooks.ShareActionResult = CaptureShare;
     for (const Step& step : steps) {
         TableCopy copy;
         copy.Take();
@@ -680,9 +667,9 @@ TEST_F(NetSyncTest, AReplayedActionGivesTheSameGameAsTheActionItself)
         copy.Restore();
         ResetMoveSelectionState();
         BeGuest(2);
-        gShareNetActionResult = NetShareActionResult;
+        gNetPlayHooks.ShareActionResult = NetShareActionResult;
         OnNetActionResult(&record);
-        gShareNetActionResult = CaptureShare;
+        gNetPlayHooks.ShareActionResult = CaptureShare;
         EXPECT_EQ(HashGameState(), played) << step.what;
         EXPECT_EQ(NetSyncDroppedCount(), 0u) << step.what;
         after.Restore();
@@ -730,10 +717,6 @@ TEST_F(NetSyncTest, ADelegatedGuestNationEndsItsPhasesByRequest)
     BeGuest(1);
     SetPhaseState(kPhaseStateGameRunning);
     gNetPlayHooks.RequestNetPhaseChange = RecordRequest;
-    gPhaseRuleHooks.BurnFlightFuel = RecordBurn;
-    static int plans = 0;
-    plans = 0;
-    gPhaseRuleHooks.PlanComputerTurn = [](ReachCell*, uint8_t*) { ++plans; };
     SetTurn(1, kPhaseAction);
     SetComputerActingFlag(true);
     EXPECT_TRUE(IsComputerActing()) << "the rules treat the think's orders as the computer's";
@@ -775,11 +758,15 @@ TEST_F(NetSyncTest, ADelegatedGuestNationEndsItsPhasesByRequest)
     EXPECT_FALSE(GetComputerActingFlag());
 
     // The host's answer repeats the guest's state: production, then turn end.
+    // The production plan ends by resetting the reach grid: a mark left
+    // there shows whether it ran.
     gNetPlayHooks.RequestNetPhaseChange = RequestNetPhaseChange;
+    GetReachGrid()[0].mark = 7;
     OnNetPhaseChange(1, kPhaseProduction, GetGameHeader()->turn, 0);
-    EXPECT_EQ(plans, 1);
+    EXPECT_EQ(GetReachGrid()[0].mark, 0) << "planned";
+    GetReachGrid()[0].mark = 7;
     OnNetPhaseChange(1, kPhaseProduction, GetGameHeader()->turn, 0);
-    EXPECT_EQ(plans, 1) << "planned once";
+    EXPECT_EQ(GetReachGrid()[0].mark, 7) << "planned once";
     SetPhaseState(kPhaseStateNoGame);
 }
 

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "model/economy.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
+#include "think/think_driver.h"
+#include "think/turn_driver.h"
 
 namespace {
 
@@ -88,13 +91,7 @@ struct RecordingUi : GameUiPort {
     }
 };
 
-// Scripted rules of other parts.
-int gThinkResult = 0;
-int gThinkStarts = 0;
-int gPlans = 0;
-int gFuelBurns = 0;
-int gUpkeeps = 0;
-int gIncomes = 0;
+// The network play seam, scripted.
 int gHost = 0;
 uint32_t gOwnSlot = 0xFFFFFFFFu;
 int gNetWaiting = 0;
@@ -105,31 +102,16 @@ protected:
     RecordingUi ui;
     GameUiPort* oldUi = nullptr;
     NetPlayHooks oldNet{};
-    PhaseRuleHooks oldRules{};
 
     void SetUp() override
     {
         ASSERT_EQ(AllocGameData(), 1);
         oldUi = SetGameUi(&ui);
         oldNet = gNetPlayHooks;
-        oldRules = gPhaseRuleHooks;
-        gThinkResult = gThinkStarts = gPlans = gFuelBurns = gUpkeeps = gIncomes = 0;
         gHost = 0;
         gOwnSlot = 0xFFFFFFFFu;
         gNetWaiting = 0;
         gNetSent.clear();
-        gPhaseRuleHooks.StartThinkProgram = [](ReachCell* grid, uint8_t* work) {
-            EXPECT_EQ(grid, GetReachGrid());
-            EXPECT_EQ(work, GetWorkArea() + 2048);
-            ++gThinkStarts;
-            return gThinkResult;
-        };
-        gPhaseRuleHooks.PlanComputerTurn = [](ReachCell*, uint8_t*) { ++gPlans; };
-        gPhaseRuleHooks.BurnFlightFuel = [] { ++gFuelBurns; };
-        gPhaseRuleHooks.StartTurnPartyUpkeep = [] { ++gUpkeeps; };
-        gPhaseRuleHooks.ApplyTurnIncome = [] { ++gIncomes; };
-        gPhaseRuleHooks.UpdateNationRating = [] {};
-        gPhaseRuleHooks.AutoReplenishInSites = [] {};
         gNetPlayHooks.GetOwnPlayerIndex = [] { return gOwnSlot; };
         gNetPlayHooks.IsSessionHost = [] { return gHost; };
         gNetPlayHooks.IsNetWaiting = [] { return gNetWaiting; };
@@ -156,6 +138,7 @@ protected:
         ClearGameOverFlag();
         SetFrameRunning(true);
         SetPhaseState(kPhaseStateGameRunning);
+        ForgetComputerRun();
     }
     void TearDown() override
     {
@@ -165,7 +148,6 @@ protected:
         ClearGameOverFlag();
         SetGameUi(oldUi);
         gNetPlayHooks = oldNet;
-        gPhaseRuleHooks = oldRules;
         FreeGameData();
     }
 
@@ -189,6 +171,47 @@ protected:
         p.y = static_cast<uint8_t>(y);
         p.flags = flags;
     }
+    // The rules and the computer player are the real ones, on tables that
+    // are empty but for what a test puts there. The think program of the
+    // acting nation starts (its action phase then waits for it) when the
+    // nation has a live party and the program of its level has a command;
+    // with the think tables empty it has nothing to run.
+    static void GiveThinkPrograms()
+    {
+        for (int level = 0; level < 3; ++level)
+            GetThinkProgramTable()[level].commands[0].letter = 'A';
+    }
+    // The think program's start and the production plan both set up the
+    // computer player's context first: whether either ran since the last
+    // ForgetComputerRun.
+    static void ForgetComputerRun() { GetThinkContext()->header = nullptr; }
+    static bool ComputerRan() { return GetThinkContext()->header != nullptr; }
+    // The upkeep raises a party's morale by 8 each time (no rank bonus here).
+    static int Upkeeps(unsigned party) { return GetPartyTable()[party].morale / 8; }
+    // The turn income records the nation's building count (three buildings
+    // are put in the counts for that) in its war record of the turn.
+    static void CountThreeBuildings(unsigned nation)
+    {
+        GetNationTable()[nation - 1].buildingCounts[0] = 3;
+    }
+    static bool IncomeRecorded(unsigned nation)
+    {
+        const WarRecord* record = GetNationWarRecord(nation, GetGameHeader()->turn);
+        return record && record->buildings == 3;
+    }
+    // An airborne fixed-wing aircraft of the acting nation (weapon 9, made
+    // one here) loses 2 fuel to each burn.
+    static void AddAircraft(unsigned id)
+    {
+        Weapon& w = GetWeaponTable()[9];
+        w.moveType = 0;
+        w.supplyFlags = static_cast<uint8_t>(w.supplyFlags | 0x10); // fixed-wing
+        w.move = 4;
+        AddParty(id, 7, 7, 0);
+        GetPartyTable()[id].weapon = 9;
+        GetPartyTable()[id].fuel = 100;
+    }
+    static int FuelBurns(unsigned id) { return (100 - GetPartyTable()[id].fuel) / 2; }
     static void SetNetworkGame(uint32_t slot, int host)
     {
         GetGameModeBlock()->localGame = 0;
@@ -315,37 +338,41 @@ TEST_F(PhaseTest, FlightFuelBurnsAfterTheActionPhaseInALocalGameOrOnTheHost)
     for (const Case& c : cases) {
         GetGameModeBlock()->localGame = c.network ? 0 : 1;
         gHost = c.host;
-        gFuelBurns = 0;
+        AddAircraft(3);
         SetState(1, c.phase, 2);
         NextPhase();
-        EXPECT_EQ(gFuelBurns, c.burns) << c.network << c.host << c.phase;
+        EXPECT_EQ(FuelBurns(3), c.burns) << c.network << c.host << c.phase;
     }
 }
 
 TEST_F(PhaseTest, FourComputerNationsRunInOneStepUntilThePhaseWaits)
 {
-    gThinkResult = 1;
+    GiveThinkPrograms();
+    AddParty(0, 5, 5, 0);
+    CountThreeBuildings(1);
     RunTurnStep();
     EXPECT_EQ(State(), "1/4/1");
     EXPECT_TRUE(GetComputerActingFlag());
     EXPECT_TRUE(IsComputerActing());
-    EXPECT_EQ(gThinkStarts, 1);
+    EXPECT_TRUE(ComputerRan());
     EXPECT_EQ(ui.Count("thinking"), 1);
     EXPECT_EQ(ui.pumps, 5) << "messages are pumped before each of phases 0 to 4";
     EXPECT_EQ(ui.Count("tool"), 6) << "one per phase run, one from the turn start";
-    EXPECT_EQ(gUpkeeps, 1);
-    EXPECT_EQ(gIncomes, 1);
+    EXPECT_EQ(Upkeeps(0), 1);
+    EXPECT_TRUE(IncomeRecorded(1));
     EXPECT_FALSE(IsTurnStepRunning());
 }
 
 TEST_F(PhaseTest, ComputersWithNothingToThinkPlayToTheTurnLimit)
 {
     GetGameHeader()->turnLimit = 3;
+    AddParty(0, 5, 5, 0);
     RunTurnStep();
     EXPECT_TRUE(GetGameOverFlag());
     EXPECT_EQ(GetGameHeader()->turn, 3);
-    EXPECT_EQ(gPlans, 12) << "four nations' production in each of three turns";
-    EXPECT_EQ(gThinkStarts, 12);
+    EXPECT_TRUE(ComputerRan());
+    EXPECT_EQ(Upkeeps(0), 3) << "nation 1's upkeep in each of three turns";
+    EXPECT_EQ(ui.Count("thinking"), 0) << "no think program ran";
     EXPECT_EQ(ui.Count("1136"), 1);
 }
 
@@ -390,13 +417,12 @@ TEST_F(PhaseTest, ActionAndProductionPhasesByController)
         ClearDelegateFlag();
         if (c.delegate)
             ToggleDelegateFlag();
-        gThinkResult = c.think;
-        gThinkStarts = gPlans = 0;
+        GetThinkProgramTable()[0].commands[0].letter = c.think ? 'A' : 0;
+        ForgetComputerRun();
         SetComputerActingFlag(true);
         SetState(1, c.phase, 2);
         EXPECT_EQ(RunTurnPhase(c.phase), c.result) << c.what;
-        EXPECT_EQ(gThinkStarts, c.thinks) << c.what;
-        EXPECT_EQ(gPlans, c.plans) << c.what;
+        EXPECT_EQ(ComputerRan(), c.thinks + c.plans == 1) << c.what;
         if (c.phase == 4) {
             EXPECT_EQ(GetComputerActingFlag(), c.thinks == 1 && c.result == 0) << c.what;
         }
@@ -436,6 +462,7 @@ TEST_F(PhaseTest, BeginNationTurnOfANationPlayedHere)
     capital.x = 12;
     capital.y = 9;
     capital.vision = 1;
+    CountThreeBuildings(1);
     ui.active = false;
     EXPECT_EQ(RunTurnPhase(0), 1);
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"title", "stopMusic", "wait", "resetCursor",
@@ -444,7 +471,7 @@ TEST_F(PhaseTest, BeginNationTurnOfANationPlayedHere)
     EXPECT_EQ(+GetPartyTable()[0].flags, kPartyFought) << "moved flag cleared";
     EXPECT_EQ(+GetPartyTable()[40].flags, kPartyActed) << "another nation's party untouched";
     EXPECT_EQ(GetMapHex(13, 9)->visibility & 0x0F, 1) << "fog recomputed";
-    EXPECT_EQ(gIncomes, 1);
+    EXPECT_TRUE(IncomeRecorded(1));
 }
 
 TEST_F(PhaseTest, BeginNationTurnOfAnotherMachinesNationHidesTheWindows)
@@ -516,6 +543,7 @@ TEST_F(PhaseTest, EndingPhasesInANetworkGame)
     }
 
     // The action phase: the reminder's answer does not stop the command.
+    AddAircraft(3);
     SetNetworkGame(0, 0);
     SetState(1, 4, 3);
     ui.labelPasted = 0;
@@ -523,14 +551,14 @@ TEST_F(PhaseTest, EndingPhasesInANetworkGame)
     EndActionPhase();
     EXPECT_EQ(State(), "1/5/3");
     EXPECT_EQ(gNetSent, (std::vector<std::string>{"request1,5"}));
-    EXPECT_EQ(gFuelBurns, 0) << "a guest burns fuel with its request";
+    EXPECT_EQ(FuelBurns(3), 0) << "a guest burns fuel with its request";
 
     gHost = 1;
     SetState(1, 4, 3);
     gNetSent.clear();
     EndActionPhase();
     EXPECT_EQ(gNetSent, (std::vector<std::string>{"send1,5,3"}));
-    EXPECT_EQ(gFuelBurns, 1);
+    EXPECT_EQ(FuelBurns(3), 1);
 }
 
 TEST_F(PhaseTest, HostAnswersToAGuest)
@@ -558,11 +586,12 @@ TEST_F(PhaseTest, TheTurnStepCannotBeReEntered)
         if (nested++ == 0)
             EndTurnPhase();
     };
-    gThinkResult = 1;
+    GiveThinkPrograms();
+    AddParty(40, 8, 8, 0);
     RunTurnStep();
     EXPECT_EQ(State(), "2/4/3");
     EXPECT_EQ(ui.Count("price2"), 1) << "nation 2's turn began once";
-    EXPECT_EQ(gIncomes, 1);
+    EXPECT_EQ(Upkeeps(40), 1);
 }
 
 TEST_F(PhaseTest, AQuitInThePumpLeavesThePhase)
@@ -590,7 +619,8 @@ TEST_F(PhaseTest, NetworkHostRunsOnePhasePerStep)
     EXPECT_EQ(State(), "1/1/1") << "nothing while a network wait is in force";
     gNetWaiting = 0;
 
-    gThinkResult = 1;
+    GiveThinkPrograms();
+    AddParty(0, 5, 5, 0);
     SetState(1, 4, 1);
     gNetSent.clear();
     RunTurnStep();

@@ -66,21 +66,6 @@ struct RecordingUi : GameUiPort {
     }
 };
 
-inline int gSelX = -1, gSelY = -1;
-inline unsigned gSelNation = 1;
-inline unsigned SelectionNation()
-{
-    return gSelNation;
-}
-inline int SelectionHex(int* x, int* y)
-{
-    if (gSelX < 0)
-        return 0;
-    *x = gSelX;
-    *y = gSelY;
-    return 1;
-}
-
 class RulesTest : public game_fixture::GameFixture {
 protected:
     RecordingUi ui;
@@ -91,10 +76,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ui.calls.clear();
-        gSelX = gSelY = -1;
-        gSelNation = 1;
-        gCaptureHooks.GetSelectionNation = SelectionNation;
-        gCaptureHooks.GetSelectionHex = SelectionHex;
+        // The capture rules take the acting nation and hex from the
+        // selection: nation 1, no hex, unless a test sets them.
+        gSelection.nation = 1;
         GameHeader* h = GetGameHeader();
         h->turn = 12;
         h->turnLimit = 100;

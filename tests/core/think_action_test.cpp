@@ -66,6 +66,8 @@ void FakeClear(int repair)
 }
 void FakeButton(int n)
 {
+    if (!gFlow)
+        return;
     gFlow->log.push_back("button " + std::to_string(n));
     gFlow->selection.commandMode = static_cast<uint32_t>(n);
     if (n >= 3)
@@ -73,6 +75,8 @@ void FakeButton(int n)
 }
 void FakeCancel()
 {
+    if (!gFlow)
+        return;
     gFlow->log.push_back("cancel");
     MoveSelection& s = gFlow->selection;
     s.moveState = s.moveState == kMoveStateMoved ? kMoveStateSelected : kMoveStateNone;
@@ -94,6 +98,8 @@ struct ExecutorUi : GameUiPort {
     void RedrawMapView() override { ++redraws; }
     void StartNextTurn() override { ++nextTurns; }
     void UpdateThinkProgress(int percent) override { progress.push_back(percent); }
+    void PressCommandButton(int n) override { FakeButton(n); }
+    void PressCommandCancel() override { FakeCancel(); }
 };
 
 class ThinkActionTest : public ThinkTest {
@@ -105,8 +111,10 @@ protected:
             return;
         gFlow = &flow;
         flow.selection.party = kNoParty;
-        gThinkExecutorHooks = {FakeSelect, FakeRange,  FakeDestination, FakeConfirm, FakeClear,
-                               FakeButton, FakeCancel, FakeSelection,   FakeSend};
+        gThinkExecutorHooks = {FakeSelect,  FakeRange, FakeDestination,
+                               FakeConfirm, FakeClear, FakeSelection};
+        oldNet = gNetPlayHooks;
+        gNetPlayHooks.SendNetUnitAction = FakeSend;
         oldUi = SetGameUi(&ui);
         SetThinkActionSink(nullptr); // the real executor
         SetComputerActingFlag(true);
@@ -114,6 +122,7 @@ protected:
     void TearDown() override
     {
         SetGameUi(oldUi);
+        gNetPlayHooks = oldNet;
         GetGameModeBlock()->localGame = 1;
         ThinkTest::TearDown();
         gFlow = nullptr;
@@ -123,6 +132,7 @@ protected:
     FakeFlow flow;
     ExecutorUi ui;
     GameUiPort* oldUi = nullptr;
+    NetPlayHooks oldNet{};
 };
 
 TEST(PartyActionWire, RoundTripWithReferenceFieldsZeroOnTheWire)

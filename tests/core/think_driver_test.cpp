@@ -346,12 +346,4 @@ TEST_F(ThinkDriverTest, PartyMoveRangeIsTheSmallerOfFuelAndMove)
     EXPECT_EQ(GetPartyMoveRange(&p, &w), unsigned{w.move});
 }
 
-TEST_F(ThinkDriverTest, InstallFillsThePhaseHooks)
-{
-    PhaseRuleHooks saved = gPhaseRuleHooks;
-    InstallComputerPlayer();
-    EXPECT_EQ(gPhaseRuleHooks.StartThinkProgram, &StartThinkProgram);
-    gPhaseRuleHooks = saved;
-}
-
 } // namespace

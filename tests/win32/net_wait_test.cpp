@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/net_wait.h"
+#include "frame/win32_game_ui.h"
 #include "model/game_data.h"
 #include "model/nation_status.h"
 #include "net/fake_direct_play.h"
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(AllocGameData(), 1);
-        savedSyncHooks_ = gNetSyncHooks;
+        savedUi_ = SetGameUi(GetWin32GameUi()); // shows the notice
         savedPlayHooks_ = gNetPlayHooks;
         InstallFakeDirectPlay(&network_);
         gNetGamePtr = new NetGame();
@@ -31,7 +32,6 @@ protected:
         SetLocalGame(0);
         for (unsigned bit : kBusyBits)
             SetNetBusy(bit, 0);
-        InstallNetWaitDialog();
     }
     void TearDown() override
     {
@@ -44,7 +44,7 @@ protected:
         gNetGamePtr = nullptr;
         InstallFakeDirectPlay(nullptr);
         SetLocalGame(1);
-        gNetSyncHooks = savedSyncHooks_;
+        SetGameUi(savedUi_);
         gNetPlayHooks = savedPlayHooks_;
         FreeGameData();
     }
@@ -62,7 +62,7 @@ protected:
     static constexpr unsigned kBusyBits[] = {kNetBusyApplying, kNetBusySetup, kNetBusyPhase,
                                              kNetBusyReplay, kNetBusySending};
     FakeNetwork network_;
-    NetSyncHooks savedSyncHooks_ = {};
+    GameUiPort* savedUi_ = nullptr;
     NetPlayHooks savedPlayHooks_ = {};
 };
 
