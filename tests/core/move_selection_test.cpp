@@ -167,8 +167,8 @@ int gSharedCount = 0;
 
 TEST_F(MoveSelectionTest, AmbushSharesTheClickedDestination)
 {
-    void (*const kept)() = gShareNetActionResult;
-    gShareNetActionResult = [] {
+    void (*const kept)() = gNetPlayHooks.ShareActionResult;
+    gNetPlayHooks.ShareActionResult = [] {
         PackActionResult(&gSelection, &gSharedRecord);
         ++gSharedCount;
     };
@@ -180,7 +180,7 @@ TEST_F(MoveSelectionTest, AmbushSharesTheClickedDestination)
 
     ASSERT_EQ(Select(0), 1);
     EXPECT_EQ(OnDestinationClick(kNoParty, 9, 5), 0);
-    gShareNetActionResult = kept;
+    gNetPlayHooks.ShareActionResult = kept;
     ASSERT_EQ(gSharedCount, 1);
     EXPECT_EQ(gSharedRecord.party, 0);
     EXPECT_EQ(gSharedRecord.startX, 5);

@@ -2,6 +2,7 @@
 // waits for, the turn step, the end-phase commands and the searches.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -309,10 +310,12 @@ TEST_F(PhaseTest, TurnLimitInANetworkGameIsTheHostsToDeclare)
     EXPECT_EQ(gNetSent, (std::vector<std::string>{"send1,3,0 over"}));
     EXPECT_TRUE(GetGameOverFlag());
     // No phase runs after the end: the next nation's turn does not begin.
-    const int incomes = gIncomes;
+    const GameHeader header = *GetGameHeader();
+    const Nation first = GetNationTable()[0];
     SetTurnStepPending(true);
     RunTurnStep();
-    EXPECT_EQ(gIncomes, incomes);
+    EXPECT_EQ(std::memcmp(&header, GetGameHeader(), sizeof header), 0);
+    EXPECT_EQ(std::memcmp(&first, &GetNationTable()[0], sizeof first), 0);
     EXPECT_EQ(gNetSent.size(), 1u);
 
     ClearGameOverFlag();
