@@ -39,7 +39,7 @@ inline std::string SourcePath(const char* relative)
 // A 32-bit top-down DIB section in a memory DC, filled with a colour.
 class Canvas {
 public:
-    Canvas(int width, int height, COLORREF fill) : width_(width)
+    explicit Canvas(int width, int height, COLORREF fill = RGB(255, 255, 255)) : width_(width)
     {
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -73,6 +73,19 @@ public:
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
                 n += At(x, y) == color;
+        return n;
+    }
+    int Count(const RECT& r, COLORREF color) const
+    {
+        return Count(color, r.left, r.top, r.right, r.bottom);
+    }
+    // Pixels of the rectangle that differ from the other canvas.
+    int Differences(const Canvas& other, int left, int top, int right, int bottom) const
+    {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += At(x, y) != other.At(x, y) ? 1 : 0;
         return n;
     }
 

@@ -23,6 +23,7 @@
 #include "model/game_ui_port.h"
 #include "model/phases.h"
 #include "program_test_support.h"
+#include "tests/support/display_test_support.h"
 #include "tests/support/window_shot.h"
 #include "window/child_windows.h"
 #include "window/modal_dialog.h"
@@ -226,50 +227,6 @@ TEST_F(PartyDialogsTest, DetailsCardOpensOverItsBackgroundAndCloses)
     EXPECT_TRUE(gPartySeen.empty()) << "an empty slot or no party opens nothing";
 }
 
-// Pixels of one colour in a rectangle of a 32-bit canvas painted white.
-class DetailsCanvas {
-public:
-    DetailsCanvas()
-    {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = kPartyDetailsWidth;
-        info.bmiHeader.biHeight = -kPartyDetailsHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_),
-                                   nullptr, 0);
-        old_ = SelectObject(dc_, bitmap_);
-        const RECT all = {0, 0, kPartyDetailsWidth, kPartyDetailsHeight};
-        FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    }
-    ~DetailsCanvas()
-    {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    HDC Dc() const { return dc_; }
-    int Count(const RECT& r, COLORREF color) const
-    {
-        GdiFlush();
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) {
-                const uint32_t p = bits_[y * kPartyDetailsWidth + x];
-                n += RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == color ? 1 : 0;
-            }
-        return n;
-    }
-
-private:
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-    uint32_t* bits_ = nullptr;
-};
-
 TEST_F(PartyDialogsTest, DetailsValuesAndTheirColours)
 {
     const RECT machines = {358, 27, 389, 39};
@@ -286,7 +243,7 @@ TEST_F(PartyDialogsTest, DetailsValuesAndTheirColours)
         SCOPED_TRACE(static_cast<int>(c.machines));
         Party& party = Tank(c.machines);
         party.morale = c.morale;
-        DetailsCanvas canvas;
+        display_test::Canvas canvas(kPartyDetailsWidth, kPartyDetailsHeight);
         PaintPartyDetails(canvas.Dc(), 2, nullptr);
         EXPECT_GT(canvas.Count(name, black), 10) << "the party's name";
         EXPECT_EQ(canvas.Count(machines, red) > 0, c.machinesRed);
@@ -295,7 +252,7 @@ TEST_F(PartyDialogsTest, DetailsValuesAndTheirColours)
     }
     // An empty slot paints nothing.
     GetPartyTable()[2].weapon = kNoWeapon;
-    DetailsCanvas empty;
+    display_test::Canvas empty(kPartyDetailsWidth, kPartyDetailsHeight);
     PaintPartyDetails(empty.Dc(), 2, nullptr);
     const RECT all = {0, 0, kPartyDetailsWidth, kPartyDetailsHeight};
     EXPECT_EQ(empty.Count(all, RGB(255, 255, 255)), kPartyDetailsWidth * kPartyDetailsHeight);

@@ -27,6 +27,7 @@
 #include "model/move_selection.h"
 #include "model/phases.h"
 #include "model/settings.h"
+#include "tests/support/display_test_support.h"
 #include "tests/support/window_shot.h"
 #include "tests/win32/program_test_support.h"
 #include "tests/win32/running_game_fixture.h"
@@ -37,6 +38,8 @@
 #include "window/window_messages.h"
 
 namespace {
+
+using display_test::Canvas;
 
 using program_test::SaveWindowShot;
 
@@ -69,55 +72,6 @@ HWND CreateTerrainPanelChild()
 {
     return CreateTerrainInfoWindow(GetMainWindow());
 }
-
-// A white 32-bit canvas in a memory DC to draw into.
-class Canvas {
-public:
-    Canvas(int width, int height) : width_(width), height_(height)
-    {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_),
-                                   nullptr, 0);
-        old_ = SelectObject(dc_, bitmap_);
-        const RECT all = {0, 0, width, height};
-        FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    }
-    ~Canvas()
-    {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    HDC Dc() const { return dc_; }
-    COLORREF At(int x, int y) const
-    {
-        GdiFlush();
-        const uint32_t p = bits_[y * width_ + x];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-    // Pixels of the rectangle that differ from the other canvas.
-    int Differences(const Canvas& other, int left, int top, int right, int bottom) const
-    {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                n += At(x, y) != other.At(x, y) ? 1 : 0;
-        return n;
-    }
-
-private:
-    int width_, height_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-    uint32_t* bits_ = nullptr;
-};
 
 COLORREF GameColor(int index)
 {
