@@ -309,6 +309,25 @@ bool HasRoomForOrder()
            gProduction.orderCount < gProduction.places;
 }
 
+// After an order joined the list: the lists and counters shown again, and the
+// candidate row that was clicked selected again when it can still be ordered
+// (mustBeEnabled) or is still there, else the add and details buttons off.
+void ShowOrderAdded(HWND dialog, int row, bool mustBeEnabled)
+{
+    RefillProductionLists(dialog);
+    ++gProduction.orderCount;
+    ShowProductionCounters(dialog);
+    RepaintWindowNow(dialog);
+    const ListItemData* again = GetListItem(dialog, IDC_PRODUCTION_CANDIDATES, row);
+    if (again && (!mustBeEnabled || again->enabled == 1)) {
+        SendDlgItemMessageA(dialog, IDC_PRODUCTION_CANDIDATES, LB_SETCURSEL,
+                            static_cast<WPARAM>(row), 0);
+    } else {
+        EnableControl(dialog, IDC_PRODUCTION_ADD, false);
+        EnableControl(dialog, IDC_PRODUCTION_DETAILS, false);
+    }
+}
+
 // Besides the limits of the rules, the order must be affordable and its row
 // enabled: the button is off otherwise, but a command sent to the dialog
 // must not take the funds below zero either.
@@ -333,19 +352,7 @@ void OnProductionAdd(HWND dialog)
     if (!AddProductionOrder(gProduction.orders, gProduction.candidates, row, gProduction.places))
         return;
     nation.funds -= static_cast<uint32_t>(cost);
-    RefillProductionLists(dialog);
-    ++gProduction.orderCount;
-    ShowProductionCounters(dialog);
-    RepaintWindowNow(dialog);
-
-    const ListItemData* again = GetListItem(dialog, IDC_PRODUCTION_CANDIDATES, row);
-    if (again && again->enabled == 1) {
-        SendDlgItemMessageA(dialog, IDC_PRODUCTION_CANDIDATES, LB_SETCURSEL,
-                            static_cast<WPARAM>(row), 0);
-    } else {
-        EnableControl(dialog, IDC_PRODUCTION_ADD, false);
-        EnableControl(dialog, IDC_PRODUCTION_DETAILS, false);
-    }
+    ShowOrderAdded(dialog, row, true);
 }
 
 // Only a new order leaves the list: a party stored in the building stays
@@ -524,17 +531,7 @@ void OnAllocateAdd(HWND dialog, int row, const ListItemData& item)
     const ProductionOrder moved[1] = {{static_cast<uint8_t>(item.id), 0}};
     if (!AddProductionOrder(gProduction.orders, moved, 0, gProduction.places))
         return;
-    RefillProductionLists(dialog);
-    ++gProduction.orderCount;
-    ShowProductionCounters(dialog);
-    RepaintWindowNow(dialog);
-    if (GetListItem(dialog, IDC_PRODUCTION_CANDIDATES, row)) {
-        SendDlgItemMessageA(dialog, IDC_PRODUCTION_CANDIDATES, LB_SETCURSEL,
-                            static_cast<WPARAM>(row), 0);
-    } else {
-        EnableControl(dialog, IDC_PRODUCTION_ADD, false);
-        EnableControl(dialog, IDC_PRODUCTION_DETAILS, false);
-    }
+    ShowOrderAdded(dialog, row, false);
 }
 
 INT_PTR OnAllocateInit(HWND dialog)
