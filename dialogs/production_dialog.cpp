@@ -182,10 +182,13 @@ void CloseWithFailure(HWND dialog)
     EndDialog(dialog, 0);
 }
 
-INT_PTR OnProductionInit(HWND dialog)
+// Both modes start alike: a clean state for the cursor building, its places
+// (its capacity, never more than the record's slots) and its owner.
+void StartProductionState(bool allocating)
 {
     SetOwnerDrawMode(kOwnerDrawProduction);
     gProduction = ProductionDialogState{};
+    gProduction.allocating = allocating;
     gProduction.building = GetProductionBuilding();
     if (IsBuildingIndex(gProduction.building)) {
         const Building& site = GetBuildingTable()[gProduction.building];
@@ -193,6 +196,11 @@ INT_PTR OnProductionInit(HWND dialog)
             site.capacity > kBuildingPartySlots ? int{kBuildingPartySlots} : int{site.capacity};
         gProduction.owner = site.owner;
     }
+}
+
+INT_PTR OnProductionInit(HWND dialog)
+{
+    StartProductionState(false);
     char stock[64];
     SetDlgItemTextA(dialog, IDC_PRODUCTION_STOCK_LABEL,
                     LoadStringInto(IDS_WEAPON_STOCK, stock, sizeof stock));
@@ -536,16 +544,7 @@ void OnAllocateAdd(HWND dialog, int row, const ListItemData& item)
 
 INT_PTR OnAllocateInit(HWND dialog)
 {
-    SetOwnerDrawMode(kOwnerDrawProduction);
-    gProduction = ProductionDialogState{};
-    gProduction.allocating = true;
-    gProduction.building = GetProductionBuilding();
-    if (IsBuildingIndex(gProduction.building)) {
-        const Building& site = GetBuildingTable()[gProduction.building];
-        gProduction.places =
-            site.capacity > kBuildingPartySlots ? int{kBuildingPartySlots} : int{site.capacity};
-        gProduction.owner = site.owner;
-    }
+    StartProductionState(true);
     char text[64];
     SetWindowTextA(dialog, LoadStringInto(IDS_ALLOCATE_TITLE, text, sizeof text));
     SetDlgItemTextA(dialog, IDC_ALLOCATE_COST_LABEL,
