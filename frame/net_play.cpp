@@ -212,7 +212,7 @@ bool RunNetPlayIdleStep()
         return false;
     // Work waits when the host has a turn step due or the computer plays a
     // nation here; then the loop comes back at once instead of sleeping.
-    const bool busy = IsTurnStepPending() || GetComputerActingFlag();
-    RunNetIdleStep();
-    return busy;
+    // While the game waits for another machine the loop sleeps until a
+    // message comes (the received ones are sent to the main frame).
+    return RunNetIdleStep() != 0;
 }

@@ -914,49 +914,141 @@ void NetGame::ReceiveThreadProc(std::shared_ptr<NetReceiveControl> control)
     tReceiveControl = nullptr;
 }
 
+// A received message waiting in the receive thread's queue, with its sender
+// slot and on/off word when it is a well-formed busy state.
+struct NetGame::ReceivedMessage {
+    DPID from = 0;
+    DPID to = 0;
+    std::vector<uint8_t> bytes;
+    uint32_t busySlot = kNetSlotCount; // kNetSlotCount: not a busy state
+    uint32_t busyOn = 0;
+    bool skip = false;
+};
+
+namespace {
+
+// The most messages taken from the provider ahead of their hand-over.
+constexpr size_t kReceiveAhead = 64;
+
+} // namespace
+
+// Messages are handed over in the order they came. A guest reports each busy
+// stretch as a pair of busy-state messages (on, then off); applying a stretch
+// that has already ended is a moment in which the host waits for nothing, so
+// a pair from one sender that has come whole, with only other guests' busy
+// states between them, is passed over. The host's wait mask ends the same; it
+// only learns sooner that the guest is free. Busy stretches still running
+// reach it as before.
 void NetGame::ReceiveMessages(NetReceiveControl* control)
 {
-    std::vector<uint8_t> buffer;
+    std::deque<ReceivedMessage> ahead;
+    bool empty = false;
     for (;;) {
         {
             std::lock_guard<std::mutex> hold(control->lock);
             if (control->stopping)
                 return;
         }
-        DPID from = 0, to = 0;
-        uint32_t size = 0;
-        NetResult result;
-        {
-            std::lock_guard<std::recursive_mutex> hold(lock_);
-            if (!session_)
-                return;
-            size = static_cast<uint32_t>(buffer.size());
-            result = session_->ReceiveDirectPlayMessage(
-                &from, &to, DPRECEIVE_ALL, buffer.empty() ? nullptr : buffer.data(), &size);
-            if (result == DPERR_BUFFERTOOSMALL) {
-                try {
-                    buffer.assign(size, 0);
-                    result = session_->ReceiveDirectPlayMessage(&from, &to, DPRECEIVE_ALL,
-                                                                buffer.data(), &size);
-                } catch (const std::bad_alloc&) {
-                    result = KV_E_OUTOFMEMORY;
-                }
+        // Everything waiting now (up to the limit) joins the queue, so that
+        // the pair of a busy state at its front may be seen.
+        while (!empty && ahead.size() < kReceiveAhead) {
+            ReceivedMessage in;
+            if (!ReceiveOne(&in)) {
+                empty = true;
+                break;
             }
+            if (!ReadBusyState(in, &in.busySlot, &in.busyOn))
+                in.busySlot = kNetSlotCount;
+            ahead.push_back(std::move(in));
         }
-        if (result != DP_OK)
+        if (ahead.empty())
             return;
-        if (size > buffer.size())
-            return;
+        PassOverEndedBusyStretches(&ahead);
+        ReceivedMessage in = std::move(ahead.front());
+        ahead.pop_front();
+        empty = false;
+        if (in.skip)
+            continue;
+        const uint8_t* data = in.bytes.data();
+        const size_t size = in.bytes.size();
         if (size >= 4) {
-            if (from == DPID_SYSMSG)
-                OnSystemMessage(buffer.data(), size);
+            if (in.from == DPID_SYSMSG)
+                OnSystemMessage(data, size);
             else
-                OnNetMessage(buffer.data(), size, from, to);
+                OnNetMessage(data, size, in.from, in.to);
         } else {
-            LogDropped(buffer.data(), size, from, kNetCheckTooShort);
+            LogDropped(data, size, in.from, kNetCheckTooShort);
         }
         if (tHandOverAbandoned)
             return;
+    }
+}
+
+// One message from the provider; false when none waits (or it failed).
+bool NetGame::ReceiveOne(ReceivedMessage* in)
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (!session_)
+        return false;
+    std::vector<uint8_t>& buffer = receiveBuffer_;
+    uint32_t size = static_cast<uint32_t>(buffer.size());
+    NetResult result = session_->ReceiveDirectPlayMessage(
+        &in->from, &in->to, DPRECEIVE_ALL, buffer.empty() ? nullptr : buffer.data(), &size);
+    if (result == DPERR_BUFFERTOOSMALL) {
+        try {
+            buffer.assign(size, 0);
+            result = session_->ReceiveDirectPlayMessage(&in->from, &in->to, DPRECEIVE_ALL,
+                                                        buffer.data(), &size);
+        } catch (const std::bad_alloc&) {
+            result = KV_E_OUTOFMEMORY;
+        }
+    }
+    if (result != DP_OK || size > buffer.size())
+        return false;
+    try {
+        in->bytes.assign(buffer.begin(), buffer.begin() + size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// The sender's slot and on/off word of a busy-state message that passes every
+// check; false for anything else.
+bool NetGame::ReadBusyState(const ReceivedMessage& in, uint32_t* slot, uint32_t* on)
+{
+    const uint8_t* m = in.bytes.data();
+    const size_t size = in.bytes.size();
+    if (in.from == DPID_SYSMSG || size < 4 || ReadNetU32(m) != NETMSG_BUSY_STATE ||
+        CheckNetMessage(m, size) != kNetCheckOk || !FindSenderSlot(m, size, in.from, slot))
+        return false;
+    uint8_t nations[kNetSlotCount];
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        for (uint32_t i = 0; i < kNetSlotCount; ++i)
+            nations[i] = static_cast<uint8_t>(settings.setup[i].nation);
+    }
+    if (CheckNetMessageSender(m, size, *slot, nations) != kNetCheckOk)
+        return false;
+    *on = ReadNetU32(m + 12);
+    return true;
+}
+
+void NetGame::PassOverEndedBusyStretches(std::deque<ReceivedMessage>* ahead)
+{
+    std::deque<ReceivedMessage>& q = *ahead;
+    for (size_t i = 0; i < q.size(); ++i) {
+        if (q[i].busySlot == kNetSlotCount || q[i].busyOn != 1 || q[i].skip)
+            continue;
+        for (size_t j = i + 1; j < q.size() && q[j].busySlot != kNetSlotCount; ++j) {
+            if (q[j].skip || q[j].busySlot != q[i].busySlot)
+                continue;
+            if (q[j].busyOn == 0) {
+                q[i].skip = true;
+                q[j].skip = true;
+            }
+            break;
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -377,6 +378,10 @@ private:
     NetResult PlayerResult(bool sent);
     void ReceiveThreadProc(std::shared_ptr<NetReceiveControl> control);
     void ReceiveMessages(NetReceiveControl* control);
+    struct ReceivedMessage;
+    bool ReceiveOne(ReceivedMessage* in);
+    bool ReadBusyState(const ReceivedMessage& in, uint32_t* slot, uint32_t* on);
+    void PassOverEndedBusyStretches(std::deque<ReceivedMessage>* ahead);
     void ApplyNetMessage(const uint8_t* message, size_t size, DPID from, uint32_t senderSlot);
     // One small handler per received message, dispatched by its id
     // (net_game_messages.cpp).
@@ -410,6 +415,8 @@ private:
     std::shared_ptr<NetReceiveControl> receiver_;
     std::vector<std::shared_ptr<NetReceiveControl>> retired_; // stopped, not yet joined
     std::recursive_mutex lock_;
+    // The receive thread's buffer (used under lock_).
+    std::vector<uint8_t> receiveBuffer_;
     bool acksAnnounced_ = false; // the all-acknowledged notification went out
     int fileOutcome_ = 0;        // of the last complete file: 0 pending, 1 used, -1 failed
     uint32_t dropped_ = 0;

@@ -408,14 +408,20 @@ int RunNetIdleStep()
     const bool host = gNetPlayHooks.IsSessionHost() != 0;
     if (host && IsTurnStepPending())
         RunTurnStep();
-    const unsigned nation = Header()->currentNation;
-    if (!IsNationNumber(nation) || !GetComputerActingFlag() || IsNetWaiting() || GetGameOverFlag())
+    // While another machine is busy, or this one waits for the host's
+    // answer, only a received message can move the game on.
+    if (IsNetWaiting() || GetGameOverFlag())
         return 0;
+    const unsigned nation = Header()->currentNation;
+    const bool stepDue = host && IsTurnStepPending();
+    if (!IsNationNumber(nation) || !GetComputerActingFlag())
+        return stepDue ? 1 : 0;
     const bool computer = host && IsComputerActing() &&
                           GetNationTable()[nation - 1].controller == kControllerComputer;
-    if (computer || IsDelegatedHere(nation))
-        ThinkIdleStep();
-    return 0;
+    if (!computer && !IsDelegatedHere(nation))
+        return stepDue ? 1 : 0;
+    ThinkIdleStep();
+    return 1;
 }
 
 // ---- elimination and hand-over -----------------------------------------------

@@ -78,7 +78,9 @@ void OnNetTurnEnd(uint8_t nationByte, uint8_t phase);
 // The main loop's step of a network game (and the step after each replay):
 // the host's pending turn step, then one step of the computer player for the
 // host's computer nation or for a nation of this machine handed to the
-// computer. Returns 0.
+// computer. Returns 1 when there is more to do at once, 0 when what remains
+// waits for a message from another machine (or there is nothing to do), so
+// that the caller's loop may sleep until one comes.
 int RunNetIdleStep();
 
 // ---- actions ----

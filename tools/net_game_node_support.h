@@ -56,7 +56,7 @@ public:
                     return work;
                 }
             }
-            if (timedOut)
+            if (timedOut || waitMs == 0)
                 return nullptr;
             if (waitMs < 0)
                 changed_.wait(hold);

@@ -11,7 +11,9 @@
 //                      person (see "the person" below), the others by the
 //                      computer player
 //          [--trace 1]: a line for every phase change, production and action
-//                      sent or received, with the header it meets
+//                      sent or received, with the header it meets and a
+//                      steady clock in microseconds (t=), so that the logs
+//                      of the machines merge into one timeline
 //          [--dumps 1]: the tables written at every hash point (turn-T-N.bin;
 //                      "final.bin" is always written at the end)
 //
@@ -137,9 +139,12 @@ void Trace(const char* what, unsigned a, unsigned b, unsigned c)
     if (!gTrace)
         return;
     const GameHeader* h = GetGameHeader();
-    Report("trace %s %u %u %u at turn=%u nation=%u phase=%u", what, a, b, c,
+    const long long us = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+    Report("trace %s %u %u %u at turn=%u nation=%u phase=%u t=%lld", what, a, b, c,
            static_cast<unsigned>(h->turn), static_cast<unsigned>(h->currentNation),
-           static_cast<unsigned>(h->phase));
+           static_cast<unsigned>(h->phase), us);
 }
 
 // Where a party stands after an action was applied (with --trace 1).
@@ -1366,7 +1371,7 @@ void PlayNode::BeginPlay()
 
 bool PlayNode::StepPlay()
 {
-    RunNetIdleStep();
+    const bool stepBusy = RunNetIdleStep() != 0;
     const bool personBusy = gPerson.Step();
     const GameHeader* h = GetGameHeader();
     const uint32_t key = h->turn << 16 | h->currentNation << 8 | h->phase;
@@ -1374,7 +1379,7 @@ bool PlayNode::StepPlay()
         lastHeaderKey_ = key;
         lastProgress_ = Clock::now();
     }
-    return personBusy || GetComputerActingFlag() || IsTurnStepPending();
+    return personBusy || stepBusy;
 }
 
 // The host: a phase change sent from the turn step, after the phase ran.

@@ -439,6 +439,29 @@ TEST_F(NetSyncTest, PhaseChangesOnAGuest)
     EXPECT_EQ(GetNetBusyBits(), 0u);
 }
 
+// The idle step says whether its loop may sleep until a message comes: while
+// another machine is busy, or the acting nation is played elsewhere, there is
+// nothing to do here, and the step that is due stays due.
+TEST_F(NetSyncTest, TheIdleStepLetsItsLoopSleepWhileTheGameWaitsForAnotherMachine)
+{
+    BeHost();
+    SetTurn(1, kPhaseAction);
+    EXPECT_EQ(RunNetIdleStep(), 0) << "nothing due";
+
+    SetTurnStepPending(true);
+    OnNetWaitFlag(1, 0, 1);
+    EXPECT_EQ(RunNetIdleStep(), 0) << "a guest is busy";
+    EXPECT_TRUE(IsTurnStepPending()) << "the step waits for it";
+    OnNetWaitFlag(1, 0, 0);
+    SetTurnStepPending(false);
+
+    // A guest while another machine's nation acts: only its messages move on.
+    BeGuest(1);
+    SetComputerActingFlag(true);
+    EXPECT_EQ(RunNetIdleStep(), 0);
+    SetComputerActingFlag(false);
+}
+
 TEST_F(NetSyncTest, TheWaitMaskAndTheWaitingDialog)
 {
     const int& shown = syncUi.waitNotices;
@@ -779,6 +802,11 @@ public:
     {
         if (NetNotifyId(wParam) == NETMSG_BUSY_STATE)
             ++busyNotices;
+        if (holdFirst) {
+            held = true;
+            while (holdFirst)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         {
             std::lock_guard<std::mutex> hold(lock);
             ids.push_back(NetNotifyId(wParam));
@@ -791,6 +819,9 @@ public:
         return ids;
     }
     std::atomic<int> busyNotices{0};
+    // While set, a hand-over waits (held tells that one does).
+    std::atomic<bool> holdFirst{false};
+    std::atomic<bool> held{false};
     std::mutex lock;
     std::vector<uint32_t> ids;
 
@@ -891,6 +922,32 @@ TEST_F(NetSyncSessionTest, AGuestsBusyBitsReachTheHostOnlyOnTheirTransitions)
     EXPECT_TRUE(WaitFor([&] { return IsNetPlayerWaiting(1) == 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(host_->sink.busyNotices, 2) << "one message for each change of none and some";
+    gNetGame = nullptr;
+}
+
+// A busy stretch of a guest that has ended before the host reads it (its on
+// and off both waiting) is passed over; one still running reaches the host.
+TEST_F(NetSyncSessionTest, BusyStretchesThatEndedBeforeTheHostReadsThemArePassedOver)
+{
+    gNetGame = &guest_->game;
+    BeGuest(1);
+    host_->sink.holdFirst = true;
+    ASSERT_EQ(guest_->game.SendVote(1), 0);
+    ASSERT_TRUE(WaitFor([&] { return host_->sink.held.load(); })) << "the host's hand-over waits";
+    SetNetBusy(kNetBusyReplay, 1);
+    SetNetBusy(kNetBusyReplay, 0);
+    SetNetBusy(kNetBusyPhase, 1);
+    SetNetBusy(kNetBusyPhase, 0);
+    SetNetBusy(kNetBusyApplying, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    host_->sink.holdFirst = false;
+    ASSERT_TRUE(WaitFor([&] { return IsNetPlayerWaiting(1) != 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(host_->sink.busyNotices, 1) << "only the stretch still running";
+    EXPECT_EQ(host_->game.DroppedMessageCount(), 0u);
+    SetNetBusy(kNetBusyApplying, 0);
+    EXPECT_TRUE(WaitFor([&] { return IsNetPlayerWaiting(1) == 0; }));
+    EXPECT_EQ(host_->sink.busyNotices, 2);
     gNetGame = nullptr;
 }
 
