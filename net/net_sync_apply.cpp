@@ -326,14 +326,18 @@ void OnNetActionResultHost(const ActionResultRecord* record, uint32_t senderSlot
                         record->party);
         return;
     }
-    gLastRecord = *record;
+    // Passed on before it is replayed here, so that the other machines
+    // replay it while this one does; a game over the replay causes is held
+    // until then and follows the action.
     const ActionResultRecord relayed = *record;
+    NetSendActionResultHost(&relayed);
     SetNetBusy(kNetBusyReplay, 1);
     gRelaying = true;
     ReplayNetActionMessage(&relayed);
     gRelaying = false;
     SetNetBusy(kNetBusyReplay, 0);
-    NetSendActionResultHost(&relayed);
+    gLastRecord = relayed;
+    FinishNetGameIfOver();
 }
 
 void ReplayNetActionMessage(const ActionResultRecord* record)
