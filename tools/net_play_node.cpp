@@ -32,7 +32,8 @@
 // After every nation's turn has begun (the host: when it sends the phase
 // change of phase 0 after running it; a guest: when it applies that change)
 // the node prints the hash of the game and of each table. The whole game is
-// hashed (HashGameState): nothing machine-local lives in the tables (the
+// hashed (the tables of HashGameState, each hashed once; the game's value is
+// the hash of theirs): nothing machine-local lives in the tables (the
 // mode block, own slot, delegate flag, think context and map cursor are kept
 // outside them) but the header's viewing nation, the side the map shows,
 // which the hash and the dumps leave out; so machines that hold the same game
@@ -714,15 +715,16 @@ uint64_t HashTable(const void* data, size_t size)
     return HashBytesFnv1a(14695981039346656037ull, data, size);
 }
 
-uint64_t HashedGameState()
-{
-    const HashedGame hashed;
-    return HashGameState();
-}
+// The state hash of the tables every machine must hold alike, and each
+// table's own hash, so that a difference names its table: one pass over the
+// tables (the value is the hash of the tables' hashes, compared only between
+// the nodes).
+struct StateHashes {
+    uint64_t value = 0;
+    std::string tables;
+};
 
-// Each table's hash, in the order HashGameState takes them, so that a
-// difference names its table.
-std::string DescribeTableHashes()
+StateHashes HashTables()
 {
     const HashedGame hashed;
     const uint64_t parts[] = {
@@ -735,12 +737,13 @@ std::string DescribeTableHashes()
         HashTable(GetMapLabelTable(), sizeof(MapLabel) * kMapLabelCount),
         HashTable(GetWarRecordTable(), sizeof(WarRecord) * kNationCount * kWarRecordTurns),
     };
-    std::string out;
+    StateHashes out;
+    out.value = HashTable(parts, sizeof parts);
     for (uint64_t part : parts) {
         char text[20];
-        std::snprintf(text, sizeof text, "%s%08x", out.empty() ? "" : ",",
+        std::snprintf(text, sizeof text, "%s%08x", out.tables.empty() ? "" : ",",
                       static_cast<uint32_t>(part ^ (part >> 32)));
-        out += text;
+        out.tables += text;
     }
     return out;
 }
@@ -1415,8 +1418,9 @@ void PlayNode::NationTurnStarted(unsigned nation, unsigned turn)
         firstHash_ = now;
     lastHash_ = now;
     ++nationTurns_;
+    const StateHashes hashes = HashTables();
     Report("hash turn=%u nation=%u value=%016llx tables=%s", turn, nation,
-           static_cast<unsigned long long>(HashedGameState()), DescribeTableHashes().c_str());
+           static_cast<unsigned long long>(hashes.value), hashes.tables.c_str());
     if (options_.dumps)
         DumpTables(options_.folder + "/turn-" + std::to_string(turn) + "-" +
                    std::to_string(nation) + ".bin");
@@ -1464,10 +1468,11 @@ void PlayNode::End(const char* reason)
                c.surrenders, c.carriers, c.replenish, c.productions, c.labels, c.phases,
                c.ambushes);
     }
+    const StateHashes hashes = HashTables();
     Report("final value=%016llx turn=%u nation=%u phase=%u tables=%s",
-           static_cast<unsigned long long>(HashedGameState()), static_cast<unsigned>(h->turn),
+           static_cast<unsigned long long>(hashes.value), static_cast<unsigned>(h->turn),
            static_cast<unsigned>(h->currentNation), static_cast<unsigned>(h->phase),
-           DescribeTableHashes().c_str());
+           hashes.tables.c_str());
     DumpTables(options_.folder + "/final.bin");
     SetComputerActingFlag(false);
 }
