@@ -161,3 +161,24 @@ int FindSpaceMarker(const char* text, int n)
     }
     return -1;
 }
+
+size_t TruncateDbcs(char* text, size_t maxBytes)
+{
+    size_t at = 0;
+    while (at < maxBytes && text[at]) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        const bool lead = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && text[at + 1];
+        if (!lead) {
+            ++at;
+            continue;
+        }
+        if (at + 1 == maxBytes) {
+            text[at] = '\0';
+            return at;
+        }
+        at += 2;
+    }
+    if (text[at])
+        text[at] = '\0';
+    return at;
+}

@@ -68,3 +68,11 @@ size_t TrimSpacesInto(const char* text, size_t textBytes, char* out, size_t outB
 // from the start of the text; -1 when the text ends before it; 0 for n < 1.
 // Reads the text in place: no buffer is involved.
 int FindSpaceMarker(const char* text, int n);
+
+// Cuts a Shift-JIS text (code page 932, the program's ANSI code page) in
+// place to at most maxBytes bytes without splitting a double-byte
+// character: a lead byte at position maxBytes - 1 ends the text there. A
+// shorter text is unchanged; a lead byte standing last before the NUL counts
+// as one byte. The buffer holds at least maxBytes + 1 bytes when the text is
+// longer. Returns the length that stays.
+size_t TruncateDbcs(char* text, size_t maxBytes);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/sjis_text.h"
 #include "net/lobby_link.h"
 
 DirectPlayLink* gCurrentLink = nullptr;

@@ -107,11 +107,3 @@ LobbyWaitPort* GetLobbyWaitPort();
 // Runs the wait dialog for the lobby's connection and returns the result it
 // left; a value other than 0 (E_FAIL) when the dialog could not run.
 NetResult WaitLobbyConnect(LobbyLink* lobby);
-
-// Cuts a Shift-JIS text (code page 932, the program's ANSI code page) in
-// place to at most maxBytes bytes without splitting a double-byte
-// character: a lead byte at position maxBytes - 1 ends the text there. A
-// shorter text is unchanged; a lead byte standing last before the NUL counts
-// as one byte. The buffer holds at least maxBytes + 1 bytes when the text is
-// longer. Returns the length that stays.
-size_t TruncateDbcs(char* text, size_t maxBytes);

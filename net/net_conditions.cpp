@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "common/sjis_text.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
-#include "net/lobby_link.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/sjis_text.h"
 #include "common/time_source.h"
 #include "net/chat_lines.h"
-#include "net/lobby_link.h"
 #include "net/net_game.h"
 
 namespace {

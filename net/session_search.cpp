@@ -15,8 +15,8 @@
 #include <cstring>
 #include <new>
 
+#include "common/sjis_text.h"
 #include "net/direct_play_link.h"
-#include "net/lobby_link.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "net/lobby_link.h"
+#include "common/sjis_text.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sjis_text.h"
 #include "net/desktop_lobby.h"
 #include "net/direct_play_link.h"
 #include "net/lobby_link.h"
