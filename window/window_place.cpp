@@ -261,9 +261,14 @@ void RestoreChildWindowRect(HWND window, int index)
         RestoreSnapPopup(window, point);
         return;
     }
-    // Nothing remembered: the MDI client's own default place, a cascade.
-    if (point.x == kPointNotStored && (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) != 0)
+    // Nothing remembered: an MDI child keeps the MDI client's own default
+    // place, a cascade; a pop-up (the chat window) opens inside the frame's
+    // client area beside the others, never over the menu bar.
+    if (point.x == kPointNotStored) {
+        if ((GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) == 0)
+            PlaceBesideFramePopups(window);
         return;
+    }
     const Point at = PlaceStoredPosition(point.x, point.y);
     MoveKeepingSize(window, at.x, at.y);
 }

@@ -21,10 +21,11 @@ int SaveChildWindowRect(int index);
 // Puts a window being created where its entry says (see PlaceMainFrameRect,
 // PlacePopupPosition, PlaceSizedChildRect and PlaceStoredPosition). The main
 // frame is then shown minimised, maximised or normally by its remembered
-// state. With nothing remembered, the pop-ups around the map open beside
-// each other in the frame's client area (PlaceBesideFramePopups), and the
-// MDI children other than the map view frame stay where the MDI client
-// put them (its cascade), so that they do not pile up at one spot.
+// state. With nothing remembered, the pop-ups (those around the map and the
+// chat window) open beside each other in the frame's client area
+// (PlaceBesideFramePopups), and the MDI children other than the map view
+// frame stay where the MDI client put them (its cascade), so that they do
+// not pile up at one spot.
 void RestoreChildWindowRect(HWND window, int index);
 // A pop-up owned by the main frame that has no remembered place: put inside
 // the frame's client area below its menu, beside the visible pop-ups

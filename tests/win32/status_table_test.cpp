@@ -189,6 +189,8 @@ TEST_F(StatusTableTest, SitePageBarsAndScale)
         EXPECT_EQ(print.At(50, 82), kRed); // 70 + 12, to 43 + 20
         EXPECT_NE(print.At(70, 82), kRed);
     }
+    BringChildWindowToFront(kChildStatusTable); // picture only: as a person opens it
+    Drain();
     SaveWindowShot(window, "status_page0.bmp");
     GetNationTable()[0].buildingCounts[1] = 60;
     {
@@ -228,6 +230,8 @@ TEST_F(StatusTableTest, ForcesPageCountsByClass)
     EXPECT_EQ(print.At(45, 180), kRed); // nation 2: 3 + 165 + 12, to 43 + 5
     EXPECT_NE(print.At(50, 180), kRed);
     EXPECT_EQ(print.Count(kBlue, 0, 170, 300), 0); // no other class of nation 1
+    BringChildWindowToFront(kChildStatusTable);    // picture only: as a person opens it
+    Drain();
     SaveWindowShot(window, "status_page2.bmp");
 }
 

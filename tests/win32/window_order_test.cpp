@@ -307,10 +307,15 @@ TEST_F(WindowOrderTest, FirstPlacesLieBesideEachOtherBelowTheMenuBar)
     OpenThinkWindow();
     Command(IDM_STATUS_WINDOW);
     Command(IDM_NATION_WINDOW);
+    ToggleChildWindow(kChildChat); // the network game's chat window
+    Drain();
     RECT client = ScreenRect(client_);
-    std::vector<HWND> popups = {GetChildWindow(kChildTool), GetChildWindow(kChildHqMap),
+    std::vector<HWND> popups = {GetChildWindow(kChildTool),
+                                GetChildWindow(kChildHqMap),
                                 GetChildWindow(kChildSelectedUnit),
-                                GetChildWindow(kChildSelectedTerrain), GetThinkWindow()};
+                                GetChildWindow(kChildSelectedTerrain),
+                                GetThinkWindow(),
+                                GetChildWindow(kChildChat)};
     for (HWND popup : popups) {
         ASSERT_TRUE(IsWindow(popup));
         RECT r = ScreenRect(popup);
