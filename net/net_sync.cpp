@@ -401,8 +401,8 @@ int RunNetIdleStep()
 {
     if (IsLocalGameMode())
         return 0;
-    // Not while a guest's action is replayed here on its way through the
-    // host: a game over it causes goes out once the replay is done.
+    // Not while a guest's action that ended the game is replayed here before
+    // its relay: its result goes out first.
     if (!IsRelayingNetAction())
         SendHeldGameOver();
     const bool host = gNetPlayHooks.IsSessionHost() != 0;

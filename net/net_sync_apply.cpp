@@ -326,18 +326,14 @@ void OnNetActionResultHost(const ActionResultRecord* record, uint32_t senderSlot
                         record->party);
         return;
     }
-    // Passed on before it is replayed here, so that the other machines
-    // replay it while this one does; a game over the replay causes is held
-    // until then and follows the action.
+    gLastRecord = *record;
     const ActionResultRecord relayed = *record;
-    NetSendActionResultHost(&relayed);
     SetNetBusy(kNetBusyReplay, 1);
     gRelaying = true;
     ReplayNetActionMessage(&relayed);
     gRelaying = false;
     SetNetBusy(kNetBusyReplay, 0);
-    gLastRecord = relayed;
-    FinishNetGameIfOver();
+    NetSendActionResultHost(&relayed);
 }
 
 void ReplayNetActionMessage(const ActionResultRecord* record)
