@@ -525,6 +525,15 @@ void OnNetLabel(const LabelChangeRecord* record)
     if (!record)
         return;
     HandOverVanishedSlots();
+    // This machine's own change back from the host (its nation's group, in
+    // its nation's turn): applied when it was made. Applied again it could
+    // name another party by now (the labelled party destroyed and a new one
+    // in its slot before the copy came back).
+    if (record->slot < kLabelRuleSlots) {
+        const unsigned nation = GetLabelGroup(record->slot) + 1;
+        if (IsNationPlayedHere(nation) && Header()->currentNation == nation)
+            return;
+    }
     ApplyLabelRecord(NETMSG_LABEL_CHANGE, *record);
     GetGameUi()->RedrawMapView();
 }

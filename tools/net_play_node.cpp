@@ -10,10 +10,10 @@
 //   (both) [--people S,T]: the nations of these slots are played by a seeded
 //                      person (see "the person" below), the others by the
 //                      computer player
-//          [--trace 1]: a line for every phase change, production and action
-//                      sent or received, with the header it meets and a
-//                      steady clock in microseconds (t=), so that the logs
-//                      of the machines merge into one timeline
+//          [--trace 1]: a line for every phase change, production, label
+//                      change and action sent or received, with the header
+//                      it meets and a steady clock in microseconds (t=), so
+//                      that the logs of the machines merge into one timeline
 //          [--dumps 1]: the tables written at every hash point (turn-T-N.bin;
 //                      "final.bin" is always written at the end)
 //
@@ -942,10 +942,45 @@ void TraceActionResultHost(const ActionResultRecord* record, uint32_t slot)
     TraceParty(record->party);
 }
 
+void (*gApplyLabel)(const LabelChangeRecord*) = nullptr;
+void (*gApplyLabelHost)(const LabelChangeRecord*, uint32_t) = nullptr;
+void (*gSendLabel)(const LabelChangeRecord*, int) = nullptr;
+
+// A label change as it travels: kind (1 hex), slot, target.
+void TraceLabel(const char* what, const LabelChangeRecord* record)
+{
+    Trace(what, record->slot, record->target, record->isHexLabel);
+}
+void TraceLabelChange(const LabelChangeRecord* record)
+{
+    TraceLabel("got-label", record);
+    gApplyLabel(record);
+}
+void TraceLabelChangeHost(const LabelChangeRecord* record, uint32_t slot)
+{
+    TraceLabel("got-label-host", record);
+    gApplyLabelHost(record, slot);
+}
+void TraceSendLabel(const LabelChangeRecord* record, int message)
+{
+    if (record)
+        TraceLabel("send-label", record);
+    gSendLabel(record, message);
+}
+
 // Wraps the synchronisation's entries with trace lines.
 void InstallTraces()
 {
     NetNotifyHandlers& h = gNetNotifyHandlers;
+    gApplyLabel = h.OnNetLabel;
+    gApplyLabelHost = h.OnNetLabelHost;
+    gSendLabel = gNetPlayHooks.SendLabelChange;
+    if (gApplyLabel)
+        h.OnNetLabel = TraceLabelChange;
+    if (gApplyLabelHost)
+        h.OnNetLabelHost = TraceLabelChangeHost;
+    if (gSendLabel)
+        gNetPlayHooks.SendLabelChange = TraceSendLabel;
     gApplyProduction = h.OnNetProduction;
     gApplyProductionHost = h.OnNetProductionHost;
     gApplyUnitAction = h.OnNetAction;

@@ -18,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "model/capture.h"
 #include "model/economy.h"
+#include "model/game_commands.h"
 #include "model/labels.h"
 #include "model/movement.h"
 #include "model/production.h"
@@ -638,6 +640,38 @@ TEST_F(NetSyncTest, ForgedOutOfTurnAndOutOfRangeChangesAreDropped)
     EXPECT_NE(HashGameState(), before);
     EXPECT_EQ(GetPartyTable()[0].x, 12);
     EXPECT_EQ(NetSyncDroppedCount(), drops);
+}
+
+// A guest's own label change comes back from the host with everyone's copy.
+// It was applied when it was made; applied again it could name another
+// party: here the labelled party is destroyed (its label keeps only its
+// comment, as on every other machine) and a new party takes its slot before
+// the echo arrives.
+TEST_F(NetSyncTest, AGuestsOwnLabelChangeComingBackIsNotAppliedAgain)
+{
+    BeGuest(1);
+    SetTurn(1, kPhaseAction);
+    GetNationTable()[0].controller = kControllerNetwork + 1;
+    AddParty(2, 14, 14, kTank);
+    LabelChangeRecord record;
+    const unsigned slot = MakeLabelSlot(0, kLabelKindParty, 0);
+    FillLabelChangeRecord(&record, 0, slot, 2, "P1", kNone8, nullptr, 0);
+    ASSERT_EQ(ChangeLabelCommand(record, kCommandFromHere), kCommandOk);
+    ASSERT_EQ(GetPartyTable()[2].labels[0], slot);
+    DestroyParty(2);
+    AddParty(2, 15, 15, kTank); // a new party in the freed slot
+    const Label before = GetLabelTable()[slot];
+    ASSERT_EQ(GetPartyTable()[2].labels[0], kNoLabelSlot);
+
+    OnNetLabel(&record);
+    EXPECT_EQ(GetPartyTable()[2].labels[0], kNoLabelSlot) << "the new party stays unlabelled";
+    EXPECT_EQ(std::memcmp(&GetLabelTable()[slot], &before, sizeof before), 0);
+    EXPECT_EQ(NetSyncDroppedCount(), 0u);
+
+    // Another machine's change of its own nation is applied as before.
+    BeGuest(2);
+    OnNetLabel(&record);
+    EXPECT_EQ(GetPartyTable()[2].labels[0], slot);
 }
 
 // A move and an attack played at their machine, and the same records
