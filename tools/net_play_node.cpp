@@ -968,40 +968,29 @@ void TraceSendLabel(const LabelChangeRecord* record, int message)
     gSendLabel(record, message);
 }
 
+// Keeps an entry in saved and, when it is set, puts the tracing one in its
+// place.
+template <typename Entry> void WrapEntry(Entry& entry, Entry& saved, Entry tracing)
+{
+    saved = entry;
+    if (saved)
+        entry = tracing;
+}
+
 // Wraps the synchronisation's entries with trace lines.
 void InstallTraces()
 {
     NetNotifyHandlers& h = gNetNotifyHandlers;
-    gApplyLabel = h.OnNetLabel;
-    gApplyLabelHost = h.OnNetLabelHost;
-    gSendLabel = gNetPlayHooks.SendLabelChange;
-    if (gApplyLabel)
-        h.OnNetLabel = TraceLabelChange;
-    if (gApplyLabelHost)
-        h.OnNetLabelHost = TraceLabelChangeHost;
-    if (gSendLabel)
-        gNetPlayHooks.SendLabelChange = TraceSendLabel;
-    gApplyProduction = h.OnNetProduction;
-    gApplyProductionHost = h.OnNetProductionHost;
-    gApplyUnitAction = h.OnNetAction;
-    gApplyActionResult = h.OnNetActionResult;
-    gApplyActionResultHost = h.OnNetActionResultHost;
-    gSendUnitAction = gNetPlayHooks.SendNetUnitAction;
-    if (gApplyProduction)
-        h.OnNetProduction = TraceProduction;
-    if (gApplyProductionHost)
-        h.OnNetProductionHost = TraceProductionHost;
-    if (gApplyUnitAction)
-        h.OnNetAction = TraceUnitAction;
-    if (gApplyActionResult)
-        h.OnNetActionResult = TraceActionResult;
-    if (gApplyActionResultHost)
-        h.OnNetActionResultHost = TraceActionResultHost;
-    if (gSendUnitAction)
-        gNetPlayHooks.SendNetUnitAction = TraceSendUnitAction;
-    gMarkGameOver = h.MarkGameOver;
-    if (gMarkGameOver)
-        h.MarkGameOver = TraceGameOver;
+    WrapEntry(h.OnNetLabel, gApplyLabel, TraceLabelChange);
+    WrapEntry(h.OnNetLabelHost, gApplyLabelHost, TraceLabelChangeHost);
+    WrapEntry(gNetPlayHooks.SendLabelChange, gSendLabel, TraceSendLabel);
+    WrapEntry(h.OnNetProduction, gApplyProduction, TraceProduction);
+    WrapEntry(h.OnNetProductionHost, gApplyProductionHost, TraceProductionHost);
+    WrapEntry(h.OnNetAction, gApplyUnitAction, TraceUnitAction);
+    WrapEntry(h.OnNetActionResult, gApplyActionResult, TraceActionResult);
+    WrapEntry(h.OnNetActionResultHost, gApplyActionResultHost, TraceActionResultHost);
+    WrapEntry(gNetPlayHooks.SendNetUnitAction, gSendUnitAction, TraceSendUnitAction);
+    WrapEntry(h.MarkGameOver, gMarkGameOver, TraceGameOver);
 }
 
 void SendPhaseChangeAndHash(uint8_t nationByte, uint8_t phase, uint8_t turn)
