@@ -531,12 +531,17 @@ void ApplyNationSettings()
         Header()->fogOfWar = 0;
 }
 
+// Runs after every selection is let go, by the computer player and by every
+// received action, so it walks the table's rows directly instead of looking
+// each hex up.
 void RepairMapPartyRefs()
 {
     const Party* parties = GetPartyTable();
+    MapHex* hexes = GetMapHexTable();
     for (int y = 0; y < kMapSize; ++y) {
+        MapHex* row = hexes + y * kMapSize;
         for (int x = 0; x < kMapSize; ++x) {
-            MapHex* hex = GetMapHex(x, y);
+            MapHex* hex = row + x;
             unsigned id = hex->party;
             if (id == kNoParty)
                 continue;
@@ -549,7 +554,7 @@ void RepairMapPartyRefs()
             if (p.x == x && p.y == y)
                 continue;
             if (!(p.flags & (kPartyAboard | kPartyStowed)) && IsHexOnMap(p.x, p.y)) {
-                MapHex* own = GetMapHex(p.x, p.y);
+                MapHex* own = hexes + p.y * kMapSize + p.x;
                 if (own->party != id)
                     own->party = static_cast<uint8_t>(id);
             }

@@ -77,11 +77,14 @@ MoveQueue* GetRangeMoveQueue()
 
 void ResetMoveGrid(MoveGrid* grid)
 {
-    for (ReachCell& cell : grid->cells) {
-        cell.cost = 0;
-        cell.mark = 0;
-        cell.total = kUnreached;
-    }
+    // Every cell gets the same four bytes, copied whole (the compiler then
+    // stores them many at a time).
+    ReachCell empty;
+    empty.cost = 0;
+    empty.mark = 0;
+    empty.total = kUnreached;
+    for (ReachCell& cell : grid->cells)
+        std::memcpy(&cell, &empty, sizeof cell);
 }
 
 void ResetReachGrid()
