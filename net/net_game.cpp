@@ -164,6 +164,8 @@ void NetGame::ResetNetGame()
     turnTimerTicks = 0;
     turnTimerRunning = 0;
     acksAnnounced_ = false;
+    receiveBacklog_ = false;
+    busyOffHeld_ = false;
     fileOutcome_ = 0;
     std::memset(cachedName_, 0, sizeof cachedName_);
     gNetGame = this;
@@ -961,14 +963,17 @@ void NetGame::ReceiveMessages(NetReceiveControl* control)
                 in.busySlot = kNetSlotCount;
             ahead.push_back(std::move(in));
         }
-        if (ahead.empty())
+        if (ahead.empty()) {
+            ReleaseHeldBusyOff();
             return;
+        }
         PassOverEndedBusyStretches(&ahead);
         ReceivedMessage in = std::move(ahead.front());
         ahead.pop_front();
         empty = false;
         if (in.skip)
             continue;
+        HoldBusyOffThrough(in, !ahead.empty());
         const uint8_t* data = in.bytes.data();
         const size_t size = in.bytes.size();
         if (size >= 4) {
@@ -981,7 +986,39 @@ void NetGame::ReceiveMessages(NetReceiveControl* control)
         }
         if (tHandOverAbandoned)
             return;
+        if (ahead.empty())
+            ReleaseHeldBusyOff();
     }
+}
+
+// Before a message is handed over: whether a busy "off" its handler sends may
+// be held back (more messages wait behind it). A held "off" is kept only
+// through the messages a game's course is applied by, whose handlers run
+// without waiting for anyone; before anything else it goes out.
+void NetGame::HoldBusyOffThrough(const ReceivedMessage& next, bool more)
+{
+    uint32_t id = 0;
+    if (next.from != DPID_SYSMSG && next.bytes.size() >= 4)
+        id = ReadNetU32(next.bytes.data());
+    const bool applied = id == NETMSG_PHASE_CHANGE || id == NETMSG_ACTION_RESULT ||
+                         id == NETMSG_PRODUCTION || id == NETMSG_UNIT_ACTION ||
+                         id == NETMSG_LABEL_CHANGE;
+    if (!applied)
+        ReleaseHeldBusyOff();
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    receiveBacklog_ = applied && more;
+}
+
+// The receive thread has nothing more to hand over: a held busy "off" goes.
+void NetGame::ReleaseHeldBusyOff()
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    receiveBacklog_ = false;
+    if (!busyOffHeld_)
+        return;
+    busyOffHeld_ = false;
+    if (session_ && !IsSessionHost())
+        SendWords(DPID_SERVERPLAYER, NETMSG_BUSY_STATE, {GetOwnPlayerIndex(), busyOffValue_, 0});
 }
 
 // One message from the provider; false when none waits (or it failed).
@@ -1040,7 +1077,13 @@ void NetGame::PassOverEndedBusyStretches(std::deque<ReceivedMessage>* ahead)
     for (size_t i = 0; i < q.size(); ++i) {
         if (q[i].busySlot == kNetSlotCount || q[i].busyOn != 1 || q[i].skip)
             continue;
-        for (size_t j = i + 1; j < q.size() && q[j].busySlot != kNetSlotCount; ++j) {
+        size_t ownBetween = 0;
+        for (size_t j = i + 1; j < q.size(); ++j) {
+            if (q[j].busySlot == kNetSlotCount) {
+                if (q[j].from != q[i].from || ++ownBetween > 1)
+                    break;
+                continue;
+            }
             if (q[j].skip || q[j].busySlot != q[i].busySlot)
                 continue;
             if (q[j].busyOn == 0) {

@@ -50,6 +50,8 @@ const int kDefaultSilenceMs = 5000;
 // More than this waiting to be written to one peer: the peer has stopped
 // reading, and the connection counts as broken.
 const size_t kMaxQueuedBytes = 32u << 20;
+// The most bytes of queued frames joined into one write.
+const size_t kWriteBatchBytes = 64u << 10;
 
 // ---- settings --------------------------------------------------------------
 
@@ -345,22 +347,30 @@ public:
     std::atomic<bool> broken{false};
 
 private:
+    // Everything queued goes out in one write (up to kWriteBatchBytes): the
+    // frames a sender queues back to back cost the peer one wake-up.
     void WriteLoop()
     {
+        std::vector<uint8_t> batch;
         for (;;) {
-            std::vector<uint8_t> frame;
             {
                 std::unique_lock<std::mutex> hold(lock_);
                 signal_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
                 if (stopping_ || broken) {
                     return;
                 }
-                frame = std::move(queue_.front());
+                batch.clear();
+                batch.swap(queue_.front());
                 queue_.pop_front();
-                queuedBytes_ -= frame.size();
+                while (!queue_.empty() &&
+                       batch.size() + queue_.front().size() <= kWriteBatchBytes) {
+                    batch.insert(batch.end(), queue_.front().begin(), queue_.front().end());
+                    queue_.pop_front();
+                }
+                queuedBytes_ -= batch.size();
                 writing_ = true;
             }
-            const bool sent = NetSendAll(socket, frame.data(), frame.size());
+            const bool sent = NetSendAll(socket, batch.data(), batch.size());
             {
                 std::lock_guard<std::mutex> hold(lock_);
                 writing_ = false;

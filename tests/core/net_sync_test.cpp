@@ -841,6 +841,8 @@ public:
             while (holdFirst)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        if (onHandOver)
+            onHandOver(NetNotifyId(wParam));
         {
             std::lock_guard<std::mutex> hold(lock);
             ids.push_back(NetNotifyId(wParam));
@@ -856,6 +858,8 @@ public:
     // While set, a hand-over waits (held tells that one does).
     std::atomic<bool> holdFirst{false};
     std::atomic<bool> held{false};
+    // Runs in each hand-over (set before the messages come).
+    std::function<void(uint32_t id)> onHandOver;
     std::mutex lock;
     std::vector<uint32_t> ids;
 
@@ -983,6 +987,74 @@ TEST_F(NetSyncSessionTest, BusyStretchesThatEndedBeforeTheHostReadsThemArePassed
     EXPECT_TRUE(WaitFor([&] { return IsNetPlayerWaiting(1) == 0; }));
     EXPECT_EQ(host_->sink.busyNotices, 2);
     gNetGame = nullptr;
+}
+
+// A guest's stretch around one message of its own (its action, sent while
+// it was marked busy) that has ended is passed over too; the message is
+// handed over. Two messages of its own inside a stretch keep it.
+TEST_F(NetSyncSessionTest, AnEndedBusyStretchAroundOneOwnMessageIsPassedOver)
+{
+    struct Case {
+        int ownMessages;
+        int busyNotices;
+    };
+    long votes = 0;
+    for (const Case& c : {Case{1, 0}, Case{2, 2}}) {
+        SCOPED_TRACE(c.ownMessages);
+        host_->sink.busyNotices = 0;
+        host_->sink.held = false;
+        host_->sink.holdFirst = true;
+        ASSERT_EQ(guest_->game.SendVote(1), 0);
+        ASSERT_TRUE(WaitFor([&] { return host_->sink.held.load(); }));
+        ASSERT_EQ(guest_->game.SendBusyState(0, 1), 0);
+        for (int i = 0; i < c.ownMessages; ++i)
+            ASSERT_EQ(guest_->game.SendVote(1), 0);
+        ASSERT_EQ(guest_->game.SendBusyState(0, 0), 0);
+        votes += 1 + c.ownMessages;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        host_->sink.holdFirst = false;
+        ASSERT_TRUE(WaitFor([&] {
+            std::vector<uint32_t> ids = host_->sink.Ids();
+            return std::count(ids.begin(), ids.end(), NETMSG_VOTE) == votes;
+        })) << "every vote handed over";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(host_->sink.busyNotices, c.busyNotices);
+        EXPECT_EQ(IsNetPlayerWaiting(1), 0);
+        EXPECT_EQ(host_->game.DroppedMessageCount(), 0u);
+    }
+}
+
+// Game messages that wait for a guest's main thread keep it busy from the
+// first to the last: the "off" of each is held back and the next one's "on"
+// cancels it, so the host hears one stretch, not one per message.
+TEST_F(NetSyncSessionTest, AGuestStaysBusyThroughTheGameMessagesWaitingForIt)
+{
+    std::atomic<int> productions{0};
+    guest_->sink.onHandOver = [&](uint32_t id) {
+        if (id != NETMSG_PRODUCTION)
+            return;
+        guest_->game.SendBusyState(0, 1);
+        // Long enough for the host to read each message as it comes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (++productions == 3) {
+            // The host hears the stretch begin only now, after three.
+            EXPECT_TRUE(WaitFor([&] { return IsNetPlayerWaiting(1) != 0; }));
+            EXPECT_EQ(host_->sink.busyNotices, 1);
+        }
+        guest_->game.SendBusyState(0, 0);
+    };
+    guest_->sink.holdFirst = true;
+    ASSERT_EQ(host_->game.SendChat(kNetChatToAll, "wait", false), 0);
+    ASSERT_TRUE(WaitFor([&] { return guest_->sink.held.load(); }));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(host_->game.SendProduction(1, 10, kTank), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    guest_->sink.holdFirst = false;
+    ASSERT_TRUE(WaitFor([&] { return productions == 3; }));
+    EXPECT_TRUE(WaitFor([&] { return IsNetPlayerWaiting(1) == 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(host_->sink.busyNotices, 2) << "one on, one off";
+    guest_->sink.onHandOver = nullptr;
 }
 
 TEST_F(NetSyncSessionTest, AGuestLeavingARunningGameLeavesItOpenWithItsNationToTheComputer)
