@@ -710,9 +710,20 @@ private:
     uint8_t kept_;
 };
 
+// FNV-1a over eight bytes at a time (then the bytes left): every machine
+// hashes its tables at every nation's turn, so the hash costs an eighth of
+// the byte-wise one.
 uint64_t HashTable(const void* data, size_t size)
 {
-    return HashBytesFnv1a(14695981039346656037ull, data, size);
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    uint64_t hash = 14695981039346656037ull;
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        hash = (hash ^ word) * 1099511628211ull;
+    }
+    return HashBytesFnv1a(hash, bytes + at, size - at);
 }
 
 // The state hash of the tables every machine must hold alike, and each
