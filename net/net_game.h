@@ -425,7 +425,7 @@ private:
     bool receiveBacklog_ = false;
     bool busyOffHeld_ = false;
     uint32_t busyOffValue_ = 0;
-    int fileOutcome_ = 0;        // of the last complete file: 0 pending, 1 used, -1 failed
+    int fileOutcome_ = 0; // of the last complete file: 0 pending, 1 used, -1 failed
     uint32_t dropped_ = 0;
     // The names of the used slots as last listed (kept after a player
     // leaves, for the notice that names it).
