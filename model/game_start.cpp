@@ -536,11 +536,18 @@ void ApplyNationSettings()
 // each hex up.
 void RepairMapPartyRefs()
 {
+    static_assert(kMapSize % 4 == 0, "rows pass over four hexes at a time");
     const Party* parties = GetPartyTable();
     MapHex* hexes = GetMapHexTable();
     for (int y = 0; y < kMapSize; ++y) {
         MapHex* row = hexes + y * kMapSize;
         for (int x = 0; x < kMapSize; ++x) {
+            // Most hexes hold no party: four at a time are passed over.
+            if ((x & 3) == 0 && (row[x].party & row[x + 1].party & row[x + 2].party &
+                                 row[x + 3].party) == kNoParty) {
+                x += 3;
+                continue;
+            }
             MapHex* hex = row + x;
             unsigned id = hex->party;
             if (id == kNoParty)

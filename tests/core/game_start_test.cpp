@@ -585,6 +585,8 @@ TEST_F(GameStartTest, RepairMapPartyRefs)
     put(3, 7, 7, kPartyAboard); // aboard: not on any hex
     put(4, 6, 6, kPartyStowed); // housed: not on any hex
     put(5, 255, 255, 0);        // no hex at all
+    put(6, 45, 10, 0);          // its byte on the row's last hex
+    put(7, 12, 20, 0);          // moved to a later, empty stretch of its row
     GetMapHex(2, 2)->party = 1;
     GetMapHex(3, 3)->party = 2;
     GetMapHex(4, 4)->party = 3;
@@ -592,13 +594,16 @@ TEST_F(GameStartTest, RepairMapPartyRefs)
     GetMapHex(6, 5)->party = 10;  // an empty slot
     GetMapHex(7, 5)->party = 200; // no slot at all
     GetMapHex(8, 5)->party = 5;
+    GetMapHex(47, 10)->party = 6;
+    GetMapHex(3, 20)->party = 7;
     RepairMapPartyRefs();
     struct Expect {
         int x, y;
         uint8_t party;
-    } expects[] = {{2, 2, 1},        {3, 3, kNoParty}, {9, 9, 2},        {4, 4, kNoParty},
-                   {7, 7, kNoParty}, {5, 5, kNoParty}, {6, 6, kNoParty}, {6, 5, kNoParty},
-                   {7, 5, kNoParty}, {8, 5, kNoParty}};
+    } expects[] = {{2, 2, 1},         {3, 3, kNoParty}, {9, 9, 2},          {4, 4, kNoParty},
+                   {7, 7, kNoParty},  {5, 5, kNoParty}, {6, 6, kNoParty},   {6, 5, kNoParty},
+                   {7, 5, kNoParty},  {8, 5, kNoParty}, {47, 10, kNoParty}, {45, 10, 6},
+                   {3, 20, kNoParty}, {12, 20, 7}};
     for (const Expect& e : expects)
         EXPECT_EQ(GetMapHex(e.x, e.y)->party, e.party) << e.x << "," << e.y;
 }

@@ -1,6 +1,7 @@
 // Timings of the hot rules: a movement-range flood over the whole map (the
 // computer player runs one per party and target with 1000 points) and one
-// battle calculation. Prints nanoseconds per call.
+// battle calculation, and the repair of the map's party bytes after an
+// action. Prints nanoseconds per call.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "model/combat.h"
 #include "model/game_data.h"
 #include "model/game_random.h"
+#include "model/game_start.h"
 #include "model/movement.h"
 
 namespace {
@@ -120,9 +122,13 @@ int main()
         sink = sink + ra.actualKills;
     });
 
+    // The repair of the map's party bytes that follows every action.
+    const double repair = NanosecondsPerCall(20000, [&](int) { RepairMapPartyRefs(); });
+
     std::printf("CalcMoveRange whole map (1000 points): %.0f ns/call\n", flood);
     std::printf("CalcMoveRange one move (6 points):     %.0f ns/call\n", shortFlood);
     std::printf("CalcBattle with counter-attack:        %.0f ns/call\n", battle);
+    std::printf("RepairMapPartyRefs (80 parties):       %.0f ns/call\n", repair);
     FreeGameData();
     return 0;
 }
