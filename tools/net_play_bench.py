@@ -5,14 +5,17 @@ mean time per nation turn in a network game between processes on loopback
 the headless runner's (korvan-sim) for the same map and seed:
 
   net_play_bench.py BUILD_DIR SOURCE_DIR [--maps A,B] [--seeds 1-3] [--turns N]
-                    [--guests N]
+                    [--guests N] [--repeat N]
 
 BUILD_DIR holds tools/net_play_node and tools/korvan-sim; use a Release build
 without sanitizers (see net_play_harness.py). Prints one row per game: map,
 seed, nation turns of each, the runner's median and mean ms, the host's mean
 ms and the ratio of the two means. The runner plays on after an annexation
 (--play-on 1) as the network game does; the two games still differ in their
-course, so only the time per nation turn is compared.
+course, so only the time per nation turn is compared. With --repeat N each
+game is run N times, the runner and the network game by turns, and each keeps
+its fastest: on a machine whose speed changes from moment to moment that is
+the figure least disturbed by other work.
 """
 import argparse
 import os
@@ -72,6 +75,7 @@ def main():
     parser.add_argument("--seeds", default="1-3")
     parser.add_argument("--turns", type=int, default=20)
     parser.add_argument("--guests", type=int)
+    parser.add_argument("--repeat", type=int, default=1)
     parser.add_argument("--work", default=None)
     args = parser.parse_args()
     if args.work is None:
@@ -89,8 +93,15 @@ def main():
     print("|---|---|---|---|---|---|---|---|")
     for map_name in args.maps.split(","):
         for seed in seeds:
-            median, mean, turns = run_sim(args, map_name, seed)
-            host, count = run_net(args, map_name, seed)
+            median = mean = host = None
+            turns = count = 0
+            for _ in range(max(1, args.repeat)):
+                m, a, t = run_sim(args, map_name, seed)
+                if a is not None and (mean is None or a < mean):
+                    median, mean, turns = m, a, t
+                h, c = run_net(args, map_name, seed)
+                if h is not None and (host is None or h < host):
+                    host, count = h, c
             ratio = "%.1f" % (host / mean) if host and mean else "-"
             print("| %s | %d | %d | %s | %s | %d | %s | %s |" % (
                 map_name, seed, turns, "%.2f" % median if median is not None else "-",
