@@ -986,8 +986,6 @@ void NetGame::ReceiveMessages(NetReceiveControl* control)
         }
         if (tHandOverAbandoned)
             return;
-        if (ahead.empty())
-            ReleaseHeldBusyOff();
     }
 }
 
@@ -1017,8 +1015,7 @@ void NetGame::ReleaseHeldBusyOff()
     if (!busyOffHeld_)
         return;
     busyOffHeld_ = false;
-    if (session_ && !IsSessionHost())
-        SendWords(DPID_SERVERPLAYER, NETMSG_BUSY_STATE, {GetOwnPlayerIndex(), busyOffValue_, 0});
+    SendBusyState(busyOffValue_, 0);
 }
 
 // One message from the provider; false when none waits (or it failed).
