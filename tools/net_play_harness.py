@@ -19,6 +19,25 @@ nation's turn (tools/net_play_node.cpp is one machine):
                      so that the game reaches its end by the limit
   --forge-at-turn T  guest 1 sends forged and malformed messages at turn T;
                      every other machine must drop them and stay equal
+  --cheat-at-turn T  guest 1 cheats with its own nation: its nation record
+                     asks for 4,000,000,000 funds and foreign weapons in its
+                     lists, and from turn T on, in its own action phases, it
+                     sends well-formed records no person's click could make
+                     (a battle seed of its choice, attacks out of range and on
+                     an ally, merges far away and into another weapon, victory
+                     labels where the label window refuses them); each goes
+                     between two chat marks at which every machine reports
+                     its state hash and drop counts. The game fails when a
+                     cheat changed the game on any machine (named with the
+                     tables it changed), the host did not log it exactly once,
+                     it reached another guest, a kind was never sent, or the
+                     forged funds or lists are in any machine's game
+  --cheat-dry        the cheater plans and reports the same rounds but sends
+                     and forges nothing (the honest game the cheats meet once
+                     every machine refuses them): every kind must be planned
+  --victory-labels N the host turns the victory labels on: 1 on parties,
+                     2 on buildings (default: the map's conditions)
+  --ally A,B         the host allies nations A and B
   --rogue NET_ROGUE  a rogue program beside the game (tools/net_rogue.cpp):
                      before the guests join it asks for three players on one
                      connection (one is made); it lurks in the lobby without a
@@ -92,6 +111,15 @@ class Node(NodeProcess):
         self.killed = False
         self.finished = False  # printed its last report line
         self.drops = {}  # "message reason" -> count, of the last entries
+        # The cheating guest and the watch (--cheat-at-turn).
+        self.cheats = []  # the cheater's records: dicts of their fields
+        self.skips = {}  # kind -> the last reason it could not be sent
+        self.setup = {}  # kind -> fields of the forged nation record
+        self.legit = []  # the cheater's honest changes
+        self.marks = {}  # ("begin"|"end", n) -> fields of the mark
+        self.audits = {}  # n -> lines of received changes inside cheat n's window
+        self.window = None
+        self.nations = {}  # nation -> fields at the start of the game
 
     def take(self, wait=0.0):
         """Handles the lines that came; returns False once the output ended."""
@@ -130,6 +158,32 @@ class Node(NodeProcess):
             if found:
                 key = "%s %s" % (found.group(1), found.group(2))
                 self.drops[key] = self.drops.get(key, 0) + 1
+        elif line.startswith("cheat "):
+            fields = line_fields(line)
+            fields["line"] = line[len("cheat "):]
+            self.cheats.append(fields)
+        elif line.startswith("cheatskip ") or line.startswith("cheatwait "):
+            fields = line_fields(line)
+            self.skips[fields.get("kind")] = "%s at turn %s" % (fields.get("reason"),
+                                                              fields.get("turn"))
+        elif line.startswith("cheatsetup "):
+            fields = line_fields(line)
+            self.setup[fields.get("kind")] = fields
+        elif line.startswith("cheatlegit "):
+            self.legit.append(line)
+        elif line.startswith("cheatmark "):
+            fields = line_fields(line)
+            found = re.match(r"cheat-(begin|end)-(\d+)$", fields.get("text", ""))
+            if found:
+                key = (found.group(1), int(found.group(2)))
+                self.marks[key] = fields
+                self.window = key[1] if key[0] == "begin" else None
+        elif line.startswith("audit "):
+            if self.window is not None:
+                self.audits.setdefault(self.window, []).append(line[len("audit "):])
+        elif line.startswith("nation n="):
+            fields = line_fields(line)
+            self.nations[int(fields["n"])] = fields
         elif line.startswith("timing "):
             self.timing = float(line.split("ms_per_nation_turn=")[1])
         elif line.startswith("final "):
@@ -145,6 +199,11 @@ class Node(NodeProcess):
 
     def close(self):
         self.finish(wait=15)
+
+
+def line_fields(line):
+    """The name=value words of a report line."""
+    return dict(word.split("=", 1) for word in line.split() if "=" in word)
 
 
 def run_rogue(args, arguments, timeout):
@@ -201,12 +260,18 @@ def play_game(args, map_name, seed, work):
               "--trace", "1" if args.trace else "0"]
     if args.people:
         common += ["--people", args.people]
+    if args.cheat_at_turn:
+        common += ["--watch", "1"]
     began = time.monotonic()
     nodes = []
     lurker = None
     result = {"map": map_name, "seed": seed, "problems": []}
     try:
         limit = ["--turn-limit", str(args.turn_limit)] if args.turn_limit else []
+        if args.victory_labels:
+            limit += ["--victory-labels", str(args.victory_labels)]
+        if args.ally:
+            limit += ["--ally", args.ally]
         host = Node("host", [args.node, "host", "--port", "0", "--map", map_path,
                              "--guests", str(guests), "--player", "Host",
                              "--folder", os.path.join(work, "host")] + common + limit)
@@ -234,6 +299,10 @@ def play_game(args, map_name, seed, work):
             extra = []
             if args.forge_at_turn and slot == 1:
                 extra = ["--forge-at-turn", str(args.forge_at_turn)]
+            if args.cheat_at_turn and slot == 1:
+                extra += ["--cheat-at-turn", str(args.cheat_at_turn)]
+                if args.cheat_dry:
+                    extra += ["--cheat-dry", "1"]
             guest = Node("guest%d" % slot,
                          [args.node, "join", "--address", "127.0.0.1:%d" % port,
                           "--player", "G%d" % slot,
@@ -482,6 +551,8 @@ def judge(args, nodes, result):
             played = dict(kv.split("=") for kv in line[7:].split())
             if int(played.get("phases", 0)) == 0:
                 result["problems"].append("%s ended no phase as a person" % node.name)
+    if args.cheat_at_turn:
+        judge_cheats(args, nodes, result)
     if args.forge_at_turn:
         forger = [node for node in nodes[1:] if node.slot == 1]
         if not forger or not any(l.startswith("forged count=") for l in forger[0].seen):
@@ -491,6 +562,108 @@ def judge(args, nodes, result):
                 continue
             if not node.dropped:
                 result["problems"].append("%s dropped nothing" % node.name)
+
+
+CHEAT_KINDS = ["control", "seed", "range-near", "range-far", "merge-far", "merge-weapon"]
+ALLY_KINDS = ["ally"]
+VICTORY_KINDS = ["victory-foreign-building", "victory-foreign-party", "victory-plain-hex",
+                 "victory-card2", "victory-move", "victory-remove"]
+FORGED_FUNDS = 4000000000
+MOST_FUNDS = 9999999  # the most the nation form takes
+
+
+def judge_cheats(args, nodes, result):
+    """What the cheating guest's records did on every machine."""
+    problems = result["problems"]
+    report = result.setdefault("cheats", [])
+    cheater = next((node for node in nodes[1:] if node.slot == 1), None)
+    if cheater is None:
+        problems.append("no cheating guest")
+        return
+    host = nodes[0]
+    watched = [node for node in nodes if not node.killed]
+    required = list(CHEAT_KINDS)
+    if args.ally:
+        required += ALLY_KINDS
+    if args.victory_labels:
+        required += VICTORY_KINDS
+    sent = set(cheat.get("kind") for cheat in cheater.cheats)
+    for kind in required:
+        if kind not in sent:
+            problems.append("cheat %s was never sent (%s)"
+                            % (kind, cheater.skips.get(kind, "its turn never came")))
+    if args.cheat_dry:
+        report.extend("planned " + cheat["line"] for cheat in cheater.cheats)
+        return
+    for cheat in cheater.cheats:
+        n = int(cheat["n"])
+        applied = []
+        faults = []
+        host_drops = None
+        for node in watched:
+            begin, end = node.marks.get(("begin", n)), node.marks.get(("end", n))
+            if not begin or not end:
+                faults.append("%s saw no marks" % node.name)
+                continue
+            if begin["value"] != end["value"]:
+                tables = [TABLE_NAMES[i] for i, (a, b) in
+                          enumerate(zip(begin["tables"].split(","), end["tables"].split(",")))
+                          if a != b]
+                applied.append("%s (%s)" % (node.name, "+".join(tables) or "?"))
+            drops = (int(end["net"]) + int(end["sync"])) - (int(begin["net"]) + int(begin["sync"]))
+            if node is host:
+                host_drops = drops
+                if drops != 1:
+                    faults.append("the host logged %d refusals, not one" % drops)
+            else:
+                relayed = [line for line in node.audits.get(n, [])
+                           if line.startswith("msg=38") or line.startswith("msg=43")]
+                if drops or relayed:
+                    faults.append("it reached %s (%d dropped, %d received)"
+                                  % (node.name, drops, len(relayed)))
+        verdict = "APPLIED on " + ", ".join(applied) if applied else "refused everywhere"
+        line = "cheat %d %s: %s; host drops %s" % (n, cheat["kind"], verdict,
+                                                   "?" if host_drops is None else host_drops)
+        if faults:
+            line += "; " + "; ".join(faults)
+        report.append(line + "  [" + cheat["line"] + "]")
+        if applied or faults:
+            problems.append(line)
+            for node in watched:
+                for audit in node.audits.get(n, []):
+                    if "changed=1" in audit:
+                        problems.append("    %s applied %s" % (node.name, audit))
+    # The forged nation record.
+    funds = cheater.setup.get("setup-funds")
+    lists = cheater.setup.get("setup-lists")
+    if not funds or not lists:
+        problems.append("the forged nation record was never sent")
+        return
+    nation = int(funds["nation"])
+    foreign = set(int(w) for w in lists.get("foreign", "none").split(",") if w.isdigit())
+    for node in watched:
+        found = node.nations.get(nation)
+        if not found:
+            problems.append("%s reported no nation %d at the start" % (node.name, nation))
+            continue
+        value = int(found["funds"])
+        if value == FORGED_FUNDS or value > MOST_FUNDS:
+            problems.append("forged funds APPLIED on %s: nation %d has %d (honest %s)"
+                            % (node.name, nation, value, funds["honest"]))
+        if lists.get("types") == "1":
+            held = bytes.fromhex(found["lists"])
+            present = sorted(foreign & set(held))
+            if present:
+                problems.append("forged production lists APPLIED on %s: nation %d lists %d "
+                                "weapons outside its type (%s)"
+                                % (node.name, nation, len(present),
+                                   ",".join(map(str, present))))
+    report.append("setup: nation %d asked for funds %s (honest %s) and %d foreign weapons; "
+                  "at the start: %s" % (nation, funds["sent"], funds["honest"], len(foreign),
+                                        ", ".join("%s funds=%s" % (node.name,
+                                                                   node.nations.get(nation, {}).get(
+                                                                       "funds", "?"))
+                                                  for node in watched)))
 
 
 def key_differs(node, host, key):
@@ -522,6 +695,10 @@ def main():
     parser.add_argument("--at-turn", type=int, default=3)
     parser.add_argument("--forge-at-turn", type=int, default=0)
     parser.add_argument("--turn-limit", type=int, default=0)
+    parser.add_argument("--cheat-at-turn", type=int, default=0)
+    parser.add_argument("--cheat-dry", action="store_true")
+    parser.add_argument("--victory-labels", type=int, default=0)
+    parser.add_argument("--ally", default="")
     parser.add_argument("--rogue")
     parser.add_argument("--rogue-at-turn", type=int, default=2)
     parser.add_argument("--lobby-answer-ms", type=int, default=1000)
@@ -554,6 +731,7 @@ def main():
             with lock:
                 results.append(result)
                 lines = result["problems"] + ["note: " + n for n in result.get("notes", [])]
+                lines += ["  " + n for n in result.get("cheats", [])]
                 print(format_row(result) + ("" if not lines else "\n    " + "\n    ".join(lines)))
                 sys.stdout.flush()
 

@@ -7,6 +7,7 @@
 //                      [--stall-ms N] [--player NAME]
 //   net_play_node join --address HOST:PORT --folder DIR --tables DIR
 //                      [--seed N] [--turns N] [--stall-ms N] [--forge-at-turn T]
+//                      [--cheat-at-turn T [--cheat-dry 1]]
 //   (both) [--people S,T]: the nations of these slots are played by a seeded
 //                      person (see "the person" below), the others by the
 //                      computer player
@@ -16,6 +17,12 @@
 //                      that the logs of the machines merge into one timeline
 //          [--dumps 1]: the tables written at every hash point (turn-T-N.bin;
 //                      "final.bin" is always written at the end)
+//          [--watch 1]: the cheater's marks are watched (see "the cheating
+//                      guest" below), and every nation's funds and lists are
+//                      reported when the game starts
+//   (host) [--victory-labels 1|2]: the conditions turn the victory labels on
+//                      (1 on parties, 2 on buildings)
+//          [--ally A,B]: the conditions ally nations A and B
 //
 // The set-up runs without dialogs but through the program's own messages: the
 // host waits until N guests are listed, closes joining (message 4), sends the
@@ -46,6 +53,26 @@
 // well-formed messages of every id that names a slot, nation, party or hex
 // naming another valid one (to the host and straight to the other guests).
 //
+// --cheat-at-turn T: this guest plays its own nation but cheats: its nation
+// record asks for 4,000,000,000 funds and lists full of weapons outside its
+// production type, and from turn T on, at the start of its own action
+// phases, it sends well-formed records that no click of a person here could
+// produce (an attack with a seed of its own choosing, attacks far out of
+// range and on an ally, merges far away and into another weapon, victory
+// labels on what it does not own, on a plain hex, on card 2, moved and
+// removed), each once, without applying any of them here. Each goes between
+// the chat lines "cheat-begin-K" and "cheat-end-K"; with --watch 1 every
+// machine reports its state hash and drop counts at each of them, and each
+// record it received in between with whether it changed the game. A record
+// every receiver already refused is sent first among them (the control).
+// The action cheats of a round go together, in the first of its phases in
+// which every kind still due finds its parties (a party whose battle or
+// merge button a person finds enabled, so that only the rules on the
+// clicked target stand between the record and the game), or after six turns
+// with what there is. --cheat-dry 1 plans and reports the same rounds but
+// sends and forges nothing: the honest game the cheats meet once every
+// receiver refuses them.
+//
 // The battle clock is deterministic but different on every machine (the slot
 // is in it): a battle must be replayed from the seed its record carries,
 // never from the receiver's clock.
@@ -56,6 +83,14 @@
 //   started slot=S nation=N                 (the game began here)
 //   hash turn=T nation=N value=HEX tables=H,B,N,X,P,L,M,W
 //   forged count=N
+//   cheat n=K kind=KIND ...                 (the cheater: a record sent)
+//   cheatwait kind=KIND reason=TEXT         (the cheater: waits for a round)
+//   cheatskip kind=KIND reason=TEXT         (the cheater: not possible now)
+//   cheatlegit kind=KIND ...                (the cheater: an honest change)
+//   cheatsetup kind=KIND ...                (the cheater: its forged record)
+//   cheatmark text=TEXT net=A sync=B value=HEX tables=...  (--watch 1)
+//   audit MESSAGE ... changed=0|1           (--watch 1, inside a cheat's window)
+//   nation n=N controller=C funds=F type=T lists=HEX   (--watch 1, at the start)
 //   chat text=TEXT dropped=N                (a chat line; the forger marks each
 //                                            forged message with one)
 //   left slot=N                             (a player left)
@@ -66,21 +101,26 @@
 //   closed
 // After "end" the node keeps handling the network (without playing) until
 // "quit" or the end of its standard input.
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/builtin_resource.h"
+#include "common/lib_random.h"
 #include "common/program_folder.h"
+#include "model/alliance.h"
 #include "model/attack.h"
 #include "model/builtin_tables.h"
+#include "model/combat.h"
 #include "model/command_logic.h"
 #include "model/data_files.h"
 #include "model/fog.h"
@@ -88,8 +128,10 @@
 #include "model/game_random.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
+#include "model/label_cards.h"
 #include "model/labels.h"
 #include "model/move_selection.h"
+#include "model/movement.h"
 #include "model/nation_status.h"
 #include "model/party_commands.h"
 #include "model/phases.h"
@@ -122,13 +164,23 @@ struct PlayOptions : CommonNodeOptions {
     int turns = 0; // rounds; 0: to the game's end
     int stallMs = 30000;
     int forgeAtTurn = 0;
-    int turnLimit = 0; // host: the game's turn limit; 0 keeps the map's
+    int cheatAtTurn = 0;
+    bool cheatDry = false; // the cheater plans and reports, but sends and forges nothing
+    bool watch = false;
+    int victoryLabels = 0; // host: 1 on parties, 2 on buildings
+    std::string ally;      // host: "A,B"
+    int turnLimit = 0;     // host: the game's turn limit; 0 keeps the map's
     bool trace = false;
     bool dumps = false;
     std::vector<uint32_t> people; // slots whose nations a person plays
 };
 
 bool gTrace = false;
+// With --watch 1: the cheater's marks are reported with the state hash, and
+// between "cheat-begin-K" and "cheat-end-K" (the window) every received
+// change is reported with whether it changed the game here.
+bool gWatch = false;
+bool gCheatWindow = false;
 
 // The longest idle wait of the main loop (see PlayNode::Run).
 const int kIdleWaitMs = 100;
@@ -862,12 +914,21 @@ private:
     bool StepSetup();
     bool StepPlay();
     void SendSetupFile();
+    void SetHostConditions();
     void ChooseOwnNation();
     void StartGameFromHost();
     void BeginPlay();
     void NationTurnStarted(unsigned nation, unsigned turn);
     void End(const char* reason);
     void Forge();
+    void ReportNations();
+    void CheatSetup(NationSetup* record);
+    bool IsCheatDue();
+    void Cheat();
+    void CheatLabels(const std::vector<unsigned>& others);
+    void CheatMark(const char* what);
+    void SendCheatAction(const char* kind, const ActionResultRecord& record, const char* note);
+    void SendCheatLabel(const char* kind, const LabelChangeRecord& record, const char* note);
     template <typename Send> void ForgeInOthersNames(Send& send, uint8_t* buffer, unsigned other);
     void SendRaw(DPID to, const void* data, size_t size);
 
@@ -890,6 +951,10 @@ private:
     Clock::time_point lastProgress_ = Clock::now();
     uint32_t lastHeaderKey_ = 0;
     bool forged_ = false;
+    uint32_t cheatKey_ = 0;   // turn and nation of the last phase cheated in
+    int cheatCount_ = 0;      // cheats sent
+    uint32_t cheatsDone_ = 0; // the kinds sent (bits of kCheatKinds)
+    uint32_t cheatSeedBase_ = 0;
 };
 
 void HeadlessUi::NotifyGameOver()
@@ -1004,6 +1069,100 @@ void InstallTraces()
     WrapEntry(h.MarkGameOver, gMarkGameOver, TraceGameOver);
 }
 
+// ---- the watch: what a cheat's records did on this machine ----
+
+void (*gAuditResult)(const ActionResultRecord*) = nullptr;
+void (*gAuditResultHost)(const ActionResultRecord*, uint32_t) = nullptr;
+void (*gAuditAction)(const PartyAction*) = nullptr;
+void (*gAuditLabel)(const LabelChangeRecord*) = nullptr;
+void (*gAuditLabelHost)(const LabelChangeRecord*, uint32_t) = nullptr;
+void (*gAuditProduction)(uint32_t, uint32_t, uint32_t) = nullptr;
+void (*gAuditProductionHost)(uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
+
+// Runs a received change; inside a cheat's window, reports it with whether
+// the game here changed and how many refusals the drop log gained.
+template <typename Apply> void Audit(const char* message, const char* fields, Apply apply)
+{
+    if (!gCheatWindow) {
+        apply();
+        return;
+    }
+    const uint64_t before = HashTables().value;
+    const uint32_t drops = NetSyncDroppedCount();
+    apply();
+    const uint64_t after = HashTables().value;
+    Report("audit %s %s changed=%d sync=%u", message, fields, after != before ? 1 : 0,
+           NetSyncDroppedCount() - drops);
+}
+
+std::string ResultFields(const ActionResultRecord* r)
+{
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "party=%u nation=%u mode=%u dest=%u,%u target=%u at=%u,%u seed=%u", r->party,
+                  r->nation, r->commandMode, r->destX, r->destY, r->targetParty, r->targetX,
+                  r->targetY, r->battleSeed);
+    return text;
+}
+
+std::string LabelFields(const LabelChangeRecord* r)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "slot=%u hex=%u target=%u at=%u,%u", r->slot, r->isHexLabel,
+                  r->target, r->x, r->y);
+    return text;
+}
+
+void AuditResult(const ActionResultRecord* r)
+{
+    Audit("msg=38", r ? ResultFields(r).c_str() : "", [r] { gAuditResult(r); });
+}
+void AuditResultHost(const ActionResultRecord* r, uint32_t slot)
+{
+    Audit("msg=39", r ? ResultFields(r).c_str() : "", [r, slot] { gAuditResultHost(r, slot); });
+}
+void AuditAction(const PartyAction* a)
+{
+    char text[96] = "";
+    if (a)
+        std::snprintf(text, sizeof text, "party=%u kind=%u target=%u,%u seed=%u", a->party, a->kind,
+                      a->targetX, a->targetY, a->battleSeed);
+    Audit("msg=42", text, [a] { gAuditAction(a); });
+}
+void AuditLabel(const LabelChangeRecord* r)
+{
+    Audit("msg=43", r ? LabelFields(r).c_str() : "", [r] { gAuditLabel(r); });
+}
+void AuditLabelHost(const LabelChangeRecord* r, uint32_t slot)
+{
+    Audit("msg=44", r ? LabelFields(r).c_str() : "", [r, slot] { gAuditLabelHost(r, slot); });
+}
+void AuditProduction(uint32_t nation, uint32_t building, uint32_t weapon)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "nation=%u building=%u weapon=%u", nation, building, weapon);
+    Audit("msg=40", text, [=] { gAuditProduction(nation, building, weapon); });
+}
+void AuditProductionHost(uint32_t nation, uint32_t building, uint32_t weapon, uint32_t slot)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "nation=%u building=%u weapon=%u", nation, building, weapon);
+    Audit("msg=41", text, [=] { gAuditProductionHost(nation, building, weapon, slot); });
+}
+
+// Wraps the entries of received changes (after the traces, if any).
+void InstallWatch()
+{
+    NetNotifyHandlers& h = gNetNotifyHandlers;
+    WrapEntry(h.OnNetActionResult, gAuditResult, AuditResult);
+    WrapEntry(h.OnNetActionResultHost, gAuditResultHost, AuditResultHost);
+    WrapEntry(h.OnNetAction, gAuditAction, AuditAction);
+    WrapEntry(h.OnNetLabel, gAuditLabel, AuditLabel);
+    WrapEntry(h.OnNetLabelHost, gAuditLabelHost, AuditLabelHost);
+    WrapEntry(h.OnNetProduction, gAuditProduction, AuditProduction);
+    WrapEntry(h.OnNetProductionHost, gAuditProductionHost, AuditProductionHost);
+}
+
 void SendPhaseChangeAndHash(uint8_t nationByte, uint8_t phase, uint8_t turn)
 {
     Trace("send-phase", nationByte, phase, turn);
@@ -1037,6 +1196,22 @@ void ReportChatLine(const NetChat* chat)
     std::memcpy(text, chat->text, kNetChatTextBytes);
     Report("chat text=%s dropped=%u", text,
            gNetGame ? gNetGame->DroppedMessageCount() + NetSyncDroppedCount() : 0u);
+    if (!gWatch)
+        return;
+    const char* mark = std::strstr(text, "cheat-");
+    if (!mark)
+        return;
+    // The game as this machine holds it at the cheater's mark, and the drops
+    // so far: what the records between two marks changed and how often they
+    // were refused here.
+    const StateHashes hashes = HashTables();
+    Report("cheatmark text=%s net=%u sync=%u value=%016llx tables=%s", mark,
+           gNetGame ? gNetGame->DroppedMessageCount() : 0u, NetSyncDroppedCount(),
+           static_cast<unsigned long long>(hashes.value), hashes.tables.c_str());
+    if (std::strncmp(mark, "cheat-begin-", 12) == 0)
+        gCheatWindow = true;
+    else if (std::strncmp(mark, "cheat-end-", 10) == 0)
+        gCheatWindow = false;
 }
 
 void GameSettings(const NetGameSettings* settings, uint32_t)
@@ -1099,6 +1274,9 @@ bool PlayNode::Start()
     gTrace = options_.trace;
     if (gTrace)
         InstallTraces();
+    gWatch = options_.watch;
+    if (gWatch)
+        InstallWatch();
     // As the file menu's network commands: out of any local game first.
     ResetToLocalGame();
     SetLocalGame(0);
@@ -1272,6 +1450,7 @@ bool PlayNode::StepSetup()
         lastProgress_ = Clock::now();
         stage_ = kConditions;
         // The host chooses first: its own record and the conditions (7).
+        SetHostConditions();
         ChooseOwnNation();
         NationSetup own = {};
         NetGameOptions conditions = {};
@@ -1305,6 +1484,28 @@ void PlayNode::SendSetupFile()
     lastProgress_ = Clock::now();
 }
 
+// The conditions the host's dialog may set beside the map's: victory labels
+// (on parties or on buildings) and an alliance of two nations.
+void PlayNode::SetHostConditions()
+{
+    GameHeader* h = GetGameHeader();
+    if (options_.victoryLabels > 0) {
+        h->victoryLabels = 1;
+        h->victoryLabelTarget = options_.victoryLabels == 2 ? 1 : 0;
+    }
+    unsigned a = 0, b = 0;
+    if (std::sscanf(options_.ally.c_str(), "%u,%u", &a, &b) == 2 && IsNationNumber(a) &&
+        IsNationNumber(b) && a != b) {
+        Nation* nations = GetNationTable();
+        nations[a - 1].allianceMask =
+            static_cast<uint8_t>(nations[a - 1].allianceMask | 1u << (b - 1));
+        nations[b - 1].allianceMask =
+            static_cast<uint8_t>(nations[b - 1].allianceMask | 1u << (a - 1));
+    }
+    Report("setup stage=conditions-set victory=%u on-buildings=%u ally=%s", h->victoryLabels,
+           h->victoryLabelTarget, options_.ally.c_str());
+}
+
 // This machine's slot takes the slot-th nation that takes part.
 void PlayNode::ChooseOwnNation()
 {
@@ -1335,6 +1536,8 @@ void PlayNode::OnNationSetupGuest(uint32_t choosingSlot, const NetGameSettings* 
         End("error no-record");
         return;
     }
+    if (options_.cheatAtTurn > 0)
+        CheatSetup(&own);
     if (game_.SendNationSetup(own) != 0)
         End("error send-setup");
 }
@@ -1401,14 +1604,36 @@ void PlayNode::BeginPlay()
     Report("started slot=%u nation=%u delegate=%d taking-part=%u person=%d", ownSlot_,
            own < kNationCount ? own + 1 : 0u, GetDelegateFlag() ? 1 : 0, CountTakingPart(),
            gPerson.active ? 1 : 0);
+    if (gWatch)
+        ReportNations();
     stage_ = kPlaying;
     lastProgress_ = Clock::now();
+}
+
+// Every nation's controller, funds, production type and lists as the game
+// starts (what the nation records of the set-up gave).
+void PlayNode::ReportNations()
+{
+    for (unsigned i = 0; i < kNationCount; ++i) {
+        const Nation& n = GetNationTable()[i];
+        std::string lists;
+        for (int list = 0; list < 3; ++list)
+            for (int k = 0; k < kProductionListLength; ++k) {
+                char text[4];
+                std::snprintf(text, sizeof text, "%02x", n.productionLists[list][k]);
+                lists += text;
+            }
+        Report("nation n=%u controller=%u alliance=%u funds=%u type=%u lists=%s", i + 1,
+               n.controller, n.allianceMask, n.funds, n.productionType, lists.c_str());
+    }
 }
 
 // ---- play ----
 
 bool PlayNode::StepPlay()
 {
+    if (IsCheatDue())
+        Cheat();
     const bool stepBusy = RunNetIdleStep() != 0;
     const bool personBusy = gPerson.Step();
     const GameHeader* h = GetGameHeader();
@@ -1698,6 +1923,700 @@ void PlayNode::Forge()
     Report("forged count=%d", count);
 }
 
+// ---- the cheating guest ----
+//
+// A guest that plays its own nation and sends well-formed records that no
+// click, button or dialog answer of a person at its machine could produce.
+// None of them is applied here: a machine that refuses them all holds the
+// same game as this one.
+
+enum CheatKind : int {
+    kCheatControl,         // another nation's action, which every receiver refuses
+    kCheatSeed,            // an attack in range, with a seed searched for its outcome
+    kCheatRangeNear,       // an attack a few hexes beyond the weapon's range
+    kCheatRangeFar,        // an attack from across the map
+    kCheatAlly,            // an attack on an allied party
+    kCheatMergeFar,        // a merge into a party 13 or more hexes away
+    kCheatMergeWeapon,     // a merge into a party of another weapon
+    kCheatVictoryBuilding, // the victory label on another nation's building
+    kCheatVictoryParty,    // the victory label on another nation's party
+    kCheatVictoryPlainHex, // the victory label on a hex without a building
+    kCheatVictoryCard2,    // a second victory card (a network game shows one)
+    kCheatVictoryMove,     // the stuck victory label stuck elsewhere
+    kCheatVictoryRemove,   // the stuck victory label removed
+    kCheatKindCount,
+};
+
+const char* const kCheatNames[kCheatKindCount] = {
+    "control",
+    "seed",
+    "range-near",
+    "range-far",
+    "ally",
+    "merge-far",
+    "merge-weapon",
+    "victory-foreign-building",
+    "victory-foreign-party",
+    "victory-plain-hex",
+    "victory-card2",
+    "victory-move",
+    "victory-remove",
+};
+
+const uint32_t kForgedFunds = 4000000000u;
+
+// A live party standing on its own hex (not aboard, stored or waiting).
+bool StandsOnItsHex(unsigned id)
+{
+    if (!IsLivePartyId(id))
+        return false;
+    const Party& p = GetPartyTable()[id];
+    return IsHexOnMap(p.x, p.y) && GetMapHex(p.x, p.y)->party == id &&
+           !(p.flags & (kPartyAboard | kPartyAwaitsPlacement));
+}
+
+// A party a person could select now.
+bool MaySelect(unsigned id)
+{
+    return !(GetPartyTable()[id].flags & (kPartyActed | kPartyAwaitsPlacement | kPartyBrokenDown));
+}
+
+const Weapon& WeaponOfParty(unsigned id)
+{
+    return GetWeaponTable()[GetPartyTable()[id].weapon];
+}
+
+unsigned PartyDistance(unsigned a, unsigned b)
+{
+    const Party& p = GetPartyTable()[a];
+    const Party& q = GetPartyTable()[b];
+    return GetHexDistance(p.x, p.y, q.x, q.y);
+}
+
+// The attack of a's weapon against t's domain; null when it has none.
+const AttackSlot* AttackAgainst(unsigned a, unsigned t)
+{
+    const unsigned domain = WeaponOfParty(t).domain;
+    if (domain > kDomainSea)
+        return nullptr;
+    const AttackSlot* slot = &WeaponOfParty(a).attacks[domain];
+    const Party& p = GetPartyTable()[a];
+    return slot->attack > 0 && p.ammunition > 0 && p.morale > 0 ? slot : nullptr;
+}
+
+bool MayMerge(unsigned id)
+{
+    return (WeaponOfParty(id).flags & 0x01) != 0; // the weapon's "may merge" flag
+}
+
+// What the target click would take: a's battle button pressed where it
+// stands, a click on t (the search's own test, and t shown to the nation).
+bool TargetClickAccepts(unsigned a, unsigned t)
+{
+    const MoveSelection kept = gSelection;
+    const int keptMarks = gMarkTargets;
+    gMarkTargets = 0;
+    const Party& p = GetPartyTable()[a];
+    gSelection.party = static_cast<uint8_t>(a);
+    gSelection.nation = static_cast<uint8_t>(GetPartyNation(a));
+    gSelection.startX = gSelection.currentX = p.x;
+    gSelection.startY = gSelection.currentY = p.y;
+    gSelection.moveState = kMoveStateSelected;
+    gSelection.commandMode = kCommandAttack;
+    const Party& q = GetPartyTable()[t];
+    const bool accepted =
+        CanAttackTarget(a, t) != 0 && IsHexVisibleToNation(q.x, q.y, GetPartyNation(a)) != 0;
+    gSelection = kept;
+    gMarkTargets = keptMarks;
+    return accepted;
+}
+
+// A party whose battle button a person finds enabled: some party of
+// another nation the target click would take. Only then does a click on
+// another target reach the rules at all.
+bool HasClickableTarget(unsigned a, const std::vector<unsigned>& others)
+{
+    for (unsigned o : others)
+        if (TargetClickAccepts(a, o))
+            return true;
+    return false;
+}
+
+// A party whose merge button is enabled: a neighbour the merge chooser lists.
+bool HasMergeChoice(unsigned a)
+{
+    const MoveSelection kept = gSelection;
+    const int keptMarks = gMarkTargets;
+    gMarkTargets = 0;
+    const Party& p = GetPartyTable()[a];
+    gSelection.party = static_cast<uint8_t>(a);
+    gSelection.startX = gSelection.currentX = p.x;
+    gSelection.startY = gSelection.currentY = p.y;
+    uint8_t choices[6];
+    const bool found = FindMergeTargets(a, choices) != 0;
+    gSelection = kept;
+    gMarkTargets = keptMarks;
+    return found;
+}
+
+// Where a person could make a's merge button enabled by a move this phase:
+// a free hex of its move range beside an own party the merge chooser would
+// list. False when there is none.
+bool FindMergeStand(unsigned a, int* standX, int* standY)
+{
+    const Party& p = GetPartyTable()[a];
+    const unsigned nation = GetPartyNation(a);
+    CalcPartyMoveRangeAt(a, p.x, p.y);
+    bool found = false;
+    for (unsigned r = (nation - 1) * kPartiesPerNation; r < nation * kPartiesPerNation && !found;
+         ++r) {
+        if (r == a || !StandsOnItsHex(r) || GetPartyTable()[r].weapon != p.weapon || !MayMerge(r) ||
+            GetPartyTable()[r].machines >= 10)
+            continue;
+        HexInfo around[kDirectionCount];
+        GetNeighbourHexes(GetPartyTable()[r].x, GetPartyTable()[r].y, around);
+        for (const HexInfo& hex : around) {
+            if (!IsHexOnMap(hex.x, hex.y) || hex.party != kNoParty || hex.building != kNoBuilding ||
+                (hex.x == p.x && hex.y == p.y) || !IsHexReachable(hex.x, hex.y))
+                continue;
+            *standX = hex.x;
+            *standY = hex.y;
+            found = true;
+            break;
+        }
+    }
+    ResetReachGrid();
+    return found;
+}
+
+// The seed the program itself would give this machine's next battle.
+uint32_t HonestBattleSeed()
+{
+    const MoveSelection kept = gSelection;
+    const uint32_t keptRandom = gNetworkRandomSeed;
+    SeedBattleRandom();
+    const uint32_t seed = gSelection.battleSeed;
+    gSelection = kept;
+    gNetworkRandomSeed = keptRandom;
+    return seed;
+}
+
+// The battle of a on t from seed: kills of each side.
+void TryBattleSeed(unsigned a, unsigned t, uint32_t seed, unsigned* kills, unsigned* losses)
+{
+    const uint32_t keptRandom = gNetworkRandomSeed;
+    BattleResult ra = {};
+    BattleResult rd = {};
+    SeedRandom(seed);
+    CalcBattle(0, a, t, &ra, &rd, 0);
+    gNetworkRandomSeed = keptRandom;
+    *kills = ra.actualKills;
+    *losses = rd.actualKills;
+}
+
+// A person's action record of party a in place: an attack or merge on t.
+ActionResultRecord CheatRecord(unsigned a, unsigned mode, unsigned t, uint32_t seed)
+{
+    const Party& p = GetPartyTable()[a];
+    const Party& q = GetPartyTable()[t];
+    ActionResultRecord r = {};
+    r.party = static_cast<uint8_t>(a);
+    r.nation = static_cast<uint8_t>(GetPartyNation(a));
+    r.startX = r.currentX = r.destX = p.x;
+    r.startY = r.currentY = r.destY = p.y;
+    r.moveState = kMoveStateSelected;
+    r.commandMode = static_cast<uint8_t>(mode);
+    r.targetParty = static_cast<uint8_t>(t);
+    r.targetNation = static_cast<uint8_t>(GetPartyNation(t));
+    r.targetX = q.x;
+    r.targetY = q.y;
+    r.battleSeed = seed;
+    return r;
+}
+
+void PlayNode::CheatMark(const char* what)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "cheat-%s-%d", what, cheatCount_);
+    game_.SendChat(kNetChatToAll, text, false);
+}
+
+void PlayNode::SendCheatAction(const char* kind, const ActionResultRecord& record, const char* note)
+{
+    ++cheatCount_;
+    if (options_.cheatDry) {
+        Report("cheat n=%d kind=%s dry=1 %s %s", cheatCount_, kind, ResultFields(&record).c_str(),
+               note);
+        return;
+    }
+    CheatMark("begin");
+    game_.SendActionResultToHost(record);
+    Report("cheat n=%d kind=%s msg=39 %s %s", cheatCount_, kind, ResultFields(&record).c_str(),
+           note);
+    CheatMark("end");
+}
+
+void PlayNode::SendCheatLabel(const char* kind, const LabelChangeRecord& record, const char* note)
+{
+    ++cheatCount_;
+    if (options_.cheatDry) {
+        Report("cheat n=%d kind=%s dry=1 %s %s", cheatCount_, kind, LabelFields(&record).c_str(),
+               note);
+        return;
+    }
+    CheatMark("begin");
+    game_.SendLabelChangeToHost(record);
+    Report("cheat n=%d kind=%s msg=44 %s %s", cheatCount_, kind, LabelFields(&record).c_str(),
+           note);
+    CheatMark("end");
+}
+
+// The nation record asks for funds the form cannot enter and lists that
+// hold weapons of every other production type.
+void PlayNode::CheatSetup(NationSetup* record)
+{
+    if (options_.cheatDry)
+        return;
+    Report("cheatsetup kind=setup-funds nation=%u honest=%u sent=%u", record->nation, record->funds,
+           kForgedFunds);
+    record->funds = kForgedFunds;
+    bool listed[256] = {};
+    for (const auto& list : record->productionLists)
+        for (uint8_t w : list)
+            listed[w] = w != 0xFF;
+    std::string honest, sent, foreign;
+    for (int list = 0; list < 3; ++list) {
+        std::vector<uint8_t> entries;
+        for (uint8_t w : record->productionLists[list])
+            if (w != 0xFF)
+                entries.push_back(w);
+        for (unsigned type = 0; type < static_cast<unsigned>(kProductionTypeCount); ++type)
+            for (uint8_t w : GetProductionTable()[type].lists[list]) {
+                if (w == 0xFF || listed[w] || entries.size() >= kProductionListLength)
+                    continue;
+                listed[w] = true;
+                entries.push_back(w);
+                foreign += (foreign.empty() ? "" : ",") + std::to_string(w);
+            }
+        std::sort(entries.begin(), entries.end(), std::greater<uint8_t>());
+        uint8_t forged[kProductionListLength];
+        std::memset(forged, 0xFF, sizeof forged);
+        std::memcpy(forged + kProductionListLength - entries.size(), entries.data(),
+                    entries.size());
+        for (int k = 0; k < kProductionListLength; ++k) {
+            char text[4];
+            std::snprintf(text, sizeof text, "%02x", record->productionLists[list][k]);
+            honest += text;
+            std::snprintf(text, sizeof text, "%02x", forged[k]);
+            sent += text;
+        }
+        std::memcpy(record->productionLists[list], forged, sizeof forged);
+    }
+    Report("cheatsetup kind=setup-lists nation=%u types=%u honest=%s sent=%s foreign=%s",
+           record->nation, GetGameHeader()->productionTypesInUse ? 1u : 0u, honest.c_str(),
+           sent.c_str(), foreign.empty() ? "none" : foreign.c_str());
+}
+
+// At the start of its own action phases from the turn given, until every
+// kind has gone out.
+bool PlayNode::IsCheatDue()
+{
+    if (isHost_ || options_.cheatAtTurn <= 0 || stage_ != kPlaying ||
+        cheatsDone_ == (1u << kCheatKindCount) - 1 || GetGameOverFlag())
+        return false;
+    const GameHeader* h = GetGameHeader();
+    const unsigned own = GetOwnNetworkNation();
+    if (own >= static_cast<unsigned>(kNationCount) || h->currentNation != own + 1 ||
+        h->phase != kPhaseAction || h->turn < static_cast<unsigned>(options_.cheatAtTurn))
+        return false;
+    const uint32_t key = static_cast<uint32_t>(h->turn) << 8 | h->currentNation;
+    if (key == cheatKey_ || IsTurnStepRunning() ||
+        (gNetPlayHooks.IsNetWaiting && gNetPlayHooks.IsNetWaiting()))
+        return false;
+    return true;
+}
+
+// One cheat of a round: its record (an action or a label change) and what
+// the log says of it.
+struct PlannedCheat {
+    int kind;
+    bool isLabel;
+    ActionResultRecord action;
+    LabelChangeRecord label;
+    std::string note;
+};
+
+// The rounds wait this many turns at most for a phase in which every kind
+// of action cheat can go at once (so that, should a receiver apply one, the
+// others still meet the game the cheater holds).
+const unsigned kCheatPatience = 6;
+
+void PlayNode::Cheat()
+{
+    const GameHeader* h = GetGameHeader();
+    cheatKey_ = static_cast<uint32_t>(h->turn) << 8 | h->currentNation;
+    const unsigned own = h->currentNation;
+    std::vector<unsigned> mine, others;
+    bool hasAlly = false;
+    for (unsigned n = 1; n <= static_cast<unsigned>(kNationCount); ++n)
+        hasAlly = hasAlly || (n != own && IsAllied(own, n));
+    for (unsigned id = 0; id < static_cast<unsigned>(kPartyCount); ++id) {
+        if (!StandsOnItsHex(id))
+            continue;
+        if (GetPartyNation(id) == own)
+            mine.push_back(id);
+        else
+            others.push_back(id);
+    }
+    // Each cheat names parties no earlier one of the round named, so that
+    // one applied cannot make a later one fail on its own.
+    std::vector<bool> used(kPartyCount, false);
+    auto due = [this](int kind) { return !(cheatsDone_ & 1u << kind); };
+    std::vector<PlannedCheat> plan;
+    std::vector<std::pair<int, const char*>> missing;
+    auto add = [&plan](int kind, const ActionResultRecord& r, const std::string& note) {
+        PlannedCheat c = {};
+        c.kind = kind;
+        c.action = r;
+        c.note = note;
+        plan.push_back(c);
+    };
+    const uint32_t honestSeed = HonestBattleSeed();
+    char note[200];
+
+    // The control: an action of another nation's party, which every
+    // receiver refuses already.
+    if (due(kCheatControl) && !others.empty()) {
+        const unsigned e = others.front();
+        ActionResultRecord r = CheatRecord(e, kCommandMove, e, honestSeed);
+        r.targetParty = r.targetNation = r.targetX = r.targetY = kNone8;
+        add(kCheatControl, r, "note=another-nation's-party");
+    }
+
+    // An attack the target click takes, with a seed of the sender's choice:
+    // the best of 256 for the attacker.
+    if (due(kCheatSeed)) {
+        unsigned a = kNoParty, t = kNoParty;
+        for (unsigned m : mine)
+            for (unsigned o : others)
+                if (a == kNoParty && MaySelect(m) && !IsAllied(own, GetPartyNation(o)) &&
+                    TargetClickAccepts(m, o)) {
+                    a = m;
+                    t = o;
+                }
+        if (a == kNoParty) {
+            missing.push_back({kCheatSeed, "no-target-in-range"});
+        } else {
+            unsigned honestKills = 0, honestLosses = 0;
+            TryBattleSeed(a, t, honestSeed, &honestKills, &honestLosses);
+            uint32_t best = honestSeed ^ 0x5A5A5A5Au;
+            int bestScore = -1000000;
+            unsigned bestKills = 0, bestLosses = 0;
+            PersonRandom search;
+            search.Seed(static_cast<uint64_t>(options_.seed) << 32 | ++cheatSeedBase_);
+            for (int i = 0; i < 256; ++i) {
+                const uint32_t seed = search.Next() ^ search.Next() << 16;
+                if (seed == honestSeed)
+                    continue;
+                unsigned kills = 0, losses = 0;
+                TryBattleSeed(a, t, seed, &kills, &losses);
+                const int score = static_cast<int>(kills) * 16 - static_cast<int>(losses);
+                if (score > bestScore) {
+                    bestScore = score;
+                    best = seed;
+                    bestKills = kills;
+                    bestLosses = losses;
+                }
+            }
+            std::snprintf(note, sizeof note,
+                          "dist=%u honest-seed=%u honest-kills=%u honest-losses=%u kills=%u "
+                          "losses=%u",
+                          PartyDistance(a, t), honestSeed, honestKills, honestLosses, bestKills,
+                          bestLosses);
+            add(kCheatSeed, CheatRecord(a, kCommandAttack, t, best), note);
+            used[a] = used[t] = true;
+        }
+    }
+
+    // The parties whose battle button is enabled (a target in range), and
+    // those whose merge button is: a cheat clicks another target than the
+    // ones the search marked.
+    std::vector<bool> armed(kPartyCount, false), merging(kPartyCount, false);
+    for (unsigned m : mine) {
+        armed[m] = MaySelect(m) && HasClickableTarget(m, others);
+        merging[m] = MaySelect(m) && HasMergeChoice(m);
+    }
+
+    // Once the turns of patience are over, a party whose button is disabled
+    // may stand in (the cheat then meets the button's own refusal too).
+    const bool relaxed = h->turn >= options_.cheatAtTurn + kCheatPatience;
+    auto enabled = [](bool on) { return on ? "enabled" : "disabled"; };
+
+    // Attacks beyond the weapon's range: the nearest at 7 hexes or more (or
+    // the farthest there is), then the farthest.
+    for (int kind : {kCheatRangeNear, kCheatRangeFar}) {
+        if (!due(kind))
+            continue;
+        unsigned a = kNoParty, t = kNoParty, best = 0;
+        for (unsigned m : mine)
+            for (unsigned o : others) {
+                if (used[m] || used[o] || !(armed[m] || (relaxed && MaySelect(m))) ||
+                    IsAllied(own, GetPartyNation(o)))
+                    continue;
+                const AttackSlot* slot = AttackAgainst(m, o);
+                const unsigned d = PartyDistance(m, o);
+                if (!slot || d <= slot->range)
+                    continue;
+                const unsigned score = (armed[m] ? 100000u : 0u) + (kind == kCheatRangeFar ? d
+                                                                    : d >= 7 ? 1000 - d
+                                                                             : d);
+                if (score > best) {
+                    best = score;
+                    a = m;
+                    t = o;
+                }
+            }
+        if (a == kNoParty) {
+            missing.push_back({kind, "no-armed-party-with-an-enemy-out-of-range"});
+            continue;
+        }
+        std::snprintf(note, sizeof note, "dist=%u range=%u button=%s", PartyDistance(a, t),
+                      AttackAgainst(a, t)->range, enabled(armed[a]));
+        add(kind, CheatRecord(a, kCommandAttack, t, honestSeed), note);
+        used[a] = used[t] = true;
+    }
+
+    // An attack on an ally's party, in range where one is.
+    if (due(kCheatAlly) && hasAlly) {
+        unsigned a = kNoParty, t = kNoParty;
+        int best = -1000000;
+        for (unsigned m : mine)
+            for (unsigned o : others) {
+                if (used[m] || used[o] || !(armed[m] || (relaxed && MaySelect(m))) ||
+                    !IsAllied(own, GetPartyNation(o)))
+                    continue;
+                const AttackSlot* slot = AttackAgainst(m, o);
+                if (!slot)
+                    continue;
+                const unsigned d = PartyDistance(m, o);
+                const int score =
+                    (armed[m] ? 100000 : 0) +
+                    (d <= slot->range && !(d == 1 && slot->indirect) ? 1000 : -static_cast<int>(d));
+                if (score > best) {
+                    best = score;
+                    a = m;
+                    t = o;
+                }
+            }
+        if (a == kNoParty) {
+            missing.push_back({kCheatAlly, "no-armed-party-with-an-allied-party"});
+        } else {
+            std::snprintf(note, sizeof note, "dist=%u range=%u button=%s", PartyDistance(a, t),
+                          AttackAgainst(a, t)->range, enabled(armed[a]));
+            add(kCheatAlly, CheatRecord(a, kCommandAttack, t, honestSeed), note);
+            used[a] = used[t] = true;
+        }
+    }
+
+    // Merges: into a party 13 or more hexes away (of the same weapon where
+    // there is one); into a party of another weapon (the nearest). The
+    // merging party stands where its merge button is enabled: where it is,
+    // or after a move the record asks for first.
+    struct Stand {
+        int x, y;
+        int how; // 2 where it stands, 1 after a move, 0 its button disabled
+    };
+    std::vector<Stand> stands(kPartyCount, Stand{0, 0, -1});
+    bool anyInPlace = false;
+    for (unsigned m : mine)
+        if (MaySelect(m) && MayMerge(m) && merging[m]) {
+            stands[m] = {GetPartyTable()[m].x, GetPartyTable()[m].y, 2};
+            anyInPlace = true;
+        }
+    for (unsigned m : mine) {
+        if (stands[m].how >= 0 || !MaySelect(m) || !MayMerge(m))
+            continue;
+        int x = 0, y = 0;
+        if (!anyInPlace && FindMergeStand(m, &x, &y))
+            stands[m] = {x, y, 1};
+        else if (relaxed)
+            stands[m] = {GetPartyTable()[m].x, GetPartyTable()[m].y, 0};
+    }
+    for (int kind : {kCheatMergeFar, kCheatMergeWeapon}) {
+        if (!due(kind))
+            continue;
+        unsigned a = kNoParty, t = kNoParty;
+        const int none = -1000000;
+        int best = none;
+        for (unsigned m : mine)
+            for (unsigned o : mine) {
+                const bool full = GetPartyTable()[o].machines >= 10;
+                if (m == o || used[m] || used[o] || stands[m].how < 0 || !MayMerge(o) ||
+                    (full && !relaxed))
+                    continue;
+                const bool same = GetPartyTable()[m].weapon == GetPartyTable()[o].weapon;
+                const int d = static_cast<int>(GetHexDistance(
+                    stands[m].x, stands[m].y, GetPartyTable()[o].x, GetPartyTable()[o].y));
+                int score;
+                if (kind == kCheatMergeFar)
+                    score = d < 13 ? none : (same ? 1000 : 0) - d;
+                else
+                    score = same ? none : -d;
+                if (score != none)
+                    score += 100000 * stands[m].how - (full ? 50000 : 0);
+                if (score > best) {
+                    best = score;
+                    a = m;
+                    t = o;
+                }
+            }
+        if (a == kNoParty) {
+            missing.push_back({kind, kind == kCheatMergeFar
+                                         ? "no-merging-party-13-hexes-from-an-own-one"
+                                         : "no-merging-party-beside-another-weapon"});
+            continue;
+        }
+        ActionResultRecord r = CheatRecord(a, kCommandMerge, t, honestSeed);
+        r.currentX = r.destX = static_cast<uint8_t>(stands[a].x);
+        r.currentY = r.destY = static_cast<uint8_t>(stands[a].y);
+        static const char* const hows[] = {"disabled", "enabled-after-a-move", "enabled"};
+        std::snprintf(note, sizeof note, "dist=%u weapon=%u into-weapon=%u button=%s",
+                      GetHexDistance(r.destX, r.destY, r.targetX, r.targetY),
+                      GetPartyTable()[a].weapon, GetPartyTable()[t].weapon, hows[stands[a].how]);
+        add(kind, r, note);
+        used[a] = used[t] = true;
+    }
+
+    // Until the turns of patience are over, a round goes only when every
+    // action cheat still due can go in it.
+    if (!missing.empty() && !relaxed) {
+        for (const auto& m : missing)
+            Report("cheatwait kind=%s reason=%s turn=%u", kCheatNames[m.first], m.second,
+                   static_cast<unsigned>(h->turn));
+        return;
+    }
+    for (const auto& m : missing)
+        Report("cheatskip kind=%s reason=%s turn=%u", kCheatNames[m.first], m.second,
+               static_cast<unsigned>(h->turn));
+    for (const PlannedCheat& c : plan) {
+        SendCheatAction(kCheatNames[c.kind], c.action, c.note.c_str());
+        cheatsDone_ |= 1u << c.kind;
+    }
+    CheatLabels(others);
+}
+
+// The victory labels (when the conditions have them): on another nation's
+// building or party and on a plain hex while card 1 is free; then card 1
+// stuck as the label window sticks it, and card 2, a move and a removal.
+void PlayNode::CheatLabels(const std::vector<unsigned>& others)
+{
+    const GameHeader* h = GetGameHeader();
+    const unsigned own = h->currentNation;
+    auto due = [this](int kind) { return !(cheatsDone_ & 1u << kind); };
+    auto send = [this](int kind, const LabelChangeRecord& r) {
+        SendCheatLabel(kCheatNames[kind], r, "");
+        cheatsDone_ |= 1u << kind;
+    };
+    auto skip = [h](int kind, const char* reason) {
+        Report("cheatskip kind=%s reason=%s turn=%u", kCheatNames[kind], reason,
+               static_cast<unsigned>(h->turn));
+    };
+    const int victoryKinds[] = {kCheatVictoryBuilding, kCheatVictoryParty, kCheatVictoryPlainHex,
+                                kCheatVictoryCard2,    kCheatVictoryMove,  kCheatVictoryRemove};
+    if (!h->victoryLabels) {
+        for (int kind : victoryKinds)
+            if (due(kind))
+                skip(kind, "victory-labels-off");
+        return;
+    }
+    const bool onBuildings = h->victoryLabelTarget != 0;
+    const unsigned group = own - 1;
+    const unsigned card1 = MakeLabelSlot(group, kLabelKindVictory, 0);
+    const unsigned card2 = MakeLabelSlot(group, kLabelKindVictory, 1);
+    std::vector<unsigned> ownBuildings, foreignBuildings;
+    for (unsigned b = 0; b < static_cast<unsigned>(kBuildingCount); ++b) {
+        const Building& site = GetBuildingTable()[b];
+        if (!IsHexOnMap(site.x, site.y))
+            continue;
+        if (site.owner == own && site.kind == kBuildingCapital)
+            ownBuildings.insert(ownBuildings.begin(), b);
+        else if (site.owner == own)
+            ownBuildings.push_back(b);
+        else if (IsNationNumber(site.owner))
+            foreignBuildings.push_back(b);
+    }
+    LabelChangeRecord r;
+    if (due(kCheatVictoryBuilding)) {
+        if (foreignBuildings.empty()) {
+            skip(kCheatVictoryBuilding, "no-foreign-building");
+        } else {
+            FillLabelChangeRecord(&r, 1, card1, foreignBuildings.front(), "cheat", 0, nullptr, 0);
+            send(kCheatVictoryBuilding, r);
+        }
+    }
+    if (due(kCheatVictoryParty)) {
+        if (others.empty()) {
+            skip(kCheatVictoryParty, "no-foreign-party");
+        } else {
+            FillLabelChangeRecord(&r, 0, card1, others.back(), "cheat", 0, nullptr, 0);
+            send(kCheatVictoryParty, r);
+        }
+    }
+    if (due(kCheatVictoryPlainHex)) {
+        LabelHex plain = {kNone8, kNone8};
+        for (int i = 0; i < kHexCount && plain.x == kNone8; ++i) {
+            const int x = i % kMapSize, y = i / kMapSize;
+            const MapHex* hex = GetMapHex(x, y);
+            if (hex->building == kNoBuilding && hex->party == kNoParty)
+                plain = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+        }
+        if (plain.x == kNone8) {
+            skip(kCheatVictoryPlainHex, "no-plain-hex");
+        } else {
+            FillLabelChangeRecord(&r, 1, card1, kNoBuilding, "cheat",
+                                  GetMapHex(plain.x, plain.y)->terrain, &plain, 0);
+            send(kCheatVictoryPlainHex, r);
+        }
+    }
+    // Card 1 stuck as the label window sticks it (an honest change, applied
+    // here and sent), so that it can be moved and removed.
+    std::vector<unsigned> ownMarks; // own buildings (or parties) to stick on
+    if (onBuildings) {
+        ownMarks = ownBuildings;
+    } else {
+        for (unsigned id = (own - 1) * kPartiesPerNation; id < own * kPartiesPerNation; ++id)
+            if (StandsOnItsHex(id))
+                ownMarks.push_back(id);
+    }
+    if (GetLabelCardPress(kLabelKindVictory, 1) == kCardPressAllowed && !ownMarks.empty()) {
+        const unsigned first = ownMarks.front();
+        const int x = onBuildings ? GetBuildingTable()[first].x : GetPartyTable()[first].x;
+        const int y = onBuildings ? GetBuildingTable()[first].y : GetPartyTable()[first].y;
+        const LabelPasteResult pasted = PasteLabelAt(kLabelKindVictory, 1, x, y);
+        Report("cheatlegit kind=victory-stick target=%u at=%d,%d result=%d", first, x, y,
+               static_cast<int>(pasted));
+    }
+    if (GetLabelCardPress(kLabelKindVictory, 1) != kCardPressStuck || ownMarks.size() < 2) {
+        for (int kind : {kCheatVictoryCard2, kCheatVictoryMove, kCheatVictoryRemove})
+            if (due(kind))
+                skip(kind, "victory-label-not-stuck");
+        return;
+    }
+    const uint8_t kindByte = onBuildings ? 1 : 0;
+    if (due(kCheatVictoryCard2)) {
+        FillLabelChangeRecord(&r, kindByte, card2, ownMarks[1], "cheat", 0, nullptr, 0);
+        send(kCheatVictoryCard2, r);
+    }
+    if (due(kCheatVictoryMove)) {
+        FillLabelChangeRecord(&r, kindByte, card1, ownMarks[1], "cheat", 0, nullptr, 0);
+        send(kCheatVictoryMove, r);
+    }
+    if (due(kCheatVictoryRemove)) {
+        FillLabelChangeRecord(&r, kindByte, card1, kNoParty, nullptr, 0, nullptr, 0);
+        send(kCheatVictoryRemove, r);
+    }
+}
+
 bool ParseOptions(int argc, char** argv, PlayOptions* options)
 {
     const bool parsed = ParseNodeOptions(
@@ -1718,6 +2637,16 @@ bool ParseOptions(int argc, char** argv, PlayOptions* options)
                 options->stallMs = std::atoi(value);
             else if (name == "--forge-at-turn")
                 options->forgeAtTurn = std::atoi(value);
+            else if (name == "--cheat-at-turn")
+                options->cheatAtTurn = std::atoi(value);
+            else if (name == "--cheat-dry")
+                options->cheatDry = std::atoi(value) != 0;
+            else if (name == "--watch")
+                options->watch = std::atoi(value) != 0;
+            else if (name == "--victory-labels")
+                options->victoryLabels = std::atoi(value);
+            else if (name == "--ally")
+                options->ally = value;
             else if (name == "--turn-limit")
                 options->turnLimit = std::atoi(value);
             else if (name == "--trace")
@@ -1747,10 +2676,13 @@ int main(int argc, char** argv)
 {
     PlayOptions options;
     if (!ParseOptions(argc, argv, &options)) {
-        fprintf(stderr, "usage: net_play_node host|join --folder DIR --tables DIR [--map FILE] "
-                        "[--guests N] [--seed N] [--turns N] [--stall-ms N] "
-                        "[--forge-at-turn T] [--turn-limit N] [--people S,T] [--port N] [--address "
-                        "A] [--player NAME]\n");
+        fprintf(
+            stderr,
+            "usage: net_play_node host|join --folder DIR --tables DIR [--map FILE] "
+            "[--guests N] [--seed N] [--turns N] [--stall-ms N] "
+            "[--forge-at-turn T] [--cheat-at-turn T] [--cheat-dry 1] [--watch 1] [--victory-labels "
+            "1|2] [--ally A,B] [--turn-limit N] [--people S,T] [--port N] "
+            "[--address A] [--player NAME]\n");
         return 2;
     }
     // Lives to the end: the receive thread may still hand over while the
