@@ -626,13 +626,15 @@ def judge_cheats(args, nodes, result):
                                                    "?" if host_drops is None else host_drops)
         if faults:
             line += "; " + "; ".join(faults)
-        report.append(line + "  [" + cheat["line"] + "]")
-        if applied or faults:
-            problems.append(line)
-            for node in watched:
-                for audit in node.audits.get(n, []):
-                    if "changed=1" in audit:
-                        problems.append("    %s applied %s" % (node.name, audit))
+        line += "  [" + cheat["line"] + "]"
+        if not applied and not faults:
+            report.append(line)
+            continue
+        problems.append(line)
+        for node in watched:
+            for audit in node.audits.get(n, []):
+                if "changed=1" in audit:
+                    problems.append("    %s applied %s" % (node.name, audit))
     # The forged nation record.
     funds = cheater.setup.get("setup-funds")
     lists = cheater.setup.get("setup-lists")
