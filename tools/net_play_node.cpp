@@ -2315,7 +2315,8 @@ void PlayNode::Cheat()
             PersonRandom search;
             search.Seed(static_cast<uint64_t>(options_.seed) << 32 | ++cheatSeedBase_);
             for (int i = 0; i < 256; ++i) {
-                const uint32_t seed = search.Next() ^ search.Next() << 16;
+                const uint32_t high = search.Next();
+                const uint32_t seed = high << 16 ^ search.Next();
                 if (seed == honestSeed)
                     continue;
                 unsigned kills = 0, losses = 0;
