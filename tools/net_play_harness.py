@@ -635,6 +635,12 @@ def judge_cheats(args, nodes, result):
             for audit in node.audits.get(n, []):
                 if "changed=1" in audit:
                     problems.append("    %s applied %s" % (node.name, audit))
+    # The drop logs at the end (their last entries).
+    report.append("drop logs: " + "; ".join(
+        "%s %d%s" % (node.name, node.dropped or 0,
+                     " (" + ", ".join("%s x%d" % item for item in sorted(node.drops.items())) + ")"
+                     if node.drops else "")
+        for node in watched))
     # The forged nation record.
     funds = cheater.setup.get("setup-funds")
     lists = cheater.setup.get("setup-lists")
