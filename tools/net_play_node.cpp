@@ -2387,7 +2387,13 @@ void PlayNode::Cheat()
         used[a] = used[t] = true;
     }
 
-    // An attack on an ally's party, in range where one is.
+    // An attack on an ally's party, in range where one is (given up for good
+    // in a game without allies).
+    if (due(kCheatAlly) && !hasAlly) {
+        Report("cheatskip kind=%s reason=no-ally turn=%u", kCheatNames[kCheatAlly],
+               static_cast<unsigned>(h->turn));
+        cheatsDone_ |= 1u << kCheatAlly;
+    }
     if (due(kCheatAlly) && hasAlly) {
         unsigned a = kNoParty, t = kNoParty;
         int best = -1000000;
@@ -2525,9 +2531,12 @@ void PlayNode::CheatLabels(const std::vector<unsigned>& others)
     const int victoryKinds[] = {kCheatVictoryBuilding, kCheatVictoryParty, kCheatVictoryPlainHex,
                                 kCheatVictoryCard2,    kCheatVictoryMove,  kCheatVictoryRemove};
     if (!h->victoryLabels) {
+        // Not in this game: given up for good.
         for (int kind : victoryKinds)
-            if (due(kind))
+            if (due(kind)) {
                 skip(kind, "victory-labels-off");
+                cheatsDone_ |= 1u << kind;
+            }
         return;
     }
     const bool onBuildings = h->victoryLabelTarget != 0;
