@@ -33,8 +33,9 @@ nation's turn (tools/net_play_node.cpp is one machine):
                      it reached another guest, a kind was never sent, or the
                      forged funds or lists are in any machine's game
   --cheat-dry        the cheater plans and reports the same rounds but sends
-                     and forges nothing (the honest game the cheats meet once
-                     every machine refuses them): every kind must be planned
+                     no cheat and forges nothing (the honest game the cheats
+                     meet once every machine refuses them): every kind must
+                     be planned
   --victory-labels N the host turns the victory labels on: 1 on parties,
                      2 on buildings (default: the map's conditions)
   --ally A,B         the host allies nations A and B

@@ -70,8 +70,9 @@
 // merge button a person finds enabled, so that only the rules on the
 // clicked target stand between the record and the game), or after six turns
 // with what there is. --cheat-dry 1 plans and reports the same rounds but
-// sends and forges nothing: the honest game the cheats meet once every
-// receiver refuses them.
+// sends no cheat and forges nothing (the victory label is still stuck
+// honestly): the honest game the cheats meet once every receiver refuses
+// them.
 //
 // The battle clock is deterministic but different on every machine (the slot
 // is in it): a battle must be replayed from the seed its record carries,
@@ -90,7 +91,7 @@
 //   cheatsetup kind=KIND ...                (the cheater: its forged record)
 //   cheatmark text=TEXT net=A sync=B value=HEX tables=...  (--watch 1)
 //   audit MESSAGE ... changed=0|1           (--watch 1, inside a cheat's window)
-//   nation n=N controller=C funds=F type=T lists=HEX   (--watch 1, at the start)
+//   nation n=N controller=C alliance=A funds=F type=T lists=HEX  (--watch 1, at start)
 //   chat text=TEXT dropped=N                (a chat line; the forger marks each
 //                                            forged message with one)
 //   left slot=N                             (a player left)
@@ -165,7 +166,7 @@ struct PlayOptions : CommonNodeOptions {
     int stallMs = 30000;
     int forgeAtTurn = 0;
     int cheatAtTurn = 0;
-    bool cheatDry = false; // the cheater plans and reports, but sends and forges nothing
+    bool cheatDry = false; // the cheater plans and reports, but sends no cheat
     bool watch = false;
     int victoryLabels = 0; // host: 1 on parties, 2 on buildings
     std::string ally;      // host: "A,B"
@@ -953,7 +954,7 @@ private:
     bool forged_ = false;
     uint32_t cheatKey_ = 0;   // turn and nation of the last phase cheated in
     int cheatCount_ = 0;      // cheats sent
-    uint32_t cheatsDone_ = 0; // the kinds sent (bits of kCheatKinds)
+    uint32_t cheatsDone_ = 0; // the kinds sent or given up (bits of CheatKind)
     uint32_t cheatSeedBase_ = 0;
 };
 
@@ -1502,8 +1503,9 @@ void PlayNode::SetHostConditions()
         nations[b - 1].allianceMask =
             static_cast<uint8_t>(nations[b - 1].allianceMask | 1u << (a - 1));
     }
-    Report("setup stage=conditions-set victory=%u on-buildings=%u ally=%s", h->victoryLabels,
-           h->victoryLabelTarget, options_.ally.c_str());
+    if (options_.victoryLabels > 0 || !options_.ally.empty())
+        Report("setup stage=conditions-set victory=%u on-buildings=%u ally=%s", h->victoryLabels,
+               h->victoryLabelTarget, options_.ally.c_str());
 }
 
 // This machine's slot takes the slot-th nation that takes part.
