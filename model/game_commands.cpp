@@ -191,8 +191,8 @@ CommandResult EliminateNationCommand(unsigned nation)
     n.annexedBy = kSurrenderedNoConqueror;
     RecordNationStats(nation);
     ui->RedrawMapView();
+    // The defeat test of a nation already out ends the game when it is won,
+    // as after a surrender or an annexation.
     CheckNationDefeat(nation);
-    if (IsVictoryReached())
-        DeclareGameOver();
     return kCommandOk;
 }

@@ -3,6 +3,7 @@
 #include "tests/core/rules_fixture.h"
 
 #include "model/economy.h"
+#include "model/game_commands.h"
 
 #include <functional>
 #include <utility>
@@ -159,6 +160,39 @@ TEST_F(SurrenderTest, AcceptedGivesTheBuildingToTheCapturerAndTheRestToNeutral)
     CheckNationDefeat(2);
     EXPECT_EQ(NationOf(2).annexedBy, 128 + 1);
     EXPECT_CONSISTENT();
+}
+
+// The surrender of blue's last enemy ends the game, as the annexation of the
+// last enemy and the network elimination of it do: in a local game and on a
+// network machine that replays the answer alike.
+TEST_F(SurrenderTest, LastEnemysSurrenderEndsTheGame)
+{
+    struct Case {
+        const char* name;
+        bool network;
+    } const cases[] = {{"local game", false}, {"network machine replaying the answer", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ClearGameOverFlag();
+        // Green is blue's ally: red is blue's last enemy.
+        GetNationTable()[0].allianceMask |= 0x04;
+        GetNationTable()[2].allianceMask |= 0x01;
+        if (c.network) {
+            GetGameModeBlock()->localGame = 0;
+            GetNationTable()[0].controller = kControllerNetwork + 1; // played elsewhere
+            gSelection.surrenderAnswer = 1;
+        } else {
+            ui.surrenderAnswer = 1;
+        }
+        CaptureSiteBy(kRedCity, 1);
+        EXPECT_CONSISTENT();
+        EXPECT_EQ(NationOf(2).annexedBy, 128 + 1);
+        EXPECT_TRUE(GetGameOverFlag()) << "no enemy of blue is left";
+        EXPECT_EQ(ui.Saw("1136"), !c.network) << "a local game tells the player at once";
+    }
+    ClearGameOverFlag();
 }
 
 TEST_F(SurrenderTest, RefusedIsAnOrdinaryCapture)
