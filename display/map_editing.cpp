@@ -168,6 +168,18 @@ int FindBuildingAt(int column, int row)
     return -1;
 }
 
+// A building record the editor makes or empties carries nothing of the
+// building that stood there before: not a victory target, not lost, no
+// automatic victory label, not named and its name not shown.
+void ClearBuildingRuleBytes(Building& b)
+{
+    b.victoryTarget = 0;
+    b.named = 0;
+    b.lost = 0;
+    b.autoLabel = 0;
+    b.nameShown = 0;
+}
+
 int FindFreeBuilding()
 {
     for (int i = 0; i < kBuildingCount; ++i)
@@ -581,6 +593,7 @@ int AddBuildingAt(int column, int row, int owner, int kind)
     ApplyBuildingKindDefaults(&b);
     std::memset(b.parties, kNoParty, sizeof b.parties);
     b.ownIndex = static_cast<uint8_t>(index);
+    ClearBuildingRuleBytes(b);
     return index;
 }
 
@@ -599,7 +612,7 @@ int RemoveBuildingAt(int column, int row)
     b.income = 0;
     std::memset(b.parties, kNoParty, sizeof b.parties);
     std::memset(b.name, 0, sizeof b.name);
-    b.named = 0;
+    ClearBuildingRuleBytes(b);
     return 1;
 }
 
