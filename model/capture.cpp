@@ -142,12 +142,10 @@ void MakeCity(unsigned building, unsigned fromNation, unsigned toNation)
         std::memset(b.name, 0, sizeof b.name);
         std::memcpy(b.name, kCityName, sizeof kCityName - 1);
     }
-    // No nation keeps a capital position that now names a city.
-    for (unsigned n = 1; n <= kNationCount; ++n) {
-        Nation& nation = NationOf(n);
-        if (nation.capitalX == b.x && nation.capitalY == b.y)
-            nation.capitalX = nation.capitalY = kNone8;
-    }
+    // The nations keep their capital positions (Nation bytes 16-17): the
+    // computer player marches on a nation's capital hex and guards its own
+    // there, also after the capital has fallen, while the nation lives on
+    // its victory labels.
 }
 
 // A carried party outlives its carrier: it leaves the carrier and takes the

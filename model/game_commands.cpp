@@ -178,11 +178,6 @@ CommandResult EliminateNationCommand(unsigned nation)
             std::memcpy(b.name, kCityName, sizeof kCityName - 1);
         }
         ApplyBuildingKindDefaults(&b);
-        for (int other = 0; other < kNationCount; ++other) {
-            Nation& o = GetNationTable()[other];
-            if (o.capitalX == b.x && o.capitalY == b.y)
-                o.capitalX = o.capitalY = kNone8;
-        }
     }
     TransferNationBuildings(nation, kNeutralNation);
     std::memset(n.buildingCounts, 0, sizeof n.buildingCounts);
