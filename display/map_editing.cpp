@@ -1,17 +1,16 @@
 // The map editor's operations on the map document's image and a whole-map
 // picture.
 //
-// Safety changes against the original editor, on purpose:
+// What keeps the map whole while it is painted:
 // - only kinds 10..14 take a building record: a road (15) is painted as plain
-//   terrain, where the original asked for the defaults of a sixth building
-//   kind that does not exist;
-// - the road eraser clears road bits and nothing else: the original also
-//   removed a building on the hex and left its building terrain without a
-//   record;
+//   terrain, since there is no sixth building kind whose defaults it could
+//   take;
+// - the road eraser clears road bits and nothing else, so it never removes a
+//   building and leaves its building terrain without a record;
 // - a building that cannot be placed (all 200 records in use) leaves the hex
 //   and the editor layers untouched;
 // - a road line links a diagonal step through the common neighbour of the two
-//   hexes, where the original skipped the pair and left a gap in the road;
+//   hexes, so the road has no gap there;
 // - a redrawn hex is filled white first, so a kind without a ground cell
 //   shows the picture's white as after a full rendering, not the preview.
 #include "display/map_editing.h"
@@ -166,6 +165,18 @@ int FindBuildingAt(int column, int row)
             return i;
     }
     return -1;
+}
+
+// A building record the editor makes or empties carries nothing of the
+// building that stood there before: not a victory target, not lost, no
+// automatic victory label, not named and its name not shown.
+void ClearBuildingRuleBytes(Building& b)
+{
+    b.victoryTarget = 0;
+    b.named = 0;
+    b.lost = 0;
+    b.autoLabel = 0;
+    b.nameShown = 0;
 }
 
 int FindFreeBuilding()
@@ -581,6 +592,7 @@ int AddBuildingAt(int column, int row, int owner, int kind)
     ApplyBuildingKindDefaults(&b);
     std::memset(b.parties, kNoParty, sizeof b.parties);
     b.ownIndex = static_cast<uint8_t>(index);
+    ClearBuildingRuleBytes(b);
     return index;
 }
 
@@ -599,7 +611,7 @@ int RemoveBuildingAt(int column, int row)
     b.income = 0;
     std::memset(b.parties, kNoParty, sizeof b.parties);
     std::memset(b.name, 0, sizeof b.name);
-    b.named = 0;
+    ClearBuildingRuleBytes(b);
     return 1;
 }
 
@@ -607,8 +619,8 @@ int RemoveBuildingAt(int column, int row)
 
 void LockEditorTools(int on)
 {
-    // The original also enabled and disabled the editor's tool buttons; the
-    // editor has no window.
+    // Only the flag: the editor has no window, so there are no tool buttons
+    // to enable or disable.
     gMapEditorLock = on ? 1 : 0;
 }
 

@@ -151,11 +151,15 @@ void RedrawDirtyHexes();
 // ---- buildings ------------------------------------------------------------
 // The first free building record (kind 255) made into a building of the kind
 // (10..14) with its defaults, owner and position, free stored-party slots and
-// its own index in byte 26: its index. 255 when all 200 are in use, for
-// another kind or a hex off the map.
+// its own index in byte 26, and none of the victory target, lost flag,
+// automatic victory label, named and name-shown bytes of a building that had
+// the record before: its index. 255 when all 200 are in use, for another kind
+// or a hex off the map.
 int AddBuildingAt(int column, int row, int owner, int kind);
 // The building record at the hex emptied (kind 255, owner 0, position 0xFFFF,
-// defaults, stored parties and name cleared): 1, or 0 when there is none.
+// defaults, stored parties, name, victory target, lost flag, automatic
+// victory label, named and name-shown bytes cleared): 1, or 0 when there is
+// none.
 int RemoveBuildingAt(int column, int row);
 
 // ---- tools and accessors --------------------------------------------------

@@ -389,9 +389,9 @@ void RestoreHexBackground(const MapGraphics& g, int column, int row)
     const int bottom = std::min({s, g.buffer.AbsHeight() - at.y, bg.Height() - source.y});
     if (left >= right || top >= bottom)
         return;
-    // The original builds the masked square in the scratch cell and copies
-    // the cell keyed on 0; the same pixels go straight into the buffer here:
-    // a background pixel inside the mask and not 0 replaces the buffer's.
+    // The masked square goes straight into the buffer, with no scratch cell
+    // between: a background pixel inside the mask and not 0 replaces the
+    // buffer's, and 0 stays transparent.
     // Rows go downwards in the picture: up in memory for the bottom-up
     // pictures, down in a top-down buffer.
     uint8_t* out = g.buffer.PixelAddress(at.x + left, at.y + top);

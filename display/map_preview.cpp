@@ -55,10 +55,8 @@ int FillMapPreviewRecord(const MapFile& image, const char* path, MapPreviewRecor
             ++record.nationCount;
         }
     }
-    // Safety change: the original added 1 at [owner][kind - 10] for any record
-    // with a kind other than 255 and an owner other than 0, writing outside the
-    // table for the values of a damaged file; only the 5 x 5 real cells count
-    // here.
+    // Only the 5 x 5 real cells count: a damaged file's records with another
+    // kind or owner (not 255, not 0) would index outside the table.
     for (const Building& building : image.buildings) {
         if (building.kind < kBuildingCapital || building.kind > kBuildingNavalBase)
             continue;

@@ -57,9 +57,8 @@ void SetRevealTransparentColor(RevealState* state, uint8_t key);
 // column phase is below the column step (steps remain).
 //
 // Without a source or destination the copies do nothing and the steps still
-// advance and end. Safety change: a grid or a step below 1 has no tiles and no
-// steps: the call returns 0 at once (the original would divide by zero or never
-// end).
+// advance and end. A grid or a step below 1 has no tiles and no steps: the call
+// returns 0 at once, rather than dividing by zero or never ending.
 int StepTileReveal(RevealState* state);
 
 // The centre reveal's progress cleared as its start does: both grow counters

@@ -142,12 +142,10 @@ void MakeCity(unsigned building, unsigned fromNation, unsigned toNation)
         std::memset(b.name, 0, sizeof b.name);
         std::memcpy(b.name, kCityName, sizeof kCityName - 1);
     }
-    // No nation keeps a capital position that now names a city.
-    for (unsigned n = 1; n <= kNationCount; ++n) {
-        Nation& nation = NationOf(n);
-        if (nation.capitalX == b.x && nation.capitalY == b.y)
-            nation.capitalX = nation.capitalY = kNone8;
-    }
+    // The nations keep their capital positions (Nation bytes 16-17): the
+    // computer player marches on a nation's capital hex and guards its own
+    // there, also after the capital has fallen, while the nation lives on
+    // its victory labels.
 }
 
 // A carried party outlives its carrier: it leaves the carrier and takes the
@@ -465,14 +463,23 @@ int HasNationBase(unsigned nation)
 
 int CheckNationDefeat(unsigned nation)
 {
-    // A nation already out of the game, or on its way out, is not annexed
-    // (again).
-    if (!IsNationAlive(nation) || IsGoing(nation))
+    // A nation on its way out (being annexed or surrendering) is not annexed
+    // from inside; the test runs once it is out. A nation that never took
+    // part (not alive, never defeated) has nothing to lose.
+    if (!IsNationNumber(nation) || IsGoing(nation))
         return 0;
-    if (FindCapitalOf(nation) != kNoBuilding || HasLiveVictoryLabel(nation))
+    const bool alive = IsNationAlive(nation);
+    if (!alive && NationOf(nation).defeatedTurn == 0)
         return 0;
-    AnnexNation(nation);
-    GetGameUi()->ShowRuinDialog(kOwnerMapViewFrame, nation);
+    if (alive) {
+        if (FindCapitalOf(nation) != kNoBuilding || HasLiveVictoryLabel(nation))
+            return 0;
+        AnnexNation(nation);
+        GetGameUi()->ShowRuinDialog(kOwnerMapViewFrame, nation);
+    }
+    // Out of the game, annexed just now or taken out before (a surrender, an
+    // elimination): every way a nation leaves ends here, and the game is over
+    // when that leaves the victory reached.
     if (IsVictoryReached())
         DeclareGameOver();
     return 0;

@@ -53,7 +53,10 @@ int AnnexNationBy(unsigned nation, unsigned conqueror);
 // 1 while the nation still has something that keeps it in the game.
 int HasNationBase(unsigned nation);
 // The defeat test: a living nation without capital and without a live
-// victory label is annexed; then the game may be over. Always 0.
+// victory label is annexed. Once the nation is out of the game (annexed
+// here, or already by a surrender or an elimination), the game is declared
+// over when the victory is reached: the one end test of every way a nation
+// leaves. Always 0.
 int CheckNationDefeat(unsigned nation);
 
 // Capture. OccupyTargetSite: the building at the selection's hex, after the

@@ -1,10 +1,11 @@
 // The data files: formats, checks, loaders and savers of map, game, campaign
 // and temporary-map files, the header stamp and the section operations.
 //
-// Safety changes against the original file code, on purpose:
+// How the files are read and written safely:
 // - a loader accepts only a file of exactly its size with its magic and code,
 //   and checks every index and coordinate of the image before anything is
-//   copied into the tables (the original copied whatever it read);
+//   copied into the tables, so a damaged or hostile file cannot put an
+//   index out of range into them;
 // - a load reads into a staging image (the work area or the caller's buffer)
 //   so a bad file leaves the tables untouched;
 // - every save writes a complete image to "<target>~new", flushes it to the

@@ -178,11 +178,6 @@ CommandResult EliminateNationCommand(unsigned nation)
             std::memcpy(b.name, kCityName, sizeof kCityName - 1);
         }
         ApplyBuildingKindDefaults(&b);
-        for (int other = 0; other < kNationCount; ++other) {
-            Nation& o = GetNationTable()[other];
-            if (o.capitalX == b.x && o.capitalY == b.y)
-                o.capitalX = o.capitalY = kNone8;
-        }
     }
     TransferNationBuildings(nation, kNeutralNation);
     std::memset(n.buildingCounts, 0, sizeof n.buildingCounts);
@@ -191,8 +186,8 @@ CommandResult EliminateNationCommand(unsigned nation)
     n.annexedBy = kSurrenderedNoConqueror;
     RecordNationStats(nation);
     ui->RedrawMapView();
+    // The defeat test of a nation already out ends the game when it is won,
+    // as after a surrender or an annexation.
     CheckNationDefeat(nation);
-    if (IsVictoryReached())
-        DeclareGameOver();
     return kCommandOk;
 }

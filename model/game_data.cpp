@@ -1,9 +1,8 @@
 // The game's data store: seven pieces of memory allocated once, the table
 // pointers into them, and the empty state of every record.
 //
-// The first four blocks were movable global memory in the original design;
-// here they are ordinary heap blocks, since nothing depends on their being
-// movable, only on their addresses staying fixed while the program runs.
+// All seven are ordinary heap blocks: nothing depends on their being movable,
+// only on their addresses staying fixed while the program runs.
 #include "model/game_data.h"
 
 #include <cstdlib>

@@ -1,16 +1,16 @@
 // The map document: the shared map image, its editor layers, its file
 // operations, cursors, field accessors and map-label helpers.
 //
-// Safety changes against the original document, on purpose:
+// How the document keeps the image whole, whatever the files hold:
 // - a file is read whole into a staging copy and checked (exact size for its
 //   magic, every index and coordinate in range) before it replaces the image;
-//   any other file is refused instead of being taken as a map image;
-// - a saved game read in raw mode (2) is converted like in the other modes,
+//   any other file is refused, never taken as a map image;
+// - a saved game read in raw mode (2) is converted as in the other modes,
 //   since its bytes are not in map layout;
 // - the conversion of a saved game also takes its map labels, so the image
 //   holds no stale labels of an earlier file;
-// - a failed save keeps the previous file (the image is written to a
-//   temporary file and swapped in) rather than deleting a half-written one;
+// - a save writes the image to a temporary file and swaps it in, so a failed
+//   save keeps the previous file and never leaves a half-written one;
 // - NewMap gives every building record free stored-party slots (255), where
 //   a cleared image would name party 0 sixteen times.
 #include "model/map_document.h"

@@ -212,6 +212,7 @@ public:
     int FindMapLabelAt(unsigned position) const;
     // For n below 245: text zeroed, link 255, position 255, 255, flag 0.
     void ClearMapLabel(int n);
-    // Returns 1; the original kept it and nothing calls it.
+    // Always 1: the image exists as long as the document does. Nothing calls
+    // it.
     int IsMapDocumentReady() const { return 1; }
 };

@@ -27,6 +27,34 @@ bool IsNationIndex(int index)
     return index >= 0 && index < kNationCount;
 }
 
+// Whether one of the first places entries of the order list names the party.
+bool ListShows(const ProductionOrder* orders, int places, unsigned party)
+{
+    for (int i = 0; i < places; ++i)
+        if (orders[i].id == party)
+            return true;
+    return false;
+}
+
+// The building's place for entry i of an order list that moves a party in:
+// the entry's own place when it is free. The list is the building's places
+// with their gaps, and removing an entry moves the later ones up, so a stored
+// party the list shows may stand further down in the building than in the
+// list: its place is taken, and the party goes into the building's first free
+// place instead. A place held by a party the list does not show (the list
+// wrote over it) is refused. -1 when refused or no place is free.
+int PlaceForListEntry(const Building& site, const ProductionOrder* orders, int places, int i)
+{
+    if (site.parties[i] == kNoParty)
+        return i;
+    if (!ListShows(orders, places, site.parties[i]))
+        return -1;
+    for (int place = 0; place < places; ++place)
+        if (site.parties[place] == kNoParty)
+            return place;
+    return -1;
+}
+
 } // namespace
 
 unsigned GetProductionBuilding()
@@ -202,8 +230,10 @@ int PlaceWaitingParties(const ProductionOrder* orders, unsigned nation, int plac
     int placed = 0;
     for (int i = 0; i < places; ++i) {
         const unsigned id = orders[i].id;
-        if (orders[i].isNew != 1 || !IsPartyId(id) || GetPartyNation(id) != nation ||
-            site.parties[i] != kNoParty)
+        if (orders[i].isNew != 1 || !IsPartyId(id) || GetPartyNation(id) != nation)
+            continue;
+        const int place = PlaceForListEntry(site, orders, places, i);
+        if (place < 0)
             continue;
         Party& party = GetPartyTable()[id];
         const uint16_t flags = party.flags;
@@ -227,7 +257,7 @@ int PlaceWaitingParties(const ProductionOrder* orders, unsigned nation, int plac
             GetPartyTable()[carried].x = site.x;
             GetPartyTable()[carried].y = site.y;
         }
-        site.parties[i] = static_cast<uint8_t>(id);
+        site.parties[place] = static_cast<uint8_t>(id);
         ++placed;
     }
     return placed;

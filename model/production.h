@@ -69,8 +69,12 @@ int ProducePartiesInBuilding(ProductionOrder* orders, unsigned nation, int place
 // Placement: the entries of the order list marked 1 name parties of the
 // nation waiting for placement (not broken down); each goes into the
 // building's place of its entry, stowed there as the building houses it, on
-// the building's hex, and waits no more. The building must be the nation's
-// and the place free; other entries are skipped. Returns the number placed.
+// the building's hex, and waits no more. When that place holds a party the
+// list shows elsewhere (a removal moved the list's later entries up past a
+// gap of the building's places), the party goes into the building's first
+// free place instead. The building must be the nation's; an entry whose
+// place holds a party the list does not show, or for which no place is
+// free, is skipped. Returns the number placed.
 int PlaceWaitingParties(const ProductionOrder* orders, unsigned nation, int places,
                         unsigned building);
 // Occupied slots of nation index 0..3.

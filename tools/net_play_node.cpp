@@ -43,8 +43,11 @@
 // the hash of theirs): nothing machine-local lives in the tables (the
 // mode block, own slot, delegate flag, think context and map cursor are kept
 // outside them) but the header's viewing nation, the side the map shows,
-// which the hash and the dumps leave out; so machines that hold the same game
-// print the same hash.
+// which the hash and the dumps leave out, and the labels' comments; so
+// machines that hold the same game print the same hash. HashGameState leaves
+// the comments out too, as a person may edit one at a single machine; the
+// nodes never do, and a comment travels with its label, so here they are
+// compared.
 //
 // --forge-at-turn T: at the start of turn T this guest sends, through its
 // player object directly, messages that every receiver must drop: an action

@@ -437,8 +437,7 @@ def stage_started(run):
 
 def check_same_game(run):
     """Both hold the same game, and a consistent one: the turn, phase and
-    acting nation and every nation's funds agree. (The whole state's hash
-    differs by design: each machine views the map as its own nation.)"""
+    acting nation and every nation's funds agree."""
     host, guest = run.host, run.guest
 
     def summary(program):

@@ -3,6 +3,7 @@
 #include "tests/core/rules_fixture.h"
 
 #include "model/economy.h"
+#include "model/game_commands.h"
 
 #include <functional>
 #include <utility>
@@ -117,8 +118,51 @@ TEST_F(CaptureTest, CapitalBecomesCityAndItsOwnerIsAnnexed)
         EXPECT_EQ(NationOf(1).buildingCounts[2], 1);
         EXPECT_EQ(GetNationIncome(1), blueIncome + 600);
         EXPECT_EQ(CountPartiesOfNation(2), 0);
-        EXPECT_EQ(NationOf(2).capitalX, kNone8);
+        EXPECT_EQ(NationOf(2).capitalX, 10) << "the capital position is kept";
+        EXPECT_EQ(NationOf(2).capitalY, 10);
         EXPECT_TRUE(ui.Saw("1136")) << "blue has no opponent left";
+    }
+}
+
+// Every nation keeps its capital position (Nation bytes 16-17) however a
+// capital falls: the computer player marches on it and guards its own there,
+// also for a nation that lives on its victory labels after the fall.
+TEST_F(CaptureTest, EveryWayACapitalFallsKeepsTheCapitalPositions)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"captured while a victory label holds red",
+         [this] {
+             GetGameHeader()->currentNation = 2;
+             ASSERT_EQ(StickPartyLabel(MakeLabelSlot(1, kLabelKindVictory, 0), 40, "hold"), 1);
+             GetGameHeader()->currentNation = 1;
+             CaptureSiteBy(kRedCapital, 1);
+             EXPECT_EQ(NationOf(2).defeatedTurn, 0) << "red lives on its label";
+             EXPECT_EQ(HasNationBase(2), 1);
+         }},
+        {"captured and red annexed", [] { CaptureSiteBy(kRedCapital, 1); }},
+        {"red eliminated", [] { EXPECT_EQ(EliminateNationCommand(2), kCommandOk); }},
+        {"blue's capital captured by red",
+         [] {
+             gSelection.nation = 2;
+             CaptureSiteBy(kBlueCapital, 2);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.first);
+        TearDown();
+        SetUp();
+        uint8_t before[kNationCount][2];
+        for (unsigned n = 1; n <= kNationCount; ++n) {
+            before[n - 1][0] = NationOf(n).capitalX;
+            before[n - 1][1] = NationOf(n).capitalY;
+        }
+        ASSERT_EQ(before[1][0], 10);
+        way.second();
+        EXPECT_CONSISTENT();
+        for (unsigned n = 1; n <= kNationCount; ++n) {
+            EXPECT_EQ(NationOf(n).capitalX, before[n - 1][0]) << n;
+            EXPECT_EQ(NationOf(n).capitalY, before[n - 1][1]) << n;
+        }
     }
 }
 
@@ -159,6 +203,39 @@ TEST_F(SurrenderTest, AcceptedGivesTheBuildingToTheCapturerAndTheRestToNeutral)
     CheckNationDefeat(2);
     EXPECT_EQ(NationOf(2).annexedBy, 128 + 1);
     EXPECT_CONSISTENT();
+}
+
+// The surrender of blue's last enemy ends the game, as the annexation of the
+// last enemy and the network elimination of it do: in a local game and on a
+// network machine that replays the answer alike.
+TEST_F(SurrenderTest, LastEnemysSurrenderEndsTheGame)
+{
+    struct Case {
+        const char* name;
+        bool network;
+    } const cases[] = {{"local game", false}, {"network machine replaying the answer", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ClearGameOverFlag();
+        // Green is blue's ally: red is blue's last enemy.
+        GetNationTable()[0].allianceMask |= 0x04;
+        GetNationTable()[2].allianceMask |= 0x01;
+        if (c.network) {
+            GetGameModeBlock()->localGame = 0;
+            GetNationTable()[0].controller = kControllerNetwork + 1; // played elsewhere
+            gSelection.surrenderAnswer = 1;
+        } else {
+            ui.surrenderAnswer = 1;
+        }
+        CaptureSiteBy(kRedCity, 1);
+        EXPECT_CONSISTENT();
+        EXPECT_EQ(NationOf(2).annexedBy, 128 + 1);
+        EXPECT_TRUE(GetGameOverFlag()) << "no enemy of blue is left";
+        EXPECT_EQ(ui.Saw("1136"), !c.network) << "a local game tells the player at once";
+    }
+    ClearGameOverFlag();
 }
 
 TEST_F(SurrenderTest, RefusedIsAnOrdinaryCapture)

@@ -765,6 +765,51 @@ TEST_F(MapEditingTest, AddAndRemoveBuildings)
     EXPECT_EQ(AddBuildingAt(20, 20, 1, kCapital), 0);
 }
 
+// A record emptied and made again carries nothing of the building that stood
+// there before: a victory target it was, lost, its automatic victory label,
+// named and its name shown. Also when the record was freed by other means and
+// still holds those bytes.
+TEST_F(MapEditingTest, ReusedBuildingRecordsKeepNothingOfTheBuildingBefore)
+{
+    const auto dirty = [](Building& b) {
+        b.victoryTarget = 1;
+        b.lost = 1;
+        b.autoLabel = 9;
+        b.named = 1;
+        b.nameShown = 1;
+    };
+    const auto expectClean = [](const Building& b) {
+        EXPECT_EQ(b.victoryTarget, 0);
+        EXPECT_EQ(b.lost, 0);
+        EXPECT_EQ(b.autoLabel, 0);
+        EXPECT_EQ(b.named, 0);
+        EXPECT_EQ(b.nameShown, 0);
+    };
+    ASSERT_EQ(AddBuildingAt(5, 7, 1, kCapital), 0);
+    dirty(gMapImage->buildings[0]);
+    {
+        SCOPED_TRACE("removed");
+        EXPECT_EQ(RemoveBuildingAt(5, 7), 1);
+        expectClean(gMapImage->buildings[0]);
+    }
+    {
+        SCOPED_TRACE("made again in a record freed elsewhere");
+        dirty(gMapImage->buildings[0]);
+        EXPECT_EQ(AddBuildingAt(9, 9, 2, kCity), 0);
+        expectClean(gMapImage->buildings[0]);
+    }
+    {
+        SCOPED_TRACE("painted over");
+        dirty(gMapImage->buildings[0]);
+        gMapEditor.tool = kEditorToolPoint;
+        PaintHex(9, 9, kArmyBase, 3, 0);
+        const int index = At(9, 9).building;
+        ASSERT_NE(index, kNoBuilding);
+        EXPECT_EQ(gMapImage->buildings[index].kind, kArmyBase);
+        expectClean(gMapImage->buildings[index]);
+    }
+}
+
 // ---- previews, cancel and redraw --------------------------------------------
 
 TEST_F(MapEditingTest, PreviewsMarkDirtyHexesAndCancelRestores)

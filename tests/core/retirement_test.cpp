@@ -129,6 +129,45 @@ TEST_F(RetirementTest, WaitingPartiesArePlacedInTheBuilding)
     EXPECT_EQ(GetPartyTable()[40].x, 21);
 }
 
+// The building's places have a gap (a map may store them so): the order list
+// copies it, and removing a moved-in party moves the later entries up, the
+// stored party among them. Every party the list shows as moved in is placed,
+// in a free place, and the stored parties stay where they are.
+TEST_F(RetirementTest, PlacementAfterARemovalPastAGapPlacesEveryPartyShown)
+{
+    Building& city = GetBuildingTable()[kBlueCity];
+    city.parties[1] = kNoParty;
+    city.parties[2] = 2;
+    AddWaitingParty(3);
+    AddWaitingParty(4);
+    ASSERT_EQ(Broken(), "");
+    const int places = city.capacity;
+    ASSERT_EQ(places, 4);
+    ProductionOrder orders[kBuildingPartySlots];
+    GetBuildingPartyList(kBlueCity, orders);
+    const ProductionOrder moved[2] = {{3, 0}, {4, 0}};
+    // As the allocation dialog does it: 3 in, out again, 4 in, 3 in.
+    ASSERT_EQ(AddProductionOrder(orders, moved, 0, places), 1);
+    ASSERT_EQ(orders[1].id, 3);
+    RemoveProductionOrder(orders, 1, places);
+    ASSERT_EQ(orders[1].id, 2) << "the stored party moved up in the list";
+    ASSERT_EQ(AddProductionOrder(orders, moved, 1, places), 1);
+    ASSERT_EQ(AddProductionOrder(orders, moved, 0, places), 1);
+    ASSERT_EQ(orders[2].id, 4);
+    ASSERT_EQ(orders[3].id, 3);
+
+    EXPECT_EQ(PlaceWaitingParties(orders, 1, places, kBlueCity), 2);
+    EXPECT_CONSISTENT();
+    EXPECT_EQ(city.parties[0], 1);
+    EXPECT_EQ(city.parties[1], 4) << "into the gap, its list place being taken";
+    EXPECT_EQ(city.parties[2], 2);
+    EXPECT_EQ(city.parties[3], 3);
+    for (unsigned id : {3u, 4u}) {
+        EXPECT_EQ(GetPartyTable()[id].flags & kPartyAwaitsPlacement, 0) << id;
+        EXPECT_EQ(GetPartyTable()[id].x, city.x) << id;
+    }
+}
+
 TEST_F(RetirementTest, PlacementRefusesAnotherNationsBuildingAndTakenPlaces)
 {
     AddWaitingParty(3);

@@ -3,6 +3,8 @@
 // capital and the choice of the target nation.
 #include "think_fixture.h"
 
+#include "model/capture.h"
+#include "model/labels.h"
 #include "model/movement.h"
 
 namespace {
@@ -288,6 +290,31 @@ TEST_F(ChooseTargetTest, Table)
         EXPECT_EQ(GetThinkContext()->targetY, t.capitalY) << row.name;
         EXPECT_EQ(GetThinkContext()->targetReachable, 1) << row.name;
     }
+}
+
+// A nation whose capital fell but that lives on its victory label stays a
+// target at its capital's hex, which the marchers can reach.
+TEST_F(ChooseTargetTest, ANationLivingOnItsLabelAfterItsCapitalFellIsTargetedThere)
+{
+    GetNationTable()[2].controller = 0;
+    GetNationTable()[3].controller = 0;
+    PlaceBuilding(0, kBuildingCapital, 1, 5, 5);
+    PlaceBuilding(1, kBuildingCapital, 2, 40, 5);
+    GetNationTable()[0].buildingCounts[0] = 1;
+    GetNationTable()[1].buildingCounts[0] = 1;
+    PlaceParty(40, kTank, 30, 30);
+    GetGameHeader()->currentNation = 2;
+    ASSERT_EQ(StickPartyLabel(MakeLabelSlot(1, kLabelKindVictory, 0), 40, "hold"), 1);
+    GetGameHeader()->currentNation = 1;
+    CaptureSiteBy(1, 1);
+    ASSERT_EQ(GetBuildingTable()[1].owner, 1);
+    ASSERT_TRUE(IsNationAlive(2)) << "its label holds it";
+
+    FillContext();
+    EXPECT_EQ(GetThinkContext()->targetNation, 2);
+    EXPECT_EQ(GetThinkContext()->targetX, 40);
+    EXPECT_EQ(GetThinkContext()->targetY, 5);
+    EXPECT_EQ(GetThinkContext()->targetReachable, 1);
 }
 
 TEST_F(ChooseTargetTest, TheLimitIsTwelveToFifteenFromTheDraw)

@@ -717,8 +717,8 @@ public:
 
 TEST_F(FileDialogsTest, DamagedSavedGameLeavesTheRunningGame)
 {
-    const std::string original = SourceFile("tests/maps/fixture_skirmish.qeg");
-    ASSERT_EQ(LoadGameFile(original.c_str(), nullptr), 1);
+    const std::string fixture = SourceFile("tests/maps/fixture_skirmish.qeg");
+    ASSERT_EQ(LoadGameFile(fixture.c_str(), nullptr), 1);
     SetGameKind(kGameKindFromFile);
     OpenPort port;
     GameUiPort* previous = SetGameUi(&port);

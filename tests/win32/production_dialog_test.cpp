@@ -686,6 +686,52 @@ TEST_F(ProductionDialogTest, AllocationStopsAtTheBuildingsCapacityAndCancelPlace
     EXPECT_EQ(Consistency(), "");
 }
 
+// The capital's places have a gap (a map may store them so). A party moved in
+// and out again moves the stored party after the gap up in the list; the
+// parties moved in afterwards are all placed on OK, the stored ones stay.
+TEST_F(ProductionDialogTest, AllocationAfterARemovalPastAGapPlacesEveryPartyShown)
+{
+    const unsigned stored = StoreBlueParty(FirstGroundWeapon());
+    const unsigned later = StoreBlueParty(FirstGroundWeapon());
+    Capital().parties[1] = kNoParty;
+    Capital().parties[2] = static_cast<uint8_t>(later);
+    const unsigned first = WaitingBlueParty("First", 0);
+    const unsigned second = WaitingBlueParty("Second", 0);
+    ASSERT_EQ(Consistency(), "");
+    gSeen = Seen{};
+    RunAllocation([](HWND dialog) {
+        ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 0);
+        Press(dialog, IDC_PRODUCTION_ADD);
+        gSeen.orderRows[0] = Rows(dialog, IDC_PRODUCTION_ORDERS);
+        ClickRow(dialog, IDC_PRODUCTION_ORDERS, 1);
+        Press(dialog, IDC_PRODUCTION_REMOVE);
+        gSeen.orderRows[1] = Rows(dialog, IDC_PRODUCTION_ORDERS);
+        ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 1);
+        Press(dialog, IDC_PRODUCTION_ADD);
+        ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 0);
+        Press(dialog, IDC_PRODUCTION_ADD);
+        gSeen.orderRows[2] = Rows(dialog, IDC_PRODUCTION_ORDERS);
+        for (int r = 0; r < Rows(dialog, IDC_PRODUCTION_ORDERS); ++r)
+            gSeen.rows.push_back(RowText(dialog, IDC_PRODUCTION_ORDERS, r));
+        Press(dialog, IDC_PRODUCTION_OK);
+    });
+    EXPECT_EQ(gSeen.orderRows[0], 3);
+    EXPECT_EQ(gSeen.orderRows[1], 2);
+    EXPECT_EQ(gSeen.orderRows[2], 4);
+    ASSERT_EQ(gSeen.rows.size(), 4u);
+    EXPECT_EQ(gSeen.rows[2], "Second          \t \t");
+    EXPECT_EQ(gSeen.rows[3], "First           \t \t");
+    for (unsigned moved : {first, second}) {
+        EXPECT_EQ(GetPartyTable()[moved].flags & kPartyAwaitsPlacement, 0) << moved;
+        EXPECT_EQ(GetPartyTable()[moved].x, Capital().x) << moved;
+    }
+    EXPECT_EQ(Capital().parties[0], stored);
+    EXPECT_EQ(Capital().parties[1], second) << "into the gap";
+    EXPECT_EQ(Capital().parties[2], later);
+    EXPECT_EQ(Capital().parties[3], first);
+    EXPECT_EQ(Consistency(), "");
+}
+
 TEST_F(ProductionDialogTest, AddListItemValueKeepsItsValueInTheRowsRecord)
 {
     gSeen = Seen{};
