@@ -571,6 +571,15 @@ const char* GetBattlefieldName()
     return gBattlefieldName;
 }
 
+void SetBattlefieldName(const char* name)
+{
+    int n = 0;
+    for (; name && n < kBattlefieldEditLimit && name[n]; ++n)
+        gBattlefieldName[n] = name[n];
+    for (; n < kBattlefieldNameBytes; ++n)
+        gBattlefieldName[n] = '\0';
+}
+
 int RunHostSelectDialog(HWND owner)
 {
     HostSelectState state = {nullptr, nullptr, nullptr};

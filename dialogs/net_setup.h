@@ -50,6 +50,9 @@ int AskBattlefieldName(HWND owner);
 int RunHostSelectDialog(HWND owner);
 int RunConnectWaitDialog(HWND owner, bool host);
 const char* GetBattlefieldName();
+// The battlefield name set without the dialog: the first
+// kBattlefieldEditLimit bytes of name (to its end when shorter).
+void SetBattlefieldName(const char* name);
 
 // The notification handlers shown in the open network dialog.
 void OnNetWelcome(const char* sessionName);

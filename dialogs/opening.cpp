@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/lib_object.h"
 #include "common/program_folder.h"
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
@@ -128,6 +129,10 @@ struct OpeningState {
     bool movieOpen = false;
     int creditsVariation = 0;
     int creditsStep = 0;
+    // A media object that would play the opening's movie for it. Nothing
+    // sets one (the opening plays through its movie player); the release
+    // deletes whatever is there.
+    LibObject* media = nullptr;
 };
 
 OpeningState gOpening;
@@ -624,4 +629,6 @@ void ReleaseOpening()
         delete image;
         image = nullptr;
     }
+    DeleteViaVirtualBase(gOpening.media);
+    gOpening.media = nullptr;
 }

@@ -564,3 +564,17 @@ HBITMAP CreateBitmapFromImage8(HDC dc, const Image8& picture)
     BITMAPINFO* info = MakeImage8Info(picture, &storage);
     return CreateDIBitmap(dc, &info->bmiHeader, CBM_INIT, picture.Bits(), info, DIB_RGB_COLORS);
 }
+
+// ---- the current directory --------------------------------------------------------
+
+int GetCurrentDir(char* buffer)
+{
+    if (!buffer)
+        return 0;
+    const DWORD length = GetCurrentDirectoryA(kCurrentDirBytes, buffer);
+    if (length == 0 || length >= static_cast<DWORD>(kCurrentDirBytes)) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return static_cast<int>(length);
+}

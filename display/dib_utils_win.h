@@ -233,3 +233,10 @@ HMODULE LoadControlLibrary();
 void FreeControlLibrary();
 // The control library kept, or null.
 HMODULE GetControlLibrary();
+
+// ---- the current directory --------------------------------------------------------
+
+enum : int { kCurrentDirBytes = 260 };
+// The process's current directory into buffer (kCurrentDirBytes bytes):
+// its length, or 0 (buffer emptied) when it cannot be had or does not fit.
+int GetCurrentDir(char* buffer);

@@ -318,3 +318,8 @@ void BlitKeyed8(uint8_t* dstBase, ptrdiff_t dstOffset, const uint8_t* src, int w
         return;
     CopyRowsKeyed(dstBase + dstOffset, src, width, height, dstStep, srcStep, key);
 }
+
+int ReturnTrue()
+{
+    return 1;
+}

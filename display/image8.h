@@ -127,3 +127,7 @@ void BlitKeyed8(uint8_t* dstBase, ptrdiff_t dstOffset, const uint8_t* src, int w
 // "pDstBuffer NULL in JtDIBitBlt\n"): the Win32 side passes the debugger's
 // output; null (the default) drops the text.
 void SetDibDebugSink(void (*sink)(const char* text));
+
+// Returns 1 whatever it is asked: the picture layer's always-true answer for
+// a caller that needs one. Nothing in the game calls it.
+int ReturnTrue();

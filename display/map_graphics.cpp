@@ -513,3 +513,28 @@ void DrawBuildingOverlayOnBackground(const MapGraphics& g, int x, int y, int kin
                 g.overlays->Pixel(from.left + px, from.top + py) == 255 ? colour : 0;
     JtDIBitBlt(g.background, x, y, s, s, cell, 0, 0, 0);
 }
+
+// ---- copies out of the layer --------------------------------------------------------------
+
+int CopyDibCellToMemory(const Image8& sheet, int left, int top, int width, int height, uint8_t* out,
+                        size_t bytes)
+{
+    if (!out || width <= 0 || height <= 0 || !Holds(&sheet, left, top, width, height) ||
+        bytes / static_cast<size_t>(width) < static_cast<size_t>(height))
+        return 0;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out + static_cast<size_t>(y) * static_cast<size_t>(width),
+                    sheet.PixelAddress(left, top + y), static_cast<size_t>(width));
+    return 1;
+}
+
+bool GetHexRectInBuffer(const MapGraphics& g, int column, int row, BufferRect* rect)
+{
+    if (!BufferReady(g) || column < 0 || column >= kMapSize || row < 0 || row >= kMapSize)
+        return false;
+    const int s = HexSizeOf(g);
+    const HexPoint at = MapHexToBufferPixel(g, column, row);
+    if (rect)
+        *rect = BufferRect{at.x, at.y, s, s};
+    return true;
+}

@@ -241,3 +241,16 @@ bool GetBuildingOverlayCell(int kind, int hexSize, SheetCell* cell);
 // from bitmap 8010 at both sizes. Nothing for an owner outside 1-5 or when
 // the overlay sheet, the scratch cell or the background is missing.
 void DrawBuildingOverlayOnBackground(const MapGraphics& g, int x, int y, int kind, int owner);
+
+// ---- copies out of the layer (nothing in the game calls them) ---------------------
+
+// The width x height cell at (left, top) of a sheet copied into out, row
+// after row from the top, width bytes a row without padding. 1 when copied;
+// 0, out untouched, when the cell does not lie wholly inside the sheet or out
+// holds fewer than width x height bytes.
+int CopyDibCellToMemory(const Image8& sheet, int left, int top, int width, int height, uint8_t* out,
+                        size_t bytes);
+// The square of map hex (column, row) in the buffer (relative to the view
+// origin, s x s for the view's hex size s): false for a hex off the map or
+// without a buffer.
+bool GetHexRectInBuffer(const MapGraphics& g, int column, int row, BufferRect* rect);

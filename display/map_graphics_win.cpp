@@ -387,3 +387,12 @@ bool FileExists(const char* path)
     CloseHandle(file);
     return true;
 }
+
+bool BlitHexRectToWindow(HDC dc, int column, int row)
+{
+    BufferRect r;
+    if (!dc || !gMapBuffer.dc || !GetHexRectInBuffer(*GetMapGraphics(), column, row, &r))
+        return false;
+    GdiFlush();
+    return BitBlt(dc, r.x, r.y, r.width, r.height, gMapBuffer.dc, r.x, r.y, SRCCOPY) != 0;
+}

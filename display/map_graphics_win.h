@@ -113,3 +113,9 @@ bool IsMapBufferReady();
 
 // Whether the file opens for reading (others may read and write it too).
 bool FileExists(const char* path);
+
+// The square of map hex (column, row) copied from the buffer to the DC at
+// the same place (nothing in the game calls it; the blink copies its hex
+// itself). False, nothing drawn, without a DC or buffer or for a hex off the
+// map.
+bool BlitHexRectToWindow(HDC dc, int column, int row);

@@ -496,3 +496,30 @@ void MakePlaceholderMapSheets(MapSheetSet* sheets)
         MakeRoadSheet(road[i], sizes[i], table);
     }
 }
+
+// ---- buildings of a map image by owner -------------------------------------------------
+
+int CountBuildingsByOwner(const MapHex* hexes, BuildingOwnerCounts* counts)
+{
+    if (!counts)
+        return 0;
+    *counts = BuildingOwnerCounts{};
+    if (!hexes)
+        return 0;
+    int counted = 0;
+    for (int i = 0; i < kHexCount; ++i) {
+        const MapHex& hex = hexes[i];
+        if (hex.terrain < 10 || hex.terrain > 14 || hex.owner < 1 || hex.owner > 5)
+            continue;
+        ++counts->count[hex.owner][hex.terrain - 10];
+        ++counted;
+    }
+    return counted;
+}
+
+int GetBuildingCountByOwner(const BuildingOwnerCounts& counts, int owner, int kind)
+{
+    if (owner < 1 || owner > 5 || kind < 10 || kind > 14)
+        return 0;
+    return counts.count[owner][kind - 10];
+}

@@ -135,3 +135,19 @@ bool HexShapeRowSpan(int size, int y, int* first, int* last);
 // hex's centre to its edge midpoints, on a small colour table of their own
 // (kWhiteIndex white, 0..9 and 246..255 the standard static colours).
 void MakePlaceholderMapSheets(MapSheetSet* sheets);
+
+// ---- buildings of a map image by owner (nothing in the game reads them) -------------
+
+enum : int { kBuildingCountOwners = 8, kBuildingCountKinds = 5 };
+// Rows by owner byte (1-5 are counted; the other rows stay 0), columns by
+// kind 10-14 (capital, city, air base, army base, naval base).
+struct BuildingOwnerCounts {
+    uint16_t count[kBuildingCountOwners][kBuildingCountKinds];
+};
+// Counts every hex of the map image whose terrain is a building kind (10-14)
+// and whose owner byte is 1-5. Returns how many were counted; a null table
+// counts nothing.
+int CountBuildingsByOwner(const MapHex* hexes, BuildingOwnerCounts* counts);
+// The count of buildings of the kind (10-14) of the owner (1-5); 0 for any
+// other owner or kind.
+int GetBuildingCountByOwner(const BuildingOwnerCounts& counts, int owner, int kind);

@@ -309,3 +309,14 @@ int SnapPartyListHeight(int clientHeight, int rowHeight)
         return clientHeight;
     return clientHeight - (clientHeight - 40) % rowHeight;
 }
+
+int FillEmptyPartySlotWeapons(unsigned nation, PartySlotEntry table[kPartiesPerNation])
+{
+    for (int i = 0; i < kPartiesPerNation; ++i) {
+        if (table[i].weapon != kPartyListEmptyWeapon || table[i].slot >= kPartiesPerNation)
+            continue;
+        if (const Party* party = PartyOf(nation, table[i].slot))
+            table[i].weapon = party->weapon;
+    }
+    return CountListedParties(table);
+}

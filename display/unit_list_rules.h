@@ -105,3 +105,10 @@ int SnapPartyListWidth(int clientWidth, int scrollBarWidth);
 // The client height snapped to whole rows of rowHeight below the 40 pixels
 // of header and bottom bar.
 int SnapPartyListHeight(int clientHeight, int rowHeight);
+
+// The weapon id of each empty entry (kPartyListEmptyWeapon) of the table
+// taken from the party table: the party of the entry's slot of the nation
+// (1-4). Entries that hold a weapon and entries of a slot out of 0-39 stay
+// as they are; so does the whole table for another nation. Returns the
+// number of occupied entries afterwards.
+int FillEmptyPartySlotWeapons(unsigned nation, PartySlotEntry table[kPartiesPerNation]);

@@ -1056,3 +1056,16 @@ void ResetPartyListState()
     gList.sortKey = 0;
     gList.descending = 0;
 }
+
+PartySlotEntry* GetPartySlotTable()
+{
+    return gList.slotTable;
+}
+
+void RefillPartyListFor(unsigned nation, PartySlotEntry* table)
+{
+    if (!table)
+        return;
+    FillEmptyPartySlotWeapons(nation, table);
+    RefillPartyList();
+}

@@ -55,3 +55,10 @@ int GetPartyListSortKey();
 int GetPartyListDescending();
 unsigned GetPartyListNation();
 void ResetPartyListState();
+
+// The window's slot table (null while it is closed).
+PartySlotEntry* GetPartySlotTable();
+// The empty entries of table take their weapons from the party table of the
+// nation (FillEmptyPartySlotWeapons), then the rows are rebuilt from the
+// window's table. Nothing in the game calls it.
+void RefillPartyListFor(unsigned nation, PartySlotEntry* table);

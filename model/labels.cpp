@@ -7,6 +7,7 @@
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
+#include "model/movement.h"
 #include "model/nation_status.h"
 
 namespace {
@@ -557,4 +558,16 @@ int IsLabelledPosition(int x, int y, unsigned building)
             return 1;
     }
     return IsBuildingIndex(building) && GetBuildingTable()[building].nameShown ? 1 : 0;
+}
+
+void ShowHexInfoAt(uint16_t packedHex)
+{
+    const int x = packedHex & 0xFF;
+    const int y = packedHex >> 8;
+    if (!IsHexOnMap(x, y))
+        return;
+    HexInfo info = {};
+    info.x = static_cast<uint16_t>(x);
+    info.y = static_cast<uint16_t>(y);
+    GetHexInfo(x, y, &info);
 }

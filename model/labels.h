@@ -117,6 +117,10 @@ int GetBuildingDisplayName(unsigned nation, unsigned building, char name[33]);
 // 1 when a map label with its flag set stands at (x, y), or the building's
 // name-shown flag is set.
 int IsLabelledPosition(int x, int y, unsigned building);
+// Reads the hex (column in the low byte, row in the high byte) into a
+// HexInfo and lets it go, a probe for debugging: it changes nothing, and a
+// hex off the map is not read. Nothing in the game calls it.
+void ShowHexInfoAt(uint16_t packedHex);
 
 // Bounded text copy: at most srcMax bytes of src (stopping at a NUL) into dst
 // of dstSize bytes, always terminated, never ending in half a Shift-JIS pair.

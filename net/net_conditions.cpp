@@ -255,3 +255,11 @@ void ResetNetSetupRefusals()
     gRefusals = 0;
     gLastRefusal = {0, 0, kNetSetupApplied};
 }
+
+// ---- the whole exchange applied at once -----------------------------------------
+
+int ApplyNetNationControls(const NetGameSettings& settings)
+{
+    ApplyNetGameOptions(settings.options);
+    return ApplyNetSetupRecords(settings);
+}

@@ -84,3 +84,9 @@ struct NetSetupRefusal {
 uint32_t NetSetupRefusalCount();
 NetSetupRefusal LastNetSetupRefusal();
 void ResetNetSetupRefusals();
+
+// The options (ApplyNetGameOptions) and then each chosen nation's record
+// (ApplyNetSetupRecords) applied to the tables in one call, for a flow that
+// takes the settings whole; the conditions exchange applies them step by
+// step instead. Returns how many records were applied.
+int ApplyNetNationControls(const NetGameSettings& settings);

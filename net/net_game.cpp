@@ -1037,6 +1037,7 @@ bool NetGame::ReceiveOne(ReceivedMessage* in)
             result = KV_E_OUTOFMEMORY;
         }
     }
+    CountNetReceiveCall(&receiveRate_, NetRateClockMs());
     if (result != DP_OK || size > buffer.size())
         return false;
     try {

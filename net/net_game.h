@@ -31,6 +31,7 @@
 
 #include "net/direct_play_link.h"
 #include "net/file_transfer.h"
+#include "net/net_receive_rate.h"
 #include "net/wire_protocol.h"
 
 struct GameModeBlock;
@@ -372,6 +373,28 @@ public:
     uint32_t turnTimerTicks = 0;
     uint32_t turnTimerRunning = 0;
 
+    // ---- checks, statistics and debug helpers that the game itself does not
+    // use (net_game_tools.cpp) ----
+    // 1 when the provider still lists the slot's player (EnumPlayers finds its
+    // DPID); 0 for a free slot, without a session or when the list fails.
+    int IsSlotPlayerPresent(uint32_t slot);
+    // 1 when every used slot's version has arrived; while a used slot's tag
+    // is still "接続中", the box "接続途中もしくは未接続、異なるバージョンで
+    // 接続中のプレーヤーがいます。" and 0.
+    int CheckPlayersVersion();
+    // The receive statistics (see net_receive_rate.h).
+    NetReceiveRate GetReceiveRate();
+    // One debug line on the file being received (WriteNetDebugLine).
+    void LogFileReceive();
+    // kNetTestBlockBytes zero bytes to all as one message (its id word 0:
+    // every receiver drops it).
+    NetResult SendTestBlock();
+    // The chat line "はろー" to everybody.
+    NetResult SendHelloChat();
+    // This machine's address in a box: "IP address is: '<address>'", or
+    // "gethostbyname failed: <code>" when the host name does not resolve.
+    void ShowOwnIpAddress();
+
 private:
     NetResult SendWords(DPID to, uint32_t id, std::initializer_list<uint32_t> words);
     NetResult SendBytes(DPID to, const void* data, size_t size);
@@ -431,6 +454,7 @@ private:
     // leaves, for the notice that names it).
     char cachedName_[4][kNetSlotNameBytes] = {};
     NetLogEntry log_[kNetLogCapacity] = {};
+    NetReceiveRate receiveRate_; // used under lock_
 };
 
 // The object the program entry makes, and the one made current by the last

@@ -17,6 +17,7 @@
 #include "model/nation_status.h"
 #include "model/phases.h"
 #include "net/net_game.h"
+#include "net/net_hand_over.h"
 #include "net/net_sync_internal.h"
 #include "think/action_executor.h"
 #include "think/think_driver.h"
@@ -523,6 +524,7 @@ void InstallNetSync()
     h.ResetNetWaitState = HookResetNetWaitState;
     h.HandOverLeftNation = HandOverLeftNation;
     h.MarkGameOver = MarkGameOver;
+    InstallNetHandOver();
 }
 
 void UninstallNetSync()
@@ -554,5 +556,7 @@ void UninstallNetSync()
     h.ResetNetWaitState = s.ResetNetWaitState;
     h.HandOverLeftNation = s.HandOverLeftNation;
     h.MarkGameOver = s.MarkGameOver;
+    h.ReplyOwnPlayerColor = s.ReplyOwnPlayerColor;
+    h.RecordHandOverSender = s.RecordHandOverSender;
     gInstalled = false;
 }

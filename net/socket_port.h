@@ -37,3 +37,9 @@ int NetWaitReadable(const NetSocket* sockets, int count, int timeoutMs, bool* re
 // freeing the socket.
 void NetShutdown(NetSocket socket);
 void NetClose(NetSocket socket);
+
+// This machine's IPv4 address as dotted text (at most bytes - 1 bytes): its
+// host name resolved, the first address found. False, with the system's
+// error code in *error (may be null), when the name cannot be had or does
+// not resolve.
+bool NetOwnAddress(char* out, size_t bytes, int* error);

@@ -199,3 +199,48 @@ void NetClose(NetSocket socket)
         close(static_cast<int>(socket));
     }
 }
+
+bool NetOwnAddress(char* out, size_t bytes, int* error)
+{
+    if (error != nullptr) {
+        *error = 0;
+    }
+    if (out == nullptr || bytes == 0) {
+        return false;
+    }
+    out[0] = '\0';
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) {
+        if (error != nullptr) {
+            *error = errno;
+        }
+        return false;
+    }
+    addrinfo hints = {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int result = getaddrinfo(name, nullptr, &hints, &found);
+    if (result != 0 || found == nullptr) {
+        if (error != nullptr) {
+            *error = result != 0 ? result : EAI_NONAME;
+        }
+        return false;
+    }
+    char text[INET_ADDRSTRLEN] = {};
+    const bool ok = inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr,
+                              text, sizeof text) != nullptr;
+    freeaddrinfo(found);
+    if (!ok) {
+        if (error != nullptr) {
+            *error = errno;
+        }
+        return false;
+    }
+    size_t n = 0;
+    for (; text[n] != '\0' && n + 1 < bytes; ++n) {
+        out[n] = text[n];
+    }
+    out[n] = '\0';
+    return true;
+}

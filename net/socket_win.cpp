@@ -217,3 +217,53 @@ void NetClose(NetSocket socket)
         closesocket(AsSocket(socket));
     }
 }
+
+bool NetOwnAddress(char* out, size_t bytes, int* error)
+{
+    if (error != nullptr) {
+        *error = 0;
+    }
+    if (out == nullptr || bytes == 0) {
+        return false;
+    }
+    out[0] = '\0';
+    if (!StartWinsock()) {
+        if (error != nullptr) {
+            *error = WSANOTINITIALISED;
+        }
+        return false;
+    }
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) {
+        if (error != nullptr) {
+            *error = WSAGetLastError();
+        }
+        return false;
+    }
+    addrinfo hints = {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int result = getaddrinfo(name, nullptr, &hints, &found);
+    if (result != 0 || found == nullptr) {
+        if (error != nullptr) {
+            *error = result != 0 ? result : WSAHOST_NOT_FOUND;
+        }
+        return false;
+    }
+    // inet_ntoa's buffer is the calling thread's own.
+    const char* text = inet_ntoa(reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr);
+    freeaddrinfo(found);
+    if (text == nullptr) {
+        if (error != nullptr) {
+            *error = WSAGetLastError();
+        }
+        return false;
+    }
+    size_t n = 0;
+    for (; text[n] != '\0' && n + 1 < bytes; ++n) {
+        out[n] = text[n];
+    }
+    out[n] = '\0';
+    return true;
+}

@@ -24,11 +24,13 @@ const NetMessageSizeRule kSizes[kNetMsgLastId + 1] = {
 };
 
 // Who may send an id: the host only, a guest only, or anybody. Files (13,
-// 14) come from the host only: no guest has a file the others must take.
+// 14) come from either: a guest sends only the 2-byte record of the turn
+// hand-over (kind 3) to the host (checked below); maps and saved games come
+// from the host alone.
 enum Sender : uint8_t { kAny, kHost, kGuest };
 const Sender kSenders[kNetMsgLastId + 1] = {
     kAny,   kHost,  kHost,  kHost,  kHost,  kHost,  kAny,   kHost, kGuest, kHost, kGuest, // 1-10
-    kHost,  kAny,   kHost,  kHost,  kAny,   kGuest, kAny,   kHost, kGuest, kAny,          // 11-20
+    kHost,  kAny,   kAny,   kAny,   kAny,   kGuest, kAny,   kHost, kGuest, kAny,          // 11-20
     kAny,   kHost,  kGuest, kHost,  kGuest, kAny,   kGuest, kHost, kGuest, kAny,          // 21-30
     kHost,  kGuest, kHost,  kGuest, kHost,  kGuest, kAny,   kHost, kGuest, kHost,         // 31-40
     kGuest, kHost,  kHost,  kGuest,                                                       // 41-44
@@ -882,6 +884,9 @@ NetMessageCheck CheckNetMessageSender(const uint8_t* message, size_t size, uint3
             message[8] != static_cast<uint8_t>('0' + named))
             return kNetCheckBadSender;
     }
+    if (id == KVCMSG_FILETRANSFER_HEADER && senderSlot != 0 && size >= 12 &&
+        ReadNetU16(message + 10) != kTransferKindHandOver)
+        return kNetCheckBadSender;
     uint32_t nation = slotNation ? slotNation[senderSlot] : 0;
     switch (id) {
     case NETMSG_PHASE_REQUEST:

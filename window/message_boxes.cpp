@@ -26,6 +26,7 @@
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/save_description.h"
+#include "resources/resource_ids.h"
 #include "window/list_item.h"
 
 namespace {
@@ -120,6 +121,15 @@ int ErrorMessageBox(const char* caption, int code)
     char text[kStringBytes];
     LoadStringInto(kErrorStringBase + code, text, sizeof text);
     return ShowProgramMessageBox(GetGameUiOwnerWindow(), text, caption, MB_OK);
+}
+
+int ShowStringBox(HWND owner, int stringId, UINT flags)
+{
+    char text[kStringBytes];
+    char caption[kStringBytes];
+    LoadStringInto(stringId, text, sizeof text);
+    LoadStringInto(IDS_PROGRAM_NAME, caption, sizeof caption);
+    return ShowProgramMessageBox(owner, text, caption, flags);
 }
 
 int WarningMessageBox(HWND owner, int stringId, const char* caption, const char* subject)

@@ -30,6 +30,10 @@ int WarningMessageBox(HWND owner, int stringId, const char* caption, const char*
 int InfoMessageBox(HWND owner, int stringId, const char* caption);
 // OK/Cancel with the question icon; returns IDOK or IDCANCEL.
 int ConfirmMessageBox(HWND owner, int stringId, const char* caption);
+// String stringId in a box of the given style flags, captioned with the
+// program's name (IDS_PROGRAM_NAME, the main window's title). Nothing in the
+// game calls it. Returns the box's result.
+int ShowStringBox(HWND owner, int stringId, UINT flags);
 
 // The program's string stringId into the caller's buffer (always
 // terminated, cut at a character boundary; empty when there is no such

@@ -491,4 +491,34 @@ TEST_F(NetChoosingOrderTest, OnlyThePlayerWhoseTurnItIsChoosesAndOnlyForItself)
     EXPECT_EQ(host.GetNetGameSettings()->setup[1].slot, 1u);
 }
 
+// ---- the whole exchange applied in one call -------------------------------------------
+
+TEST_F(NetConditionsTest, NationControlsApplyTheOptionsAndEveryChosenRecord)
+{
+    NetGameSettings settings = {};
+    settings.options.fog = 0;
+    settings.options.turnLimit = 44;
+    settings.options.partyLimit = 12;
+    settings.options.victoryLabels = 0;
+    settings.setup[0] = Record(0, 1);
+    settings.setup[1] = Record(1, 0); // nothing chosen yet
+    settings.setup[2] = Record(2, 3);
+    settings.setup[3] = Record(3, 9); // no such nation
+    std::vector<Nation> before(GetNationTable(), GetNationTable() + kNationCount);
+    EXPECT_EQ(ApplyNetNationControls(settings), 2);
+    const GameHeader* h = GetGameHeader();
+    EXPECT_EQ(h->fogOfWar, 0);
+    EXPECT_EQ(h->turnLimit, 44);
+    EXPECT_EQ(h->partyLimit, 12);
+    EXPECT_EQ(h->victoryLabels, 0);
+    EXPECT_EQ(N(1).controller, kControllerNetwork + 0);
+    EXPECT_EQ(Field(N(1).name), "Newland");
+    EXPECT_EQ(N(3).controller, kControllerNetwork + 2);
+    EXPECT_EQ(uint32_t{N(3).funds}, 4321u);
+    // Nations no record chose stay as they were.
+    EXPECT_EQ(std::memcmp(&before[1], &N(2), sizeof(Nation)), 0);
+    EXPECT_EQ(std::memcmp(&before[3], &N(4), sizeof(Nation)), 0);
+    EXPECT_EQ(NetSetupRefusalCount(), 1u) << "nation 9 refused";
+}
+
 } // namespace

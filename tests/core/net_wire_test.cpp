@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "net/file_transfer.h"
+
 namespace {
 
 std::vector<uint8_t> Buffer()
@@ -497,12 +499,27 @@ TEST(NetWireTest, SendersSpeakOnlyForThemselves)
     chat[8] = '2';
     EXPECT_EQ(CheckNetMessageSender(chat.data(), chat.size(), 1, nations), kNetCheckBadSender);
     EXPECT_EQ(CheckNetMessageSender(chat.data(), chat.size(), 0, nations), kNetCheckBadSender);
-    // Files come from the host only.
+    // Maps and saved games come from the host only.
     std::vector<uint8_t> header(61, 0);
     WriteNetU32(header.data(), KVCMSG_FILETRANSFER_HEADER);
     EXPECT_EQ(CheckNetMessageSender(header.data(), header.size(), 0, nations), kNetCheckOk);
     WriteNetU32(header.data() + 4, 1);
     EXPECT_EQ(CheckNetMessageSender(header.data(), header.size(), 1, nations), kNetCheckBadSender);
+    for (uint16_t kind : {kTransferKindMap, kTransferKindSavedGame}) {
+        WriteNetU16(header.data() + 10, kind);
+        EXPECT_EQ(CheckNetMessageSender(header.data(), header.size(), 1, nations),
+                  kNetCheckBadSender)
+            << kind;
+    }
+    // A guest sends the turn hand-over's record (kind 3) to the host, in its
+    // own name only.
+    WriteNetU16(header.data() + 10, kTransferKindHandOver);
+    EXPECT_EQ(CheckNetMessageSender(header.data(), header.size(), 1, nations), kNetCheckOk);
+    EXPECT_EQ(CheckNetMessageSender(header.data(), header.size(), 2, nations), kNetCheckBadSender);
+    std::vector<uint8_t> block(16 + kNetFileBlockBytes, 0);
+    WriteNetU32(block.data(), KVCMSG_FILETRANSFER_DATA);
+    WriteNetU32(block.data() + 12, kNetFileBlockBytes);
+    EXPECT_EQ(CheckNetMessageSender(block.data(), block.size(), 1, nations), kNetCheckOk);
 }
 
 } // namespace

@@ -358,6 +358,40 @@ TEST_F(UnitListTest, RefreshSelectsTheCursorParty)
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
 }
 
+TEST_F(UnitListTest, RefillForTakesTheWeaponsOfEmptyEntriesAndRebuildsTheRows)
+{
+    HWND window = Open();
+    HWND list = GetDlgItem(window, kUnitListBoxId);
+    PartySlotEntry* table = GetPartySlotTable();
+    ASSERT_NE(table, nullptr);
+    // A unit that came after the table was filled.
+    Party& late = PartyAt(7);
+    std::memcpy(late.name, "Newcomer", 8);
+    late.weapon = 66;
+    late.machines = 4;
+    late.x = late.y = 255;
+    EXPECT_NE(Row(list, 7).find("\t------\t"), std::string::npos) << "still shown empty";
+    // A table of the caller's own is filled; the rows stay the window's.
+    PartySlotEntry own[kPartiesPerNation];
+    for (int i = 0; i < kPartiesPerNation; ++i)
+        own[i] = PartySlotEntry{static_cast<uint8_t>(i), kPartyListEmptyWeapon};
+    own[2].weapon = 1;
+    RefillPartyListFor(nation_, own);
+    EXPECT_EQ(own[2].weapon, 1) << "a weapon already there stays";
+    EXPECT_EQ(own[7].weapon, 66);
+    EXPECT_EQ(own[30].weapon, 1);
+    EXPECT_EQ(own[3].weapon, kPartyListEmptyWeapon);
+    EXPECT_NE(Row(list, 7).find("\t------\t"), std::string::npos);
+    RefillPartyListFor(nation_, table);
+    EXPECT_EQ(table[7].weapon, 66);
+    ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 40);
+    EXPECT_EQ(Row(list, 7).substr(0, 2), "8\t");
+    EXPECT_NE(Row(list, 7).find("Newcomer"), std::string::npos);
+    EXPECT_NE(Row(list, 2).find("Kestrel"), std::string::npos);
+    RefillPartyListFor(nation_, nullptr); // nothing
+    EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 40);
+}
+
 TEST_F(UnitListTest, ValueColours)
 {
     HDC dc = GetDC(nullptr);

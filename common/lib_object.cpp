@@ -1,0 +1,6 @@
+#include "common/lib_object.h"
+
+void DeleteViaVirtualBase(LibObject* object)
+{
+    delete object;
+}
