@@ -56,7 +56,7 @@ NetGame* Net()
 
 NetGameLink* Link()
 {
-    return gNetGamePtr ? gNetGamePtr->GetLink() : nullptr;
+    return gNetGamePtr ? gNetGamePtr->GetNetDirectPlayLink() : nullptr;
 }
 
 // Leaving may fail to close the session (the disconnect cannot be sent
@@ -68,7 +68,7 @@ void LeaveAndCloseSession()
     if (!net)
         return;
     net->LeaveNetGame();
-    if (net->GetLink() != nullptr || net->IsReceiveThreadRunning())
+    if (net->GetNetDirectPlayLink() != nullptr || net->IsReceiveThreadRunning())
         net->CloseNetSession();
 }
 

@@ -261,7 +261,7 @@ void ChooseFolderAndPattern(int kind)
     const char* folder = GetDataPath(path >= 0 ? path : kDataPathZr, nullptr);
     std::snprintf(gOwn->folder, sizeof gOwn->folder, "%s", folder ? folder : "");
     if (gOwn->folder[0] == '\0')
-        std::snprintf(gOwn->folder, sizeof gOwn->folder, "%s", GetProgramFolder());
+        std::snprintf(gOwn->folder, sizeof gOwn->folder, "%s", GetProgramDir());
     if (!EndsWithSeparator(gOwn->folder) && std::strlen(gOwn->folder) + 1 < sizeof gOwn->folder)
         std::strcat(gOwn->folder, "\\");
 }

@@ -55,8 +55,8 @@ int Sign(long long value)
 }
 
 // Natural order of two occupied entries under the key: < 0, 0 or > 0.
-int CompareByKey(unsigned nation, const PartySlotEntry& a, const PartySlotEntry& b, int key,
-                 ListTextCompare compare)
+int ComparePartiesByKey(unsigned nation, const PartySlotEntry& a, const PartySlotEntry& b, int key,
+                        ListTextCompare compare)
 {
     if (key == kColumnSlot)
         return Sign(static_cast<long long>(a.slot) - b.slot);
@@ -105,7 +105,7 @@ int CompareByKey(unsigned nation, const PartySlotEntry& a, const PartySlotEntry&
 bool ShouldSwap(unsigned nation, const PartySlotEntry& a, const PartySlotEntry& b, int key,
                 int descending, ListTextCompare compare)
 {
-    const int order = CompareByKey(nation, a, b, key, compare);
+    const int order = ComparePartiesByKey(nation, a, b, key, compare);
     const bool ascendingKey = key <= kColumnWeaponName;
     const bool swap = ascendingKey ? order > 0 : order < 0;
     return descending ? !swap : swap;

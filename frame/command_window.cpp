@@ -36,7 +36,7 @@ const char kSubclassErrorCaption[] = "DrawButtonProc";
 // A tooltip text is at most 10 bytes.
 const int kTipBytes = 10;
 
-const POINT kButtonPositions[kCommandButtonCount] = {
+const POINT CommandButtonLayout[kCommandButtonCount] = {
     {7, 5}, {31, 5}, {7, 29}, {31, 29}, {7, 53}, {31, 53},
 };
 
@@ -108,8 +108,8 @@ int CreateCommandButtons(HWND window)
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
     for (int i = 0; i < kCommandButtonCount; ++i) {
         HWND button = CreateWindowExA(
-            0, "button", "Button", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, kButtonPositions[i].x,
-            kButtonPositions[i].y, kCommandButtonSize, kCommandButtonSize, window,
+            0, "button", "Button", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CommandButtonLayout[i].x,
+            CommandButtonLayout[i].y, kCommandButtonSize, kCommandButtonSize, window,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCommandButtonFirstId + i)), instance,
             nullptr);
         gCommand.buttons[i] = button;

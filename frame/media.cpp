@@ -19,8 +19,8 @@
 #include "model/phases.h"
 #include "model/settings.h"
 
-const char* const kMusicTracks[kMusicTrackCount] = {"Blue.mid", "Red.mid", "Green.mid",
-                                                    "Yellow.mid", "Theme.mid"};
+const char* const MusicTracks[kMusicTrackCount] = {"Blue.mid", "Red.mid", "Green.mid", "Yellow.mid",
+                                                   "Theme.mid"};
 
 namespace {
 
@@ -214,7 +214,7 @@ void OpenTrack(int track)
     if (track < 0 || track >= kMusicTrackCount)
         track = kThemeTrack;
     if (!MakeDataFilePath(kDataPathMusic, gMusic.musicPath, sizeof gMusic.musicPath,
-                          kMusicTracks[track])) {
+                          MusicTracks[track])) {
         CloseMidi();
         return;
     }
@@ -494,7 +494,7 @@ void ToggleJukebox()
 {
     if (!gMusic.jukeboxOn) {
         if (MakeDataFilePath(kDataPathMusic, gMusic.musicPath, sizeof gMusic.musicPath,
-                             kMusicTracks[gMusic.jukeboxTrack])) {
+                             MusicTracks[gMusic.jukeboxTrack])) {
             OpenMidi(gMusic.notifyWindow, gMusic.musicPath);
             PlayMidi(gMusic.notifyWindow);
         }

@@ -67,7 +67,7 @@ enum : int {
     kMusicNone = -1,
 };
 // "Blue.mid", "Red.mid", "Green.mid", "Yellow.mid", "Theme.mid" (music folder).
-extern const char* const kMusicTracks[kMusicTrackCount];
+extern const char* const MusicTracks[kMusicTrackCount];
 
 // The main frame's creation and destruction. No music operation acts
 // without a notify window.

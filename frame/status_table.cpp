@@ -412,7 +412,7 @@ HWND MakePageButton(HWND parent, int page, int x, int y, HFONT font)
 
 void LoadChartPictures()
 {
-    const std::string folder = GetProgramFolder();
+    const std::string folder = GetProgramDir();
     for (int i = 0; i < kPatternCount; ++i)
         gStatus.patterns[i] =
             LoadBitmapFile((folder + kPatternFiles[i]).c_str(), &gStatus.patternPalettes[i]);

@@ -91,7 +91,7 @@ void RebuildRows(WeaponListState& s)
     InvalidateRect(list, nullptr, TRUE);
 }
 
-void FillRows(WeaponListState& s)
+void FillWeaponList(WeaponListState& s)
 {
     s.rows.assign(kWeaponListMaxRows, WeaponListRow{});
     const int count =
@@ -142,7 +142,7 @@ LRESULT OnCreate(HWND window)
     SetChildWindowHandle(kChildWeapons, window);
     gList.sort = WeaponSortState{};
     LayOutList(window);
-    FillRows(gList);
+    FillWeaponList(gList);
     SortAndRebuild(gList);
     RestoreChildWindowRect(window, kChildWeapons);
     return 0;
@@ -367,7 +367,7 @@ INT_PTR OnWeaponDialogInit(HWND dialog)
     s.window = dialog;
     s.list = GetDlgItem(dialog, IDC_WEAPON_LIST_BOX);
     LayOutWeaponDialog(dialog, s);
-    FillRows(s);
+    FillWeaponList(s);
     SortAndRebuild(s);
     CenterWindowOnScreen(dialog);
     return TRUE;

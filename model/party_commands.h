@@ -12,7 +12,7 @@
 
 // While set, the target searches also put the target mark (DisplayHex flag
 // bit 5) on the hexes they find; the command window sets it before a search.
-extern int gMarkTargets;
+extern int gTargetMarksShown;
 
 // DisplayHex flag bits (the u32 at byte 4 of the record).
 enum : uint8_t { kDisplayHexVisible = 0x04, kDisplayHexTargetMark = 0x20 };

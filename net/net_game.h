@@ -235,7 +235,7 @@ public:
     int StartLobbyGame();
     void DisconnectNetGame();
     void LeaveNetGame();
-    NetGameLink* GetLink() { return link_; }
+    NetGameLink* GetNetDirectPlayLink() { return link_; }
 
     // ---- slots and state ----
     NetResult FindFreeSlot(uint32_t* slot);

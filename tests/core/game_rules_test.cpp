@@ -69,15 +69,15 @@ TEST_F(GameRulesTest, ResetLeavesTheStateOfANewProcess)
     SetGameFlag();
     SetGameKind(kGameKindFromFile);
     gSelection.party = 7;
-    gSelection.surrenderAnswer = 1;
-    gSelection.battleSeed = 99;
+    gSelection.gSurrenderAnswer = 1;
+    gSelection.gBattleSeed = 99;
     gMovePathLength = 5;
     gPartyMoving = 1;
     gMoverStaysInContainer = true;
     gBattleRecord.attacker = 3;
     gIgnoreAttackRange = 1;
     gUncappedKills = 1;
-    gMarkTargets = 1;
+    gTargetMarksShown = 1;
 
     ResetGameRuleState();
 
@@ -92,15 +92,15 @@ TEST_F(GameRulesTest, ResetLeavesTheStateOfANewProcess)
     EXPECT_EQ(gSelection.party, kNoParty);
     const MoveSelection selection = gSelection;
     EXPECT_EQ(selection.targetParty, kNoParty);
-    EXPECT_EQ(+selection.surrenderAnswer, 0);
-    EXPECT_EQ(+selection.battleSeed, 0u);
+    EXPECT_EQ(+selection.gSurrenderAnswer, 0);
+    EXPECT_EQ(+selection.gBattleSeed, 0u);
     EXPECT_EQ(gMovePathLength, 0);
     EXPECT_EQ(gPartyMoving, 0);
     EXPECT_FALSE(gMoverStaysInContainer);
     EXPECT_EQ(gBattleRecord.attacker, 0);
     EXPECT_EQ(gIgnoreAttackRange, 0);
     EXPECT_EQ(gUncappedKills, 0);
-    EXPECT_EQ(gMarkTargets, 0);
+    EXPECT_EQ(gTargetMarksShown, 0);
 }
 
 } // namespace

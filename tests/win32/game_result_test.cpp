@@ -174,7 +174,7 @@ protected:
         gUi = &ui_;
         SetMessageBoxHook(RecordBox);
         SetModalDialogHook(AnswerResult);
-        std::strcpy(savedFolder_, GetProgramFolder());
+        std::strcpy(savedFolder_, GetProgramDir());
         SetProgramFolder(program_test::DistProgramFolder().c_str());
         ASSERT_EQ(AllocGameData(), 1);
         LoadGamePalette(nullptr);
