@@ -43,7 +43,7 @@ constexpr int kClassUpWidth = 200;
 constexpr int kClassUpHeight = 150;
 
 struct OwnFileState {
-    int kind = kFileKindSavedGame;
+    int gFileDialogKind = kFileKindSavedGame;
     int dataPath = -1; // the settings folder a choice updates
     const char* pattern = "*.qeg";
     char folder[MAX_PATH] = "";
@@ -140,7 +140,7 @@ void ClearPreview(HWND dialog)
     InvalidateRect(dialog, nullptr, FALSE);
 }
 
-void ShowDifficulty(HWND dialog)
+void ShowDifficultyInsignia(HWND dialog)
 {
     const int difficulty =
         gOwn->havePreview ? int{gOwn->preview->difficulty} : int{kPreviewDifficulties};
@@ -174,7 +174,7 @@ void ShowFileSections(HWND dialog, const char* path, int page)
         return;
     }
     SetDlgItemTextA(dialog, IDC_OWN_TITLE, copy->title);
-    ShowDifficulty(dialog);
+    ShowDifficultyInsignia(dialog);
     MakeThumbnails(dialog);
     ShowPage(dialog, page);
     EnableControl(dialog, IDC_OWN_IMAGE, true);
@@ -268,7 +268,7 @@ void ChooseFolderAndPattern(int kind)
 
 INT_PTR OnOwnInit(HWND dialog, int kind)
 {
-    gOwn->kind = kind;
+    gOwn->gFileDialogKind = kind;
     ChooseFolderAndPattern(kind);
     gOwn->insignia = LoadBitmapResource(kInsigniaBitmap, nullptr);
     gOwn->faces = LoadBitmapResource(kPageButtonBitmap, nullptr);
@@ -344,7 +344,7 @@ void OnOwnOk(HWND dialog)
     EndDialog(dialog, 1);
 }
 
-void OnOwnCommand(HWND dialog, int id, int notify)
+void OnFileSelectCommand(HWND dialog, int id, int notify)
 {
     if (id >= IDC_OWN_PAGE_ALL && id < IDC_OWN_PAGE_ALL + kPageCount) {
         ShowPage(dialog, id - IDC_OWN_PAGE_ALL);
@@ -555,7 +555,7 @@ INT_PTR CALLBACK FileSelectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_INITDIALOG:
         return OnOwnInit(dialog, static_cast<int>(lParam));
     case WM_COMMAND:
-        OnOwnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        OnFileSelectCommand(dialog, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_PAINT:
         OnOwnPaint(dialog);

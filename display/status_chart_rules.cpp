@@ -17,7 +17,7 @@ const int kRangeStep = 50;
 const int kLineFactorTurn = 100;
 
 // Count index of the building kinds shown, in row order.
-const int kSiteRowKinds[kSiteRowCount] = {2, 3, 4, 1};
+const int SitePageKinds[kSiteRowCount] = {2, 3, 4, 1};
 
 } // namespace
 
@@ -180,7 +180,7 @@ void CountPartiesByWeaponType(unsigned nation, int counts[kPartyClassCount])
 
 int SiteKindOfRow(int row)
 {
-    return row >= 0 && row < kSiteRowCount ? kSiteRowKinds[row] : 0;
+    return row >= 0 && row < kSiteRowCount ? SitePageKinds[row] : 0;
 }
 
 int LargestSiteCount()

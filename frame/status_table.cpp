@@ -46,7 +46,7 @@ const char* const kPageFaceText[kStatusPageCount] = {"領土数", "収入力", "
 const char* const kClassCaptions[kPartyClassCount] = {"航空機",   "攻撃ヘリ", "戦闘車両",
                                                       "一般車両", "機動歩兵", "艦船"};
 
-struct StatusTableState {
+struct StatusChartState {
     StatusChartScales scales = {50, 10, 5, 100, 50, 10, 5};
     int page = 0;
     int pixelsPerUnit = 0;
@@ -59,7 +59,7 @@ struct StatusTableState {
     HWND buttons[kStatusPageCount] = {};
     bool penFailureShown = false;
 };
-StatusTableState gStatus;
+StatusChartState gStatus;
 
 int gProgMenuPage = 0;
 
@@ -365,7 +365,7 @@ void UpdateScales(int page)
 
 // ---- buttons -----------------------------------------------------------------------
 
-void DrawPageFace(const DRAWITEMSTRUCT* item, int page, int currentPage)
+void DrawProgMenuButton(const DRAWITEMSTRUCT* item, int page, int currentPage)
 {
     if (page < 0 || page >= kStatusPageCount)
         return;
@@ -542,7 +542,7 @@ LRESULT CALLBACK StatusTableWndProc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        DrawPageFace(item, static_cast<int>(item->CtlID) - kStatusPageButton, gStatus.page);
+        DrawProgMenuButton(item, static_cast<int>(item->CtlID) - kStatusPageButton, gStatus.page);
         return TRUE;
     }
     case UM_REFRESH:
@@ -580,7 +580,7 @@ LRESULT CALLBACK ProgMenuDispWndProc(HWND window, UINT message, WPARAM wParam, L
     }
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        DrawPageFace(item, static_cast<int>(item->CtlID) - kStatusPageButton, gProgMenuPage);
+        DrawProgMenuButton(item, static_cast<int>(item->CtlID) - kStatusPageButton, gProgMenuPage);
         return TRUE;
     }
     case WM_COMMAND: {

@@ -23,7 +23,7 @@ const char kWeaponInfoTemplate[] = "WeaponInfoDialogBox";
 
 namespace {
 
-const int kColumnWidths[kWeaponListColumns] = {24, 96, 136, 48, 24, 24, 24, 24, 24, 24, 68};
+const int WeaponListColumns[kWeaponListColumns] = {24, 96, 136, 48, 24, 24, 24, 24, 24, 24, 68};
 // Texts of the heads when their pictures are missing.
 const char* const kHeadTexts[kWeaponListColumns] = {"No.",  "兵器タイプ", "兵器名", "移動力",
                                                     "空攻", "陸攻",       "海攻",   "空防",
@@ -114,10 +114,10 @@ void LayOutList(HWND window)
     for (int c = 0; c < kWeaponListColumns; ++c) {
         gList.heads[c] =
             CreateWindowExA(0, "Button", kHeadTexts[c], WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x,
-                            kHeadTop, kColumnWidths[c], kHeadHeight, window,
+                            kHeadTop, WeaponListColumns[c], kHeadHeight, window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_WEAPON_LIST_HEAD + c)),
                             GetModuleHandleA(nullptr), nullptr);
-        x += kColumnWidths[c];
+        x += WeaponListColumns[c];
     }
     RECT client;
     GetClientRect(window, &client);
@@ -214,7 +214,7 @@ void DrawRow(const WeaponListState& s, const DRAWITEMSTRUCT* item)
     for (int c = 0; c < kWeaponListColumns; ++c) {
         char field[64];
         RowField(text, c, field, sizeof field);
-        RECT cell = {x, r.top, x + kColumnWidths[c], r.bottom};
+        RECT cell = {x, r.top, x + WeaponListColumns[c], r.bottom};
         UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
         if (c == 1) {
             cell.left += 20;
@@ -227,7 +227,7 @@ void DrawRow(const WeaponListState& s, const DRAWITEMSTRUCT* item)
         const bool blue = c == 3 && weapon.moveType != 0 && (weapon.abilityFlags & kCrossRiver);
         SetTextColor(dc, blue ? RGB(0, 0, 255) : RGB(0, 0, 0));
         DrawTextA(dc, field, -1, &cell, format);
-        x += kColumnWidths[c];
+        x += WeaponListColumns[c];
     }
     SetTextColor(dc, oldColor);
     SetBkMode(dc, oldMode);
@@ -240,11 +240,11 @@ void DrawRow(const WeaponListState& s, const DRAWITEMSTRUCT* item)
     const int iconNation =
         IsInNationProductionLists(nation, weaponId) ? static_cast<int>(nation) : kNeutralIconNation;
     SelectGamePalette(dc);
-    DrawPartyIcon(dc, r.left + 2 + kColumnWidths[0], r.top + 1, weapon.weaponType, iconNation);
+    DrawPartyIcon(dc, r.left + 2 + WeaponListColumns[0], r.top + 1, weapon.weaponType, iconNation);
 
     x = r.left;
     for (int c = 0; c < kWeaponListColumns - 1; ++c) {
-        x += kColumnWidths[c];
+        x += WeaponListColumns[c];
         MoveToEx(dc, x - 1, r.top, nullptr);
         LineTo(dc, x - 1, r.bottom);
     }
@@ -339,8 +339,8 @@ void LayOutWeaponDialog(HWND dialog, WeaponListState& s)
     int x = first.left;
     for (int c = 0; c < kWeaponListColumns; ++c) {
         s.heads[c] = GetDlgItem(dialog, IDC_WEAPON_LIST_HEAD + c);
-        MoveWindow(s.heads[c], x, first.top, kColumnWidths[c], kHeadHeight, FALSE);
-        x += kColumnWidths[c];
+        MoveWindow(s.heads[c], x, first.top, WeaponListColumns[c], kHeadHeight, FALSE);
+        x += WeaponListColumns[c];
     }
     const RECT list = ControlRect(dialog, s.list);
     const int rowHeight = DialogRowHeight(dialog);
@@ -450,7 +450,7 @@ unsigned GetWeaponListRowWeapon(int row)
 
 int GetWeaponListColumnWidth(int column)
 {
-    return column >= 0 && column < kWeaponListColumns ? kColumnWidths[column] : 0;
+    return column >= 0 && column < kWeaponListColumns ? WeaponListColumns[column] : 0;
 }
 
 LRESULT CALLBACK WeaponInfoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

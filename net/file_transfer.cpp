@@ -222,7 +222,7 @@ size_t PackFileBlock(const FileTransferPlan& plan, uint32_t index, uint8_t* out)
 
 // ---- receiving ----
 
-void FreeFileReceive(FileReceiver* receiver)
+void FreeFileReceive(FileTransferRecord* receiver)
 {
     receiver->active = false;
     receiver->header = {};
@@ -231,7 +231,8 @@ void FreeFileReceive(FileReceiver* receiver)
     std::vector<uint8_t>().swap(receiver->buffer);
 }
 
-FileReceiveResult BeginFileReceive(FileReceiver* receiver, const uint8_t* message, size_t size)
+FileReceiveResult BeginFileReceive(FileTransferRecord* receiver, const uint8_t* message,
+                                   size_t size)
 {
     FreeFileReceive(receiver);
     FileTransferHeader header;
@@ -244,7 +245,7 @@ FileReceiveResult BeginFileReceive(FileReceiver* receiver, const uint8_t* messag
     return kFileReceiveOk;
 }
 
-FileReceiveResult AcceptFileBlock(FileReceiver* receiver, const uint8_t* message, size_t size)
+FileReceiveResult AcceptFileBlock(FileTransferRecord* receiver, const uint8_t* message, size_t size)
 {
     if (!receiver->active)
         return kFileReceiveNoTransfer;
@@ -268,12 +269,12 @@ FileReceiveResult AcceptFileBlock(FileReceiver* receiver, const uint8_t* message
     return IsFileReceiveComplete(*receiver) ? kFileReceiveComplete : kFileReceiveOk;
 }
 
-bool IsFileReceiveComplete(const FileReceiver& receiver)
+bool IsFileReceiveComplete(const FileTransferRecord& receiver)
 {
     return receiver.active && receiver.nextIndex == receiver.header.blockCount;
 }
 
-bool DecodeReceivedFile(const FileReceiver& receiver, uint8_t* out, size_t outSize)
+bool DecodeReceivedFile(const FileTransferRecord& receiver, uint8_t* out, size_t outSize)
 {
     if (!IsFileReceiveComplete(receiver))
         return false;

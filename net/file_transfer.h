@@ -120,7 +120,7 @@ enum FileReceiveResult : int {
 
 // The receiver's record of the file being received. One at a time: a new
 // header drops the previous one.
-struct FileReceiver {
+struct FileTransferRecord {
     bool active = false;
     FileTransferHeader header = {};
     uint32_t nextIndex = 0;      // index of the block expected next
@@ -130,14 +130,16 @@ struct FileReceiver {
 
 // Message 13: checks the header and only then allocates. Any refusal leaves
 // the receiver empty.
-FileReceiveResult BeginFileReceive(FileReceiver* receiver, const uint8_t* message, size_t size);
+FileReceiveResult BeginFileReceive(FileTransferRecord* receiver, const uint8_t* message,
+                                   size_t size);
 // Message 14: appends the next block.
-FileReceiveResult AcceptFileBlock(FileReceiver* receiver, const uint8_t* message, size_t size);
-bool IsFileReceiveComplete(const FileReceiver& receiver);
+FileReceiveResult AcceptFileBlock(FileTransferRecord* receiver, const uint8_t* message,
+                                  size_t size);
+bool IsFileReceiveComplete(const FileTransferRecord& receiver);
 // The complete file decoded into out, which must come out exactly the kind's
 // image size (out has room for it). false on any failure.
-bool DecodeReceivedFile(const FileReceiver& receiver, uint8_t* out, size_t outSize);
-void FreeFileReceive(FileReceiver* receiver);
+bool DecodeReceivedFile(const FileTransferRecord& receiver, uint8_t* out, size_t outSize);
+void FreeFileReceive(FileTransferRecord* receiver);
 
 // ---- acknowledgements (host) -------------------------------------------------
 // What each guest has reported of the file the host sent last (message 16).

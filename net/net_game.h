@@ -350,7 +350,7 @@ public:
     uint32_t lobbyStarted = 0;
     uint32_t versionSent = 0;
     uint32_t acceptingJoins = 0;
-    FileReceiver receiver; // the file being received (active or not)
+    FileTransferRecord receiver; // the file being received (active or not)
     uint32_t role = 0;
     uint32_t slotState[4] = {};
     char slotName[4][kNetSlotNameBytes] = {};

@@ -214,7 +214,7 @@ TEST(NetTransferTest, HeaderLayoutAndChecks)
         EXPECT_EQ(CheckFileTransferHeader(bad), c.expected) << c.what;
         PackFileTransferHeader(bad, m);
         EXPECT_EQ(CheckNetMessage(m, 61), c.expected) << c.what;
-        FileReceiver receiver;
+        FileTransferRecord receiver;
         EXPECT_EQ(BeginFileReceive(&receiver, m, 61), kFileReceiveBadMessage) << c.what;
         EXPECT_FALSE(receiver.active);
         EXPECT_TRUE(receiver.buffer.empty()) << "allocated for " << c.what;
@@ -249,7 +249,8 @@ TEST(NetTransferTest, BlockCountAndPadding)
 }
 
 // Sends an image through the plan and a receiver, block by block.
-bool Transfer(uint16_t kind, const Bytes& image, FileReceiver* receiver, FileTransferPlan* plan)
+bool Transfer(uint16_t kind, const Bytes& image, FileTransferRecord* receiver,
+              FileTransferPlan* plan)
 {
     if (!PrepareFileTransfer(0, kind, image.data(), image.size(), plan))
         return false;
@@ -284,7 +285,7 @@ TEST(NetTransferTest, MapAndGameTravelCodedOrRaw)
         {kTransferKindHandOver, {1, 2}, kRleModeRaw},
     };
     for (const Case& c : cases) {
-        FileReceiver receiver;
+        FileTransferRecord receiver;
         FileTransferPlan plan;
         ASSERT_TRUE(Transfer(c.kind, c.image, &receiver, &plan)) << "kind " << c.kind;
         EXPECT_EQ(plan.header.mode, c.mode);
@@ -314,7 +315,7 @@ TEST(NetTransferTest, BlockSequenceRefusals)
     Bytes m(kNetMessageMaxBytes + 16);
     const size_t full = 16 + kNetFileBlockBytes;
 
-    FileReceiver receiver;
+    FileTransferRecord receiver;
     PackFileBlock(plan, 0, m.data());
     EXPECT_EQ(AcceptFileBlock(&receiver, m.data(), full), kFileReceiveNoTransfer);
 
@@ -363,7 +364,7 @@ TEST(NetTransferTest, CodeOfTheWrongSizeIsAFailure)
     h.blockCount = 1;
     uint8_t header[kFileTransferHeaderBytes];
     PackFileTransferHeader(h, header);
-    FileReceiver receiver;
+    FileTransferRecord receiver;
     ASSERT_EQ(BeginFileReceive(&receiver, header, sizeof header), kFileReceiveOk);
     FileTransferPlan plan = {h, Bytes(code, code + sizeof code)};
     Bytes m(kNetMessageMaxBytes);
