@@ -219,9 +219,14 @@ int ShowNetWaitDialog()
     return 1;
 }
 
+bool NetIsSessionOpen()
+{
+    return gNetGame && gNetGame->NetGetSessionState() != kNetStateClosed;
+}
+
 bool NetWaitShouldClose()
 {
-    if (!gNetGame || gNetGame->NetGetSessionState() == kNetStateClosed)
+    if (!NetIsSessionOpen())
         return true;
     return !IsWaitPending();
 }
