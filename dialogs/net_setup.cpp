@@ -49,7 +49,7 @@ int gStartTicks = 0;
 uint32_t gAckTicks = 0;
 NetworkConditionsRunner gConditionsRunner = nullptr;
 
-NetGame* Net()
+NetGame* GetNetGame()
 {
     return gNetGamePtr;
 }
@@ -64,7 +64,7 @@ NetGameLink* Link()
 // that a cancelled or failed step never leaves one open.
 void LeaveAndCloseSession()
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     if (!net)
         return;
     net->LeaveNetGame();
@@ -322,7 +322,7 @@ void ToggleSessionSearchButton()
 
 void JoinSelectedSession(HWND dialog)
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     int joined = 0;
     if (net && net->JoinNetSession(&joined) && joined) {
         StopRunningSearch();
@@ -336,7 +336,7 @@ void CancelSessionSearch(HWND dialog, HostSelectState* state)
 {
     StopRunningSearch();
     DetachSearchDialog(state);
-    if (NetGame* net = Net())
+    if (NetGame* net = GetNetGame())
         net->SendDisconnect();
     LeaveAndCloseSession();
     EndDialog(dialog, 0);
@@ -445,7 +445,7 @@ INT_PTR CALLBACK ConnectWaitDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 void DisconnectNetGameHook()
 {
-    if (NetGame* net = Net())
+    if (NetGame* net = GetNetGame())
         net->DisconnectNetGame();
 }
 
@@ -482,7 +482,7 @@ void SetNetworkConditionsRunner(NetworkConditionsRunner runner)
 
 int HostNetworkGame(HWND frame)
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     if (!net)
         return 0;
     char address[kNetAddressBytes];
@@ -503,7 +503,7 @@ int HostNetworkGame(HWND frame)
 
 int JoinNetworkGame(HWND frame)
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     if (!net)
         return 0;
     net->CloseNetSession();
@@ -626,7 +626,7 @@ void OnNetPlayerList(const NetSlotData* slots)
         if (list)
             SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
     }
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     if (dialog && net && net->IsSessionHost())
         EnableWindow(GetDlgItem(dialog, IDOK), guestListed ? TRUE : FALSE);
 }
@@ -671,7 +671,7 @@ const char* GetNetPlayerName(uint32_t slot)
 
 int CheckNetPlayerCount(const FilePreview* preview)
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     if (!net || !preview || !net->IsSessionHost())
         return 1;
     if (preview->nationCount < net->CountOccupiedSlots()) {
@@ -683,7 +683,7 @@ int CheckNetPlayerCount(const FilePreview* preview)
 
 void StartNetMapSelection()
 {
-    if (NetGame* net = Net())
+    if (NetGame* net = GetNetGame())
         net->SendNextMapSelect();
 }
 
@@ -691,7 +691,7 @@ void StartNetMapSelection()
 // disconnects and leaves the game once.
 int SendSetupFileToGuests(HWND dialog, const char*)
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     if (!net || !net->IsSessionHost())
         return 0;
     EnableWindow(GetDlgItem(dialog, IDC_MAP_NEXT_BUTTON), FALSE);
@@ -718,7 +718,7 @@ uint32_t GetFileAckTicks()
 
 void OnFileAckTimer(HWND dialog)
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     if (!net || !net->IsSessionHost())
         return;
     if (IsTransferAcknowledged()) {
