@@ -30,11 +30,6 @@ enum : int {
 int gAllChosen = 0;
 HWND gStartFrame = nullptr;
 
-NetGame* GetNetGame()
-{
-    return gNetGamePtr;
-}
-
 uint32_t GetOwnNetSlot()
 {
     NetGame* net = GetNetGame();

@@ -49,11 +49,6 @@ int gStartTicks = 0;
 uint32_t gAckTicks = 0;
 NetworkConditionsRunner gConditionsRunner = nullptr;
 
-NetGame* GetNetGame()
-{
-    return gNetGamePtr;
-}
-
 NetGameLink* Link()
 {
     return gNetGamePtr ? gNetGamePtr->GetNetDirectPlayLink() : nullptr;

@@ -437,6 +437,8 @@ private:
 // reset.
 extern NetGame* gNetGamePtr;
 extern NetGame* gNetGame;
+// The object the program entry made (gNetGamePtr).
+NetGame* GetNetGame();
 
 // Word 1 and word 2 of the GameModeBlock.
 bool IsLocalGame();
