@@ -363,6 +363,14 @@ void OnHostSelectDestroy(HostSelectState* state)
     FrameSetNetDialogWindow(nullptr);
 }
 
+// Message 2025: the link's search status (kind, text) goes back to the link,
+// which sets the dialog's buttons and list from it.
+void ForwardLinkStatus(WPARAM kind, LPARAM text)
+{
+    if (NetGameLink* link = Link())
+        link->DispatchLinkStatus(static_cast<int>(kind), reinterpret_cast<const char*>(text));
+}
+
 INT_PTR CALLBACK HostSelectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     HostSelectState* state =
@@ -372,9 +380,7 @@ INT_PTR CALLBACK HostSelectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         OnHostSelectInit(dialog, reinterpret_cast<HostSelectState*>(lParam));
         return TRUE;
     case UM_NET_SESSION_LIST:
-        if (NetGameLink* link = Link())
-            link->DispatchLinkStatus(static_cast<int>(wParam),
-                                     reinterpret_cast<const char*>(lParam));
+        ForwardLinkStatus(wParam, lParam);
         return TRUE;
     case WM_COMMAND:
         OnHostSelectCommand(dialog, state, LOWORD(wParam));

@@ -492,3 +492,8 @@ TEST_F(NetChoosingOrderTest, OnlyThePlayerWhoseTurnItIsChoosesAndOnlyForItself)
 }
 
 } // namespace
+
+TEST_F(NetConditionsTest, SetupIsAlwaysReadyToGoOn)
+{
+    EXPECT_EQ(CheckNetSetupReady(), 1);
+}
