@@ -183,6 +183,26 @@ int SiteKindOfRow(int row)
     return row >= 0 && row < kSiteRowCount ? SitePageKinds[row] : 0;
 }
 
+int GetNationValue(int nation, int n)
+{
+    if (n < 0 || n > 4)
+        return -1;
+    if (nation == -1) {
+        const GameHeader* header = GetGameHeader();
+        return header ? header->buildingCounts[n] : -1;
+    }
+    const Nation* nations = GetNationTable();
+    if (nation < 0 || nation >= kNationCount || !nations)
+        return -1;
+    return nations[nation].buildingCounts[n];
+}
+
+void GetTurnNumber(int* out)
+{
+    const GameHeader* header = GetGameHeader();
+    *out = header ? header->turn : 0;
+}
+
 int LargestSiteCount()
 {
     const Nation* nations = GetNationTable();

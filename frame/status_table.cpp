@@ -236,7 +236,7 @@ void DrawShareBar(HDC dc)
         return;
     int totals[kSiteRowCount];
     for (int r = 0; r < kSiteRowCount; ++r)
-        totals[r] = header->buildingCounts[SiteKindOfRow(r)];
+        totals[r] = GetNationValue(-1, SiteKindOfRow(r));
     ShareSegment segments[kSiteRowCount];
     ComputeShareSegments(totals, segments);
     int legend = 0;
@@ -261,7 +261,7 @@ void DrawSiteCountPage(HDC dc)
         return;
     for (int n = 0; n < kNationCount; ++n)
         for (int r = 0; r < kSiteRowCount; ++r) {
-            const int count = nations[n].buildingCounts[SiteKindOfRow(r)];
+            const int count = GetNationValue(n, SiteKindOfRow(r));
             const int y = 70 + kStripCell * r + 6 * (n + 1);
             DrawChartBar(dc, kBarChartLeft,
                          BarEndX(kBarChartLeft, count, gStatus.pixelsPerUnit, kBarChartRight), y,
@@ -298,11 +298,11 @@ void DrawForcesPage(HDC dc)
 // Turns with a record: the game's turns, never past the record table.
 int RecordedTurns()
 {
-    const GameHeader* header = GetGameHeader();
-    if (!header)
+    if (!GetGameHeader())
         return 0;
-    return header->turn < kWarRecordTurns ? static_cast<int>(header->turn)
-                                          : static_cast<int>(kWarRecordTurns);
+    int turn = 0;
+    GetTurnNumber(&turn);
+    return turn < static_cast<int>(kWarRecordTurns) ? turn : static_cast<int>(kWarRecordTurns);
 }
 
 void DrawNationLine(HDC dc, int nation, int page)
@@ -349,6 +349,22 @@ void DrawLinePage(HDC dc, int page)
     // The current nation once more, so that its line lies on top.
     if (IsNationNumber(header->currentNation) && TakesPart(nations[header->currentNation - 1]))
         DrawNationLine(dc, header->currentNation, page);
+}
+
+// Pages 1, 3 and 4: alike but for the value each draws.
+void DrawIncomeLines(HDC dc)
+{
+    DrawLinePage(dc, kStatusPageIncome);
+}
+
+void DrawKillLines(HDC dc)
+{
+    DrawLinePage(dc, kStatusPageKills);
+}
+
+void DrawLossLines(HDC dc)
+{
+    DrawLinePage(dc, kStatusPageLosses);
 }
 
 // The scales the page's data need, before its axis is drawn, so that the
@@ -512,9 +528,13 @@ void PaintStatusTablePage(HWND window, HDC dc, HBITMAP strip, int page)
         DrawForcesPage(dc);
         break;
     case kStatusPageIncome:
+        DrawIncomeLines(dc);
+        break;
     case kStatusPageKills:
+        DrawKillLines(dc);
+        break;
     case kStatusPageLosses:
-        DrawLinePage(dc, page);
+        DrawLossLines(dc);
         break;
     default:
         break;
