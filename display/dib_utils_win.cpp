@@ -564,3 +564,8 @@ HBITMAP CreateBitmapFromImage8(HDC dc, const Image8& picture)
     BITMAPINFO* info = MakeImage8Info(picture, &storage);
     return CreateDIBitmap(dc, &info->bmiHeader, CBM_INIT, picture.Bits(), info, DIB_RGB_COLORS);
 }
+
+bool IsMaximizeCommand(WPARAM command)
+{
+    return (command & 0xFFF0) == SC_MAXIMIZE;
+}

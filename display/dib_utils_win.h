@@ -220,6 +220,8 @@ HBITMAP GetMaskBitmap(HBITMAP bitmap);
 HFONT CreateGothicFont(int height);
 // on: the hourglass, the replaced cursor remembered; off: that cursor back.
 void SetWaitCursor(int on);
+// True for the maximize system command (its low four bits cleared).
+bool IsMaximizeCommand(WPARAM command);
 
 // ---- the control library ------------------------------------------------------
 

@@ -860,7 +860,7 @@ LRESULT CALLBACK PartyWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         OnGetMinMaxInfo(window, reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_MAXIMIZE) {
+        if (IsMaximizeCommand(wParam)) {
             OnMaximize(window);
             return 0;
         }

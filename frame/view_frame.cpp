@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/map_graphics_win.h"
 #include "model/game_data.h"
@@ -508,7 +509,7 @@ LRESULT CALLBACK ViewFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         OnFrameMinMaxInfo(window, reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_MAXIMIZE) {
+        if (IsMaximizeCommand(wParam)) {
             OnFrameMaximize(window);
             return 0;
         }
