@@ -156,6 +156,19 @@ HWND GetMapWindowForInvalidate()
 
 // ---- sheets -------------------------------------------------------------------
 
+// The HQ map's colour strip "HQTERA.BMP": 1 when it could be made.
+int LoadHqPalette()
+{
+    gSheets.hqStrip = new DibImage("HQTERA.BMP");
+    return gSheets.hqStrip->Empty() ? 0 : 1;
+}
+
+void FreeHqPalette()
+{
+    delete gSheets.hqStrip;
+    gSheets.hqStrip = nullptr;
+}
+
 int LoadMapGraphics()
 {
     FreeMapGraphics();
@@ -168,10 +181,8 @@ int LoadMapGraphics()
              LoadResourceSheet(IDB_MARKS, &gSheets.gMarkerSheet) &&
              LoadResourceSheet(IDB_BUILDING_OVERLAYS, &gSheets.overlays);
     }
-    if (ok) {
-        gSheets.hqStrip = new DibImage("HQTERA.BMP");
-        ok = !gSheets.hqStrip->Empty();
-    }
+    if (ok)
+        ok = LoadHqPalette() != 0;
     if (ok) {
         gSheets.numberMarks = LoadBitmapResource(IDB_NUMBER_MARKS, nullptr);
         ok = gSheets.numberMarks != nullptr;
@@ -194,8 +205,7 @@ void FreeMapGraphics()
     gSheets.cell16 = Image8();
     gSheets.gTerrainTiles32 = Image8();
     gSheets.gTerrainTiles16 = Image8();
-    delete gSheets.hqStrip;
-    gSheets.hqStrip = nullptr;
+    FreeHqPalette();
     if (gSheets.numberMarks)
         DeleteObject(gSheets.numberMarks);
     gSheets.numberMarks = nullptr;
