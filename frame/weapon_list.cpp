@@ -63,6 +63,18 @@ void FreeRowData(HWND list)
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
 }
 
+// Adds a string and, unless the add failed, a new ListItemData block (value 0,
+// the icon, nation 0, not enabled) as its item data.
+void AddListItem(HWND list, const char* text, int icon)
+{
+    const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (index == LB_ERR || index == LB_ERRSPACE)
+        return;
+    ListItemData* data = new ListItemData{};
+    data->icon = static_cast<decltype(data->icon)>(icon);
+    SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(data));
+}
+
 // The list refilled from the rows in their present order; each row keeps
 // the number it got when the list was filled.
 void RebuildRows(WeaponListState& s)
@@ -78,13 +90,7 @@ void RebuildRows(WeaponListState& s)
         const Weapon& weapon = GetWeaponTable()[row.weapon];
         GetWeaponTypeName(weapon.weaponType, type, sizeof type);
         FormatWeaponRow(text, sizeof text, row.rowIndex + 1, row.weapon, type);
-        const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-        if (index == LB_ERR || index == LB_ERRSPACE)
-            continue;
-        ListItemData* data = new ListItemData{};
-        data->icon = weapon.weaponType;
-        SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(index),
-                     reinterpret_cast<LPARAM>(data));
+        AddListItem(list, text, weapon.weaponType);
     }
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     SendMessageA(list, LB_SETCURSEL, 0, 0);
