@@ -125,7 +125,7 @@ unsigned GetListNation()
                   : static_cast<unsigned>(kPartyListNoGameNation);
 }
 
-int FillPartySlotTable(unsigned nation, PartySlotEntry table[kPartiesPerNation])
+int FillPartySlotTable(unsigned nation, PartySlotTable table)
 {
     for (int i = 0; i < kPartiesPerNation; ++i) {
         const Party* party = PartyOf(nation, static_cast<unsigned>(i));
@@ -135,7 +135,7 @@ int FillPartySlotTable(unsigned nation, PartySlotEntry table[kPartiesPerNation])
     return CountListedParties(table);
 }
 
-int CountListedParties(const PartySlotEntry table[kPartiesPerNation])
+int CountListedParties(const PartySlotTable table)
 {
     int count = 0;
     for (int i = 0; i < kPartiesPerNation; ++i)
@@ -143,8 +143,8 @@ int CountListedParties(const PartySlotEntry table[kPartiesPerNation])
     return count;
 }
 
-void SortPartySlots(unsigned nation, PartySlotEntry table[kPartiesPerNation], int key,
-                    int descending, ListTextCompare compare)
+void SortPartySlots(unsigned nation, PartySlotTable table, int key, int descending,
+                    ListTextCompare compare)
 {
     if (key < 0 || key >= kPartyListColumnCount)
         return;
