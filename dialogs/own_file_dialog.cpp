@@ -140,13 +140,19 @@ void ClearPreview(HWND dialog)
     InvalidateRect(dialog, nullptr, FALSE);
 }
 
+// The difficulty's name as the file preview gives it.
+char* GetDifficultyNameOld(int difficulty, char* name)
+{
+    return GetDifficultyName(difficulty, name);
+}
+
 void ShowDifficultyInsignia(HWND dialog)
 {
     const int difficulty =
         gOwn->havePreview ? int{gOwn->preview->difficulty} : int{kPreviewDifficulties};
     if (difficulty < kPreviewDifficulties) {
         char name[8];
-        SetDlgItemTextA(dialog, IDC_OWN_DIFFICULTY, GetDifficultyName(difficulty, name));
+        SetDlgItemTextA(dialog, IDC_OWN_DIFFICULTY, GetDifficultyNameOld(difficulty, name));
     } else {
         SetDlgItemTextA(dialog, IDC_OWN_DIFFICULTY, "");
     }
@@ -418,13 +424,19 @@ void OnOwnPaint(HWND dialog)
     EndPaint(dialog, &paint);
 }
 
+// No difficulty to show: the insignia's place painted light grey.
+void ClearDifficultyPicture(const DRAWITEMSTRUCT* item)
+{
+    FillRectColor(item->hDC, 0, 0, item->rcItem.right, item->rcItem.bottom, kLightGrey);
+}
+
 // The insignia of the difficulty from its strip, or light grey.
 void DrawInsignia(const DRAWITEMSTRUCT* item)
 {
     const int difficulty =
         gOwn->havePreview ? int{gOwn->preview->difficulty} : int{kPreviewDifficulties};
     if (difficulty >= kPreviewDifficulties || !gOwn->insignia) {
-        FillRectColor(item->hDC, 0, 0, item->rcItem.right, item->rcItem.bottom, kLightGrey);
+        ClearDifficultyPicture(item);
         return;
     }
     DrawBitmapPart(item->hDC, 0, 0, gOwn->insignia, 0, difficulty * kInsigniaHeight, kInsigniaWidth,
