@@ -21,8 +21,6 @@ namespace {
 const char kOwnerMarksName[] = "campMark.bmp";
 const char kInsigniaName[] = "Maplevel.bmp";
 const char kStripName[] = "HQTERA.BMP";
-const char* const kKindLabels[kPreviewBuildingKinds] = {"首　都", "都　市", "空　軍", "陸　軍",
-                                                        "海　軍"};
 
 enum : int {
     kPageButtons = 5,
@@ -487,7 +485,8 @@ void PaintBuildingTable(HDC dc, HDC memory)
                         height);
     }
     for (int row = 0; row < kPreviewBuildingKinds; ++row) {
-        DrawCentred(dc, 352, 97 + 16 * row, 388, 109 + 16 * row, kKindLabels[row]);
+        DrawCentred(dc, 352, 97 + 16 * row, 388, 109 + 16 * row,
+                    gFileTypeNames[kFileTypeCapital + row]);
         for (int owner = 0; owner < kPreviewOwnerRows; ++owner) {
             const int count = gPreviewRecordCopy && gPreviewCopyFilled
                                   ? gPreviewRecordCopy->buildingCounts[owner][row]
