@@ -133,6 +133,8 @@ enum : int {
     kFireSoundCount = 17,
     kMoveSoundCount = 5,
 };
+// The move sounds by a weapon's move sound byte (255: none).
+extern const char* const MoveSounds[kMoveSoundCount];
 
 // The turn-start chime n (0-9; another value is taken as 0) when count is
 // below limit; count goes up by one either way it plays. Waits. Not gated by
