@@ -38,19 +38,28 @@ enum ChildKind : int {
     kKindChatDialog, // asked to close itself
 };
 
-const char* const kChildClassNames[] = {
-    "ZrHQWinClass",      "ZrPartyWinClass",     "ZrProgressWinClass",  "ZrToolWinClass",
-    "ZrCommandWinClass", "ZrViewFrameWinClass", "ZrPartyInfoWinClass", "ZrTerrainInfoWinClass",
-    "ZrNationWinClass",  "ZrWeaponWinClass",    "ZrTerrainWinClass",   "ZrLabelWinClass",
+// The 13 windows by index: the class of each (the chat window is a dialog of
+// template 148 and has none) and how it is closed.
+struct ChildWindowEntry {
+    const char* className;
+    ChildKind kind;
 };
-static_assert(sizeof kChildClassNames / sizeof kChildClassNames[0] == kChildChat,
-              "class names of indexes 0-11");
-
-const ChildKind kChildKinds[kChildWindowCount] = {
-    kKindPopup,    kKindMdiChild, kKindMdiChild,   kKindToolWindow, kKindPopup,
-    kKindMdiChild, kKindPopup,    kKindPopup,      kKindMdiChild,   kKindMdiChild,
-    kKindMdiChild, kKindMdiChild, kKindChatDialog,
+const ChildWindowEntry ChildWindowTable[kChildWindowCount] = {
+    {"ZrHQWinClass", kKindPopup},
+    {"ZrPartyWinClass", kKindMdiChild},
+    {"ZrProgressWinClass", kKindMdiChild},
+    {"ZrToolWinClass", kKindToolWindow},
+    {"ZrCommandWinClass", kKindPopup},
+    {"ZrViewFrameWinClass", kKindMdiChild},
+    {"ZrPartyInfoWinClass", kKindPopup},
+    {"ZrTerrainInfoWinClass", kKindPopup},
+    {"ZrNationWinClass", kKindMdiChild},
+    {"ZrWeaponWinClass", kKindMdiChild},
+    {"ZrTerrainWinClass", kKindMdiChild},
+    {"ZrLabelWinClass", kKindMdiChild},
+    {nullptr, kKindChatDialog},
 };
+static_assert(kChildChat == kChildWindowCount - 1, "the chat window is the last, without a class");
 
 // The fixed orders of the broadcasts and of the game start and end.
 const int kBroadcastOrder[] = {5, 6, 7, 1, 0, 3, 2, 8, 10, 9};
@@ -231,7 +240,7 @@ void ReleaseCommandToolHold()
 
 void DestroyChild(int index, HWND window)
 {
-    switch (kChildKinds[index]) {
+    switch (ChildWindowTable[index].kind) {
     case kKindMdiChild:
         if (IsWindow(gChild.mdiClient))
             SendMessageA(gChild.mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
@@ -326,7 +335,7 @@ void SetChildWindowCreator(int index, ChildWindowCreator creator)
 
 const char* GetChildClassName(int index)
 {
-    return (index >= 0 && index < kChildChat) ? kChildClassNames[index] : nullptr;
+    return (index >= 0 && index < kChildChat) ? ChildWindowTable[index].className : nullptr;
 }
 
 HWND GetChildWindow(int index)
@@ -432,14 +441,14 @@ void BringChildWindowToFront(int index)
     HWND window = Slot(index);
     if (!IsWindow(window) || !IsWindowVisible(window))
         return;
-    if (kChildKinds[index] == kKindMdiChild) {
+    if (ChildWindowTable[index].kind == kKindMdiChild) {
         ActivateMdiChild(window);
         return;
     }
     // Pop-ups and the chat dialog are owned by the main frame, so they come
     // to the top of the program's windows above it. The chat dialog leaves
     // the activation (and the keyboard) where the person works.
-    if (kChildKinds[index] == kKindChatDialog) {
+    if (ChildWindowTable[index].kind == kKindChatDialog) {
         SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else {
         SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
