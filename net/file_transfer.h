@@ -102,6 +102,17 @@ struct FileTransferPlan {
 bool PrepareFileTransfer(uint32_t senderSlot, uint16_t kind, const uint8_t* image, size_t size,
                          FileTransferPlan* plan);
 
+// The first kNetFileBlockHeaderBytes (16) of message 14; block-length bytes of
+// data follow.
+struct FileBlockHeader {
+    uint32_t id;       // KVCMSG_FILETRANSFER_DATA
+    uint32_t reserved; // 0
+    uint32_t index;    // from 0
+    uint32_t blockLength;
+};
+void PackFileBlockHeader(const FileBlockHeader& header, uint8_t* out);
+FileBlockHeader UnpackFileBlockHeader(const uint8_t* message);
+
 // Message 14 of one block: {14, 0, index, block length} and block-length
 // bytes, the part past the payload's end zero. out has room for
 // kNetMessageMaxBytes. 0 for an index past the last block.
