@@ -44,7 +44,7 @@ struct MapImageSheets {
 // from.
 struct MapImageRender {
     Image8* target = nullptr;
-    MapImageHexSize hex = kMapImageHex32;
+    MapImageHexSize gMapImageHexSize = kMapImageHex32;
     const MapHex* hexes = nullptr;      // kHexCount cells, row-major
     const CoastLayer* coast = nullptr;  // null: no coast pieces
     const CoastLayer* editor = nullptr; // null: an empty editor layer
