@@ -295,7 +295,7 @@ int CurrentTool()
 
 bool HexUnderPixel(int x, int y, int* column, int* row)
 {
-    const HexPoint h = MapImagePixelToHex(gCanvas.hex, x, y);
+    const HexPoint h = MapImagePixelToHex(gCanvas.gMapImageHexSize, x, y);
     *column = h.x;
     *row = h.y;
     return IsOnMap(h.x, h.y);
