@@ -206,6 +206,17 @@ bool PreparePicture(Image8* picture, const MapImageHexSize& hex, const Rgbq* col
 
 } // namespace
 
+void SetHexSize(MapImageRender* render, MapImageHexSize hex)
+{
+    render->gMapImageHexSize = hex;
+}
+
+void SetTileSources(MapImageRender* render, Image8* target, const MapImageSheets& sheets)
+{
+    render->target = target;
+    render->sheets = sheets;
+}
+
 int RenderMapImages(const MapImageSources& sources, MapImages* images)
 {
     if (!sources.hexes || !images)
@@ -233,12 +244,11 @@ int RenderMapImages(const MapImageSources& sources, MapImages* images)
             return 0;
         pass.picture->Fill(sources.whiteIndex);
         MapImageRender render;
-        render.target = pass.picture;
-        render.gMapImageHexSize = pass.hex;
+        SetHexSize(&render, pass.hex);
+        SetTileSources(&render, pass.picture, pass.sheets);
         render.hexes = sources.hexes;
         render.coast = coast.get();
         render.editor = sources.editorLayer;
-        render.sheets = pass.sheets;
         render.hexFrame = sources.hexFrame;
         DrawAllHexes(render);
     }

@@ -52,6 +52,11 @@ struct MapImageRender {
     bool hexFrame = false; // the HexFrame switch: framed cells three rows lower
 };
 
+// The hex size of a pass, and the picture it draws into with the sheets it
+// draws from.
+void SetHexSize(MapImageRender* render, MapImageHexSize hex);
+void SetTileSources(MapImageRender* render, Image8* target, const MapImageSheets& sheets);
+
 // For every sea or shallows hex, slot d (0..5, route order SE, E, NE, NW, W,
 // SW) = neighbour bit + 1 of each neighbour on the map that is neither sea,
 // shallows nor a naval base (a naval base's pier meets the water itself).
