@@ -37,7 +37,7 @@ bool LoadPaletteFrom(HWND window, const char* name)
 // Writes bytes to a file beside the target, then moves it over the target.
 // A read-only target is refused as Windows refuses to replace it (Wine
 // running as root would replace it all the same).
-bool WriteFileReplacing(const char* fileName, const std::vector<uint8_t>& bytes)
+bool WriteBmpToFile(const char* fileName, const std::vector<uint8_t>& bytes)
 {
     const DWORD attributes = GetFileAttributesA(fileName);
     if (attributes != INVALID_FILE_ATTRIBUTES &&
@@ -241,5 +241,5 @@ int SaveBitmapAsBmp(const char* fileName, HBITMAP bitmap, const RGBQUAD* colors)
     }
     if (file.empty())
         return 0;
-    return WriteFileReplacing(fileName, file) ? 1 : 0;
+    return WriteBmpToFile(fileName, file) ? 1 : 0;
 }
