@@ -435,6 +435,20 @@ size_t Bmp8FileBytes(int width, int height)
     return kBmp8PixelOffset + static_cast<size_t>(RowBytes8(width)) * static_cast<size_t>(height);
 }
 
+DibInfoHeader NormalizeDibHeader(int width, int height)
+{
+    DibInfoHeader h{};
+    h.size = kDibInfoHeaderBytes;
+    h.width = width;
+    h.height = height;
+    h.planes = 1;
+    h.bitCount = 8;
+    h.sizeImage =
+        static_cast<uint32_t>(static_cast<size_t>(RowBytes8(width)) * static_cast<size_t>(height));
+    h.clrUsed = 256;
+    return h;
+}
+
 std::vector<uint8_t> WriteBmp8(const PixelView& view, const Rgbq* table)
 {
     std::vector<uint8_t> file;
@@ -448,15 +462,7 @@ std::vector<uint8_t> WriteBmp8(const PixelView& view, const Rgbq* table)
     WriteU16(p, kBmpFileType);
     WriteU32(p + 2, static_cast<uint32_t>(fileBytes));
     WriteU32(p + 10, kBmp8PixelOffset);
-    DibInfoHeader h{};
-    h.size = kDibInfoHeaderBytes;
-    h.width = view.width;
-    h.height = height;
-    h.planes = 1;
-    h.bitCount = 8;
-    h.sizeImage = static_cast<uint32_t>(fileBytes - kBmp8PixelOffset);
-    h.clrUsed = 256;
-    WriteInfoHeader(p + kBmpFileHeaderBytes, h);
+    WriteInfoHeader(p + kBmpFileHeaderBytes, NormalizeDibHeader(view.width, height));
     uint8_t* entry = p + kBmpFileHeaderBytes + kDibInfoHeaderBytes;
     for (int i = 0; table && i < 256; ++i, entry += 4) {
         entry[0] = table[i].blue;

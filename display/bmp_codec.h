@@ -162,6 +162,10 @@ size_t Bmp8FileBytes(int width, int height);
 // view without pixels or sizes beyond kImage8MaxSide; a null table writes
 // black.
 std::vector<uint8_t> WriteBmp8(const PixelView& view, const Rgbq* table);
+// The 40-byte header of such a file: positive height, planes 1, 8 bits, no
+// compression, the image size (row bytes x height), resolutions 0, colours
+// used 256, colours important 0.
+DibInfoHeader NormalizeDibHeader(int width, int height);
 std::vector<uint8_t> WriteBmpImage8(const Image8& image);
 
 // The palette of a picture's header (DibCreatePalette): only a 40-byte header

@@ -61,6 +61,11 @@ int SaveBitmapAsBmp(const char* fileName, HBITMAP bitmap, const RGBQUAD* colors)
 // table, rows bottom-up of RowBytes8(width) bytes: read as 32-bit colours and
 // each matched to the nearest entry (the first of equal ones), so the result
 // is the same on every display. Empty on failure.
+// A bitmap as the bytes of an 8-bit BMP file with the 256-entry table: a
+// DIB section's indexes as they are, any other bitmap's pixels as the
+// nearest entries of the table (BitmapToDib8). Empty on failure.
+std::vector<uint8_t> BitmapToDib(HBITMAP bitmap, const Rgbq* table);
+std::vector<uint8_t> BitmapToDib8(HBITMAP bitmap, const Rgbq* table);
 std::vector<uint8_t> ReadBitmapIndexes(HBITMAP bitmap, const Rgbq* table, int count, int width,
                                        int height);
 

@@ -212,12 +212,20 @@ void ClearSystemPalette()
     DeleteObject(palette);
 }
 
-int SaveBitmapAsBmp(const char* fileName, HBITMAP bitmap, const RGBQUAD* colors)
+std::vector<uint8_t> BitmapToDib8(HBITMAP bitmap, const Rgbq* table)
 {
-    if (!fileName || !bitmap || !colors)
-        return 0;
-    const Rgbq* table = reinterpret_cast<const Rgbq*>(colors);
-    std::vector<uint8_t> file;
+    BITMAP info;
+    if (GetObjectA(bitmap, sizeof info, &info) != sizeof info || info.bmWidth <= 0 ||
+        info.bmHeight <= 0 || info.bmWidth > kImage8MaxSide || info.bmHeight > kImage8MaxSide)
+        return {};
+    std::vector<uint8_t> rows = ReadBitmapIndexes(bitmap, table, 256, info.bmWidth, info.bmHeight);
+    if (rows.empty())
+        return {};
+    return WriteBmp8(PixelView{rows.data(), info.bmWidth, info.bmHeight}, table);
+}
+
+std::vector<uint8_t> BitmapToDib(HBITMAP bitmap, const Rgbq* table)
+{
     DIBSECTION section;
     if (GetObjectA(bitmap, sizeof section, &section) == sizeof section && section.dsBm.bmBits &&
         section.dsBmih.biBitCount == 8 && section.dsBmih.biCompression == BI_RGB) {
@@ -227,18 +235,16 @@ int SaveBitmapAsBmp(const char* fileName, HBITMAP bitmap, const RGBQUAD* colors)
         const PixelView view{static_cast<uint8_t*>(section.dsBm.bmBits),
                              static_cast<int>(section.dsBmih.biWidth),
                              static_cast<int>(section.dsBmih.biHeight)};
-        file = WriteBmp8(view, table);
-    } else {
-        BITMAP info;
-        if (GetObjectA(bitmap, sizeof info, &info) != sizeof info || info.bmWidth <= 0 ||
-            info.bmHeight <= 0 || info.bmWidth > kImage8MaxSide || info.bmHeight > kImage8MaxSide)
-            return 0;
-        std::vector<uint8_t> rows =
-            ReadBitmapIndexes(bitmap, table, 256, info.bmWidth, info.bmHeight);
-        if (rows.empty())
-            return 0;
-        file = WriteBmp8(PixelView{rows.data(), info.bmWidth, info.bmHeight}, table);
+        return WriteBmp8(view, table);
     }
+    return BitmapToDib8(bitmap, table);
+}
+
+int SaveBitmapAsBmp(const char* fileName, HBITMAP bitmap, const RGBQUAD* colors)
+{
+    if (!fileName || !bitmap || !colors)
+        return 0;
+    const std::vector<uint8_t> file = BitmapToDib(bitmap, reinterpret_cast<const Rgbq*>(colors));
     if (file.empty())
         return 0;
     return WriteBmpToFile(fileName, file) ? 1 : 0;
