@@ -300,21 +300,30 @@ std::vector<uint8_t> WrapPackedDibAsBmp(const uint8_t* dib, size_t bytes)
     return file;
 }
 
+bool ReadBitmapFileHeader(const uint8_t* data, size_t size, bool* hasFileHeader,
+                          uint32_t* pixelOffset)
+{
+    *hasFileHeader = false;
+    *pixelOffset = 0;
+    if (size < 2 || data[0] != 'B' || data[1] != 'M')
+        return true;
+    if (size < kBmpFileHeaderBytes)
+        return false;
+    *hasFileHeader = true;
+    *pixelOffset = ReadU32(data + 10);
+    return true;
+}
+
 DibResult ParseDib(const uint8_t* data, size_t size, DibRecord* out)
 {
     if (!data)
         size = 0;
     // 1. The optional file header: without "BM" the bytes are a packed DIB.
-    size_t at = 0;
     bool hasFileHeader = false;
     uint32_t fileOffset = 0;
-    if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
-        if (size < kBmpFileHeaderBytes)
-            return kDibTruncatedHeader;
-        hasFileHeader = true;
-        fileOffset = ReadU32(data + 10);
-        at = kBmpFileHeaderBytes;
-    }
+    if (!ReadBitmapFileHeader(data, size, &hasFileHeader, &fileOffset))
+        return kDibTruncatedHeader;
+    const size_t at = hasFileHeader ? kBmpFileHeaderBytes : 0;
     // 2. The info header: 40 bytes, or a 12-byte core header widened.
     if (size - at < 4)
         return kDibTruncatedHeader;

@@ -132,6 +132,12 @@ struct DibRecord {
     const uint8_t* pixels; // the rows, bottom-up, inside the parsed bytes
 };
 
+// The 14-byte file header at the start of the bytes: when they begin with
+// "BM", *hasFileHeader and the pixel offset it gives; else the bytes are a
+// packed DIB (false, 0). false only for "BM" bytes too short for the header.
+bool ReadBitmapFileHeader(const uint8_t* data, size_t size, bool* hasFileHeader,
+                          uint32_t* pixelOffset);
+
 // Parses a BMP file (with its "BM" header; the pixel offset honoured) or a
 // packed DIB (header, colour table, pixels in a row). Fills *out only on
 // kDibOk; out->pixels then points into data.
