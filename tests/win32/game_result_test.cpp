@@ -138,7 +138,7 @@ void AnswerResult(HWND dialog, const char* name)
     if (gRun.graphPage) {
         const GameResultDialogState* s = GetGameResultDialogState();
         ShowResultPage(dialog, s->gResultImage, gRun.graphPage, s->gResultPictureImage);
-        const_cast<GameResultDialogState*>(s)->page = gRun.graphPage;
+        const_cast<GameResultDialogState*>(s)->gResultPage = gRun.graphPage;
         gRun.graphButton = SeeButton(dialog, IDC_RESULT_CLOSE).text;
         for (int i = 0; i < gRun.graphTicks; ++i)
             SendMessageA(dialog, WM_TIMER, 1, 0);
