@@ -73,7 +73,7 @@ void RunTargetCommand(uint32_t mode)
     const unsigned party = gSelection.party;
     gSelection.commandMode = mode;
     ClearTargetMarks();
-    gTargetMarksShown = 1;
+    gMarkTargets = 1;
     if (!IsComputerActing())
         ui->RepaintCommandWindow();
     if (HasMovedOffStart())

@@ -148,7 +148,7 @@ unsigned SelectedParty()
 
 } // namespace
 
-int gTargetMarksShown = 0;
+int gMarkTargets = 0;
 
 bool IsLivePartyId(unsigned party)
 {
@@ -187,7 +187,7 @@ int CanAttackTarget(unsigned attacker, unsigned target)
     // Indirect fire never hits an adjacent hex.
     if (d == 1 && slot.indirect == 1)
         return 0;
-    if (gTargetMarksShown && IsHexShownToViewer(t.x, t.y))
+    if (gMarkTargets && IsHexShownToViewer(t.x, t.y))
         SetTargetMark(t.x, t.y);
     return 1;
 }
@@ -232,7 +232,7 @@ int FindMergeTargets(unsigned party, uint8_t out[6])
         if (o.weapon != PartyOf(party).weapon || GetPartyNation(other) != GetPartyNation(party) ||
             !(WeaponOf(other).flags & kWeaponMayMerge) || o.machines >= 10)
             continue;
-        if (gTargetMarksShown)
+        if (gMarkTargets)
             SetTargetMark(around[d].x, around[d].y);
         out[count++] = static_cast<uint8_t>(other);
     }
@@ -586,5 +586,5 @@ void ClearTargetMarks()
     DisplayHex* hexes = GetHexDisplayTable();
     for (int i = 0; i < kHexCount; ++i)
         hexes[i].bytes[4] = static_cast<uint8_t>(hexes[i].bytes[4] & ~kDisplayHexTargetMark);
-    gTargetMarksShown = 0;
+    gMarkTargets = 0;
 }

@@ -44,5 +44,5 @@ void ResetGameRuleState()
     gBattleRecord = BattleRecord{};
     gIgnoreAttackRange = 0;
     gUncappedKills = 0;
-    gTargetMarksShown = 0;
+    gMarkTargets = 0;
 }

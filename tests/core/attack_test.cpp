@@ -61,7 +61,7 @@ TEST_F(AttackTest, DirectAttackWithCounterFire)
     EXPECT_EQ(GetPercentileIndex(), 0); // adjacent shots never read the sequence
     EXPECT_EQ(+gSelection.moveState, kMoveStateNone);
     EXPECT_EQ(HasTargetMark(6, 5), 0);
-    EXPECT_EQ(gTargetMarksShown, 0);
+    EXPECT_EQ(gMarkTargets, 0);
     EXPECT_CONSISTENT();
 }
 

@@ -77,7 +77,7 @@ TEST_F(GameRulesTest, ResetLeavesTheStateOfANewProcess)
     gBattleRecord.attacker = 3;
     gIgnoreAttackRange = 1;
     gUncappedKills = 1;
-    gTargetMarksShown = 1;
+    gMarkTargets = 1;
 
     ResetGameRuleState();
 
@@ -100,7 +100,7 @@ TEST_F(GameRulesTest, ResetLeavesTheStateOfANewProcess)
     EXPECT_EQ(gBattleRecord.attacker, 0);
     EXPECT_EQ(gIgnoreAttackRange, 0);
     EXPECT_EQ(gUncappedKills, 0);
-    EXPECT_EQ(gTargetMarksShown, 0);
+    EXPECT_EQ(gMarkTargets, 0);
 }
 
 } // namespace

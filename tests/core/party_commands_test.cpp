@@ -82,7 +82,7 @@ TEST_F(PartyCommandsTest, MergeTargets)
     AddParty(3, 5, 6, kTank, 9);
     ASSERT_EQ(Select(0), 1);
     uint8_t ids[6];
-    gTargetMarksShown = 1;
+    gMarkTargets = 1;
     ASSERT_EQ(FindMergeTargets(0, ids), 1);
     EXPECT_EQ(ids[0], 3);
     EXPECT_EQ(ids[1], kNoParty);
@@ -90,7 +90,7 @@ TEST_F(PartyCommandsTest, MergeTargets)
     EXPECT_EQ(HasTargetMark(6, 5), 0);
     ClearTargetMarks();
     EXPECT_EQ(HasTargetMark(5, 6), 0);
-    EXPECT_EQ(gTargetMarksShown, 0);
+    EXPECT_EQ(gMarkTargets, 0);
 }
 
 TEST_F(PartyCommandsTest, CaptureOfACityByTransform)
