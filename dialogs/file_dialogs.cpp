@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "dialogs/file_preview.h"
+#include "display/map_preview_win.h"
 #include "model/file_preview.h"
 #include "model/map_document.h"
 #include "model/settings.h"
@@ -387,6 +388,7 @@ int SelectGameFileToSave(HWND owner)
 int SelectAndSendNetworkMap(HWND owner)
 {
     SetPreviewFileKind(kPreviewKindMap);
+    ClearMapPreview();
     FilePreview* copy = AllocFilePreviewCopy();
     if (!copy)
         return 0;
