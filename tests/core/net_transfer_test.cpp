@@ -391,3 +391,18 @@ TEST(NetTransferTest, AllAcknowledgedOnlyAfterEveryGuest)
 }
 
 } // namespace
+
+TEST(NetTransferTest, BlockHeaderLayout)
+{
+    uint8_t bytes[16];
+    PackFileBlockHeader(FileBlockHeader{KVCMSG_FILETRANSFER_DATA, 0, 0x01020304u, 0x0A0B0C0Du},
+                        bytes);
+    const uint8_t expected[16] = {14, 0, 0, 0, 0, 0, 0, 0, 4, 3, 2, 1, 0x0D, 0x0C, 0x0B, 0x0A};
+    EXPECT_EQ(std::memcmp(bytes, expected, sizeof bytes), 0);
+    const FileBlockHeader back = UnpackFileBlockHeader(bytes);
+    EXPECT_EQ(back.id, 14u);
+    EXPECT_EQ(back.reserved, 0u);
+    EXPECT_EQ(back.index, 0x01020304u);
+    EXPECT_EQ(back.blockLength, 0x0A0B0C0Du);
+    EXPECT_EQ(ReadNetMsgHeader(bytes).id, 14u);
+}
