@@ -975,7 +975,7 @@ TEST(MapGraphicsCopyTest, MaskedCellCopyKeepsOutsideAndKeyPixels)
     uint8_t out[2][3] = {{70, 71, 72}, {73, 74, 75}};
     // Destination rows bottom-up: source row 0 lands in out row 1.
     CopyDibCellMasked(&out[1][0], -3, &from[0][0], 3, &mask[0][0], 3, 3, 2, 255, 0);
-    const uint8_t expected[2][3] = {{4, 74, 6}, {1, 71, 72}};
+    const uint8_t expected[2][3] = {{4, 71, 6}, {1, 74, 75}};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(out[y][x], expected[y][x]) << x << "," << y;
