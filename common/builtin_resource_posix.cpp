@@ -57,7 +57,7 @@ const uint8_t* LoadBuiltinResource(int type, int id, size_t* sizeOut)
             continue;
         if (!file.loaded) {
             std::string folder =
-                gBuiltinResourceFolder.empty() ? GetProgramFolder() : gBuiltinResourceFolder;
+                gBuiltinResourceFolder.empty() ? GetProgramDir() : gBuiltinResourceFolder;
             if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
                 folder += '/';
             if (!ReadWholeFile(folder + file.fileName, &file.bytes))

@@ -13,7 +13,7 @@ bool IsSeparator(char c)
 }
 } // namespace
 
-const char* GetProgramFolder()
+const char* GetProgramDir()
 {
     return gProgramFolder;
 }

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-const char* GetProgramFolder();
+const char* GetProgramDir();
 // Copies the folder (cut to 259 characters) and adds a separator when missing.
 void SetProgramFolder(const char* folder);
 // folder + name into out (size bytes, always terminated). Returns false when

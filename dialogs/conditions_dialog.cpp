@@ -159,10 +159,8 @@ void FillParticipationList(HWND dialog, const ConditionsDialog& state, int row)
         return;
     }
     // The player who holds the nation, or this machine when nobody does.
-    const unsigned controller = GetNationTable()[row].controller;
-    unsigned slot = state.mode.ownSlot;
-    if (controller >= kControllerNetwork && controller < kControllerNetwork + kNationCount)
-        slot = controller - kControllerNetwork;
+    const uint32_t held = GetNationNetSlot(static_cast<unsigned>(row) + 1);
+    const unsigned slot = held != kNoNationNetSlot ? held : state.mode.ownSlot;
     char text[32];
     std::snprintf(text, sizeof text, kPlayerEntry, static_cast<int>(slot + 1));
     AddEntry(dialog, id, text);

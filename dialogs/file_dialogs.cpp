@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "dialogs/file_preview.h"
+#include "display/map_preview_win.h"
 #include "model/file_preview.h"
 #include "model/map_document.h"
 #include "model/settings.h"
@@ -18,12 +19,17 @@
 
 const char kFileDialogHookName[] = "FileDialog";
 
+const char* const gFileTypeNames[kFileTypeNameCount] = {
+    "マップファイル", "ゲームファイル", "下絵ファイル", "すべてのファイル", "首　都", "都　市",
+    "空　軍",         "陸　軍",         "海　軍",       "造船所",           "基地",
+};
+
 namespace {
 
-const char kMapTypeName[] = "マップファイル";
-const char kGameTypeName[] = "ゲームファイル";
-const char kUnderlayTypeName[] = "下絵ファイル";
-const char kAnyTypeName[] = "すべてのファイル";
+const char* const kMapTypeName = gFileTypeNames[kFileTypeMap];
+const char* const kGameTypeName = gFileTypeNames[kFileTypeGame];
+const char* const kUnderlayTypeName = gFileTypeNames[kFileTypeUnderlay];
+const char* const kAnyTypeName = gFileTypeNames[kFileTypeAny];
 const char kMapPattern[] = "*.qem";
 const char kGamePattern[] = "*.qeg";
 const char kTempMapPattern[] = "*.tmp";
@@ -382,6 +388,7 @@ int SelectGameFileToSave(HWND owner)
 int SelectAndSendNetworkMap(HWND owner)
 {
     SetPreviewFileKind(kPreviewKindMap);
+    ClearMapPreview();
     FilePreview* copy = AllocFilePreviewCopy();
     if (!copy)
         return 0;

@@ -38,6 +38,18 @@ enum : int {
 // The name the dialogs are offered to the test hook under.
 extern const char kFileDialogHookName[]; // "FileDialog"
 
+// The file type names: the filter names of the file dialogs (0-3) and the row
+// labels of the preview pane's building table (4-8); 9 and 10 are not shown.
+enum : int {
+    kFileTypeMap = 0,
+    kFileTypeGame = 1,
+    kFileTypeUnderlay = 2,
+    kFileTypeAny = 3,
+    kFileTypeCapital = 4, // then city, air base, army base, naval base
+    kFileTypeNameCount = 11,
+};
+extern const char* const gFileTypeNames[kFileTypeNameCount];
+
 // Sizes of the selected path store.
 enum : size_t {
     kSelectedPathBytes = 260,

@@ -21,8 +21,6 @@ namespace {
 const char kOwnerMarksName[] = "campMark.bmp";
 const char kInsigniaName[] = "Maplevel.bmp";
 const char kStripName[] = "HQTERA.BMP";
-const char* const kKindLabels[kPreviewBuildingKinds] = {"首　都", "都　市", "空　軍", "陸　軍",
-                                                        "海　軍"};
 
 enum : int {
     kPageButtons = 5,
@@ -59,7 +57,7 @@ enum : int {
 // The pane now open (one at a time).
 struct PaneState {
     int templateId = 0;
-    POINT origin = {0, 0};
+    POINT gPreviewOrigin = {0, 0};
     bool laidOut = false;
     HBITMAP pageBitmaps[kPageButtons] = {};
     DibImage* ownerMarks = nullptr;
@@ -68,7 +66,7 @@ struct PaneState {
 };
 
 PaneState gPane;
-FilePreview* gPreviewCopy = nullptr; // zero-filled until a file is previewed into it
+FilePreview* gPreviewRecordCopy = nullptr; // zero-filled until a file is previewed into it
 bool gPreviewCopyFilled = false;
 HBITMAP gThumbnails[kThumbnails] = {}; // of the copy
 HBITMAP gPreviewThumbBitmap = nullptr; // the one shown
@@ -103,7 +101,7 @@ Image8 LoadStrip()
 void MakeThumbnails(HWND pane)
 {
     DeleteThumbnails();
-    if (!gPreviewCopy || !gPreviewCopyFilled)
+    if (!gPreviewRecordCopy || !gPreviewCopyFilled)
         return;
     const Image8 strip = LoadStrip();
     HDC dc = GetDC(pane);
@@ -111,7 +109,7 @@ void MakeThumbnails(HWND pane)
         return;
     for (int mode = 0; mode < kThumbnails; ++mode) {
         Image8 thumbnail;
-        if (DrawMapThumbnail(&thumbnail, gPreviewCopy->hexes, &strip, mode))
+        if (DrawMapThumbnail(&thumbnail, gPreviewRecordCopy->hexes, &strip, mode))
             gThumbnails[mode] = CreateBitmapFromImage8(dc, thumbnail);
     }
     ReleaseDC(pane, dc);
@@ -125,12 +123,12 @@ void ShowThumbnail(int index)
 
 int X(int dx)
 {
-    return gPane.origin.x + dx;
+    return gPane.gPreviewOrigin.x + dx;
 }
 
 int Y(int dy)
 {
-    return gPane.origin.y + dy;
+    return gPane.gPreviewOrigin.y + dy;
 }
 
 void MoveControl(HWND pane, int id, int x, int y, int width, int height)
@@ -195,11 +193,12 @@ void GrowDialogClient(HWND dialog, int width, int height)
 
 void UpdatePageButtons(HWND pane)
 {
-    const bool have = gPreviewCopy && gPreviewCopyFilled;
+    const bool have = gPreviewRecordCopy && gPreviewCopyFilled;
     const int kind = GetPreviewFileKind();
     for (int page = 1; page < kPageButtons; ++page)
-        EnableWindow(GetDlgItem(pane, kPreviewPageButton + page),
-                     IsPreviewPageEnabled(kind, have, have ? gPreviewCopy->nationMask : 0, page));
+        EnableWindow(
+            GetDlgItem(pane, kPreviewPageButton + page),
+            IsPreviewPageEnabled(kind, have, have ? gPreviewRecordCopy->nationMask : 0, page));
     if (kind == kPreviewKindMap)
         EnableWindow(GetDlgItem(pane, kPreviewRadioParties), TRUE);
 }
@@ -220,7 +219,7 @@ void LayOutPane(HWND pane)
     RECT client;
     GetClientRect(dialog, &client);
     MoveWindow(pane, 0, 0, client.right, client.bottom, TRUE);
-    gPane.origin = POINT{originX, originY};
+    gPane.gPreviewOrigin = POINT{originX, originY};
     MoveControl(pane, kPreviewRadioImage, X(kControlsLeft), Y(44), 0, 0);
     RECT r;
     GetWindowRect(GetDlgItem(pane, kPreviewRadioImage), &r);
@@ -250,8 +249,8 @@ void LayOutPane(HWND pane)
 void FitPane(HWND pane)
 {
     HWND dialog = GetParent(pane);
-    GrowDialogClient(dialog, gPane.origin.x + kPaneRightEdge,
-                     gPane.origin.y + kPreviewPaneHeight + kPaneBottomMargin);
+    GrowDialogClient(dialog, gPane.gPreviewOrigin.x + kPaneRightEdge,
+                     gPane.gPreviewOrigin.y + kPreviewPaneHeight + kPaneBottomMargin);
     RECT client;
     GetClientRect(dialog, &client);
     MoveWindow(pane, 0, 0, client.right, client.bottom, TRUE);
@@ -326,7 +325,7 @@ void OnPaneSelectionChanged(HWND pane)
     CheckRadioButton(pane, kPreviewPageButton, kPreviewPageButton + kPageButtons - 1,
                      kPreviewPageButton);
     if (LoadFilePreview(pane, path))
-        FillCommentList(pane, gPreviewCopy->pages[0]);
+        FillCommentList(pane, gPreviewRecordCopy->pages[0]);
 }
 
 void OnPaneFolderChanged(HWND pane)
@@ -357,13 +356,13 @@ void OnPaneCommand(HWND pane, int id)
 {
     if (id >= kPreviewPageButton && id < kPreviewPageButton + kPageButtons) {
         const int page = id - kPreviewPageButton;
-        FillCommentList(pane, gPreviewCopy ? gPreviewCopy->pages[page] : "");
+        FillCommentList(pane, gPreviewRecordCopy ? gPreviewRecordCopy->pages[page] : "");
         return;
     }
     if (id < kPreviewRadioImage || id > kPreviewRadioParties)
         return;
     gPreviewThumbIndex = id - kPreviewRadioImage;
-    if (gPreviewCopy)
+    if (gPreviewRecordCopy)
         ShowThumbnail(gPreviewThumbIndex);
     RECT r = {X(kThumbLeft), Y(kThumbTop), X(kThumbRight), Y(kThumbBottom)};
     InvalidateRect(pane, &r, TRUE);
@@ -455,11 +454,11 @@ void PaintThumbnail(HDC dc, HDC memory)
 void PaintDifficulty(HDC dc, HDC memory)
 {
     DrawCentred(dc, 346, 36, 394, 50, "難易度：");
-    if (!gPreviewCopy || !gPreviewCopyFilled || !gPreviewThumbBitmap)
+    if (!gPreviewRecordCopy || !gPreviewCopyFilled || !gPreviewThumbBitmap)
         return;
     char name[8];
-    DrawCentred(dc, 394, 36, 442, 50, GetDifficultyName(gPreviewCopy->difficulty, name));
-    const int difficulty = gPreviewCopy->difficulty;
+    DrawCentred(dc, 394, 36, 442, 50, GetDifficultyName(gPreviewRecordCopy->difficulty, name));
+    const int difficulty = gPreviewRecordCopy->difficulty;
     if (difficulty < kPreviewDifficulties)
         CopyDibPart(dc, memory, gPane.insignia, X(442), Y(30), 0, difficulty * kInsigniaHeight,
                     kInsigniaWidth, kInsigniaHeight);
@@ -486,10 +485,12 @@ void PaintBuildingTable(HDC dc, HDC memory)
                         height);
     }
     for (int row = 0; row < kPreviewBuildingKinds; ++row) {
-        DrawCentred(dc, 352, 97 + 16 * row, 388, 109 + 16 * row, kKindLabels[row]);
+        DrawCentred(dc, 352, 97 + 16 * row, 388, 109 + 16 * row,
+                    gFileTypeNames[kFileTypeCapital + row]);
         for (int owner = 0; owner < kPreviewOwnerRows; ++owner) {
-            const int count =
-                gPreviewCopy && gPreviewCopyFilled ? gPreviewCopy->buildingCounts[owner][row] : 0;
+            const int count = gPreviewRecordCopy && gPreviewCopyFilled
+                                  ? gPreviewRecordCopy->buildingCounts[owner][row]
+                                  : 0;
             // Centred between the column's lines without the blanks of a
             // "%3d": padded, the last column's digits ran into the frame.
             char text[8];
@@ -517,9 +518,9 @@ int LoadFilePreview(HWND pane, const char* path)
     auto preview = std::make_unique<FilePreview>();
     if (!path || !ReadFilePreview(path, preview.get()))
         return 0;
-    if (!gPreviewCopy && !AllocFilePreviewCopy())
+    if (!gPreviewRecordCopy && !AllocFilePreviewCopy())
         return 0;
-    std::memcpy(gPreviewCopy, preview.get(), sizeof *gPreviewCopy);
+    std::memcpy(gPreviewRecordCopy, preview.get(), sizeof *gPreviewRecordCopy);
     gPreviewCopyFilled = true;
     MakeThumbnails(pane);
     ShowThumbnail(gPreviewThumbIndex);
@@ -540,7 +541,7 @@ void PaintFilePreview(HWND pane, HDC dc)
     HDC memory = CreateCompatibleDC(dc);
     char title[64];
     std::snprintf(title, sizeof title, "ﾏｯﾌﾟ名：%s",
-                  gPreviewCopy && gPreviewCopyFilled ? gPreviewCopy->title : "");
+                  gPreviewRecordCopy && gPreviewCopyFilled ? gPreviewRecordCopy->title : "");
     DrawFontText(dc, X(10), Y(14), title, kTextSize, true, RGB(0, 0, 0));
     if (memory) {
         PaintThumbnail(dc, memory);
@@ -599,30 +600,30 @@ void CenterPreviewDialog(HWND dialog, int height, int extraHeight)
 
 FilePreview* AllocFilePreviewCopy()
 {
-    if (!gPreviewCopy) {
-        gPreviewCopy = new FilePreview;
-        std::memset(gPreviewCopy, 0, sizeof *gPreviewCopy);
+    if (!gPreviewRecordCopy) {
+        gPreviewRecordCopy = new FilePreview;
+        std::memset(gPreviewRecordCopy, 0, sizeof *gPreviewRecordCopy);
         gPreviewCopyFilled = false;
     }
-    return gPreviewCopy;
+    return gPreviewRecordCopy;
 }
 
 void FreeFilePreviewCopy()
 {
     DeleteThumbnails();
-    delete gPreviewCopy;
-    gPreviewCopy = nullptr;
+    delete gPreviewRecordCopy;
+    gPreviewRecordCopy = nullptr;
     gPreviewCopyFilled = false;
 }
 
 const FilePreview* GetFilePreviewCopy()
 {
-    return gPreviewCopyFilled ? gPreviewCopy : nullptr;
+    return gPreviewCopyFilled ? gPreviewRecordCopy : nullptr;
 }
 
 POINT GetFilePreviewOrigin()
 {
-    return gPane.origin;
+    return gPane.gPreviewOrigin;
 }
 
 int GetFilePreviewThumbIndex()

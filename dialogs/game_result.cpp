@@ -227,8 +227,9 @@ INT_PTR OnResultInit(HWND dialog)
 {
     gResult = GameResultDialogState{};
     const RGBQUAD* colors = reinterpret_cast<const RGBQUAD*>(gGameColorTable);
-    gResult.image = new DibImage(dialog, kResultPictureWidth, kResultPictureHeight, colors);
-    gResult.pictureImage = new DibImage(dialog, kResultPictureWidth, kResultPictureHeight, colors);
+    gResult.gResultImage = new DibImage(dialog, kResultPictureWidth, kResultPictureHeight, colors);
+    gResult.gResultPictureImage =
+        new DibImage(dialog, kResultPictureWidth, kResultPictureHeight, colors);
     gResultStateLive = true;
     FrameSelectThemeTrack();
     MoveWindow(dialog, 0, 0, kResultPictureWidth, kResultPictureHeight, FALSE);
@@ -236,10 +237,10 @@ INT_PTR OnResultInit(HWND dialog)
     PlaceButton(dialog, IDC_RESULT_BACK, kResultBackLeft);
     ShowBackButton(dialog, false);
     ClearEndFanfarePlayed();
-    gResult.page = 0;
-    gResult.graphTurn = 0;
-    ShowResultPage(dialog, gResult.image, 0, gResult.pictureImage);
-    gResult.firstPaint = true;
+    gResult.gResultPage = 0;
+    gResult.gGraphTurnCounter = 0;
+    ShowResultPage(dialog, gResult.gResultImage, 0, gResult.gResultPictureImage);
+    gResult.gResultFirstPaint = true;
     // Centred at the picture's size (the client is the picture less the
     // frame and caption, which the painting leaves out).
     CenterWindowSize(dialog, kResultPictureWidth, kResultPictureHeight);
@@ -248,9 +249,10 @@ INT_PTR OnResultInit(HWND dialog)
 
 void OnResultPaint(HWND dialog)
 {
-    PaintWindowBitmap(dialog, gResult.image ? gResult.image->DibGetHBitmap() : nullptr);
-    if (gResult.firstPaint) {
-        gResult.firstPaint = false;
+    PaintWindowBitmap(dialog,
+                      gResult.gResultImage ? gResult.gResultImage->DibGetHBitmap() : nullptr);
+    if (gResult.gResultFirstPaint) {
+        gResult.gResultFirstPaint = false;
         PlayEndOfGameFanfare();
     }
 }
@@ -260,34 +262,36 @@ void OnResultCommand(HWND dialog, int id)
     if (id == IDC_RESULT_CLOSE) {
         EndDialog(dialog, 0);
     } else if (id == IDC_RESULT_BACK) {
-        gResult.page = 0;
-        ShowResultPage(dialog, gResult.image, 0, gResult.pictureImage);
+        gResult.gResultPage = 0;
+        ShowResultPage(dialog, gResult.gResultImage, 0, gResult.gResultPictureImage);
         InvalidateRect(dialog, nullptr, FALSE);
-        ShowBackButton(dialog, gResult.page != 0);
-        gResult.graphTurn = 0;
+        ShowBackButton(dialog, gResult.gResultPage != 0);
+        gResult.gGraphTurnCounter = 0;
     }
 }
 
 // The growing graph: one more turn a tick.
 void OnResultTimer(HWND dialog)
 {
-    if (gResult.graphTurn > GetGameHeader()->turn)
+    if (gResult.gGraphTurnCounter > GetGameHeader()->turn)
         return;
-    if (gResult.page >= kResultGraphFirstPage && gResult.page <= kResultGraphLastPage) {
-        DrawStatGraph(dialog, gResult.image, gResult.page, 0, gResult.graphTurn);
+    if (gResult.gResultPage >= kResultGraphFirstPage &&
+        gResult.gResultPage <= kResultGraphLastPage) {
+        DrawStatGraph(dialog, gResult.gResultImage, gResult.gResultPage, 0,
+                      gResult.gGraphTurnCounter);
         RepaintPicture(dialog);
     }
-    ++gResult.graphTurn;
+    ++gResult.gGraphTurnCounter;
 }
 
 void OnResultDestroy()
 {
     FrameStopJukebox();
     gResultStateLive = false;
-    delete gResult.image;
-    delete gResult.pictureImage;
-    gResult.image = nullptr;
-    gResult.pictureImage = nullptr;
+    delete gResult.gResultImage;
+    delete gResult.gResultPictureImage;
+    gResult.gResultImage = nullptr;
+    gResult.gResultPictureImage = nullptr;
 }
 
 } // namespace
@@ -408,8 +412,8 @@ void DrawGraphAxes(HWND dialog, DibImage* image, int page)
     const ResultGraphScale scale = ComputeResultGraphScale(page);
     DrawLineInto(dialog, image, kGraphLeft, kGraphTop, kGraphLeft, kGraphBottom, kWhite);
     DrawLineInto(dialog, image, kGraphLeft, kGraphBottom, kGraphRight, kGraphBottom, kWhite);
-    for (int t = scale.tickStep; t <= scale.turnAxis; t += scale.tickStep) {
-        const int x = kGraphLeft + t * scale.turnStep;
+    for (int t = scale.gGraphTickStep; t <= scale.gGraphTurnAxis; t += scale.gGraphTickStep) {
+        const int x = kGraphLeft + t * scale.gGraphTurnStep;
         const int reach = t % 10 == 0 ? 4 : 2;
         DrawLineInto(dialog, image, x, kGraphBottom - reach, x, kGraphBottom + reach, kWhite);
         if (t % 10 == 0) {
@@ -420,7 +424,8 @@ void DrawGraphAxes(HWND dialog, DibImage* image, int page)
         }
     }
     char label[24];
-    std::snprintf(label, sizeof label, "%7llu", static_cast<unsigned long long>(scale.maxValue));
+    std::snprintf(label, sizeof label, "%7llu",
+                  static_cast<unsigned long long>(scale.gGraphMaxValue));
     DrawFontTextOnDib(dialog, image, 24, 14, label, kTableTextSize, true, kWhite);
     for (int k = 98; k >= 0; k -= 2) {
         const int y = kGraphTop + 3 * k;
@@ -428,7 +433,7 @@ void DrawGraphAxes(HWND dialog, DibImage* image, int page)
         DrawLineInto(dialog, image, kGraphLeft - reach, y, kGraphLeft + reach, y, kWhite);
         if (k % 10 == 0 && k >= 10 && k <= 90) {
             // The label of the tick: (maximum / 10) x 9 at the top .. x 1.
-            const unsigned long long value = scale.maxValue / 10 * ((100 - k) / 10);
+            const unsigned long long value = scale.gGraphMaxValue / 10 * ((100 - k) / 10);
             std::snprintf(label, sizeof label, "%7llu", value);
             DrawFontTextOnDib(dialog, image, 24, 3 * k + 14, label, kTableTextSize, true, kWhite);
         }
@@ -443,7 +448,7 @@ void DrawStatLine(HWND dialog, DibImage* image, int page, int firstTurn, int las
     if (n.controller == kControllerAbsent || n.controller == kControllerNotParticipating)
         return;
     const ResultGraphScale scale = ComputeResultGraphScale(page);
-    if (scale.unit == 0)
+    if (scale.gGraphValueUnit == 0)
         return;
     bool havePrevious = false;
     int previousY = 0;
@@ -454,10 +459,11 @@ void DrawStatLine(HWND dialog, DibImage* image, int page, int firstTurn, int las
         if (!record)
             break;
         const uint64_t value = GetResultGraphValue(*record, page);
-        const int y = kGraphBottom - static_cast<int>(value / scale.unit) * kGraphValuePixels;
+        const int y =
+            kGraphBottom - static_cast<int>(value / scale.gGraphValueUnit) * kGraphValuePixels;
         if (havePrevious)
-            DrawLineInto(dialog, image, kGraphLeft + scale.turnStep * (t - 1), previousY,
-                         kGraphLeft + scale.turnStep * t, y, kNationLineColors[nation - 1]);
+            DrawLineInto(dialog, image, kGraphLeft + scale.gGraphTurnStep * (t - 1), previousY,
+                         kGraphLeft + scale.gGraphTurnStep * t, y, kNationLineColors[nation - 1]);
         previousY = y;
         havePrevious = true;
     }

@@ -60,11 +60,11 @@ void PaintResultBitmap(HWND window, HBITMAP bitmap);
 // labels: name, production type, participant, alliance, spending, funds,
 // parties lost, result, beaten by, end turn).
 struct GameResultDialogState {
-    DibImage* image;
-    DibImage* pictureImage;
-    int page;
-    int graphTurn;
-    bool firstPaint;
+    DibImage* gResultImage;
+    DibImage* gResultPictureImage;
+    int gResultPage;
+    int gGraphTurnCounter;
+    bool gResultFirstPaint;
     GameResultColumn columns[4];
     char texts[4][kResultRowCount][kResultTextBytes];
     int allianceMarks[4]; // letters drawn in the alliance row

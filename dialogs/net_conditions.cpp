@@ -30,20 +30,15 @@ enum : int {
 int gAllChosen = 0;
 HWND gStartFrame = nullptr;
 
-NetGame* Net()
+uint32_t GetOwnNetSlot()
 {
-    return gNetGamePtr;
-}
-
-uint32_t OwnSlot()
-{
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     return net ? net->GetOwnPlayerIndex() : kNetOwnSlotUnknown;
 }
 
 bool IsHost()
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     return net && net->IsSessionHost();
 }
 
@@ -163,7 +158,7 @@ void EndFormForStart(HWND dialog)
 // Host, everybody chosen: the final settings to every machine.
 void StartNetBattle(HWND dialog)
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     if (!net)
         return;
     SetLocalGame(0);
@@ -186,12 +181,12 @@ void SendOwnChoice(HWND dialog)
     if (IsHost()) {
         if (!SendNetGameSettings(dialog))
             return;
-        uint32_t next = OwnSlot();
-        Net()->NextOccupiedSlot(&next);
+        uint32_t next = GetOwnNetSlot();
+        GetNetGame()->NextOccupiedSlot(&next);
         WaitAfterChoosing(dialog);
         if (next == kNetNoSlot) {
             NetGameSettings own = {}; // nobody else to wait for
-            BuildNetNationSetup(OwnSlot(), &own.setup[0]);
+            BuildNetNationSetup(GetOwnNetSlot(), &own.setup[0]);
             FinishChoosingOnHost(dialog, own);
         } else {
             SetStatus(dialog, kChoosingText, next);
@@ -232,10 +227,10 @@ void ReadNetGameOptions(HWND dialog, NetGameOptions* options)
 // This machine's record: its one nation. False with no session or no nation.
 static bool BuildOwnNationSetup(NetGame** net, NationSetup* setup)
 {
-    *net = Net();
+    *net = GetNetGame();
     if (!*net)
         return false;
-    const uint32_t own = OwnSlot();
+    const uint32_t own = GetOwnNetSlot();
     KeepOneNetNation(own);
     return BuildNetNationSetup(own, setup);
 }
@@ -271,7 +266,7 @@ void OnNetNationSetupGuest(uint32_t choosingSlot, const NetGameSettings* setting
     RefreshNetworkDialog();
     if (!IsWindow(dialog))
         return;
-    if (choosingSlot == OwnSlot()) {
+    if (choosingSlot == GetOwnNetSlot()) {
         SetStatus(dialog, kChooseText, choosingSlot);
         OpenRowsForChoosing(dialog, *settings);
         SendMessageA(dialog, UM_NET_SETUP_STATE, 0, 0);
@@ -293,7 +288,7 @@ void OnNetNationSetupHost(uint32_t choosingSlot, const NetGameSettings* settings
         return;
     if (choosingSlot == kNetNoSlot)
         FinishChoosingOnHost(dialog, *settings);
-    else if (choosingSlot != OwnSlot())
+    else if (choosingSlot != GetOwnNetSlot())
         SetStatus(dialog, kChoosingText, choosingSlot);
 }
 

@@ -83,6 +83,12 @@ HWND CreateReceiveProgressDialog(HWND owner)
     return gReceiveProgress;
 }
 
+void CreateTransferProgressDialogs(HWND owner)
+{
+    CreateSendProgressDialog(owner);
+    CreateReceiveProgressDialog(owner);
+}
+
 void DestroyNetProgressDialogs()
 {
     if (gSendProgress != nullptr)

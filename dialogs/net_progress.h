@@ -12,6 +12,8 @@
 
 HWND CreateSendProgressDialog(HWND owner);
 HWND CreateReceiveProgressDialog(HWND owner);
+// Both hidden progress dialogs, each made once.
+void CreateTransferProgressDialogs(HWND owner);
 void DestroyNetProgressDialogs();
 HWND GetSendProgressDialog();
 HWND GetReceiveProgressDialog();

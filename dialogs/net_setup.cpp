@@ -49,14 +49,9 @@ int gStartTicks = 0;
 uint32_t gAckTicks = 0;
 NetworkConditionsRunner gConditionsRunner = nullptr;
 
-NetGame* Net()
-{
-    return gNetGamePtr;
-}
-
 NetGameLink* Link()
 {
-    return gNetGamePtr ? gNetGamePtr->GetLink() : nullptr;
+    return gNetGamePtr ? gNetGamePtr->GetNetDirectPlayLink() : nullptr;
 }
 
 // Leaving may fail to close the session (the disconnect cannot be sent
@@ -64,11 +59,11 @@ NetGameLink* Link()
 // that a cancelled or failed step never leaves one open.
 void LeaveAndCloseSession()
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     if (!net)
         return;
     net->LeaveNetGame();
-    if (net->GetLink() != nullptr || net->IsReceiveThreadRunning())
+    if (net->GetNetDirectPlayLink() != nullptr || net->IsReceiveThreadRunning())
         net->CloseNetSession();
 }
 
@@ -322,7 +317,7 @@ void ToggleSessionSearchButton()
 
 void JoinSelectedSession(HWND dialog)
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     int joined = 0;
     if (net && net->JoinNetSession(&joined) && joined) {
         StopRunningSearch();
@@ -336,7 +331,7 @@ void CancelSessionSearch(HWND dialog, HostSelectState* state)
 {
     StopRunningSearch();
     DetachSearchDialog(state);
-    if (NetGame* net = Net())
+    if (NetGame* net = GetNetGame())
         net->SendDisconnect();
     LeaveAndCloseSession();
     EndDialog(dialog, 0);
@@ -368,6 +363,14 @@ void OnHostSelectDestroy(HostSelectState* state)
     FrameSetNetDialogWindow(nullptr);
 }
 
+// Message 2025: the link's search status (kind, text) goes back to the link,
+// which sets the dialog's buttons and list from it.
+void ForwardLinkStatus(WPARAM kind, LPARAM text)
+{
+    if (NetGameLink* link = Link())
+        link->DispatchLinkStatus(static_cast<int>(kind), reinterpret_cast<const char*>(text));
+}
+
 INT_PTR CALLBACK HostSelectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     HostSelectState* state =
@@ -377,9 +380,7 @@ INT_PTR CALLBACK HostSelectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         OnHostSelectInit(dialog, reinterpret_cast<HostSelectState*>(lParam));
         return TRUE;
     case UM_NET_SESSION_LIST:
-        if (NetGameLink* link = Link())
-            link->DispatchLinkStatus(static_cast<int>(wParam),
-                                     reinterpret_cast<const char*>(lParam));
+        ForwardLinkStatus(wParam, lParam);
         return TRUE;
     case WM_COMMAND:
         OnHostSelectCommand(dialog, state, LOWORD(wParam));
@@ -445,7 +446,7 @@ INT_PTR CALLBACK ConnectWaitDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 void DisconnectNetGameHook()
 {
-    if (NetGame* net = Net())
+    if (NetGame* net = GetNetGame())
         net->DisconnectNetGame();
 }
 
@@ -482,7 +483,7 @@ void SetNetworkConditionsRunner(NetworkConditionsRunner runner)
 
 int HostNetworkGame(HWND frame)
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     if (!net)
         return 0;
     char address[kNetAddressBytes];
@@ -503,7 +504,7 @@ int HostNetworkGame(HWND frame)
 
 int JoinNetworkGame(HWND frame)
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     if (!net)
         return 0;
     net->CloseNetSession();
@@ -635,7 +636,7 @@ void OnNetPlayerList(const NetSlotData* slots)
         if (list)
             SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
     }
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     if (dialog && net && net->IsSessionHost())
         EnableWindow(GetDlgItem(dialog, IDOK), guestListed ? TRUE : FALSE);
 }
@@ -680,7 +681,7 @@ const char* GetNetPlayerName(uint32_t slot)
 
 int CheckNetPlayerCount(const FilePreview* preview)
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     if (!net || !preview || !net->IsSessionHost())
         return 1;
     if (preview->nationCount < net->CountOccupiedSlots()) {
@@ -692,7 +693,7 @@ int CheckNetPlayerCount(const FilePreview* preview)
 
 void StartNetMapSelection()
 {
-    if (NetGame* net = Net())
+    if (NetGame* net = GetNetGame())
         net->SendNextMapSelect();
 }
 
@@ -700,7 +701,7 @@ void StartNetMapSelection()
 // disconnects and leaves the game once.
 int SendSetupFileToGuests(HWND dialog, const char*)
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     if (!net || !net->IsSessionHost())
         return 0;
     EnableWindow(GetDlgItem(dialog, IDC_MAP_NEXT_BUTTON), FALSE);
@@ -727,7 +728,7 @@ uint32_t GetFileAckTicks()
 
 void OnFileAckTimer(HWND dialog)
 {
-    NetGame* net = Net();
+    NetGame* net = GetNetGame();
     if (!net || !net->IsSessionHost())
         return;
     if (IsTransferAcknowledged()) {

@@ -491,7 +491,7 @@ const OpeningMoviePlayer* SetOpeningMoviePlayer(const OpeningMoviePlayer* player
 bool OpeningPath(const char* name, char* buffer, size_t size)
 {
     const int written =
-        std::snprintf(buffer, size, "%s%s%s", GetProgramFolder(), kOpeningFolderName, name);
+        std::snprintf(buffer, size, "%s%s%s", GetProgramDir(), kOpeningFolderName, name);
     return written >= 0 && static_cast<size_t>(written) < size;
 }
 

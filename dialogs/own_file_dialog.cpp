@@ -43,7 +43,7 @@ constexpr int kClassUpWidth = 200;
 constexpr int kClassUpHeight = 150;
 
 struct OwnFileState {
-    int kind = kFileKindSavedGame;
+    int gFileDialogKind = kFileKindSavedGame;
     int dataPath = -1; // the settings folder a choice updates
     const char* pattern = "*.qeg";
     char folder[MAX_PATH] = "";
@@ -140,13 +140,19 @@ void ClearPreview(HWND dialog)
     InvalidateRect(dialog, nullptr, FALSE);
 }
 
-void ShowDifficulty(HWND dialog)
+// The difficulty's name as the file preview gives it.
+char* GetDifficultyNameOld(int difficulty, char* name)
+{
+    return GetDifficultyName(difficulty, name);
+}
+
+void ShowDifficultyInsignia(HWND dialog)
 {
     const int difficulty =
         gOwn->havePreview ? int{gOwn->preview->difficulty} : int{kPreviewDifficulties};
     if (difficulty < kPreviewDifficulties) {
         char name[8];
-        SetDlgItemTextA(dialog, IDC_OWN_DIFFICULTY, GetDifficultyName(difficulty, name));
+        SetDlgItemTextA(dialog, IDC_OWN_DIFFICULTY, GetDifficultyNameOld(difficulty, name));
     } else {
         SetDlgItemTextA(dialog, IDC_OWN_DIFFICULTY, "");
     }
@@ -174,7 +180,7 @@ void ShowFileSections(HWND dialog, const char* path, int page)
         return;
     }
     SetDlgItemTextA(dialog, IDC_OWN_TITLE, copy->title);
-    ShowDifficulty(dialog);
+    ShowDifficultyInsignia(dialog);
     MakeThumbnails(dialog);
     ShowPage(dialog, page);
     EnableControl(dialog, IDC_OWN_IMAGE, true);
@@ -261,14 +267,14 @@ void ChooseFolderAndPattern(int kind)
     const char* folder = GetDataPath(path >= 0 ? path : kDataPathZr, nullptr);
     std::snprintf(gOwn->folder, sizeof gOwn->folder, "%s", folder ? folder : "");
     if (gOwn->folder[0] == '\0')
-        std::snprintf(gOwn->folder, sizeof gOwn->folder, "%s", GetProgramFolder());
+        std::snprintf(gOwn->folder, sizeof gOwn->folder, "%s", GetProgramDir());
     if (!EndsWithSeparator(gOwn->folder) && std::strlen(gOwn->folder) + 1 < sizeof gOwn->folder)
         std::strcat(gOwn->folder, "\\");
 }
 
 INT_PTR OnOwnInit(HWND dialog, int kind)
 {
-    gOwn->kind = kind;
+    gOwn->gFileDialogKind = kind;
     ChooseFolderAndPattern(kind);
     gOwn->insignia = LoadBitmapResource(kInsigniaBitmap, nullptr);
     gOwn->faces = LoadBitmapResource(kPageButtonBitmap, nullptr);
@@ -344,7 +350,7 @@ void OnOwnOk(HWND dialog)
     EndDialog(dialog, 1);
 }
 
-void OnOwnCommand(HWND dialog, int id, int notify)
+void OnFileSelectCommand(HWND dialog, int id, int notify)
 {
     if (id >= IDC_OWN_PAGE_ALL && id < IDC_OWN_PAGE_ALL + kPageCount) {
         ShowPage(dialog, id - IDC_OWN_PAGE_ALL);
@@ -418,13 +424,19 @@ void OnOwnPaint(HWND dialog)
     EndPaint(dialog, &paint);
 }
 
+// No difficulty to show: the insignia's place painted light grey.
+void ClearDifficultyPicture(const DRAWITEMSTRUCT* item)
+{
+    FillRectColor(item->hDC, 0, 0, item->rcItem.right, item->rcItem.bottom, kLightGrey);
+}
+
 // The insignia of the difficulty from its strip, or light grey.
 void DrawInsignia(const DRAWITEMSTRUCT* item)
 {
     const int difficulty =
         gOwn->havePreview ? int{gOwn->preview->difficulty} : int{kPreviewDifficulties};
     if (difficulty >= kPreviewDifficulties || !gOwn->insignia) {
-        FillRectColor(item->hDC, 0, 0, item->rcItem.right, item->rcItem.bottom, kLightGrey);
+        ClearDifficultyPicture(item);
         return;
     }
     DrawBitmapPart(item->hDC, 0, 0, gOwn->insignia, 0, difficulty * kInsigniaHeight, kInsigniaWidth,
@@ -555,7 +567,7 @@ INT_PTR CALLBACK FileSelectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_INITDIALOG:
         return OnOwnInit(dialog, static_cast<int>(lParam));
     case WM_COMMAND:
-        OnOwnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        OnFileSelectCommand(dialog, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_PAINT:
         OnOwnPaint(dialog);

@@ -300,21 +300,30 @@ std::vector<uint8_t> WrapPackedDibAsBmp(const uint8_t* dib, size_t bytes)
     return file;
 }
 
+bool ReadBitmapFileHeader(const uint8_t* data, size_t size, bool* hasFileHeader,
+                          uint32_t* pixelOffset)
+{
+    *hasFileHeader = false;
+    *pixelOffset = 0;
+    if (size < 2 || data[0] != 'B' || data[1] != 'M')
+        return true;
+    if (size < kBmpFileHeaderBytes)
+        return false;
+    *hasFileHeader = true;
+    *pixelOffset = ReadU32(data + 10);
+    return true;
+}
+
 DibResult ParseDib(const uint8_t* data, size_t size, DibRecord* out)
 {
     if (!data)
         size = 0;
     // 1. The optional file header: without "BM" the bytes are a packed DIB.
-    size_t at = 0;
     bool hasFileHeader = false;
     uint32_t fileOffset = 0;
-    if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
-        if (size < kBmpFileHeaderBytes)
-            return kDibTruncatedHeader;
-        hasFileHeader = true;
-        fileOffset = ReadU32(data + 10);
-        at = kBmpFileHeaderBytes;
-    }
+    if (!ReadBitmapFileHeader(data, size, &hasFileHeader, &fileOffset))
+        return kDibTruncatedHeader;
+    const size_t at = hasFileHeader ? kBmpFileHeaderBytes : 0;
     // 2. The info header: 40 bytes, or a 12-byte core header widened.
     if (size - at < 4)
         return kDibTruncatedHeader;
@@ -435,6 +444,20 @@ size_t Bmp8FileBytes(int width, int height)
     return kBmp8PixelOffset + static_cast<size_t>(RowBytes8(width)) * static_cast<size_t>(height);
 }
 
+DibInfoHeader NormalizeDibHeader(int width, int height)
+{
+    DibInfoHeader h{};
+    h.size = kDibInfoHeaderBytes;
+    h.width = width;
+    h.height = height;
+    h.planes = 1;
+    h.bitCount = 8;
+    h.sizeImage =
+        static_cast<uint32_t>(static_cast<size_t>(RowBytes8(width)) * static_cast<size_t>(height));
+    h.clrUsed = 256;
+    return h;
+}
+
 std::vector<uint8_t> WriteBmp8(const PixelView& view, const Rgbq* table)
 {
     std::vector<uint8_t> file;
@@ -448,15 +471,7 @@ std::vector<uint8_t> WriteBmp8(const PixelView& view, const Rgbq* table)
     WriteU16(p, kBmpFileType);
     WriteU32(p + 2, static_cast<uint32_t>(fileBytes));
     WriteU32(p + 10, kBmp8PixelOffset);
-    DibInfoHeader h{};
-    h.size = kDibInfoHeaderBytes;
-    h.width = view.width;
-    h.height = height;
-    h.planes = 1;
-    h.bitCount = 8;
-    h.sizeImage = static_cast<uint32_t>(fileBytes - kBmp8PixelOffset);
-    h.clrUsed = 256;
-    WriteInfoHeader(p + kBmpFileHeaderBytes, h);
+    WriteInfoHeader(p + kBmpFileHeaderBytes, NormalizeDibHeader(view.width, height));
     uint8_t* entry = p + kBmpFileHeaderBytes + kDibInfoHeaderBytes;
     for (int i = 0; table && i < 256; ++i, entry += 4) {
         entry[0] = table[i].blue;

@@ -132,6 +132,12 @@ struct DibRecord {
     const uint8_t* pixels; // the rows, bottom-up, inside the parsed bytes
 };
 
+// The 14-byte file header at the start of the bytes: when they begin with
+// "BM", *hasFileHeader and the pixel offset it gives; else the bytes are a
+// packed DIB (false, 0). false only for "BM" bytes too short for the header.
+bool ReadBitmapFileHeader(const uint8_t* data, size_t size, bool* hasFileHeader,
+                          uint32_t* pixelOffset);
+
 // Parses a BMP file (with its "BM" header; the pixel offset honoured) or a
 // packed DIB (header, colour table, pixels in a row). Fills *out only on
 // kDibOk; out->pixels then points into data.
@@ -162,6 +168,10 @@ size_t Bmp8FileBytes(int width, int height);
 // view without pixels or sizes beyond kImage8MaxSide; a null table writes
 // black.
 std::vector<uint8_t> WriteBmp8(const PixelView& view, const Rgbq* table);
+// The 40-byte header of such a file: positive height, planes 1, 8 bits, no
+// compression, the image size (row bytes x height), resolutions 0, colours
+// used 256, colours important 0.
+DibInfoHeader NormalizeDibHeader(int width, int height);
 std::vector<uint8_t> WriteBmpImage8(const Image8& image);
 
 // The palette of a picture's header (DibCreatePalette): only a 40-byte header

@@ -100,6 +100,34 @@ void SystemColorTable(HWND window, Rgbq out[256])
     ReleaseDC(window, dc);
 }
 
+// The header (a core header widened), the colour table and where the pixels
+// lie, of a packed DIB in memory (a bitmap resource): every size checked
+// against the bytes. false when it cannot be read.
+bool ReadDibHeaderFromMemory(const uint8_t* data, size_t size, DibRecord* out)
+{
+    return data && ParseDib(data, size, out) == kDibOk;
+}
+
+// The same from a file's bytes, which may begin with the 14-byte file header
+// (ReadBitmapFileHeader); its pixel offset then says where the pixels lie.
+bool ReadDibHeaderFromFile(const std::vector<uint8_t>& file, DibRecord* out)
+{
+    return ParseDib(file.data(), file.size(), out) == kDibOk;
+}
+
+// The logical palette of a header block (header and colour table).
+HPALETTE DibPaletteFromHandle(const BITMAPINFO* header)
+{
+    DibInfoHeader h;
+    std::memcpy(&h, &header->bmiHeader, sizeof h);
+    DibPaletteEntry entries[256];
+    const int count =
+        DibCreatePalette(h, reinterpret_cast<const Rgbq*>(header->bmiColors), entries);
+    if (count <= 0)
+        return nullptr;
+    return CreateLogicalPalette(entries, count);
+}
+
 // Makes the picture from a parsed file or resource: an 8-bit section with
 // the picture's table (entries it does not store are black) and its pixels.
 bool LoadFromRecord(DibImage* image, const DibRecord& record)
@@ -175,14 +203,7 @@ HPALETTE DibImage::DibMakePalette()
 {
     if (!header)
         return nullptr;
-    DibInfoHeader h;
-    std::memcpy(&h, &header->bmiHeader, sizeof h);
-    DibPaletteEntry entries[256];
-    const int count =
-        DibCreatePalette(h, reinterpret_cast<const Rgbq*>(header->bmiColors), entries);
-    if (count <= 0)
-        return nullptr;
-    return CreateLogicalPalette(entries, count);
+    return DibPaletteFromHandle(header);
 }
 
 HBITMAP DibImage::DibGetHBitmap()
@@ -318,7 +339,7 @@ bool OpenDIB(DibImage* image, const char* name)
         HGLOBAL loaded = LoadResource(module, found);
         const void* data = loaded ? LockResource(loaded) : nullptr;
         DibRecord record;
-        if (data && ParseDib(static_cast<const uint8_t*>(data), size, &record) == kDibOk &&
+        if (ReadDibHeaderFromMemory(static_cast<const uint8_t*>(data), size, &record) &&
             LoadFromRecord(image, record))
             return true;
         DestroyDib(image);
@@ -350,7 +371,7 @@ bool OpenDIB(DibImage* image, const char* name)
     // 3. The header, colour table and pixels, every size checked against the
     //    file's bytes.
     DibRecord record;
-    if (ParseDib(bytes.data(), bytes.size(), &record) != kDibOk || !LoadFromRecord(image, record)) {
+    if (!ReadDibHeaderFromFile(bytes, &record) || !LoadFromRecord(image, record)) {
         char* kept = image->name;
         image->name = nullptr;
         DestroyDib(image);

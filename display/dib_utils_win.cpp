@@ -42,6 +42,26 @@ const uint8_t* FindBitmapResource(const char* name, size_t* size)
     return static_cast<const uint8_t*>(data);
 }
 
+// The header (a core header widened), colour table and pixel position of a
+// picture's bytes, every size checked against them: a packed DIB in memory
+// (ReadPackedDibAtCursor) or a BMP file's bytes (ReadDibInfo, through
+// ReadDibHeaderLread, where a missing image size is the rows' size). false
+// when they cannot be read.
+bool ReadPackedDibAtCursor(const uint8_t* data, size_t size, DibRecord* out)
+{
+    return data && ParseDib(data, size, out) == kDibOk;
+}
+
+bool ReadDibHeaderLread(const uint8_t* file, size_t size, DibRecord* out)
+{
+    return file && ParseDib(file, size, out) == kDibOk;
+}
+
+bool ReadDibInfo(const uint8_t* file, size_t size, DibRecord* out)
+{
+    return ReadDibHeaderLread(file, size, out);
+}
+
 // A packed DIB of a parsed picture with a colour table of tableEntries
 // entries (the stored ones, then black), the header's image size and
 // colours-used filled in.
@@ -153,12 +173,19 @@ BITMAPINFOHEADER* LoadDib(const char* name, bool fromFile)
 {
     if (!name)
         return nullptr;
-    if (fromFile) {
-        std::vector<uint8_t> bytes;
-        if (!LoadFileBytes(name, &bytes))
-            return nullptr;
-        return LoadPackedDibFromMemory(bytes.data(), bytes.size());
-    }
+    return fromFile ? LoadDibFile(name) : LoadDibResource(name);
+}
+
+BITMAPINFOHEADER* LoadDibFile(const char* name)
+{
+    std::vector<uint8_t> bytes;
+    if (!LoadFileBytes(name, &bytes))
+        return nullptr;
+    return ReadDibFile(bytes.data(), bytes.size());
+}
+
+BITMAPINFOHEADER* LoadDibResource(const char* name)
+{
     size_t size = 0;
     const uint8_t* data = FindBitmapResource(name, &size);
     if (!data)
@@ -180,7 +207,15 @@ BITMAPINFOHEADER* LoadDib(const char* name, bool fromFile)
 BITMAPINFOHEADER* LoadPackedDibFromMemory(const uint8_t* data, size_t size)
 {
     DibRecord record;
-    if (!data || ParseDib(data, size, &record) != kDibOk)
+    if (!ReadPackedDibAtCursor(data, size, &record))
+        return nullptr;
+    return MakePackedDib(record, record.colorCount);
+}
+
+BITMAPINFOHEADER* ReadDibFile(const uint8_t* file, size_t size)
+{
+    DibRecord record;
+    if (!ReadDibInfo(file, size, &record))
         return nullptr;
     return MakePackedDib(record, record.colorCount);
 }
@@ -222,7 +257,11 @@ HPALETTE GetDibPalette(BITMAPINFOHEADER* dib)
 {
     if (!dib)
         return nullptr;
-    const DibRecord record = RecordOf(dib);
+    return CreateDibPalette(RecordOf(dib));
+}
+
+HPALETTE CreateDibPalette(const DibRecord& record)
+{
     DibPaletteEntry entries[256];
     const int count = DibCreatePlainPalette(record, entries);
     return count > 0 ? CreateLogicalPalette(entries, count) : nullptr;
@@ -577,4 +616,9 @@ int GetCurrentDir(char* buffer)
         return 0;
     }
     return static_cast<int>(length);
+}
+
+bool IsMaximizeCommand(WPARAM command)
+{
+    return (command & 0xFFF0) == SC_MAXIMIZE;
 }

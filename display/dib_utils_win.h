@@ -61,6 +61,11 @@ int SaveBitmapAsBmp(const char* fileName, HBITMAP bitmap, const RGBQUAD* colors)
 // table, rows bottom-up of RowBytes8(width) bytes: read as 32-bit colours and
 // each matched to the nearest entry (the first of equal ones), so the result
 // is the same on every display. Empty on failure.
+// A bitmap as the bytes of an 8-bit BMP file with the 256-entry table: a
+// DIB section's indexes as they are, any other bitmap's pixels as the
+// nearest entries of the table (BitmapToDib8). Empty on failure.
+std::vector<uint8_t> BitmapToDib(HBITMAP bitmap, const Rgbq* table);
+std::vector<uint8_t> BitmapToDib8(HBITMAP bitmap, const Rgbq* table);
 std::vector<uint8_t> ReadBitmapIndexes(HBITMAP bitmap, const Rgbq* table, int count, int width,
                                        int height);
 
@@ -76,6 +81,12 @@ std::vector<uint8_t> ReadBitmapIndexes(HBITMAP bitmap, const Rgbq* table, int co
 // anything else shows "Unknown DIB format" / "FATAL ERROR" and gives null.
 // The file form accepts what ParseDib accepts. Null when missing.
 BITMAPINFOHEADER* LoadDib(const char* name, bool fromFile);
+// LoadDib's two forms: a file's BMP image, a bitmap resource of the program.
+BITMAPINFOHEADER* LoadDibFile(const char* name);
+BITMAPINFOHEADER* LoadDibResource(const char* name);
+// A BMP file's bytes as a packed DIB (header, colour table, pixels); null
+// when they cannot be read.
+BITMAPINFOHEADER* ReadDibFile(const uint8_t* file, size_t size);
 // A packed DIB from the bytes of a BMP file or packed DIB (null when refused).
 BITMAPINFOHEADER* LoadPackedDibFromMemory(const uint8_t* data, size_t size);
 void FreeDib(BITMAPINFOHEADER* dib);
@@ -89,6 +100,8 @@ HBITMAP CreateBitmapFromDib(BITMAPINFOHEADER* dib, HPALETTE palette, UINT colorU
 // entry, flags 0 (24 bits without a table: the 256-entry ramp). Null when the
 // picture has no colours.
 HPALETTE GetDibPalette(BITMAPINFOHEADER* dib);
+// The logical palette of a parsed picture's table (null without entries).
+HPALETTE CreateDibPalette(const DibRecord& record);
 // A logical palette (version 0x300) of the entries, at most 256.
 HPALETTE CreateLogicalPalette(const DibPaletteEntry* entries, int count);
 // The header and colour table of an 8-bit picture as GDI takes them, kept in
@@ -220,6 +233,8 @@ HBITMAP GetMaskBitmap(HBITMAP bitmap);
 HFONT CreateGothicFont(int height);
 // on: the hourglass, the replaced cursor remembered; off: that cursor back.
 void SetWaitCursor(int on);
+// True for the maximize system command (its low four bits cleared).
+bool IsMaximizeCommand(WPARAM command);
 
 // ---- the control library ------------------------------------------------------
 

@@ -42,15 +42,22 @@ uint8_t GamePaletteFlags(int index)
     return kPcNoCollapse;
 }
 
+void ColorTableToPaletteEntries(const Rgbq* table, DibPaletteEntry out[256])
+{
+    for (int i = 0; i < 256; ++i) {
+        const Rgbq c = table ? table[i] : Rgbq{0, 0, 0, 0};
+        out[i] = DibPaletteEntry{c.red, c.green, c.blue, 0};
+    }
+}
+
 void BuildGamePaletteEntries(const Rgbq* table, const DibPaletteEntry* statics,
                              DibPaletteEntry out[256])
 {
     if (!statics)
         statics = kStaticColors;
-    for (int i = 0; i < 256; ++i) {
-        const Rgbq c = table ? table[i] : Rgbq{0, 0, 0, 0};
-        out[i] = DibPaletteEntry{c.red, c.green, c.blue, GamePaletteFlags(i)};
-    }
+    ColorTableToPaletteEntries(table, out);
+    for (int i = 0; i < 256; ++i)
+        out[i].flags = GamePaletteFlags(i);
     for (int k = 0; k < kStaticColorCount; ++k) {
         DibPaletteEntry& e = out[StaticIndex(k)];
         e.red = statics[k].red;

@@ -34,6 +34,10 @@ extern const DibPaletteEntry kStaticColors[kStaticColorCount];
 // kPcNoCollapse for 10-245, kPcNoCollapse | kPcReserved for 64-71.
 uint8_t GamePaletteFlags(int index);
 
+// 256 palette entries of a colour table's red, green and blue (null: black),
+// flags 0.
+void ColorTableToPaletteEntries(const Rgbq* table, DibPaletteEntry out[256]);
+
 // The 256 entries of the game palette: colours 10-245 from table (null:
 // black), the static entries from statics (20 entries ordered as
 // kStaticColors; null: kStaticColors), flags by GamePaletteFlags.

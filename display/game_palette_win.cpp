@@ -37,7 +37,7 @@ bool LoadPaletteFrom(HWND window, const char* name)
 // Writes bytes to a file beside the target, then moves it over the target.
 // A read-only target is refused as Windows refuses to replace it (Wine
 // running as root would replace it all the same).
-bool WriteFileReplacing(const char* fileName, const std::vector<uint8_t>& bytes)
+bool WriteBmpToFile(const char* fileName, const std::vector<uint8_t>& bytes)
 {
     const DWORD attributes = GetFileAttributesA(fileName);
     if (attributes != INVALID_FILE_ATTRIBUTES &&
@@ -212,12 +212,20 @@ void ClearSystemPalette()
     DeleteObject(palette);
 }
 
-int SaveBitmapAsBmp(const char* fileName, HBITMAP bitmap, const RGBQUAD* colors)
+std::vector<uint8_t> BitmapToDib8(HBITMAP bitmap, const Rgbq* table)
 {
-    if (!fileName || !bitmap || !colors)
-        return 0;
-    const Rgbq* table = reinterpret_cast<const Rgbq*>(colors);
-    std::vector<uint8_t> file;
+    BITMAP info;
+    if (GetObjectA(bitmap, sizeof info, &info) != sizeof info || info.bmWidth <= 0 ||
+        info.bmHeight <= 0 || info.bmWidth > kImage8MaxSide || info.bmHeight > kImage8MaxSide)
+        return {};
+    std::vector<uint8_t> rows = ReadBitmapIndexes(bitmap, table, 256, info.bmWidth, info.bmHeight);
+    if (rows.empty())
+        return {};
+    return WriteBmp8(PixelView{rows.data(), info.bmWidth, info.bmHeight}, table);
+}
+
+std::vector<uint8_t> BitmapToDib(HBITMAP bitmap, const Rgbq* table)
+{
     DIBSECTION section;
     if (GetObjectA(bitmap, sizeof section, &section) == sizeof section && section.dsBm.bmBits &&
         section.dsBmih.biBitCount == 8 && section.dsBmih.biCompression == BI_RGB) {
@@ -227,19 +235,17 @@ int SaveBitmapAsBmp(const char* fileName, HBITMAP bitmap, const RGBQUAD* colors)
         const PixelView view{static_cast<uint8_t*>(section.dsBm.bmBits),
                              static_cast<int>(section.dsBmih.biWidth),
                              static_cast<int>(section.dsBmih.biHeight)};
-        file = WriteBmp8(view, table);
-    } else {
-        BITMAP info;
-        if (GetObjectA(bitmap, sizeof info, &info) != sizeof info || info.bmWidth <= 0 ||
-            info.bmHeight <= 0 || info.bmWidth > kImage8MaxSide || info.bmHeight > kImage8MaxSide)
-            return 0;
-        std::vector<uint8_t> rows =
-            ReadBitmapIndexes(bitmap, table, 256, info.bmWidth, info.bmHeight);
-        if (rows.empty())
-            return 0;
-        file = WriteBmp8(PixelView{rows.data(), info.bmWidth, info.bmHeight}, table);
+        return WriteBmp8(view, table);
     }
+    return BitmapToDib8(bitmap, table);
+}
+
+int SaveBitmapAsBmp(const char* fileName, HBITMAP bitmap, const RGBQUAD* colors)
+{
+    if (!fileName || !bitmap || !colors)
+        return 0;
+    const std::vector<uint8_t> file = BitmapToDib(bitmap, reinterpret_cast<const Rgbq*>(colors));
     if (file.empty())
         return 0;
-    return WriteFileReplacing(fileName, file) ? 1 : 0;
+    return WriteBmpToFile(fileName, file) ? 1 : 0;
 }

@@ -89,10 +89,10 @@ MapImageRender CanvasRender()
 // picture without overlap) with one colour.
 void FillHexShape(const MapImageRender& render, int column, int row, uint8_t index)
 {
-    const HexPoint at = MapImageHexToPixel(render.hex, column, row);
+    const HexPoint at = MapImageHexToPixel(render.gMapImageHexSize, column, row);
     if (at.x == kNoHexPixel || !render.target)
         return;
-    const int s = render.hex.width;
+    const int s = render.gMapImageHexSize.width;
     for (int y = 0; y < s; ++y) {
         int first = 0;
         int last = -1;
@@ -306,7 +306,7 @@ int CurrentTool()
 
 bool HexUnderPixel(int x, int y, int* column, int* row)
 {
-    const HexPoint h = MapImagePixelToHex(gCanvas.hex, x, y);
+    const HexPoint h = MapImagePixelToHex(gCanvas.gMapImageHexSize, x, y);
     *column = h.x;
     *row = h.y;
     return IsOnMap(h.x, h.y);

@@ -368,6 +368,23 @@ void DrawPartyMarks(const MapGraphics& g, int column, int row, int count, bool f
         DrawMarkerRect(g, at.x + 8, at.y, kStateMarkLeft, 0, kStateMarkWidth, kStateMarkHeight, 0);
 }
 
+void CopyDibCellMasked(uint8_t* out, ptrdiff_t outStep, const uint8_t* from, ptrdiff_t fromStep,
+                       const uint8_t* mask, ptrdiff_t maskStep, int width, int height,
+                       uint8_t maskValue, uint8_t key)
+{
+    for (int y = 0;;) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t v = from[x];
+            out[x] = mask[x] == maskValue && v != key ? v : out[x];
+        }
+        if (++y >= height)
+            break;
+        out += outStep;
+        from += fromStep;
+        mask += maskStep;
+    }
+}
+
 void RestoreHexBackground(const MapGraphics& g, int column, int row)
 {
     const int s = HexSizeOf(g);
@@ -403,18 +420,8 @@ void RestoreHexBackground(const MapGraphics& g, int column, int row)
         g.buffer.height < 0 ? g.buffer.RowBytes() : -static_cast<ptrdiff_t>(g.buffer.RowBytes());
     const ptrdiff_t fromStep = -static_cast<ptrdiff_t>(bg.RowBytes());
     const ptrdiff_t maskStep = -static_cast<ptrdiff_t>(g.markers->RowBytes());
-    const int width = right - left;
-    for (int y = top;;) {
-        for (int x = 0; x < width; ++x) {
-            const uint8_t v = from[x];
-            out[x] = mask[x] == kHexMaskInside && v != 0 ? v : out[x];
-        }
-        if (++y >= bottom)
-            break;
-        out += outStep;
-        from += fromStep;
-        mask += maskStep;
-    }
+    CopyDibCellMasked(out, outStep, from, fromStep, mask, maskStep, right - left, bottom - top,
+                      kHexMaskInside, 0);
 }
 
 void RestoreAllHexes(const MapGraphics& g)

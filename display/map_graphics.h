@@ -193,6 +193,13 @@ void DrawPartyMarks(const MapGraphics& g, int column, int row, int count, bool f
 // current size, the marker sheet, the background and the buffer are there,
 // or for a hex off the map.
 void RestoreHexBackground(const MapGraphics& g, int column, int row);
+// RestoreHexBackground's copy: the pixels of a cell that lie inside a mask
+// (mask pixel maskValue) and are not the key go over the destination; the
+// others leave it as it is. width x height pixels, each row pointer moving by
+// its own step.
+void CopyDibCellMasked(uint8_t* out, ptrdiff_t outStep, const uint8_t* from, ptrdiff_t fromStep,
+                       const uint8_t* mask, ptrdiff_t maskStep, int width, int height,
+                       uint8_t maskValue, uint8_t key);
 // RestoreHexBackground for every hex of the map, rows 0-47, columns 0-47
 // within each row (hexes outside the buffer cost only their clipping).
 void RestoreAllHexes(const MapGraphics& g);

@@ -21,17 +21,17 @@ namespace {
 
 // What LoadMapGraphics holds until FreeMapGraphics.
 struct MapSheets {
-    Image8 markers;   // 8011
-    Image8 overlays;  // 8010, drawn only by DrawBuildingOverlayOnBackground
-    Image8 cell32;    // 8012
-    Image8 cell16;    // 8013
-    Image8 terrain32; // "terares.bmp"
-    Image8 terrain16; // "terare16.bmp"
+    Image8 gMarkerSheet;    // 8011
+    Image8 overlays;        // 8010, drawn only by DrawBuildingOverlayOnBackground
+    Image8 cell32;          // 8012
+    Image8 cell16;          // 8013
+    Image8 gTerrainTiles32; // "terares.bmp"
+    Image8 gTerrainTiles16; // "terare16.bmp"
     DibImage* hqStrip = nullptr;
     HBITMAP numberMarks = nullptr;
 };
 MapSheets gSheets;
-Image8 gBackground;
+Image8 gMapBackground;
 HWND gShutdownWindow = nullptr;
 HWND gInvalidateWindow = nullptr;
 
@@ -99,10 +99,10 @@ bool LoadSprites()
 void PointRecordAtSheets()
 {
     MapGraphics& g = gMapGraphics;
-    g.markers = gSheets.markers.Empty() ? nullptr : &gSheets.markers;
+    g.markers = gSheets.gMarkerSheet.Empty() ? nullptr : &gSheets.gMarkerSheet;
     g.overlays = gSheets.overlays.Empty() ? nullptr : &gSheets.overlays;
-    g.terrain32 = gSheets.terrain32.Empty() ? nullptr : &gSheets.terrain32;
-    g.terrain16 = gSheets.terrain16.Empty() ? nullptr : &gSheets.terrain16;
+    g.terrain32 = gSheets.gTerrainTiles32.Empty() ? nullptr : &gSheets.gTerrainTiles32;
+    g.terrain16 = gSheets.gTerrainTiles16.Empty() ? nullptr : &gSheets.gTerrainTiles16;
     g.cell32 = gSheets.cell32.Empty() ? nullptr : &gSheets.cell32;
     g.cell16 = gSheets.cell16.Empty() ? nullptr : &gSheets.cell16;
     g.sprites = gUnitSprites.Loaded() ? &gUnitSprites : nullptr;
@@ -156,6 +156,19 @@ HWND GetMapWindowForInvalidate()
 
 // ---- sheets -------------------------------------------------------------------
 
+// The HQ map's colour strip "HQTERA.BMP": 1 when it could be made.
+int LoadHqPalette()
+{
+    gSheets.hqStrip = new DibImage("HQTERA.BMP");
+    return gSheets.hqStrip->Empty() ? 0 : 1;
+}
+
+void FreeHqPalette()
+{
+    delete gSheets.hqStrip;
+    gSheets.hqStrip = nullptr;
+}
+
 int LoadMapGraphics()
 {
     FreeMapGraphics();
@@ -163,15 +176,13 @@ int LoadMapGraphics()
               LoadResourceSheet(IDB_CELL16, &gSheets.cell16);
     if (ok) {
         InitMapBufferColors();
-        ok = LoadNamedSheet("terares.bmp", &gSheets.terrain32) &&
-             LoadNamedSheet("terare16.bmp", &gSheets.terrain16) &&
-             LoadResourceSheet(IDB_MARKS, &gSheets.markers) &&
+        ok = LoadNamedSheet("terares.bmp", &gSheets.gTerrainTiles32) &&
+             LoadNamedSheet("terare16.bmp", &gSheets.gTerrainTiles16) &&
+             LoadResourceSheet(IDB_MARKS, &gSheets.gMarkerSheet) &&
              LoadResourceSheet(IDB_BUILDING_OVERLAYS, &gSheets.overlays);
     }
-    if (ok) {
-        gSheets.hqStrip = new DibImage("HQTERA.BMP");
-        ok = !gSheets.hqStrip->Empty();
-    }
+    if (ok)
+        ok = LoadHqPalette() != 0;
     if (ok) {
         gSheets.numberMarks = LoadBitmapResource(IDB_NUMBER_MARKS, nullptr);
         ok = gSheets.numberMarks != nullptr;
@@ -188,14 +199,13 @@ int LoadMapGraphics()
 void FreeMapGraphics()
 {
     FreeUnitSprites(&gUnitSprites);
-    gSheets.markers = Image8();
+    gSheets.gMarkerSheet = Image8();
     gSheets.overlays = Image8();
     gSheets.cell32 = Image8();
     gSheets.cell16 = Image8();
-    gSheets.terrain32 = Image8();
-    gSheets.terrain16 = Image8();
-    delete gSheets.hqStrip;
-    gSheets.hqStrip = nullptr;
+    gSheets.gTerrainTiles32 = Image8();
+    gSheets.gTerrainTiles16 = Image8();
+    FreeHqPalette();
     if (gSheets.numberMarks)
         DeleteObject(gSheets.numberMarks);
     gSheets.numberMarks = nullptr;
@@ -320,7 +330,7 @@ void DestroyMapBuffer()
 
 void FreeMapBackground()
 {
-    gBackground = Image8();
+    gMapBackground = Image8();
     gMapGraphics.background = nullptr;
 }
 
@@ -334,9 +344,9 @@ Image8* LoadMapBackground(int hexSize)
         ShowBackgroundFailure();
         return nullptr;
     }
-    gBackground = std::move(picture);
-    gMapGraphics.background = &gBackground;
-    return &gBackground;
+    gMapBackground = std::move(picture);
+    gMapGraphics.background = &gMapBackground;
+    return &gMapBackground;
 }
 
 int ReloadMapBackground(const MapHex* hexes)

@@ -67,6 +67,10 @@ HWND GetMapWindowForInvalidate();
 int LoadMapGraphics();
 // Frees every sheet LoadMapGraphics loads (safe to call twice).
 void FreeMapGraphics();
+// The HQ map's colour strip alone (part of LoadMapGraphics and FreeMapGraphics):
+// 1 when it was made.
+int LoadHqPalette();
+void FreeHqPalette();
 // The loaded extras nothing in this layer draws with: the HQ map's colour
 // strip and the number marks 1-10 (120 x 12 device bitmap).
 DibImage* GetHqColorStrip();

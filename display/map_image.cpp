@@ -47,7 +47,7 @@ int GroundUnder(uint8_t terrain)
 // sheet; a missing or short sheet leaves the target as it is.
 void DrawCell(const MapImageRender& render, const Image8* sheet, int cellX, int cellY, HexPoint at)
 {
-    const int s = render.hex.width;
+    const int s = render.gMapImageHexSize.width;
     if (!sheet || sheet->Empty() || cellX < 0 || cellY < 0 || cellX + s > sheet->Width() ||
         cellY + s > sheet->Height())
         return;
@@ -107,11 +107,11 @@ int RiverCellIndex(const MapHex* hexes, int column, int row)
 
 void DrawHex(const MapImageRender& render, int column, int row)
 {
-    const HexPoint at = MapImageHexToPixel(render.hex, column, row);
+    const HexPoint at = MapImageHexToPixel(render.gMapImageHexSize, column, row);
     if (at.x == kNoHexPixel || !render.target || !render.hexes)
         return;
     const MapHex& hex = render.hexes[row * kMapSize + column];
-    const int s = render.hex.width;
+    const int s = render.gMapImageHexSize.width;
     const int f = render.hexFrame ? 3 * s : 0;
     const uint8_t t = hex.terrain;
 
@@ -153,8 +153,8 @@ namespace {
 // background.
 void DrawEdgeRing(const MapImageRender& render)
 {
-    const int s = render.hex.width;
-    const int pitch = render.hex.height - render.hex.overlap;
+    const int s = render.gMapImageHexSize.width;
+    const int pitch = render.gMapImageHexSize.height - render.gMapImageHexSize.overlap;
     const int f = render.hexFrame ? 3 * s : 0;
     for (int row = -1; row <= kMapSize; ++row)
         for (int column = -1; column <= kMapSize; ++column) {
@@ -206,6 +206,17 @@ bool PreparePicture(Image8* picture, const MapImageHexSize& hex, const Rgbq* col
 
 } // namespace
 
+void SetHexSize(MapImageRender* render, MapImageHexSize hex)
+{
+    render->gMapImageHexSize = hex;
+}
+
+void SetTileSources(MapImageRender* render, Image8* target, const MapImageSheets& sheets)
+{
+    render->target = target;
+    render->sheets = sheets;
+}
+
 int RenderMapImages(const MapImageSources& sources, MapImages* images)
 {
     if (!sources.hexes || !images)
@@ -233,12 +244,11 @@ int RenderMapImages(const MapImageSources& sources, MapImages* images)
             return 0;
         pass.picture->Fill(sources.whiteIndex);
         MapImageRender render;
-        render.target = pass.picture;
-        render.hex = pass.hex;
+        SetHexSize(&render, pass.hex);
+        SetTileSources(&render, pass.picture, pass.sheets);
         render.hexes = sources.hexes;
         render.coast = coast.get();
         render.editor = sources.editorLayer;
-        render.sheets = pass.sheets;
         render.hexFrame = sources.hexFrame;
         DrawAllHexes(render);
     }

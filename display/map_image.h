@@ -44,13 +44,18 @@ struct MapImageSheets {
 // from.
 struct MapImageRender {
     Image8* target = nullptr;
-    MapImageHexSize hex = kMapImageHex32;
+    MapImageHexSize gMapImageHexSize = kMapImageHex32;
     const MapHex* hexes = nullptr;      // kHexCount cells, row-major
     const CoastLayer* coast = nullptr;  // null: no coast pieces
     const CoastLayer* editor = nullptr; // null: an empty editor layer
     MapImageSheets sheets;
     bool hexFrame = false; // the HexFrame switch: framed cells three rows lower
 };
+
+// The hex size of a pass, and the picture it draws into with the sheets it
+// draws from.
+void SetHexSize(MapImageRender* render, MapImageHexSize hex);
+void SetTileSources(MapImageRender* render, Image8* target, const MapImageSheets& sheets);
 
 // For every sea or shallows hex, slot d (0..5, route order SE, E, NE, NW, W,
 // SW) = neighbour bit + 1 of each neighbour on the map that is neither sea,

@@ -117,6 +117,11 @@ int FreeMapPreview()
     return 1;
 }
 
+void ClearMapPreview()
+{
+    FreeMapPreview();
+}
+
 MapPreviewRecord* GetMapPreviewRecord()
 {
     return gMapPreview;

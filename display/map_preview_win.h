@@ -18,6 +18,8 @@
 int MakeMapPreview(HWND window, const char* path, int noBitmaps);
 // Deletes the thumbnails and the record; 1, also when there is none.
 int FreeMapPreview();
+// Forgets the last record before a file dialog starts choosing (FreeMapPreview).
+void ClearMapPreview();
 // The current record, or null.
 MapPreviewRecord* GetMapPreviewRecord();
 // A thumbnail of the current record as a bitmap (kThumbnailTerrain,

@@ -17,7 +17,7 @@ const int kRangeStep = 50;
 const int kLineFactorTurn = 100;
 
 // Count index of the building kinds shown, in row order.
-const int kSiteRowKinds[kSiteRowCount] = {2, 3, 4, 1};
+const int SitePageKinds[kSiteRowCount] = {2, 3, 4, 1};
 
 } // namespace
 
@@ -180,7 +180,27 @@ void CountPartiesByWeaponType(unsigned nation, int counts[kPartyClassCount])
 
 int SiteKindOfRow(int row)
 {
-    return row >= 0 && row < kSiteRowCount ? kSiteRowKinds[row] : 0;
+    return row >= 0 && row < kSiteRowCount ? SitePageKinds[row] : 0;
+}
+
+int GetNationValue(int nation, int n)
+{
+    if (n < 0 || n > 4)
+        return -1;
+    if (nation == -1) {
+        const GameHeader* header = GetGameHeader();
+        return header ? header->buildingCounts[n] : -1;
+    }
+    const Nation* nations = GetNationTable();
+    if (nation < 0 || nation >= kNationCount || !nations)
+        return -1;
+    return nations[nation].buildingCounts[n];
+}
+
+void GetTurnNumber(int* out)
+{
+    const GameHeader* header = GetGameHeader();
+    *out = header ? header->turn : 0;
 }
 
 int LargestSiteCount()

@@ -89,6 +89,12 @@ void CountPartiesByWeaponType(unsigned nation, int counts[kPartyClassCount]);
 // Building kind (Nation/GameHeader count index) of row r of page 0: air
 // base, army base, naval base, city.
 int SiteKindOfRow(int row);
+// Count n (0-4: capital, city, air, army, naval base) of nation index 0-3's
+// buildings, or with nation -1 the map's totals; -1 for any other n (or a
+// nation index out of range, or no game).
+int GetNationValue(int nation, int n);
+// The game's current turn into *out (0 without a game).
+void GetTurnNumber(int* out);
 // Largest count of the four shown kinds over the four nations.
 int LargestSiteCount();
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const ToolButtonPlace kPlaces[kToolButtonCount] = {
+const ToolButtonPlace ToolButtonIds[kToolButtonCount] = {
     {kToolNextUnit, 4, 24, 72, 20, kToolActionFindParty, 0},
     {kToolNextBuilding, 76, 24, 72, 20, kToolActionFindBuilding, 0},
     {kToolUnitList, 4, 44, 72, 20, kToolActionCommand, IDM_UNIT_LIST_WINDOW},
@@ -31,14 +31,14 @@ constexpr int kNationCount = 4;
 
 const ToolButtonPlace* GetToolButtonPlaces()
 {
-    return kPlaces;
+    return ToolButtonIds;
 }
 
 const ToolButtonPlace* FindToolButtonPlace(int id)
 {
     if (id < kToolFirstButton || id > kToolLastButton)
         return nullptr;
-    return &kPlaces[id - kToolFirstButton];
+    return &ToolButtonIds[id - kToolFirstButton];
 }
 
 int ToolButtonFaceId(int id, int phase)

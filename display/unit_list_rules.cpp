@@ -55,8 +55,8 @@ int Sign(long long value)
 }
 
 // Natural order of two occupied entries under the key: < 0, 0 or > 0.
-int CompareByKey(unsigned nation, const PartySlotEntry& a, const PartySlotEntry& b, int key,
-                 ListTextCompare compare)
+int ComparePartiesByKey(unsigned nation, const PartySlotEntry& a, const PartySlotEntry& b, int key,
+                        ListTextCompare compare)
 {
     if (key == kColumnSlot)
         return Sign(static_cast<long long>(a.slot) - b.slot);
@@ -105,7 +105,7 @@ int CompareByKey(unsigned nation, const PartySlotEntry& a, const PartySlotEntry&
 bool ShouldSwap(unsigned nation, const PartySlotEntry& a, const PartySlotEntry& b, int key,
                 int descending, ListTextCompare compare)
 {
-    const int order = CompareByKey(nation, a, b, key, compare);
+    const int order = ComparePartiesByKey(nation, a, b, key, compare);
     const bool ascendingKey = key <= kColumnWeaponName;
     const bool swap = ascendingKey ? order > 0 : order < 0;
     return descending ? !swap : swap;
@@ -125,7 +125,7 @@ unsigned GetListNation()
                   : static_cast<unsigned>(kPartyListNoGameNation);
 }
 
-int FillPartySlotTable(unsigned nation, PartySlotEntry table[kPartiesPerNation])
+int FillPartySlotTable(unsigned nation, PartySlotTable table)
 {
     for (int i = 0; i < kPartiesPerNation; ++i) {
         const Party* party = PartyOf(nation, static_cast<unsigned>(i));
@@ -135,7 +135,7 @@ int FillPartySlotTable(unsigned nation, PartySlotEntry table[kPartiesPerNation])
     return CountListedParties(table);
 }
 
-int CountListedParties(const PartySlotEntry table[kPartiesPerNation])
+int CountListedParties(const PartySlotTable table)
 {
     int count = 0;
     for (int i = 0; i < kPartiesPerNation; ++i)
@@ -143,8 +143,8 @@ int CountListedParties(const PartySlotEntry table[kPartiesPerNation])
     return count;
 }
 
-void SortPartySlots(unsigned nation, PartySlotEntry table[kPartiesPerNation], int key,
-                    int descending, ListTextCompare compare)
+void SortPartySlots(unsigned nation, PartySlotTable table, int key, int descending,
+                    ListTextCompare compare)
 {
     if (key < 0 || key >= kPartyListColumnCount)
         return;

@@ -49,6 +49,8 @@ struct PartySlotEntry {
     uint8_t slot;
     uint8_t weapon;
 };
+// The list's rows: one entry for each of the nation's 40 parties, sorted.
+using PartySlotTable = PartySlotEntry[kPartiesPerNation];
 
 // The nation listed: kPartyListNoGameNation while no game runs, this
 // machine's nation in a network game, else the current nation.
@@ -56,8 +58,8 @@ unsigned GetListNation();
 
 // Entry i = slot i of the nation (1-4); every entry empty for any other
 // nation. Returns the number of occupied entries.
-int FillPartySlotTable(unsigned nation, PartySlotEntry table[kPartiesPerNation]);
-int CountListedParties(const PartySlotEntry table[kPartiesPerNation]);
+int FillPartySlotTable(unsigned nation, PartySlotTable table);
+int CountListedParties(const PartySlotTable table);
 
 // Text order of names (the window passes the system's locale compare; a
 // plain byte compare without one).
@@ -68,8 +70,8 @@ using ListTextCompare = int (*)(const char* a, const char* b);
 // directions. Keys 0-5 run ascending by default, 6-11 descending; descending
 // 1 inverts every comparison (equal values then swap, so that direction is
 // not stable).
-void SortPartySlots(unsigned nation, PartySlotEntry table[kPartiesPerNation], int key,
-                    int descending, ListTextCompare compare);
+void SortPartySlots(unsigned nation, PartySlotTable table, int key, int descending,
+                    ListTextCompare compare);
 
 // Status order 0-7 of the party state flags (low byte), the first match of
 // broken down, awaiting placement, acted, aboard, housed, carrying,

@@ -117,27 +117,35 @@ void ClickWeaponSortColumn(WeaponSortState* state, int column)
     }
 }
 
+int CompareWeaponRows(const WeaponListRow& a, const WeaponListRow& b, const WeaponSortState& state,
+                      WeaponNameCompare compareNames)
+{
+    int ascending;
+    if (state.column == kWeaponSortName) {
+        const Weapon* table = GetWeaponTable();
+        if (!table || !compareNames) {
+            ascending = 0;
+        } else {
+            char nameA[17], nameB[17];
+            std::memcpy(nameA, table[a.weapon].name, 16);
+            std::memcpy(nameB, table[b.weapon].name, 16);
+            nameA[16] = nameB[16] = '\0';
+            ascending = Sign(compareNames(nameA, nameB));
+        }
+    } else {
+        ascending = Sign(GetWeaponSortValue(a.weapon, state.column) -
+                         GetWeaponSortValue(b.weapon, state.column));
+    }
+    return CompareWeaponSortKeys(state.column, state.direction, ascending);
+}
+
 void SortWeaponRows(WeaponListRow* rows, int count, const WeaponSortState& state,
                     WeaponNameCompare compareNames)
 {
     if (!rows || count <= 1)
         return;
-    const Weapon* table = GetWeaponTable();
-    auto ascending = [&](const WeaponListRow& a, const WeaponListRow& b) {
-        if (state.column == kWeaponSortName) {
-            if (!table || !compareNames)
-                return 0;
-            char nameA[17], nameB[17];
-            std::memcpy(nameA, table[a.weapon].name, 16);
-            std::memcpy(nameB, table[b.weapon].name, 16);
-            nameA[16] = nameB[16] = '\0';
-            return Sign(compareNames(nameA, nameB));
-        }
-        return Sign(GetWeaponSortValue(a.weapon, state.column) -
-                    GetWeaponSortValue(b.weapon, state.column));
-    };
     std::sort(rows, rows + count, [&](const WeaponListRow& a, const WeaponListRow& b) {
-        const int order = CompareWeaponSortKeys(state.column, state.direction, ascending(a, b));
+        const int order = CompareWeaponRows(a, b, state, compareNames);
         if (order != 0)
             return order < 0;
         return a.rowIndex < b.rowIndex;

@@ -59,6 +59,10 @@ void ClickWeaponSortColumn(WeaponSortState* state, int column);
 // Names compared as the list compares them (the program passes the locale's
 // comparison); negative, 0 or positive.
 using WeaponNameCompare = int (*)(const char* a, const char* b);
+// The order of two rows under the state: negative when a comes first, 0 for
+// equal keys, positive when b comes first.
+int CompareWeaponRows(const WeaponListRow& a, const WeaponListRow& b, const WeaponSortState& state,
+                      WeaponNameCompare compareNames);
 // The rows ordered under the state. Rows with equal keys keep the order of
 // their row numbers, so the same click always gives the same list.
 void SortWeaponRows(WeaponListRow* rows, int count, const WeaponSortState& state,

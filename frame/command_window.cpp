@@ -36,7 +36,14 @@ const char kSubclassErrorCaption[] = "DrawButtonProc";
 // A tooltip text is at most 10 bytes.
 const int kTipBytes = 10;
 
-const POINT kButtonPositions[kCommandButtonCount] = {
+// The buttons' control ids, in button order: battle, merge, transform, stow
+// or land, load, cancel.
+const int CommandButtonIds[kCommandButtonCount] = {
+    kCommandButtonBattle, kCommandButtonMerge, kCommandButtonTransform,
+    kCommandButtonStow,   kCommandButtonLoad,  kCommandButtonCancel,
+};
+
+const POINT CommandButtonLayout[kCommandButtonCount] = {
     {7, 5}, {31, 5}, {7, 29}, {31, 29}, {7, 53}, {31, 53},
 };
 
@@ -95,9 +102,15 @@ int ButtonIndexOf(HWND button)
     return -1;
 }
 
+// Every message to one of the buttons passes here first; nothing needs
+// doing yet.
+void OnCommandButtonClicked(HWND) {}
+
 LRESULT CALLBACK CommandButtonSubclassProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const int index = ButtonIndexOf(button);
+    if (index >= 0)
+        OnCommandButtonClicked(GetParent(button));
     if (index < 0 || !gCommand.previousProcs[index])
         return DefWindowProcA(button, message, wParam, lParam);
     return CallWindowProcA(gCommand.previousProcs[index], button, message, wParam, lParam);
@@ -108,10 +121,9 @@ int CreateCommandButtons(HWND window)
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
     for (int i = 0; i < kCommandButtonCount; ++i) {
         HWND button = CreateWindowExA(
-            0, "button", "Button", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, kButtonPositions[i].x,
-            kButtonPositions[i].y, kCommandButtonSize, kCommandButtonSize, window,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCommandButtonFirstId + i)), instance,
-            nullptr);
+            0, "button", "Button", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CommandButtonLayout[i].x,
+            CommandButtonLayout[i].y, kCommandButtonSize, kCommandButtonSize, window,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandButtonIds[i])), instance, nullptr);
         gCommand.buttons[i] = button;
         LONG_PTR previous =
             button ? SetWindowLongPtrA(button, GWLP_WNDPROC,

@@ -180,7 +180,7 @@ void Redraw(HWND window)
     InvalidateRect(window, nullptr, FALSE);
 }
 
-void SetDragCursor(bool on)
+void SetLabelDragCursor(bool on)
 {
     if (on) {
         HCURSOR cursor = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kLabelDragCursor));
@@ -204,7 +204,7 @@ void EndDrag()
         return;
     if (GetCapture() == gLabels.window)
         ReleaseCapture();
-    SetDragCursor(false);
+    SetLabelDragCursor(false);
 }
 
 // The hex is the one under the release point the button-up message carries
@@ -323,7 +323,7 @@ void OnButtonDown(HWND window, POINT point)
     gLabels.currentCard = gLabels.draggedCard = card;
     SetCapture(window);
     gLabels.dragging = true;
-    SetDragCursor(true);
+    SetLabelDragCursor(true);
     Redraw(window);
 }
 
@@ -635,7 +635,7 @@ LRESULT CALLBACK LabelTableWndProc(HWND window, UINT message, WPARAM wParam, LPA
         // Capture taken away mid-drag (another window, a box): the drag ends.
         if (gLabels.dragging && reinterpret_cast<HWND>(lParam) != window) {
             gLabels.dragging = false;
-            SetDragCursor(false);
+            SetLabelDragCursor(false);
         }
         return 0;
     case WM_COMMAND:

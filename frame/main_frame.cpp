@@ -227,6 +227,18 @@ void RunStartupOpening(HWND frame)
     PlayThemeMusic();
 }
 
+// The MDI client that holds the game's child windows; its Window menu lists them.
+HWND CreateMdiClient(HWND frame)
+{
+    CLIENTCREATESTRUCT client{};
+    client.hWindowMenu = FindWindowPopup(GetMenu(frame));
+    client.idFirstChild = kFirstMdiChildId;
+    return CreateWindowExA(0, "MDICLIENT", nullptr,
+                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES |
+                               WS_VSCROLL | WS_HSCROLL,
+                           0, 0, 0, 0, frame, nullptr, GetModuleHandleA(nullptr), &client);
+}
+
 LRESULT OnCreate(HWND frame)
 {
     gMainWnd = frame;
@@ -236,21 +248,14 @@ LRESULT OnCreate(HWND frame)
         return -1;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    CLIENTCREATESTRUCT client{};
-    client.hWindowMenu = FindWindowPopup(GetMenu(frame));
-    client.idFirstChild = kFirstMdiChildId;
-    gMdiClient = CreateWindowExA(0, "MDICLIENT", nullptr,
-                                 WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES |
-                                     WS_VSCROLL | WS_HSCROLL,
-                                 0, 0, 0, 0, frame, nullptr, GetModuleHandleA(nullptr), &client);
+    gMdiClient = CreateMdiClient(frame);
     if (!gMdiClient)
         return -1;
     SetChildWindowFrame(frame, gMdiClient);
     SetMapShutdownWindow(frame);
     ResetPhaseFlags();
     InitMusic(frame);
-    CreateSendProgressDialog(frame);
-    CreateReceiveProgressDialog(frame);
+    CreateTransferProgressDialogs(frame);
     DragAcceptFiles(frame, TRUE);
     RunStartupOpening(frame);
     UpdateHexFrameMenuItem(frame);

@@ -188,7 +188,7 @@ void RedrawHex(int column, int row)
 {
     MapGraphics* g = SyncedMapGraphics();
     GdiFlush();
-    RedrawHexInBuffer(*g, column, row, gMarkTargets != 0);
+    RedrawHexInBuffer(*g, column, row, gTargetMarksShown != 0);
 }
 
 void RedrawMapHex(int column, int row)
@@ -209,7 +209,7 @@ void ComposeMapImage()
         return;
     GdiFlush();
     CopyViewBackground(*g);
-    DrawUnits(*g, gMarkTargets != 0);
+    DrawUnits(*g, gTargetMarksShown != 0);
     DrawMapLabels(gMapBuffer.dc);
 }
 

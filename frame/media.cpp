@@ -19,8 +19,10 @@
 #include "model/phases.h"
 #include "model/settings.h"
 
-const char* const kMusicTracks[kMusicTrackCount] = {"Blue.mid", "Red.mid", "Green.mid",
-                                                    "Yellow.mid", "Theme.mid"};
+const char* const MusicTracks[kMusicTrackCount] = {"Blue.mid", "Red.mid", "Green.mid", "Yellow.mid",
+                                                   "Theme.mid"};
+const char* const MoveSounds[kMoveSoundCount] = {"kvse00.wav", "kvse01.wav", "kvse02.wav",
+                                                 "kvse03.wav", "kvse04.wav"};
 
 namespace {
 
@@ -214,7 +216,7 @@ void OpenTrack(int track)
     if (track < 0 || track >= kMusicTrackCount)
         track = kThemeTrack;
     if (!MakeDataFilePath(kDataPathMusic, gMusic.musicPath, sizeof gMusic.musicPath,
-                          kMusicTracks[track])) {
+                          MusicTracks[track])) {
         CloseMidi();
         return;
     }
@@ -494,7 +496,7 @@ void ToggleJukebox()
 {
     if (!gMusic.jukeboxOn) {
         if (MakeDataFilePath(kDataPathMusic, gMusic.musicPath, sizeof gMusic.musicPath,
-                             kMusicTracks[gMusic.jukeboxTrack])) {
+                             MusicTracks[gMusic.jukeboxTrack])) {
             OpenMidi(gMusic.notifyWindow, gMusic.musicPath);
             PlayMidi(gMusic.notifyWindow);
         }
@@ -604,11 +606,8 @@ void SetMoveSound(int on, unsigned weapon)
         return;
     gMoveSound.last = on;
     if (on == 1) {
-        if (sound < static_cast<unsigned>(kMoveSoundCount)) {
-            char name[16];
-            std::snprintf(name, sizeof name, "kvse%02u.wav", sound);
-            PlayDataSound(kDataPathMusic, name, false);
-        }
+        if (sound < static_cast<unsigned>(kMoveSoundCount))
+            PlayDataSound(kDataPathMusic, MoveSounds[sound], false);
     } else {
         gBackend->playSound(nullptr, 0);
         gMoveSound.weapon = -1;

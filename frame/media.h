@@ -67,7 +67,7 @@ enum : int {
     kMusicNone = -1,
 };
 // "Blue.mid", "Red.mid", "Green.mid", "Yellow.mid", "Theme.mid" (music folder).
-extern const char* const kMusicTracks[kMusicTrackCount];
+extern const char* const MusicTracks[kMusicTrackCount];
 
 // The main frame's creation and destruction. No music operation acts
 // without a notify window.
@@ -133,6 +133,8 @@ enum : int {
     kFireSoundCount = 17,
     kMoveSoundCount = 5,
 };
+// The move sounds by a weapon's move sound byte (255: none).
+extern const char* const MoveSounds[kMoveSoundCount];
 
 // The turn-start chime n (0-9; another value is taken as 0) when count is
 // below limit; count goes up by one either way it plays. Waits. Not gated by

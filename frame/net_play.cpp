@@ -33,7 +33,7 @@ const char kGameNotUsable[] =
 const int kCmdNetDialogClosed = 20002;
 
 HWND gNetFrame = nullptr;
-HWND gNetDialog = nullptr;
+HWND gNetDialogWnd = nullptr;
 
 // The hand-over: the receive thread waits in SendMessage until the main
 // frame has dispatched the notification.
@@ -76,9 +76,9 @@ public:
     void HideReceiveProgress() override { ::HideReceiveProgress(); }
     void CancelNetDialog() override
     {
-        if (gNetDialog != nullptr && IsWindow(gNetDialog)) {
-            SendMessageA(gNetDialog, WM_COMMAND, IDCANCEL, 0);
-            SendMessageA(gNetDialog, WM_COMMAND, kCmdNetDialogClosed, 0);
+        if (gNetDialogWnd != nullptr && IsWindow(gNetDialogWnd)) {
+            SendMessageA(gNetDialogWnd, WM_COMMAND, IDCANCEL, 0);
+            SendMessageA(gNetDialogWnd, WM_COMMAND, kCmdNetDialogClosed, 0);
         }
     }
     void CloseGameWindow() override
@@ -176,7 +176,7 @@ void EndNetPlay()
     SetChatNetPort(nullptr);
     gNetNotifyHandlers.AddChatLine = nullptr;
     SetNetworkGameSetupRoutine(nullptr);
-    gNetDialog = nullptr;
+    gNetDialogWnd = nullptr;
     gNetFrame = nullptr;
 }
 
@@ -197,13 +197,13 @@ LRESULT OnNetNotifyMessage(WPARAM wParam, LPARAM lParam)
 
 void SetNetDialogWindow(HWND dialog)
 {
-    gNetDialog = dialog;
+    gNetDialogWnd = dialog;
     SetChatWindow(dialog);
 }
 
 HWND GetNetDialogWindow()
 {
-    return gNetDialog;
+    return gNetDialogWnd;
 }
 
 bool RunNetPlayIdleStep()

@@ -60,7 +60,7 @@ int ReadSettings()
     if (!MakeSettingsPath(path, sizeof path))
         path[0] = '\0';
     ProfileSettingsStore store(path);
-    return ReadSettingsFrom(&store, GetProgramFolder(), settings);
+    return ReadSettingsFrom(&store, GetProgramDir(), settings);
 }
 
 int WriteSettings()

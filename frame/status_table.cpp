@@ -46,7 +46,7 @@ const char* const kPageFaceText[kStatusPageCount] = {"領土数", "収入力", "
 const char* const kClassCaptions[kPartyClassCount] = {"航空機",   "攻撃ヘリ", "戦闘車両",
                                                       "一般車両", "機動歩兵", "艦船"};
 
-struct StatusTableState {
+struct StatusChartState {
     StatusChartScales scales = {50, 10, 5, 100, 50, 10, 5};
     int page = 0;
     int pixelsPerUnit = 0;
@@ -59,7 +59,7 @@ struct StatusTableState {
     HWND buttons[kStatusPageCount] = {};
     bool penFailureShown = false;
 };
-StatusTableState gStatus;
+StatusChartState gStatus;
 
 int gProgMenuPage = 0;
 
@@ -236,7 +236,7 @@ void DrawShareBar(HDC dc)
         return;
     int totals[kSiteRowCount];
     for (int r = 0; r < kSiteRowCount; ++r)
-        totals[r] = header->buildingCounts[SiteKindOfRow(r)];
+        totals[r] = GetNationValue(-1, SiteKindOfRow(r));
     ShareSegment segments[kSiteRowCount];
     ComputeShareSegments(totals, segments);
     int legend = 0;
@@ -261,7 +261,7 @@ void DrawSiteCountPage(HDC dc)
         return;
     for (int n = 0; n < kNationCount; ++n)
         for (int r = 0; r < kSiteRowCount; ++r) {
-            const int count = nations[n].buildingCounts[SiteKindOfRow(r)];
+            const int count = GetNationValue(n, SiteKindOfRow(r));
             const int y = 70 + kStripCell * r + 6 * (n + 1);
             DrawChartBar(dc, kBarChartLeft,
                          BarEndX(kBarChartLeft, count, gStatus.pixelsPerUnit, kBarChartRight), y,
@@ -298,11 +298,11 @@ void DrawForcesPage(HDC dc)
 // Turns with a record: the game's turns, never past the record table.
 int RecordedTurns()
 {
-    const GameHeader* header = GetGameHeader();
-    if (!header)
+    if (!GetGameHeader())
         return 0;
-    return header->turn < kWarRecordTurns ? static_cast<int>(header->turn)
-                                          : static_cast<int>(kWarRecordTurns);
+    int turn = 0;
+    GetTurnNumber(&turn);
+    return turn < static_cast<int>(kWarRecordTurns) ? turn : static_cast<int>(kWarRecordTurns);
 }
 
 void DrawNationLine(HDC dc, int nation, int page)
@@ -351,6 +351,22 @@ void DrawLinePage(HDC dc, int page)
         DrawNationLine(dc, header->currentNation, page);
 }
 
+// Pages 1, 3 and 4: alike but for the value each draws.
+void DrawIncomeLines(HDC dc)
+{
+    DrawLinePage(dc, kStatusPageIncome);
+}
+
+void DrawKillLines(HDC dc)
+{
+    DrawLinePage(dc, kStatusPageKills);
+}
+
+void DrawLossLines(HDC dc)
+{
+    DrawLinePage(dc, kStatusPageLosses);
+}
+
 // The scales the page's data need, before its axis is drawn, so that the
 // axis and the data of one paint always agree.
 void UpdateScales(int page)
@@ -365,7 +381,7 @@ void UpdateScales(int page)
 
 // ---- buttons -----------------------------------------------------------------------
 
-void DrawPageFace(const DRAWITEMSTRUCT* item, int page, int currentPage)
+void DrawProgMenuButton(const DRAWITEMSTRUCT* item, int page, int currentPage)
 {
     if (page < 0 || page >= kStatusPageCount)
         return;
@@ -412,7 +428,7 @@ HWND MakePageButton(HWND parent, int page, int x, int y, HFONT font)
 
 void LoadChartPictures()
 {
-    const std::string folder = GetProgramFolder();
+    const std::string folder = GetProgramDir();
     for (int i = 0; i < kPatternCount; ++i)
         gStatus.patterns[i] =
             LoadBitmapFile((folder + kPatternFiles[i]).c_str(), &gStatus.patternPalettes[i]);
@@ -512,9 +528,13 @@ void PaintStatusTablePage(HWND window, HDC dc, HBITMAP strip, int page)
         DrawForcesPage(dc);
         break;
     case kStatusPageIncome:
+        DrawIncomeLines(dc);
+        break;
     case kStatusPageKills:
+        DrawKillLines(dc);
+        break;
     case kStatusPageLosses:
-        DrawLinePage(dc, page);
+        DrawLossLines(dc);
         break;
     default:
         break;
@@ -542,7 +562,7 @@ LRESULT CALLBACK StatusTableWndProc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        DrawPageFace(item, static_cast<int>(item->CtlID) - kStatusPageButton, gStatus.page);
+        DrawProgMenuButton(item, static_cast<int>(item->CtlID) - kStatusPageButton, gStatus.page);
         return TRUE;
     }
     case UM_REFRESH:
@@ -580,7 +600,7 @@ LRESULT CALLBACK ProgMenuDispWndProc(HWND window, UINT message, WPARAM wParam, L
     }
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        DrawPageFace(item, static_cast<int>(item->CtlID) - kStatusPageButton, gProgMenuPage);
+        DrawProgMenuButton(item, static_cast<int>(item->CtlID) - kStatusPageButton, gProgMenuPage);
         return TRUE;
     }
     case WM_COMMAND: {

@@ -213,6 +213,15 @@ void OnDestroy(HWND window)
     ForgetChildWindow(window);
 }
 
+// Adds a string and, unless the add failed, gives it the 16-bit value as item data.
+void SetListBoxItemData(HWND list, const char* text, int value)
+{
+    const LRESULT row = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (row != LB_ERR && row != LB_ERRSPACE)
+        SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(row),
+                     static_cast<LPARAM>(value & 0xFFFF));
+}
+
 } // namespace
 
 int RegisterTerrainWindowClass(HINSTANCE instance)
@@ -277,10 +286,7 @@ void FillTerrainList(HWND window)
     for (int kind = 1; kind <= kTerrainListKinds; ++kind) {
         char text[8];
         std::snprintf(text, sizeof text, "%d", kind);
-        const LRESULT row = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-        if (row != LB_ERR && row != LB_ERRSPACE)
-            SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(row),
-                         static_cast<LPARAM>(kind & 0xFFFF));
+        SetListBoxItemData(list, text, kind);
     }
 }
 

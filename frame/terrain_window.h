@@ -9,11 +9,16 @@
 
 #include "resources/resource_ids.h"
 
+// The table's metrics: the row height h and the width of a kind's column
+// (the list's item height is 14 h + 32 + a horizontal scroll bar's height).
+enum TerrainTableMetrics : int {
+    kTerrainRowHeight = 18, // h
+    kTerrainColumnWidth = 60,
+};
+
 enum : int {
     kTerrainWindowWidth = 530, // outer size of the MDI child
     kTerrainWindowHeight = 370,
-    kTerrainRowHeight = 18, // h
-    kTerrainColumnWidth = 60,
     kTerrainListKinds = 15, // kinds 1-15; kind 0 (no entry) is never listed
     kTerrainMoveTypes = 5,
 };

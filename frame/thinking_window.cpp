@@ -207,7 +207,7 @@ INT_PTR CALLBACK ThinkMemoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
     return FALSE;
 }
 
-HWND OpenThinkWindow()
+HWND CreateThinkMemoryWindow()
 {
     if (gThink.window && IsWindow(gThink.window))
         return gThink.window;

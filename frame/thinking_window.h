@@ -26,7 +26,7 @@ extern const char kThinkPictureName[]; // "unerk.bmp"
 // Opens the window owned by the main frame and shows it without activating
 // it: only in a local game and while the main frame is not minimised (else
 // null). A window already open is kept and returned.
-HWND OpenThinkWindow();
+HWND CreateThinkMemoryWindow();
 // Message UM_THINK_PROGRESS with the percent (0-100; -1 closes) to the window
 // when it exists. Always 1.
 int UpdateThinkWindow(int percent);

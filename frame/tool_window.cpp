@@ -47,7 +47,7 @@ struct ToolState {
     HWND window = nullptr;
     HWND buttons[kButtonSlots] = {};
     HBITMAP background = nullptr;
-    HBITMAP phaseCells = nullptr;
+    HBITMAP PhaseNameCells = nullptr;
     int endPhaseBusy = 0;
     int lastCell = -1; // phase cell and nation of the last drawing
     int lastNation = -1;
@@ -111,7 +111,7 @@ void DrawPhaseName(HDC dc, int phase, int nation)
     const int cell = PhaseCellIndex(phase);
     const int sourceX = PhaseCellSourceX(nation, cell);
     if (sourceX >= 0)
-        CopyPicture(dc, gTool.phaseCells, kPhaseCellX, kPhaseCellY, kPhaseCellWidth,
+        CopyPicture(dc, gTool.PhaseNameCells, kPhaseCellX, kPhaseCellY, kPhaseCellWidth,
                     kPhaseCellHeight, sourceX);
     gTool.lastCell = cell;
     gTool.lastNation = nation;
@@ -238,10 +238,10 @@ void DeleteToolBitmaps()
 {
     if (gTool.background)
         DeleteObject(gTool.background);
-    if (gTool.phaseCells)
-        DeleteObject(gTool.phaseCells);
+    if (gTool.PhaseNameCells)
+        DeleteObject(gTool.PhaseNameCells);
     gTool.background = nullptr;
-    gTool.phaseCells = nullptr;
+    gTool.PhaseNameCells = nullptr;
 }
 
 void OnCreate(HWND window)
@@ -259,7 +259,7 @@ void OnCreate(HWND window)
     ShowButton(kToolZoomIn, false);
     DeleteToolBitmaps();
     gTool.background = LoadBitmapResource(IDB_TOOL_BACKGROUND, nullptr);
-    gTool.phaseCells = LoadBitmapResource(IDB_PHASE_CELLS, nullptr);
+    gTool.PhaseNameCells = LoadBitmapResource(IDB_PHASE_CELLS, nullptr);
     gTool.snapGuard = false;
 }
 

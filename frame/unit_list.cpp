@@ -286,13 +286,10 @@ void DrawPartyRowColumns(HDC dc, const RECT& row, const char* text, const PartyS
     }
 }
 
-void DrawPartyListItem(const DRAWITEMSTRUCT* item)
+// One row: background, the party's icon and the columns of its text.
+void DrawPartyRow(const DRAWITEMSTRUCT* item, const PartySlotEntry& entry)
 {
-    if (item->itemID == static_cast<UINT>(-1) || !gList.slotTable ||
-        item->itemID >= static_cast<UINT>(kPartiesPerNation))
-        return;
     HDC dc = item->hDC;
-    const PartySlotEntry& entry = gList.slotTable[item->itemID];
     // The whole row each time: no focus rectangle is left behind.
     const bool selected = (item->itemState & ODS_SELECTED) != 0;
     HBRUSH back = CreateSolidBrush(selected ? kSelectedRowColor : RGB(255, 255, 255));
@@ -318,6 +315,14 @@ void DrawPartyListItem(const DRAWITEMSTRUCT* item)
         SelectObject(dc, oldFont);
     SetBkMode(dc, oldMode);
     SetTextColor(dc, oldText);
+}
+
+void DrawPartyListItem(const DRAWITEMSTRUCT* item)
+{
+    if (item->itemID == static_cast<UINT>(-1) || !gList.slotTable ||
+        item->itemID >= static_cast<UINT>(kPartiesPerNation))
+        return;
+    DrawPartyRow(item, gList.slotTable[item->itemID]);
 }
 
 // ---- pictures with plain stand-ins --------------------------------------------
@@ -860,7 +865,7 @@ LRESULT CALLBACK PartyWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         OnGetMinMaxInfo(window, reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_MAXIMIZE) {
+        if (IsMaximizeCommand(wParam)) {
             OnMaximize(window);
             return 0;
         }

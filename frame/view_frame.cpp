@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/map_graphics_win.h"
 #include "model/game_data.h"
@@ -32,8 +33,8 @@ struct ViewFrame {
     HWND vBar = nullptr;
     HWND hBar = nullptr;
     HWND corner = nullptr;
-    HWND coordLine = nullptr;
-    HWND messageLine = nullptr;
+    HWND gCoordLine = nullptr;
+    HWND gMessageLine = nullptr;
     WNDPROC messageLineProc = nullptr;
     char title[kTitleBytes] = "";
     char message[kMessageBytes] = "";
@@ -137,12 +138,12 @@ void CreateViewFrameChildren(HWND window)
     gFrame.corner =
         CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE | SS_WHITERECT, l.corner.x, l.corner.y,
                       l.corner.width, l.corner.height, window, nullptr, instance, nullptr);
-    gFrame.coordLine = CreateStatusLine(window, l.coordLine);
-    gFrame.messageLine = CreateStatusLine(window, l.messageLine);
+    gFrame.gCoordLine = CreateStatusLine(window, l.coordLine);
+    gFrame.gMessageLine = CreateStatusLine(window, l.messageLine);
     gFrame.message[0] = '\0';
-    if (gFrame.messageLine)
+    if (gFrame.gMessageLine)
         gFrame.messageLineProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-            gFrame.messageLine, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MessageLineProc)));
+            gFrame.gMessageLine, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MessageLineProc)));
 }
 
 void LayoutViewFrameChildren(HWND window, int width, int height)
@@ -151,8 +152,8 @@ void LayoutViewFrameChildren(HWND window, int width, int height)
     PlaceChild(gMapWnd, l.map);
     PlaceChild(gFrame.vBar, l.vBar);
     PlaceChild(gFrame.hBar, l.hBar);
-    PlaceChild(gFrame.coordLine, l.coordLine);
-    PlaceChild(gFrame.messageLine, l.messageLine);
+    PlaceChild(gFrame.gCoordLine, l.coordLine);
+    PlaceChild(gFrame.gMessageLine, l.messageLine);
     PlaceChild(gFrame.corner, l.corner);
     if (gFrame.hBar)
         SetScrollRange(gFrame.hBar, SB_CTL, 0, gMaxOrigin[0], FALSE);
@@ -327,7 +328,7 @@ void OnFrameKey(HWND window, WPARAM key, bool down)
 // window, else dashes; the text changes only with the pair.
 void OnFrameSetCursor(HWND over)
 {
-    if (!gFrame.coordLine)
+    if (!gFrame.gCoordLine)
         return;
     int column = -1, row = -1;
     if (over && over == gMapWnd && !GetHexUnderMouse(&column, &row))
@@ -341,7 +342,7 @@ void OnFrameSetCursor(HWND over)
         std::snprintf(text, sizeof text, "X:-- Y:--");
     else
         std::snprintf(text, sizeof text, "X:%02d Y:%02d", column, row);
-    SetWindowTextA(gFrame.coordLine, text);
+    SetWindowTextA(gFrame.gCoordLine, text);
 }
 
 void OnFrameCreate(HWND window)
@@ -376,7 +377,7 @@ void OnFrameDestroy(HWND window)
         gMapViewHooks.LeaveNetGame();
     ForgetChildWindow(window);
     gFrame.frame = gFrame.vBar = gFrame.hBar = gFrame.corner = nullptr;
-    gFrame.coordLine = gFrame.messageLine = nullptr;
+    gFrame.gCoordLine = gFrame.gMessageLine = nullptr;
     gFrame.messageLineProc = nullptr;
     gFrame.barPaintPending = false;
 }
@@ -422,9 +423,9 @@ void SetMapMessage(const char* text, COLORREF colour)
 {
     CopyGameText(gFrame.message, sizeof gFrame.message, text ? text : "", kMessageBytes - 1);
     gFrame.messageColour = colour;
-    if (gFrame.messageLine) {
-        InvalidateRect(gFrame.messageLine, nullptr, TRUE);
-        UpdateWindow(gFrame.messageLine);
+    if (gFrame.gMessageLine) {
+        InvalidateRect(gFrame.gMessageLine, nullptr, TRUE);
+        UpdateWindow(gFrame.gMessageLine);
     }
 }
 
@@ -508,7 +509,7 @@ LRESULT CALLBACK ViewFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         OnFrameMinMaxInfo(window, reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_MAXIMIZE) {
+        if (IsMaximizeCommand(wParam)) {
             OnFrameMaximize(window);
             return 0;
         }

@@ -23,7 +23,7 @@ const char kWeaponInfoTemplate[] = "WeaponInfoDialogBox";
 
 namespace {
 
-const int kColumnWidths[kWeaponListColumns] = {24, 96, 136, 48, 24, 24, 24, 24, 24, 24, 68};
+const int WeaponListColumns[kWeaponListColumns] = {24, 96, 136, 48, 24, 24, 24, 24, 24, 24, 68};
 // Texts of the heads when their pictures are missing.
 const char* const kHeadTexts[kWeaponListColumns] = {"No.",  "兵器タイプ", "兵器名", "移動力",
                                                     "空攻", "陸攻",       "海攻",   "空防",
@@ -63,6 +63,18 @@ void FreeRowData(HWND list)
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
 }
 
+// Adds a string and, unless the add failed, a new ListItemData block (value 0,
+// the icon, nation 0, not enabled) as its item data.
+void AddListItem(HWND list, const char* text, int icon)
+{
+    const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (index == LB_ERR || index == LB_ERRSPACE)
+        return;
+    ListItemData* data = new ListItemData{};
+    data->icon = static_cast<decltype(data->icon)>(icon);
+    SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(data));
+}
+
 // The list refilled from the rows in their present order; each row keeps
 // the number it got when the list was filled.
 void RebuildRows(WeaponListState& s)
@@ -78,20 +90,14 @@ void RebuildRows(WeaponListState& s)
         const Weapon& weapon = GetWeaponTable()[row.weapon];
         GetWeaponTypeName(weapon.weaponType, type, sizeof type);
         FormatWeaponRow(text, sizeof text, row.rowIndex + 1, row.weapon, type);
-        const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-        if (index == LB_ERR || index == LB_ERRSPACE)
-            continue;
-        ListItemData* data = new ListItemData{};
-        data->icon = weapon.weaponType;
-        SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(index),
-                     reinterpret_cast<LPARAM>(data));
+        AddListItem(list, text, weapon.weaponType);
     }
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     SendMessageA(list, LB_SETCURSEL, 0, 0);
     InvalidateRect(list, nullptr, TRUE);
 }
 
-void FillRows(WeaponListState& s)
+void FillWeaponList(WeaponListState& s)
 {
     s.rows.assign(kWeaponListMaxRows, WeaponListRow{});
     const int count =
@@ -114,10 +120,10 @@ void LayOutList(HWND window)
     for (int c = 0; c < kWeaponListColumns; ++c) {
         gList.heads[c] =
             CreateWindowExA(0, "Button", kHeadTexts[c], WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x,
-                            kHeadTop, kColumnWidths[c], kHeadHeight, window,
+                            kHeadTop, WeaponListColumns[c], kHeadHeight, window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_WEAPON_LIST_HEAD + c)),
                             GetModuleHandleA(nullptr), nullptr);
-        x += kColumnWidths[c];
+        x += WeaponListColumns[c];
     }
     RECT client;
     GetClientRect(window, &client);
@@ -142,7 +148,7 @@ LRESULT OnCreate(HWND window)
     SetChildWindowHandle(kChildWeapons, window);
     gList.sort = WeaponSortState{};
     LayOutList(window);
-    FillRows(gList);
+    FillWeaponList(gList);
     SortAndRebuild(gList);
     RestoreChildWindowRect(window, kChildWeapons);
     return 0;
@@ -214,7 +220,7 @@ void DrawRow(const WeaponListState& s, const DRAWITEMSTRUCT* item)
     for (int c = 0; c < kWeaponListColumns; ++c) {
         char field[64];
         RowField(text, c, field, sizeof field);
-        RECT cell = {x, r.top, x + kColumnWidths[c], r.bottom};
+        RECT cell = {x, r.top, x + WeaponListColumns[c], r.bottom};
         UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
         if (c == 1) {
             cell.left += 20;
@@ -227,7 +233,7 @@ void DrawRow(const WeaponListState& s, const DRAWITEMSTRUCT* item)
         const bool blue = c == 3 && weapon.moveType != 0 && (weapon.abilityFlags & kCrossRiver);
         SetTextColor(dc, blue ? RGB(0, 0, 255) : RGB(0, 0, 0));
         DrawTextA(dc, field, -1, &cell, format);
-        x += kColumnWidths[c];
+        x += WeaponListColumns[c];
     }
     SetTextColor(dc, oldColor);
     SetBkMode(dc, oldMode);
@@ -240,11 +246,11 @@ void DrawRow(const WeaponListState& s, const DRAWITEMSTRUCT* item)
     const int iconNation =
         IsInNationProductionLists(nation, weaponId) ? static_cast<int>(nation) : kNeutralIconNation;
     SelectGamePalette(dc);
-    DrawPartyIcon(dc, r.left + 2 + kColumnWidths[0], r.top + 1, weapon.weaponType, iconNation);
+    DrawPartyIcon(dc, r.left + 2 + WeaponListColumns[0], r.top + 1, weapon.weaponType, iconNation);
 
     x = r.left;
     for (int c = 0; c < kWeaponListColumns - 1; ++c) {
-        x += kColumnWidths[c];
+        x += WeaponListColumns[c];
         MoveToEx(dc, x - 1, r.top, nullptr);
         LineTo(dc, x - 1, r.bottom);
     }
@@ -339,8 +345,8 @@ void LayOutWeaponDialog(HWND dialog, WeaponListState& s)
     int x = first.left;
     for (int c = 0; c < kWeaponListColumns; ++c) {
         s.heads[c] = GetDlgItem(dialog, IDC_WEAPON_LIST_HEAD + c);
-        MoveWindow(s.heads[c], x, first.top, kColumnWidths[c], kHeadHeight, FALSE);
-        x += kColumnWidths[c];
+        MoveWindow(s.heads[c], x, first.top, WeaponListColumns[c], kHeadHeight, FALSE);
+        x += WeaponListColumns[c];
     }
     const RECT list = ControlRect(dialog, s.list);
     const int rowHeight = DialogRowHeight(dialog);
@@ -367,7 +373,7 @@ INT_PTR OnWeaponDialogInit(HWND dialog)
     s.window = dialog;
     s.list = GetDlgItem(dialog, IDC_WEAPON_LIST_BOX);
     LayOutWeaponDialog(dialog, s);
-    FillRows(s);
+    FillWeaponList(s);
     SortAndRebuild(s);
     CenterWindowOnScreen(dialog);
     return TRUE;
@@ -450,7 +456,7 @@ unsigned GetWeaponListRowWeapon(int row)
 
 int GetWeaponListColumnWidth(int column)
 {
-    return column >= 0 && column < kWeaponListColumns ? kColumnWidths[column] : 0;
+    return column >= 0 && column < kWeaponListColumns ? WeaponListColumns[column] : 0;
 }
 
 LRESULT CALLBACK WeaponInfoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

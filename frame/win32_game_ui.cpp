@@ -165,7 +165,7 @@ void Win32GameUi::RunTurnStartWait()
 
 void Win32GameUi::OpenThinkingWindow()
 {
-    OpenThinkWindow();
+    CreateThinkMemoryWindow();
 }
 
 void Win32GameUi::UpdateThinkProgress(int percent)

@@ -183,8 +183,8 @@ void SeedBattleRandom()
         IsNationPlayedHere(nation) ||
         (IsCurrentNationComputer() && gNetPlayHooks.IsSessionHost && gNetPlayHooks.IsSessionHost());
     if (chooses)
-        gSelection.battleSeed = gGetBattleClockSeconds ? gGetBattleClockSeconds() : 0;
-    SeedRandom(gSelection.battleSeed);
+        gSelection.gBattleSeed = gGetBattleClockSeconds ? gGetBattleClockSeconds() : 0;
+    SeedRandom(gSelection.gBattleSeed);
 }
 
 void ApplyBattleOutcome(unsigned party, unsigned rankSelf, unsigned rankOther,

@@ -567,10 +567,10 @@ unsigned AskSurrender(unsigned capturer, unsigned owner)
 {
     if (IsLocalGameMode() || IsNationPlayedHere(capturer)) {
         unsigned answer = GetGameUi()->ShowSurrender(kOwnerMapViewFrame, capturer, owner) ? 1 : 0;
-        gSelection.surrenderAnswer = static_cast<uint16_t>(answer);
+        gSelection.gSurrenderAnswer = static_cast<uint16_t>(answer);
         return answer;
     }
-    return gSelection.surrenderAnswer ? 1 : 0;
+    return gSelection.gSurrenderAnswer ? 1 : 0;
 }
 
 } // namespace

@@ -90,6 +90,13 @@ void RunTargetCommand(uint32_t mode)
     ui->RedrawMapView();
 }
 
+// The path is revealed again with the party's new form (its sight may differ).
+void RevealAfterTransform(unsigned party)
+{
+    if (IsLivePartyId(party))
+        RevealAlongPath(PartyOf(party).weapon);
+}
+
 void RunTransform()
 {
     GameUiPort* ui = GetGameUi();
@@ -101,8 +108,7 @@ void RunTransform()
     ui->ShowCommandWindow(0);
     CommitMoveAtCurrentHex();
     TransformParty();
-    if (IsLivePartyId(party))
-        RevealAlongPath(PartyOf(party).weapon);
+    RevealAfterTransform(party);
     ChargeMoveFuel(party);
     ShareNetActionResult();
     ClearSelection(1);

@@ -234,13 +234,13 @@ ResultGraphScale ComputeResultGraphScale(int page)
     const unsigned turn = GetGameHeader()->turn;
     ResultGraphScale s = {};
     if (turn < 51) {
-        s.turnAxis = 50;
-        s.turnStep = 10;
-        s.tickStep = 1;
+        s.gGraphTurnAxis = 50;
+        s.gGraphTurnStep = 10;
+        s.gGraphTickStep = 1;
     } else {
-        s.turnAxis = 100;
-        s.turnStep = 5;
-        s.tickStep = 10;
+        s.gGraphTurnAxis = 100;
+        s.gGraphTurnStep = 5;
+        s.gGraphTickStep = 10;
     }
     uint64_t largest = 100;
     for (unsigned nation = 1; nation <= kNationCount; ++nation) {
@@ -260,7 +260,7 @@ ResultGraphScale ComputeResultGraphScale(int page)
         maximum *= powerOfTen ? 5 : 2;
         powerOfTen = !powerOfTen;
     }
-    s.maxValue = maximum;
-    s.unit = maximum / 10 / 5;
+    s.gGraphMaxValue = maximum;
+    s.gGraphValueUnit = maximum / 10 / 5;
     return s;
 }

@@ -64,11 +64,11 @@ uint32_t GetResultGraphValue(const WarRecord& record, int page);
 
 // The scale of the graphs for the current turn.
 struct ResultGraphScale {
-    int turnAxis;      // turns on the x axis: 50 or 100
-    int turnStep;      // pixels a turn: 10 or 5
-    int tickStep;      // turns between ticks: 1 or 10
-    uint64_t maxValue; // the value at the top of the y axis
-    uint64_t unit;     // maxValue / 50: the value of one step of 6 pixels
+    int gGraphTurnAxis;       // turns on the x axis: 50 or 100
+    int gGraphTurnStep;       // pixels a turn: 10 or 5
+    int gGraphTickStep;       // turns between ticks: 1 or 10
+    uint64_t gGraphMaxValue;  // the value at the top of the y axis
+    uint64_t gGraphValueUnit; // gGraphMaxValue / 50: the value of one step of 6 pixels
 };
 // The scale of a graph page from the war records of turns 0..current: the
 // axis maximum is the first of 100, 500, 1000, 5000, ... that is not below

@@ -211,8 +211,8 @@ void PackActionResult(const MoveSelection* s, ActionResultRecord* r)
     r->targetNation = s->targetNation;
     r->targetX = s->targetX;
     r->targetY = s->targetY;
-    r->surrenderAnswer = s->surrenderAnswer;
-    r->battleSeed = s->battleSeed;
+    r->surrenderAnswer = s->gSurrenderAnswer;
+    r->battleSeed = s->gBattleSeed;
 }
 
 int UnpackActionResult(const ActionResultRecord* r, MoveSelection* s)
@@ -242,8 +242,8 @@ int UnpackActionResult(const ActionResultRecord* r, MoveSelection* s)
     s->targetNation = r->targetNation;
     s->targetX = r->targetX;
     s->targetY = r->targetY;
-    s->surrenderAnswer = r->surrenderAnswer;
-    s->battleSeed = r->battleSeed;
+    s->gSurrenderAnswer = r->surrenderAnswer;
+    s->gBattleSeed = r->battleSeed;
     return 1;
 }
 
@@ -468,7 +468,7 @@ void ClearSelection(int withRepair)
 {
     if (withRepair) {
         RepairMapPartyRefs();
-        gSelection.surrenderAnswer = 0;
+        gSelection.gSurrenderAnswer = 0;
     }
     gSelection.party = kNoParty;
     gSelection.nation = 0;

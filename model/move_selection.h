@@ -44,8 +44,8 @@ struct MoveSelection {
     uint8_t targetParty;  // 255 none
     uint8_t targetNation; // 255 none
     uint8_t targetX, targetY;
-    uint16_t surrenderAnswer; // last capture's surrender answer, replayed by peers
-    uint32_t battleSeed;      // seed of the last battle of a network game
+    uint16_t gSurrenderAnswer; // last capture's surrender answer, replayed by peers
+    uint32_t gBattleSeed;      // seed of the last battle of a network game
 };
 #pragma pack(pop)
 

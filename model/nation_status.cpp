@@ -161,6 +161,16 @@ unsigned GetOwnNetworkNation()
     return 255;
 }
 
+uint32_t GetNationNetSlot(unsigned nation)
+{
+    if (!IsNationNumber(nation))
+        return kNoNationNetSlot;
+    const unsigned controller = NationOf(nation).controller;
+    if (controller >= kControllerNetwork && controller < kControllerNetwork + kNationCount)
+        return controller - kControllerNetwork;
+    return kNoNationNetSlot;
+}
+
 bool IsControllerPlayedHere(unsigned controller)
 {
     if (controller == kControllerAbsent || controller == kControllerNotParticipating ||

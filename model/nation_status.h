@@ -60,6 +60,10 @@ bool ShouldComputerSurrender(unsigned nation);
 int CountPartiesOfNation(unsigned nation);
 bool IsCurrentNationComputer();
 unsigned GetOwnNetworkNation(); // nation index 0..3, 255 when none or local
+// The network slot (0..3) of the player who holds nation 1..4: its controller
+// - 5 for a network nation, else kNoNationNetSlot.
+enum : uint32_t { kNoNationNetSlot = 65535 };
+uint32_t GetNationNetSlot(unsigned nation);
 bool IsNationPlayedHere(unsigned nation);
 // Whether this machine may end the acting nation's phase now: always in a
 // local game; in a network game only when it plays the acting nation and the

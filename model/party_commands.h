@@ -13,6 +13,9 @@
 // While set, the target searches also put the target mark (DisplayHex flag
 // bit 5) on the hexes they find; the command window sets it before a search.
 extern int gMarkTargets;
+// The map view's name for the switch: it shows the target crosshairs while
+// the switch is set.
+inline const int& gTargetMarksShown = gMarkTargets;
 
 // DisplayHex flag bits (the u32 at byte 4 of the record).
 enum : uint8_t { kDisplayHexVisible = 0x04, kDisplayHexTargetMark = 0x20 };

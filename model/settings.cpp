@@ -196,7 +196,7 @@ bool GetParentFolderOf(const char* folder, char* buffer, size_t size)
 
 bool GetParentFolder(char* buffer, size_t size)
 {
-    return GetParentFolderOf(GetProgramFolder(), buffer, size);
+    return GetParentFolderOf(GetProgramDir(), buffer, size);
 }
 
 int ReadSettingsFrom(SettingsStore* store, const char* programFolder, Settings* settings)

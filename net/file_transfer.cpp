@@ -202,15 +202,26 @@ bool PrepareFileTransfer(uint32_t senderSlot, uint16_t kind, const uint8_t* imag
     return true;
 }
 
+void PackFileBlockHeader(const FileBlockHeader& header, uint8_t* out)
+{
+    WriteNetU32(out, header.id);
+    WriteNetU32(out + 4, header.reserved);
+    WriteNetU32(out + 8, header.index);
+    WriteNetU32(out + 12, header.blockLength);
+}
+
+FileBlockHeader UnpackFileBlockHeader(const uint8_t* message)
+{
+    return FileBlockHeader{ReadNetU32(message), ReadNetU32(message + 4), ReadNetU32(message + 8),
+                           ReadNetU32(message + 12)};
+}
+
 size_t PackFileBlock(const FileTransferPlan& plan, uint32_t index, uint8_t* out)
 {
     const FileTransferHeader& h = plan.header;
     if (index >= h.blockCount || h.blockLength > kNetFileBlockBytes)
         return 0;
-    WriteNetU32(out, KVCMSG_FILETRANSFER_DATA);
-    WriteNetU32(out + 4, 0);
-    WriteNetU32(out + 8, index);
-    WriteNetU32(out + 12, h.blockLength);
+    PackFileBlockHeader(FileBlockHeader{KVCMSG_FILETRANSFER_DATA, 0, index, h.blockLength}, out);
     const size_t start = static_cast<size_t>(index) * h.blockLength;
     const size_t available = plan.payload.size() - start;
     const size_t take = available < h.blockLength ? available : h.blockLength;
@@ -222,7 +233,7 @@ size_t PackFileBlock(const FileTransferPlan& plan, uint32_t index, uint8_t* out)
 
 // ---- receiving ----
 
-void FreeFileReceive(FileReceiver* receiver)
+void FreeFileReceive(FileTransferRecord* receiver)
 {
     receiver->active = false;
     receiver->header = {};
@@ -231,7 +242,8 @@ void FreeFileReceive(FileReceiver* receiver)
     std::vector<uint8_t>().swap(receiver->buffer);
 }
 
-FileReceiveResult BeginFileReceive(FileReceiver* receiver, const uint8_t* message, size_t size)
+FileReceiveResult BeginFileReceive(FileTransferRecord* receiver, const uint8_t* message,
+                                   size_t size)
 {
     FreeFileReceive(receiver);
     FileTransferHeader header;
@@ -244,16 +256,18 @@ FileReceiveResult BeginFileReceive(FileReceiver* receiver, const uint8_t* messag
     return kFileReceiveOk;
 }
 
-FileReceiveResult AcceptFileBlock(FileReceiver* receiver, const uint8_t* message, size_t size)
+FileReceiveResult AcceptFileBlock(FileTransferRecord* receiver, const uint8_t* message, size_t size)
 {
     if (!receiver->active)
         return kFileReceiveNoTransfer;
-    if (!message || size < kNetFileBlockHeaderBytes ||
-        ReadNetU32(message) != KVCMSG_FILETRANSFER_DATA ||
-        ReadNetU32(message + 12) != size - kNetFileBlockHeaderBytes)
+    if (!message || size < kNetFileBlockHeaderBytes)
         return kFileReceiveBadMessage;
-    const uint32_t index = ReadNetU32(message + 8);
-    const uint32_t length = ReadNetU32(message + 12);
+    const FileBlockHeader block = UnpackFileBlockHeader(message);
+    if (block.id != KVCMSG_FILETRANSFER_DATA ||
+        block.blockLength != size - kNetFileBlockHeaderBytes)
+        return kFileReceiveBadMessage;
+    const uint32_t index = block.index;
+    const uint32_t length = block.blockLength;
     if (receiver->nextIndex >= receiver->header.blockCount)
         return kFileReceiveExtraBlock;
     if (index != receiver->nextIndex)
@@ -268,12 +282,12 @@ FileReceiveResult AcceptFileBlock(FileReceiver* receiver, const uint8_t* message
     return IsFileReceiveComplete(*receiver) ? kFileReceiveComplete : kFileReceiveOk;
 }
 
-bool IsFileReceiveComplete(const FileReceiver& receiver)
+bool IsFileReceiveComplete(const FileTransferRecord& receiver)
 {
     return receiver.active && receiver.nextIndex == receiver.header.blockCount;
 }
 
-bool DecodeReceivedFile(const FileReceiver& receiver, uint8_t* out, size_t outSize)
+bool DecodeReceivedFile(const FileTransferRecord& receiver, uint8_t* out, size_t outSize)
 {
     if (!IsFileReceiveComplete(receiver))
         return false;

@@ -102,6 +102,17 @@ struct FileTransferPlan {
 bool PrepareFileTransfer(uint32_t senderSlot, uint16_t kind, const uint8_t* image, size_t size,
                          FileTransferPlan* plan);
 
+// The first kNetFileBlockHeaderBytes (16) of message 14; block-length bytes of
+// data follow.
+struct FileBlockHeader {
+    uint32_t id;       // KVCMSG_FILETRANSFER_DATA
+    uint32_t reserved; // 0
+    uint32_t index;    // from 0
+    uint32_t blockLength;
+};
+void PackFileBlockHeader(const FileBlockHeader& header, uint8_t* out);
+FileBlockHeader UnpackFileBlockHeader(const uint8_t* message);
+
 // Message 14 of one block: {14, 0, index, block length} and block-length
 // bytes, the part past the payload's end zero. out has room for
 // kNetMessageMaxBytes. 0 for an index past the last block.
@@ -120,7 +131,7 @@ enum FileReceiveResult : int {
 
 // The receiver's record of the file being received. One at a time: a new
 // header drops the previous one.
-struct FileReceiver {
+struct FileTransferRecord {
     bool active = false;
     FileTransferHeader header = {};
     uint32_t nextIndex = 0;      // index of the block expected next
@@ -130,14 +141,16 @@ struct FileReceiver {
 
 // Message 13: checks the header and only then allocates. Any refusal leaves
 // the receiver empty.
-FileReceiveResult BeginFileReceive(FileReceiver* receiver, const uint8_t* message, size_t size);
+FileReceiveResult BeginFileReceive(FileTransferRecord* receiver, const uint8_t* message,
+                                   size_t size);
 // Message 14: appends the next block.
-FileReceiveResult AcceptFileBlock(FileReceiver* receiver, const uint8_t* message, size_t size);
-bool IsFileReceiveComplete(const FileReceiver& receiver);
+FileReceiveResult AcceptFileBlock(FileTransferRecord* receiver, const uint8_t* message,
+                                  size_t size);
+bool IsFileReceiveComplete(const FileTransferRecord& receiver);
 // The complete file decoded into out, which must come out exactly the kind's
 // image size (out has room for it). false on any failure.
-bool DecodeReceivedFile(const FileReceiver& receiver, uint8_t* out, size_t outSize);
-void FreeFileReceive(FileReceiver* receiver);
+bool DecodeReceivedFile(const FileTransferRecord& receiver, uint8_t* out, size_t outSize);
+void FreeFileReceive(FileTransferRecord* receiver);
 
 // ---- acknowledgements (host) -------------------------------------------------
 // What each guest has reported of the file the host sent last (message 16).

@@ -240,6 +240,11 @@ void ApplyNetGameSettings(const NetGameSettings& settings)
     }
 }
 
+int CheckNetSetupReady()
+{
+    return 1;
+}
+
 uint32_t NetSetupRefusalCount()
 {
     return gRefusals;

@@ -81,6 +81,10 @@ struct NetSetupRefusal {
     uint32_t nation;
     NetSetupOutcome outcome;
 };
+// Whether the set-up may go on: it always may (nothing in the exchange can be
+// half done at that point).
+int CheckNetSetupReady();
+
 uint32_t NetSetupRefusalCount();
 NetSetupRefusal LastNetSetupRefusal();
 void ResetNetSetupRefusals();

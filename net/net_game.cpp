@@ -1121,3 +1121,8 @@ std::vector<NetLogEntry> NetGame::DroppedMessages()
         entries.push_back(log_[i % kNetLogCapacity]);
     return entries;
 }
+
+NetGame* GetNetGame()
+{
+    return gNetGamePtr;
+}

@@ -236,7 +236,7 @@ public:
     int StartLobbyGame();
     void DisconnectNetGame();
     void LeaveNetGame();
-    NetGameLink* GetLink() { return link_; }
+    NetGameLink* GetNetDirectPlayLink() { return link_; }
 
     // ---- slots and state ----
     NetResult FindFreeSlot(uint32_t* slot);
@@ -351,7 +351,7 @@ public:
     uint32_t lobbyStarted = 0;
     uint32_t versionSent = 0;
     uint32_t acceptingJoins = 0;
-    FileReceiver receiver; // the file being received (active or not)
+    FileTransferRecord receiver; // the file being received (active or not)
     uint32_t role = 0;
     uint32_t slotState[4] = {};
     char slotName[4][kNetSlotNameBytes] = {};
@@ -461,6 +461,8 @@ private:
 // reset.
 extern NetGame* gNetGamePtr;
 extern NetGame* gNetGame;
+// The object the program entry made (gNetGamePtr).
+NetGame* GetNetGame();
 
 // Word 1 and word 2 of the GameModeBlock.
 bool IsLocalGame();

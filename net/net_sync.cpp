@@ -65,7 +65,7 @@ bool IsHostHere()
     return !IsLocalGameMode() && gNetPlayHooks.IsSessionHost();
 }
 
-void SendBusy(uint32_t on)
+void NetSendBusy(uint32_t on)
 {
     if (gNetGame)
         gNetGame->SendBusyState(0, on);
@@ -155,9 +155,9 @@ void SetNetBusy(unsigned bit, int on)
     if (!IsGuestHere())
         return;
     if (before == 0 && gBusyBits != 0)
-        SendBusy(1);
+        NetSendBusy(1);
     else if (before != 0 && gBusyBits == 0)
-        SendBusy(0);
+        NetSendBusy(0);
 }
 
 uint32_t GetNetBusyBits()
@@ -220,9 +220,14 @@ int ShowNetWaitDialog()
     return 1;
 }
 
+bool NetIsSessionOpen()
+{
+    return gNetGame && gNetGame->NetGetSessionState() != kNetStateClosed;
+}
+
 bool NetWaitShouldClose()
 {
-    if (!gNetGame || gNetGame->NetGetSessionState() == kNetStateClosed)
+    if (!NetIsSessionOpen())
         return true;
     return !IsWaitPending();
 }

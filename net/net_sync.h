@@ -64,6 +64,8 @@ int ShowNetWaitDialog();
 // The waiting dialog's 500 ms tick: true when it may go (the session is no
 // longer open, or nothing is pending any more).
 bool NetWaitShouldClose();
+// True while this machine has a network session that is not closed.
+bool NetIsSessionOpen();
 
 // ---- phases ----
 // Host: eliminates the high-nibble nation, sends 35 with the low 16 bits of

@@ -190,11 +190,15 @@ void PackShareRecord(ActionResultRecord* record)
     record->targetNation = kNone8;
 }
 
+// Called after each replayed action; nothing needs doing there.
+void NetReplayDone() {}
+
 void ReplayNetAction(PartyAction* action)
 {
     gReplaying = true;
     ExecutePartyActionRecord(action);
     gReplaying = false;
+    NetReplayDone();
     RunNetIdleStep();
 }
 

@@ -211,9 +211,17 @@ uint32_t ReadNetU32(const uint8_t* at);
 uint16_t ReadNetU16(const uint8_t* at);
 void WriteNetU32(uint8_t* at, uint32_t value);
 void WriteNetU16(uint8_t* at, uint16_t value);
+// Every message begins with its id, 1 to 44.
+struct NetMsgHeader {
+    uint32_t id;
+};
+inline NetMsgHeader ReadNetMsgHeader(const uint8_t* message)
+{
+    return NetMsgHeader{ReadNetU32(message)};
+}
 inline uint32_t NetMessageId(const uint8_t* message)
 {
-    return ReadNetU32(message);
+    return ReadNetMsgHeader(message).id;
 }
 
 // ---- checks ----------------------------------------------------------------

@@ -69,8 +69,8 @@ void SelectActionParty(const PartyAction* action)
 void StoreSelectionResults(PartyAction* action)
 {
     const MoveSelection* s = Selection();
-    action->battleSeed = s->battleSeed;
-    action->surrenderAnswer = s->surrenderAnswer;
+    action->battleSeed = s->gBattleSeed;
+    action->surrenderAnswer = s->gSurrenderAnswer;
 }
 
 // A click refused by the rules leaves the party selected (with its selection
@@ -447,8 +447,8 @@ void ExecutePartyActionRecord(PartyAction* action)
         // Seed and answer for every kind: a move or a transform with a move
         // first can meet an ambush whose battle must replay alike.
         MoveSelection* s = Selection();
-        s->battleSeed = action->battleSeed;
-        s->surrenderAnswer = action->surrenderAnswer;
+        s->gBattleSeed = action->battleSeed;
+        s->gSurrenderAnswer = action->surrenderAnswer;
     }
     if (RunKind(action))
         gThinkExecutorHooks.ClearSelection(1);

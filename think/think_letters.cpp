@@ -357,7 +357,7 @@ bool HasTarget()
     return IsNationNumber(Ctx().targetNation);
 }
 
-void ThinkCloseCombatAdvance(bool air)
+void ThinkAdvance(bool air)
 {
     Party* p = CursorParty();
     const Weapon* w = CursorWeapon();
@@ -371,7 +371,7 @@ void ThinkCloseCombatAdvance(bool air)
         MoveToward(points, tx, ty);
 }
 
-void ThinkStandOffApproach(bool air)
+void ThinkApproach(bool air)
 {
     Party* p = CursorParty();
     const Weapon* w = CursorWeapon();
@@ -900,22 +900,22 @@ void ThinkAttack()
 
 void ThinkAdvanceGround()
 {
-    ThinkCloseCombatAdvance(false);
+    ThinkAdvance(false);
 }
 
 void ThinkAdvanceAir()
 {
-    ThinkCloseCombatAdvance(true);
+    ThinkAdvance(true);
 }
 
 void ThinkApproachGround()
 {
-    ThinkStandOffApproach(false);
+    ThinkApproach(false);
 }
 
 void ThinkApproachAir()
 {
-    ThinkStandOffApproach(true);
+    ThinkApproach(true);
 }
 
 void ThinkBoard()

@@ -198,7 +198,7 @@ bool GameNode::Host()
         Report("error host");
         return false;
     }
-    Report("hosting port=%u", SocketHostPort(game_.GetLink()->directPlay));
+    Report("hosting port=%u", SocketHostPort(game_.GetNetDirectPlayLink()->directPlay));
     return true;
 }
 

@@ -165,10 +165,10 @@ inline const char* OpenNodeSession(NetGame* game, const char* player, NetResult*
     if (CreateDirectPlay(&dp) != DP_OK)
         return "create";
     *result = dp->InitializeConnection(DPSPGUID_TCPIP.bytes, sizeof DPSPGUID_TCPIP.bytes, 0);
-    game->GetLink()->directPlay = dp;
+    game->GetNetDirectPlayLink()->directPlay = dp;
     if (*result != DP_OK)
         return "initialize";
-    game->GetLink()->SetLinkPlayerName(player);
+    game->GetNetDirectPlayLink()->SetLinkPlayerName(player);
     return nullptr;
 }
 
@@ -178,7 +178,7 @@ inline const char* OpenNodeSession(NetGame* game, const char* player, NetResult*
 inline const char* JoinFirstNetSession(NetGame* game, SessionListView* view, int searchMs,
                                        DpSessionDesc* found)
 {
-    NetGameLink* link = game->GetLink();
+    NetGameLink* link = game->GetNetDirectPlayLink();
     if (!SearchFirstSession(link->directPlay, kNetGameApplication, searchMs, found))
         return "search";
     SessionListNode node = {};

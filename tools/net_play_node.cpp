@@ -1306,7 +1306,7 @@ bool PlayNode::Host()
         return false;
     }
     ownSlot_ = 0;
-    Report("hosting port=%u", SocketHostPort(game_.GetLink()->directPlay));
+    Report("hosting port=%u", SocketHostPort(game_.GetNetDirectPlayLink()->directPlay));
     stage_ = kGather;
     return true;
 }
@@ -1847,7 +1847,7 @@ void PlayNode::ForgeInOthersNames(Send& send, uint8_t* buffer, unsigned other)
 
 void PlayNode::SendRaw(DPID to, const void* data, size_t size)
 {
-    DirectPlayPlayer* player = game_.GetLink()->GetDirectPlayPlayer();
+    DirectPlayPlayer* player = game_.GetNetDirectPlayLink()->GetDirectPlayPlayer();
     if (player)
         player->SendToPlayer(to, DPSEND_GUARANTEED, data, static_cast<uint32_t>(size));
 }

@@ -38,19 +38,28 @@ enum ChildKind : int {
     kKindChatDialog, // asked to close itself
 };
 
-const char* const kChildClassNames[] = {
-    "ZrHQWinClass",      "ZrPartyWinClass",     "ZrProgressWinClass",  "ZrToolWinClass",
-    "ZrCommandWinClass", "ZrViewFrameWinClass", "ZrPartyInfoWinClass", "ZrTerrainInfoWinClass",
-    "ZrNationWinClass",  "ZrWeaponWinClass",    "ZrTerrainWinClass",   "ZrLabelWinClass",
+// The 13 windows by index: the class of each (the chat window is a dialog of
+// template 148 and has none) and how it is closed.
+struct ChildWindowEntry {
+    const char* className;
+    ChildKind kind;
 };
-static_assert(sizeof kChildClassNames / sizeof kChildClassNames[0] == kChildChat,
-              "class names of indexes 0-11");
-
-const ChildKind kChildKinds[kChildWindowCount] = {
-    kKindPopup,    kKindMdiChild, kKindMdiChild,   kKindToolWindow, kKindPopup,
-    kKindMdiChild, kKindPopup,    kKindPopup,      kKindMdiChild,   kKindMdiChild,
-    kKindMdiChild, kKindMdiChild, kKindChatDialog,
+const ChildWindowEntry ChildWindowTable[kChildWindowCount] = {
+    {"ZrHQWinClass", kKindPopup},
+    {"ZrPartyWinClass", kKindMdiChild},
+    {"ZrProgressWinClass", kKindMdiChild},
+    {"ZrToolWinClass", kKindToolWindow},
+    {"ZrCommandWinClass", kKindPopup},
+    {"ZrViewFrameWinClass", kKindMdiChild},
+    {"ZrPartyInfoWinClass", kKindPopup},
+    {"ZrTerrainInfoWinClass", kKindPopup},
+    {"ZrNationWinClass", kKindMdiChild},
+    {"ZrWeaponWinClass", kKindMdiChild},
+    {"ZrTerrainWinClass", kKindMdiChild},
+    {"ZrLabelWinClass", kKindMdiChild},
+    {nullptr, kKindChatDialog},
 };
+static_assert(kChildChat == kChildWindowCount - 1, "the chat window is the last, without a class");
 
 // The fixed orders of the broadcasts and of the game start and end.
 const int kBroadcastOrder[] = {5, 6, 7, 1, 0, 3, 2, 8, 10, 9};
@@ -67,8 +76,8 @@ struct ControlFreeze {
 };
 
 struct ChildWindowState {
-    HWND windows[kChildWindowCount + 1]; // the 14th slot: the main frame
-    bool openFlags[kChildWindowCount];   // also the shown flags of ShowGameWindows
+    HWND gChildWindows[kChildWindowCount + 1]; // the 14th slot: the main frame
+    bool gChildWindowOpen[kChildWindowCount];  // also the shown flags of ShowGameWindows
     ChildWindowCreator creators[kChildWindowCount];
     HWND mdiClient;
     bool toolShown;
@@ -95,7 +104,7 @@ bool IsIndex(int index)
 
 HWND Slot(int index)
 {
-    return IsIndex(index) ? gChild.windows[index] : nullptr;
+    return IsIndex(index) ? gChild.gChildWindows[index] : nullptr;
 }
 
 bool IsNetworkGame()
@@ -231,7 +240,7 @@ void ReleaseCommandToolHold()
 
 void DestroyChild(int index, HWND window)
 {
-    switch (kChildKinds[index]) {
+    switch (ChildWindowTable[index].kind) {
     case kKindMdiChild:
         if (IsWindow(gChild.mdiClient))
             SendMessageA(gChild.mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
@@ -260,8 +269,8 @@ HWND CreateChild(int index)
     HWND window = creator();
     if (!IsWindow(window))
         return nullptr;
-    gChild.windows[index] = window;
-    gChild.openFlags[index] = true;
+    gChild.gChildWindows[index] = window;
+    gChild.gChildWindowOpen[index] = true;
     return window;
 }
 
@@ -284,10 +293,10 @@ void PaintNow(HWND window)
 void ShowGameWindow(int index, int show)
 {
     HWND window = Slot(index);
-    if (!IsWindow(window) || gChild.openFlags[index] == (show != 0))
+    if (!IsWindow(window) || gChild.gChildWindowOpen[index] == (show != 0))
         return;
     ShowWindow(window, show ? SW_SHOWNA : SW_HIDE);
-    gChild.openFlags[index] = show != 0;
+    gChild.gChildWindowOpen[index] = show != 0;
     PaintNow(window);
 }
 
@@ -326,18 +335,18 @@ void SetChildWindowCreator(int index, ChildWindowCreator creator)
 
 const char* GetChildClassName(int index)
 {
-    return (index >= 0 && index < kChildChat) ? kChildClassNames[index] : nullptr;
+    return (index >= 0 && index < kChildChat) ? ChildWindowTable[index].className : nullptr;
 }
 
 HWND GetChildWindow(int index)
 {
-    return (index >= 0 && index <= kChildMainFrame) ? gChild.windows[index] : nullptr;
+    return (index >= 0 && index <= kChildMainFrame) ? gChild.gChildWindows[index] : nullptr;
 }
 
 void SetChildWindowHandle(int index, HWND window)
 {
     if (IsIndex(index))
-        gChild.windows[index] = window;
+        gChild.gChildWindows[index] = window;
 }
 
 void ForgetChildWindow(HWND window)
@@ -345,10 +354,10 @@ void ForgetChildWindow(HWND window)
     if (!window)
         return;
     for (int i = 0; i < kChildWindowCount; ++i) {
-        if (gChild.windows[i] != window)
+        if (gChild.gChildWindows[i] != window)
             continue;
-        gChild.windows[i] = nullptr;
-        gChild.openFlags[i] = false;
+        gChild.gChildWindows[i] = nullptr;
+        gChild.gChildWindowOpen[i] = false;
         if (i == kChildTool)
             gChild.toolShown = false;
     }
@@ -358,7 +367,7 @@ int OpenChildWindow(int index)
 {
     if (!IsIndex(index))
         return 0;
-    if (IsWindow(gChild.windows[index]))
+    if (IsWindow(gChild.gChildWindows[index]))
         return 1;
     HWND window = CreateChild(index);
     if (!window)
@@ -366,7 +375,7 @@ int OpenChildWindow(int index)
     switch (index) {
     case kChildViewFrame:
         // The command window belongs to the map view frame.
-        if (!IsWindow(gChild.windows[kChildCommand]))
+        if (!IsWindow(gChild.gChildWindows[kChildCommand]))
             CreateChild(kChildCommand);
         break;
     case kChildTool:
@@ -386,15 +395,15 @@ void CloseChildWindow(int index)
 {
     if (!IsIndex(index))
         return;
-    HWND window = gChild.windows[index];
+    HWND window = gChild.gChildWindows[index];
     if (!IsWindow(window)) {
-        gChild.windows[index] = nullptr;
-        gChild.openFlags[index] = false;
+        gChild.gChildWindows[index] = nullptr;
+        gChild.gChildWindowOpen[index] = false;
         return;
     }
     DestroyChild(index, window);
-    gChild.windows[index] = nullptr;
-    gChild.openFlags[index] = false;
+    gChild.gChildWindows[index] = nullptr;
+    gChild.gChildWindowOpen[index] = false;
 }
 
 void ToggleChildWindow(int index)
@@ -405,7 +414,7 @@ void ToggleChildWindow(int index)
         // The tool window is only hidden and shown; it lives until the game
         // closes.
         if (gChild.toolShown) {
-            HWND tool = gChild.windows[kChildTool];
+            HWND tool = gChild.gChildWindows[kChildTool];
             if (IsWindow(tool))
                 ShowWindow(tool, SW_HIDE);
             gChild.toolShown = false;
@@ -432,14 +441,14 @@ void BringChildWindowToFront(int index)
     HWND window = Slot(index);
     if (!IsWindow(window) || !IsWindowVisible(window))
         return;
-    if (kChildKinds[index] == kKindMdiChild) {
+    if (ChildWindowTable[index].kind == kKindMdiChild) {
         ActivateMdiChild(window);
         return;
     }
     // Pop-ups and the chat dialog are owned by the main frame, so they come
     // to the top of the program's windows above it. The chat dialog leaves
     // the activation (and the keyboard) where the person works.
-    if (kChildKinds[index] == kKindChatDialog) {
+    if (ChildWindowTable[index].kind == kKindChatDialog) {
         SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else {
         SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -470,7 +479,7 @@ int GetChildWindowState(int index)
 
 bool GetChildWindowOpenFlag(int index)
 {
-    return IsIndex(index) && gChild.openFlags[index];
+    return IsIndex(index) && gChild.gChildWindowOpen[index];
 }
 
 LRESULT SendToChildWindow(int index, UINT message, WPARAM wParam, LPARAM lParam)
@@ -530,7 +539,7 @@ void OpenDefaultWindows()
         ActivateMdiChild(view);
         // The pop-ups just made took the activation; the map is where the
         // person goes on.
-        HWND main = gChild.windows[kChildMainFrame];
+        HWND main = gChild.gChildWindows[kChildMainFrame];
         if (IsWindow(main) && !IsIconic(main))
             SetActiveWindow(main);
     }
@@ -564,7 +573,7 @@ bool IsToolWindowShown()
 
 void ShowToolWindow(int show)
 {
-    HWND tool = gChild.windows[kChildTool];
+    HWND tool = gChild.gChildWindows[kChildTool];
     if (!gChild.toolShown || !IsWindow(tool))
         return;
     if ((IsWindowVisible(tool) != FALSE) != (show != 0)) {
@@ -600,7 +609,7 @@ void ShowCommandWindow(int on)
     if (on == gChild.commandShownState)
         return;
     gChild.commandShownState = on;
-    HWND command = gChild.windows[kChildCommand];
+    HWND command = gChild.gChildWindows[kChildCommand];
     if (IsWindow(command)) {
         if (gChild.commandWindowHolds > 0)
             gChild.commandRestore = on != 0; // shown or not at the last thaw
@@ -689,7 +698,7 @@ void KeepOwnedWindowsAbove(HWND owner)
 
 void SetChildWindowFrame(HWND mainFrame, HWND mdiClient)
 {
-    gChild.windows[kChildMainFrame] = mainFrame;
+    gChild.gChildWindows[kChildMainFrame] = mainFrame;
     gChild.mdiClient = mdiClient;
 }
 

@@ -70,8 +70,10 @@ constexpr size_t kBoxTextBytes = 1024;
 
 constexpr size_t kStaticStringBytes = 80;
 constexpr size_t kResTextBytes = 512;
+constexpr size_t kResStringBytes = 255;
 char gStaticString[kStaticStringBytes];
 char gResText[kResTextBytes];
+char gResString[kResStringBytes];
 
 DispFontMaker gDispFontMaker = nullptr;
 bool gDispFontFailureShown = false;
@@ -188,6 +190,11 @@ const char* LoadResText(int stringId)
 {
     std::memset(gResText, 0, sizeof gResText);
     return LoadStringInto(stringId, gResText, sizeof gResText);
+}
+
+const char* LoadResString(int stringId)
+{
+    return LoadStringInto(stringId, gResString, sizeof gResString);
 }
 
 // ---- controls ---------------------------------------------------------------

@@ -39,10 +39,11 @@ int ShowStringBox(HWND owner, int stringId, UINT flags);
 // terminated, cut at a character boundary; empty when there is no such
 // string). Returns buffer.
 char* LoadStringInto(int stringId, char* buffer, size_t size);
-// The same into one static buffer of 80 or 512 bytes: the next call of the
-// same routine overwrites it. Prefer LoadStringInto.
+// The same into one static buffer of 80, 512 or 255 bytes: the next call of
+// the same routine overwrites it. Prefer LoadStringInto.
 const char* LoadStringStatic(int stringId);
 const char* LoadResText(int stringId);
+const char* LoadResString(int stringId);
 
 HWND CreateButtonControl(HWND parent, int id, int x, int y, int width, int height, DWORD style);
 HWND CreateCaptionButton(HWND parent, int id, int x, int y, int width, int height, DWORD style,

@@ -70,7 +70,7 @@ TEST_F(AttackTest, NetworkReplayOfASeededBattle)
     // Another machine's action: the received seed 1 is replayed. M-1A2 x 10
     // against M-1A2 x 10 at rank E on plain ground: 3 kills and 4 back.
     GetGameModeBlock()->localGame = 0;
-    gSelection.battleSeed = 1;
+    gSelection.gBattleSeed = 1;
     AddParty(0, 5, 5, kTank);
     AddParty(40, 6, 5, kTank);
     ASSERT_EQ(OrderAttack(0, 40), 1);
@@ -80,24 +80,24 @@ TEST_F(AttackTest, NetworkReplayOfASeededBattle)
     EXPECT_EQ(+gBattleRecord.defenderResult.actualKills, 4);
     EXPECT_EQ(+P(40).machines, 7);
     EXPECT_EQ(+P(0).machines, 6);
-    EXPECT_EQ(+gSelection.battleSeed, 1u);
+    EXPECT_EQ(+gSelection.gBattleSeed, 1u);
     EXPECT_CONSISTENT();
 }
 
 TEST_F(AttackTest, AMachineThatPlaysTheActingNationSeedsFromTheClock)
 {
     GetGameModeBlock()->localGame = 0;
-    gSelection.battleSeed = 77;
+    gSelection.gBattleSeed = 77;
     AddParty(0, 5, 5, kTank);
     AddParty(40, 6, 5, kTank);
     SeedBattleRandom(); // not played here: the received seed stays
-    EXPECT_EQ(+gSelection.battleSeed, 77u);
+    EXPECT_EQ(+gSelection.gBattleSeed, 77u);
     GetNationTable()[0].controller = kControllerComputer;
     NetPlayHooks old = gNetPlayHooks;
     gNetPlayHooks.IsSessionHost = [] { return 1; };
     SeedBattleRandom(); // the host picks the seed of a computer nation's battle
     gNetPlayHooks = old;
-    EXPECT_EQ(+gSelection.battleSeed, 1u);
+    EXPECT_EQ(+gSelection.gBattleSeed, 1u);
 }
 
 TEST_F(AttackTest, BattleDisplayFollowsTheSettings)

@@ -1041,7 +1041,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(AllocGameData(), 1);
-        oldProgramFolder = GetProgramFolder();
+        oldProgramFolder = GetProgramDir();
         SetProgramFolder(TablesFolder().c_str());
         SetBuiltinResourceFolder(TablesFolder().c_str());
         previousUi = SetGameUi(&ui);

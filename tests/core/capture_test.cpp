@@ -186,7 +186,7 @@ TEST_F(SurrenderTest, AcceptedGivesTheBuildingToTheCapturerAndTheRestToNeutral)
     CaptureSiteBy(kRedCity, 1);
     EXPECT_CONSISTENT();
     EXPECT_TRUE(ui.Saw("surrender:1<2"));
-    EXPECT_EQ(+gSelection.surrenderAnswer, 1u);
+    EXPECT_EQ(+gSelection.gSurrenderAnswer, 1u);
     EXPECT_EQ(B(kRedCity).owner, 1);
     EXPECT_EQ(B(kRedCapital).owner, kNeutralNation);
     EXPECT_EQ(B(kRedCapital).kind, kBuildingCity);
@@ -256,7 +256,7 @@ TEST_F(SurrenderTest, NetworkMachineNotPlayingTheCapturerReplaysTheAnswer)
 {
     GetGameModeBlock()->localGame = 0;
     GetNationTable()[0].controller = kControllerNetwork + 1; // played elsewhere
-    gSelection.surrenderAnswer = 1;
+    gSelection.gSurrenderAnswer = 1;
     CaptureSiteBy(kRedCity, 1);
     EXPECT_CONSISTENT();
     EXPECT_FALSE(ui.Saw("surrender:1<2")) << "asked only where the capturer is played";

@@ -272,6 +272,26 @@ TEST_F(NationStatusTest, OwnNetworkNationAndCurrentComputer)
     EXPECT_TRUE(IsCurrentNationComputer());
 }
 
+TEST_F(NationStatusTest, NationNetSlotIsTheNetworkControllersSlot)
+{
+    const struct {
+        uint8_t controller;
+        uint32_t slot;
+    } cases[] = {
+        {kControllerNetwork, 0},
+        {kControllerNetwork + 3, 3},
+        {kControllerNetwork + 4, kNoNationNetSlot},
+        {kControllerComputer, kNoNationNetSlot},
+        {kControllerHuman, kNoNationNetSlot},
+    };
+    for (const auto& c : cases) {
+        SetController(2, c.controller);
+        EXPECT_EQ(GetNationNetSlot(2), c.slot) << +c.controller;
+    }
+    EXPECT_EQ(GetNationNetSlot(0), kNoNationNetSlot);
+    EXPECT_EQ(GetNationNetSlot(5), kNoNationNetSlot);
+}
+
 TEST_F(NationStatusTest, SeenByLocalNation)
 {
     SetController(1, kControllerHuman);

@@ -41,7 +41,7 @@ protected:
     void SetUpGame(GameUiPort* ui)
     {
         ASSERT_EQ(AllocGameData(), 1);
-        oldFolder_ = GetProgramFolder();
+        oldFolder_ = GetProgramDir();
         SetProgramFolder(TablesFolder().c_str());
         SetBuiltinResourceFolder(TablesFolder().c_str());
         oldUi_ = SetGameUi(ui);

@@ -266,18 +266,18 @@ TEST_F(GameResultTableTest, GraphScaleFollowsTheLargestValueAndTheTurn)
         GetNationWarRecord(2, 20)->income = c.largest;
         GetNationWarRecord(1, 21)->income = 0xFFFFFFFFu; // after the current turn
         const ResultGraphScale s = ComputeResultGraphScale(2);
-        EXPECT_EQ(s.maxValue, c.maximum) << c.largest;
-        EXPECT_EQ(s.unit, c.maximum / 50) << c.largest;
+        EXPECT_EQ(s.gGraphMaxValue, c.maximum) << c.largest;
+        EXPECT_EQ(s.gGraphValueUnit, c.maximum / 50) << c.largest;
     }
     ResultGraphScale s = ComputeResultGraphScale(1);
-    EXPECT_EQ(s.turnAxis, 50);
-    EXPECT_EQ(s.turnStep, 10);
-    EXPECT_EQ(s.tickStep, 1);
+    EXPECT_EQ(s.gGraphTurnAxis, 50);
+    EXPECT_EQ(s.gGraphTurnStep, 10);
+    EXPECT_EQ(s.gGraphTickStep, 1);
     GetGameHeader()->turn = 51;
     s = ComputeResultGraphScale(1);
-    EXPECT_EQ(s.turnAxis, 100);
-    EXPECT_EQ(s.turnStep, 5);
-    EXPECT_EQ(s.tickStep, 10);
+    EXPECT_EQ(s.gGraphTurnAxis, 100);
+    EXPECT_EQ(s.gGraphTurnStep, 5);
+    EXPECT_EQ(s.gGraphTickStep, 10);
 }
 
 TEST_F(GameResultTableTest, GraphPagesReadTheirWarRecordFields)

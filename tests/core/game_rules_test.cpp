@@ -69,8 +69,8 @@ TEST_F(GameRulesTest, ResetLeavesTheStateOfANewProcess)
     SetGameFlag();
     SetGameKind(kGameKindFromFile);
     gSelection.party = 7;
-    gSelection.surrenderAnswer = 1;
-    gSelection.battleSeed = 99;
+    gSelection.gSurrenderAnswer = 1;
+    gSelection.gBattleSeed = 99;
     gMovePathLength = 5;
     gPartyMoving = 1;
     gMoverStaysInContainer = true;
@@ -92,8 +92,8 @@ TEST_F(GameRulesTest, ResetLeavesTheStateOfANewProcess)
     EXPECT_EQ(gSelection.party, kNoParty);
     const MoveSelection selection = gSelection;
     EXPECT_EQ(selection.targetParty, kNoParty);
-    EXPECT_EQ(+selection.surrenderAnswer, 0);
-    EXPECT_EQ(+selection.battleSeed, 0u);
+    EXPECT_EQ(+selection.gSurrenderAnswer, 0);
+    EXPECT_EQ(+selection.gBattleSeed, 0u);
     EXPECT_EQ(gMovePathLength, 0);
     EXPECT_EQ(gPartyMoving, 0);
     EXPECT_FALSE(gMoverStaysInContainer);

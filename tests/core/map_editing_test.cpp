@@ -93,7 +93,7 @@ protected:
         Render(&pictures_);
         MapImageRender canvas;
         canvas.target = &pictures_.large;
-        canvas.hex = kMapImageHex32;
+        canvas.gMapImageHexSize = kMapImageHex32;
         canvas.sheets = sheets_.Sheets32();
         SetMapEditorCanvas(canvas);
     }

@@ -965,3 +965,18 @@ TEST(MapGraphicsTest, InvertHexComplementsTheHexShapeOnly)
 }
 
 } // namespace
+
+// Inside the mask and not the key: the cell's pixel; anywhere else the
+// destination keeps its own. Rows may run in opposite directions.
+TEST(MapGraphicsCopyTest, MaskedCellCopyKeepsOutsideAndKeyPixels)
+{
+    const uint8_t from[2][3] = {{1, 0, 3}, {4, 5, 6}};
+    const uint8_t mask[2][3] = {{255, 255, 9}, {255, 0, 255}};
+    uint8_t out[2][3] = {{70, 71, 72}, {73, 74, 75}};
+    // Destination rows bottom-up: source row 0 lands in out row 1.
+    CopyDibCellMasked(&out[1][0], -3, &from[0][0], 3, &mask[0][0], 3, 3, 2, 255, 0);
+    const uint8_t expected[2][3] = {{4, 71, 6}, {1, 74, 75}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(out[y][x], expected[y][x]) << x << "," << y;
+}

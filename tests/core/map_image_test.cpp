@@ -139,7 +139,7 @@ Drawn Draw(const TestMap& map, int size, bool hexFrame, const CoastLayer* editor
     ComputeCoastLayers(map.hexes.data(), coast.get());
     MapImageRender render;
     render.target = &d.picture;
-    render.hex = d.hex;
+    render.gMapImageHexSize = d.hex;
     render.hexes = map.hexes.data();
     render.coast = coast.get();
     render.editor = editor;

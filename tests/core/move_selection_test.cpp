@@ -377,14 +377,14 @@ TEST_F(MoveSelectionTest, SavedHexUnderTheSelectionAndVisibility)
 
     // Clearing keeps the target fields and the battle seed.
     gSelection.targetParty = 7;
-    gSelection.battleSeed = 99;
-    gSelection.surrenderAnswer = 1;
+    gSelection.gBattleSeed = 99;
+    gSelection.gSurrenderAnswer = 1;
     ClearSelection(0);
     EXPECT_EQ(gSelection.targetParty, 7);
-    EXPECT_EQ(+gSelection.battleSeed, 99u);
-    EXPECT_EQ(+gSelection.surrenderAnswer, 1);
+    EXPECT_EQ(+gSelection.gBattleSeed, 99u);
+    EXPECT_EQ(+gSelection.gSurrenderAnswer, 1);
     ClearSelection(1);
-    EXPECT_EQ(+gSelection.surrenderAnswer, 0);
+    EXPECT_EQ(+gSelection.gSurrenderAnswer, 0);
     EXPECT_EQ(+gSelection.moveState, kMoveStateNone);
     EXPECT_EQ(gSelection.startX, kNone8);
 
@@ -416,8 +416,8 @@ TEST_F(MoveSelectionTest, ActionResultRecordRoundTrip)
     s.targetNation = 1;
     s.targetX = 8;
     s.targetY = 47;
-    s.surrenderAnswer = 0x0102;
-    s.battleSeed = 0x0A0B0C0D;
+    s.gSurrenderAnswer = 0x0102;
+    s.gBattleSeed = 0x0A0B0C0D;
     ActionResultRecord record;
     PackActionResult(&s, &record);
     uint8_t bytes[kActionResultBytes];
@@ -433,8 +433,8 @@ TEST_F(MoveSelectionTest, ActionResultRecordRoundTrip)
     ActionResultRecord again;
     PackActionResult(&back, &again);
     EXPECT_EQ(std::memcmp(&again, expected, sizeof again), 0);
-    EXPECT_EQ(+back.battleSeed, 0x0A0B0C0Du);
-    EXPECT_EQ(+back.surrenderAnswer, 0x0102);
+    EXPECT_EQ(+back.gBattleSeed, 0x0A0B0C0Du);
+    EXPECT_EQ(+back.gSurrenderAnswer, 0x0102);
     EXPECT_EQ(+back.moveState, 2u);
 }
 

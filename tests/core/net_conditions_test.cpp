@@ -522,3 +522,8 @@ TEST_F(NetConditionsTest, NationControlsApplyTheOptionsAndEveryChosenRecord)
 }
 
 } // namespace
+
+TEST_F(NetConditionsTest, SetupIsAlwaysReadyToGoOn)
+{
+    EXPECT_EQ(CheckNetSetupReady(), 1);
+}

@@ -208,7 +208,7 @@ struct Machine {
         Open(name);
         return JoinTestSession(&game, network.Sessions(), &view);
     }
-    DPID OwnId() { return game.GetLink()->GetDirectPlayPlayer()->ownId; }
+    DPID OwnId() { return game.GetNetDirectPlayLink()->GetDirectPlayPlayer()->ownId; }
 
     NetGame game;
     TestSink sink;
@@ -230,7 +230,7 @@ protected:
     {
         ASSERT_EQ(AllocGameData(), 1);
         allocated_ = true;
-        oldFolder_ = GetProgramFolder();
+        oldFolder_ = GetProgramDir();
         const std::string tables = std::string(KORVAN_SOURCE_DIR) + "/resources/tables/";
         SetBuiltinResourceFolder(tables.c_str());
         SetProgramFolder(tables.c_str());
@@ -389,7 +389,7 @@ TEST_F(NetGameTest, AFifthPlayerIsRejectedAndItsCloseFromTheHandOverReturns)
     ASSERT_TRUE(WaitUntil([&] { return closedInside != -1; }));
     EXPECT_EQ(closedInside, 1);
     EXPECT_EQ(fifth.game.NetGetSessionState(), kNetStateClosed);
-    EXPECT_EQ(fifth.game.GetLink(), nullptr);
+    EXPECT_EQ(fifth.game.GetNetDirectPlayLink(), nullptr);
     {
         std::lock_guard<std::mutex> hold(fifth.ui.lock);
         ASSERT_EQ(fifth.ui.boxes.size(), 1u);
@@ -970,7 +970,7 @@ TEST_F(NetGameTest, ClosingWithNoThreadOnlyResets)
     game.CloseNetSession();
     EXPECT_EQ(game.NetGetSessionState(), kNetStateClosed);
     EXPECT_EQ(game.GetOwnPlayerIndex(), kNetOwnSlotUnknown);
-    EXPECT_EQ(game.GetLink(), nullptr);
+    EXPECT_EQ(game.GetNetDirectPlayLink(), nullptr);
     EXPECT_FALSE(game.IsReceiveThreadRunning());
     EXPECT_EQ(gNetGame, &game);
 }
@@ -979,7 +979,7 @@ TEST_F(NetGameTest, AJoinOfTheHintLineSetsNothingUp)
 {
     Machine guest;
     guest.Open("Ken");
-    guest.game.GetLink()->view = nullptr; // no line selected
+    guest.game.GetNetDirectPlayLink()->view = nullptr; // no line selected
     int joined = 7;
     EXPECT_EQ(guest.game.JoinNetSession(&joined), 1);
     EXPECT_EQ(joined, 0);

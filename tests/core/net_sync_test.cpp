@@ -793,7 +793,7 @@ TEST_F(NetSyncTest, ADelegatedGuestNationEndsItsPhasesByRequest)
     gSelection.party = 0;
     gSelection.nation = 1;
     gSelection.destX = gSelection.destY = 255;
-    gSelection.battleSeed = 77;
+    gSelection.gBattleSeed = 77;
     NetShareActionResult();
     const ActionResultRecord* sent = GetLastNetActionRecord();
     EXPECT_EQ(sent->party, 0);

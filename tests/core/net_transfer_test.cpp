@@ -214,7 +214,7 @@ TEST(NetTransferTest, HeaderLayoutAndChecks)
         EXPECT_EQ(CheckFileTransferHeader(bad), c.expected) << c.what;
         PackFileTransferHeader(bad, m);
         EXPECT_EQ(CheckNetMessage(m, 61), c.expected) << c.what;
-        FileReceiver receiver;
+        FileTransferRecord receiver;
         EXPECT_EQ(BeginFileReceive(&receiver, m, 61), kFileReceiveBadMessage) << c.what;
         EXPECT_FALSE(receiver.active);
         EXPECT_TRUE(receiver.buffer.empty()) << "allocated for " << c.what;
@@ -249,7 +249,8 @@ TEST(NetTransferTest, BlockCountAndPadding)
 }
 
 // Sends an image through the plan and a receiver, block by block.
-bool Transfer(uint16_t kind, const Bytes& image, FileReceiver* receiver, FileTransferPlan* plan)
+bool Transfer(uint16_t kind, const Bytes& image, FileTransferRecord* receiver,
+              FileTransferPlan* plan)
 {
     if (!PrepareFileTransfer(0, kind, image.data(), image.size(), plan))
         return false;
@@ -284,7 +285,7 @@ TEST(NetTransferTest, MapAndGameTravelCodedOrRaw)
         {kTransferKindHandOver, {1, 2}, kRleModeRaw},
     };
     for (const Case& c : cases) {
-        FileReceiver receiver;
+        FileTransferRecord receiver;
         FileTransferPlan plan;
         ASSERT_TRUE(Transfer(c.kind, c.image, &receiver, &plan)) << "kind " << c.kind;
         EXPECT_EQ(plan.header.mode, c.mode);
@@ -314,7 +315,7 @@ TEST(NetTransferTest, BlockSequenceRefusals)
     Bytes m(kNetMessageMaxBytes + 16);
     const size_t full = 16 + kNetFileBlockBytes;
 
-    FileReceiver receiver;
+    FileTransferRecord receiver;
     PackFileBlock(plan, 0, m.data());
     EXPECT_EQ(AcceptFileBlock(&receiver, m.data(), full), kFileReceiveNoTransfer);
 
@@ -363,7 +364,7 @@ TEST(NetTransferTest, CodeOfTheWrongSizeIsAFailure)
     h.blockCount = 1;
     uint8_t header[kFileTransferHeaderBytes];
     PackFileTransferHeader(h, header);
-    FileReceiver receiver;
+    FileTransferRecord receiver;
     ASSERT_EQ(BeginFileReceive(&receiver, header, sizeof header), kFileReceiveOk);
     FileTransferPlan plan = {h, Bytes(code, code + sizeof code)};
     Bytes m(kNetMessageMaxBytes);
@@ -390,3 +391,18 @@ TEST(NetTransferTest, AllAcknowledgedOnlyAfterEveryGuest)
 }
 
 } // namespace
+
+TEST(NetTransferTest, BlockHeaderLayout)
+{
+    uint8_t bytes[16];
+    PackFileBlockHeader(FileBlockHeader{KVCMSG_FILETRANSFER_DATA, 0, 0x01020304u, 0x0A0B0C0Du},
+                        bytes);
+    const uint8_t expected[16] = {14, 0, 0, 0, 0, 0, 0, 0, 4, 3, 2, 1, 0x0D, 0x0C, 0x0B, 0x0A};
+    EXPECT_EQ(std::memcmp(bytes, expected, sizeof bytes), 0);
+    const FileBlockHeader back = UnpackFileBlockHeader(bytes);
+    EXPECT_EQ(back.id, 14u);
+    EXPECT_EQ(back.reserved, 0u);
+    EXPECT_EQ(back.index, 0x01020304u);
+    EXPECT_EQ(back.blockLength, 0x0A0B0C0Du);
+    EXPECT_EQ(ReadNetMsgHeader(bytes).id, 14u);
+}

@@ -259,7 +259,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(AllocGameData(), 1);
-        oldFolder = GetProgramFolder();
+        oldFolder = GetProgramDir();
         std::string tables = RepoPath("resources/tables/");
         SetProgramFolder(tables.c_str());
         SetBuiltinResourceFolder(tables.c_str());

@@ -212,3 +212,23 @@ TEST(StatusChartRulesTest, ShareSegments)
 }
 
 } // namespace
+
+TEST(StatusChartRulesTest, NationValuesAndTurnNumber)
+{
+    ASSERT_EQ(AllocGameData(), 1);
+    ClearGameTables();
+    GetNationTable()[2].buildingCounts[1] = 7; // nation index 2's cities
+    GetNationTable()[0].buildingCounts[4] = 3; // nation index 0's naval bases
+    GetGameHeader()->buildingCounts[1] = 21;   // the map's cities
+    GetGameHeader()->turn = 42;
+    const struct {
+        int nation, n, value;
+    } cases[] = {{2, 1, 7},   {0, 4, 3},  {-1, 1, 21}, {1, 1, 0},  {0, 5, -1},
+                 {0, -1, -1}, {4, 1, -1}, {-2, 1, -1}, {-1, 5, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetNationValue(c.nation, c.n), c.value) << c.nation << " " << c.n;
+    int turn = -1;
+    GetTurnNumber(&turn);
+    EXPECT_EQ(turn, 42);
+    FreeGameData();
+}

@@ -41,8 +41,8 @@ int FakeDestination(unsigned party, int x, int y)
         SetGameOverFlag();
     if (gFlow->refuseDestination)
         return 0;
-    gFlow->selection.battleSeed = 777;
-    gFlow->selection.surrenderAnswer = 5;
+    gFlow->selection.gBattleSeed = 777;
+    gFlow->selection.gSurrenderAnswer = 5;
     // An attack or merge commits at this click; a move waits for the confirm.
     gFlow->selection.moveState =
         gFlow->selection.commandMode == kCommandAttack ? kMoveStateNone : kMoveStateMoved;
@@ -477,11 +477,11 @@ TEST_F(ThinkActionTest, ReplayCarriesSeedAndAnswerIntoTheSelection)
     a.destY = 10;
     a.battleSeed = 4242;
     a.surrenderAnswer = 2;
-    flow.selection.battleSeed = 0;
+    flow.selection.gBattleSeed = 0;
     // The click flow checks what it finds in the selection at the first click.
     gThinkExecutorHooks.SelectParty = [](unsigned party, int x, int y) {
-        gFlow->log.push_back("seed " + std::to_string(gFlow->selection.battleSeed) + " answer " +
-                             std::to_string(gFlow->selection.surrenderAnswer));
+        gFlow->log.push_back("seed " + std::to_string(gFlow->selection.gBattleSeed) + " answer " +
+                             std::to_string(gFlow->selection.gSurrenderAnswer));
         return FakeSelect(party, x, y);
     };
     ExecutePartyActionRecord(&a);

@@ -16,8 +16,8 @@ inline DirectPlay* OpenTestSession(NetGame* game, const char* name)
     if (CreateDirectPlay(&dp) != DP_OK ||
         dp->InitializeConnection(DPSPGUID_TCPIP.bytes, 16, 0) != DP_OK)
         return nullptr;
-    game->GetLink()->directPlay = dp;
-    game->GetLink()->SetLinkPlayerName(name);
+    game->GetNetDirectPlayLink()->directPlay = dp;
+    game->GetNetDirectPlayLink()->SetLinkPlayerName(name);
     return dp;
 }
 
@@ -31,8 +31,8 @@ inline bool JoinTestSession(NetGame* game, const std::vector<DpSessionDesc>& ses
         return false;
     SessionListNode node = {};
     node.instance = sessions[0].guidInstance;
-    game->GetLink()->sessions = {node};
-    game->GetLink()->view = view;
+    game->GetNetDirectPlayLink()->sessions = {node};
+    game->GetNetDirectPlayLink()->view = view;
     int joined = 0;
     return game->JoinNetSession(&joined) == 1 && joined == 1;
 }

@@ -391,11 +391,11 @@ TEST_F(CommandWindowTest, ClicksRunTheCommandsAndDisabledOnesAreIgnored)
     // Merge is disabled: the click changes nothing.
     ClickButton(kCommandButtonMerge);
     EXPECT_EQ(gSelection.commandMode, kCommandMove);
-    EXPECT_EQ(gMarkTargets, 0);
+    EXPECT_EQ(gTargetMarksShown, 0);
     // Battle: choosing a target, the enemy marked.
     ClickButton(kCommandButtonBattle);
     EXPECT_EQ(gSelection.commandMode, kCommandAttack);
-    EXPECT_EQ(gMarkTargets, 1);
+    EXPECT_EQ(gTargetMarksShown, 1);
     // Cancel while choosing: back to moving, the window still up.
     ClickButton(kCommandButtonCancel);
     EXPECT_EQ(gSelection.commandMode, kCommandMove);

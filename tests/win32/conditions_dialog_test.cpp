@@ -251,7 +251,7 @@ protected:
         oldNet_ = gNetPlayHooks;
         oldMusic_ = gConditionsMusicHooks;
         oldNetConditions_ = gNetworkConditionsHooks;
-        oldFolder_ = GetProgramFolder();
+        oldFolder_ = GetProgramDir();
         SetProgramFolder(pictures_.Path().c_str());
         SetMessageBoxHook(RecordBox);
         SetModalDialogHook(AnswerDialog);

@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         old_ = SetGameUi(&ui_);
-        std::strncpy(savedFolder_, GetProgramFolder(), sizeof savedFolder_ - 1);
+        std::strncpy(savedFolder_, GetProgramDir(), sizeof savedFolder_ - 1);
         SetProgramFolder(SourcePath("resources/art/program/").c_str());
     }
     void TearDown() override
@@ -122,7 +122,7 @@ TEST_F(DibImageTest, LoadsAProgramFolderFileAndKeepsItsFullPath)
 {
     DibImage sheet("terares.bmp");
     EXPECT_EQ(sheet.flag, 1u);
-    const std::string path = std::string(GetProgramFolder()) + "terares.bmp";
+    const std::string path = std::string(GetProgramDir()) + "terares.bmp";
     EXPECT_STREQ(sheet.DibGetName(), path.c_str());
     const Image8 picture = ReadPicture(SourcePath("resources/art/program/terares.bmp"));
     ExpectSamePicture(sheet, picture);

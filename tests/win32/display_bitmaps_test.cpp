@@ -119,7 +119,7 @@ protected:
     void SetUp() override
     {
         old_ = SetGameUi(&ui_);
-        std::strncpy(savedFolder_, GetProgramFolder(), sizeof savedFolder_ - 1);
+        std::strncpy(savedFolder_, GetProgramDir(), sizeof savedFolder_ - 1);
         SetProgramFolder(SourcePath("resources/art/program/").c_str());
         // The data folders live in the game's settings.
         ASSERT_EQ(AllocGameData(), 1);
@@ -690,7 +690,7 @@ TEST(ControlLibraryTest, AMissingLibraryIsReportedAndALibraryInPlaceIsKept)
 {
     program_test::ScratchProgram program("jtctl");
     char savedFolder[MAX_PATH] = {};
-    std::strncpy(savedFolder, GetProgramFolder(), sizeof savedFolder - 1);
+    std::strncpy(savedFolder, GetProgramDir(), sizeof savedFolder - 1);
     SetProgramFolder(program.Path().c_str());
     ASSERT_FALSE(program.Has("jtctl.dll"));
 

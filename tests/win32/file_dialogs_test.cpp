@@ -264,7 +264,7 @@ protected:
         SetModalDialogHook(RunSteps);
         SetMessageBoxHook(RecordBox);
         ASSERT_EQ(AllocGameData(), 1);
-        std::strcpy(savedFolder_, GetProgramFolder());
+        std::strcpy(savedFolder_, GetProgramDir());
         SetProgramFolder(program_test::DistProgramFolder().c_str());
         LoadGamePalette(nullptr);
         std::strcpy(savedMapPath_, GetDataPath(kDataPathMapFile, nullptr));

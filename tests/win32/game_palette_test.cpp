@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         old_ = SetGameUi(&ui_);
-        std::strncpy(savedFolder_, GetProgramFolder(), sizeof savedFolder_ - 1);
+        std::strncpy(savedFolder_, GetProgramDir(), sizeof savedFolder_ - 1);
         SetProgramFolder(SourcePath("resources/art/program/").c_str());
         char temp[MAX_PATH];
         GetTempPathA(sizeof temp, temp);

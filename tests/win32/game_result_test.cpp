@@ -107,7 +107,7 @@ void AnswerResult(HWND dialog, const char* name)
         DibImage strip(kResultMarkPicture);
         for (int dy = 0; dy < 15; ++dy)
             for (int dx = 0; dx < 15; ++dx) {
-                const uint8_t* m = s->image->DibPixelAddress(300 + dx, 171 + dy);
+                const uint8_t* m = s->gResultImage->DibPixelAddress(300 + dx, 171 + dy);
                 const uint8_t* k = strip.DibPixelAddress(30 + dx, dy);
                 gRun.markPixels.push_back(m ? *m : 0);
                 gRun.stripPixels.push_back(k ? *k : 1);
@@ -118,7 +118,7 @@ void AnswerResult(HWND dialog, const char* name)
         for (const auto& c : corners) {
             gRun.jineiCorners.push_back(PixelAt(&table, c[0], c[1]));
             gRun.tableCorners.push_back(
-                PixelAt(s->image, kResultTableLeft + c[0], kResultTableTop + c[1]));
+                PixelAt(s->gResultImage, kResultTableLeft + c[0], kResultTableTop + c[1]));
         }
     }
     gRun.soundsBeforePaint = static_cast<int>(gUi->results.size());
@@ -137,15 +137,15 @@ void AnswerResult(HWND dialog, const char* name)
     }
     if (gRun.graphPage) {
         const GameResultDialogState* s = GetGameResultDialogState();
-        ShowResultPage(dialog, s->image, gRun.graphPage, s->pictureImage);
-        const_cast<GameResultDialogState*>(s)->page = gRun.graphPage;
+        ShowResultPage(dialog, s->gResultImage, gRun.graphPage, s->gResultPictureImage);
+        const_cast<GameResultDialogState*>(s)->gResultPage = gRun.graphPage;
         gRun.graphButton = SeeButton(dialog, IDC_RESULT_CLOSE).text;
         for (int i = 0; i < gRun.graphTicks; ++i)
             SendMessageA(dialog, WM_TIMER, 1, 0);
-        gRun.graphTurnAfterTicks = s->graphTurn;
-        gRun.background = PixelAt(s->image, 600, 390);
-        gRun.redLine = PixelAt(s->image, 75, 266);  // Red's 900 at turns 0 and 1
-        gRun.blueLine = PixelAt(s->image, 75, 272); // Blue's 800 and 820
+        gRun.graphTurnAfterTicks = s->gGraphTurnCounter;
+        gRun.background = PixelAt(s->gResultImage, 600, 390);
+        gRun.redLine = PixelAt(s->gResultImage, 75, 266);  // Red's 900 at turns 0 and 1
+        gRun.blueLine = PixelAt(s->gResultImage, 75, 272); // Blue's 800 and 820
         if (gRun.graphShot)
             SaveWindowShot(dialog, gRun.graphShot);
     }
@@ -174,7 +174,7 @@ protected:
         gUi = &ui_;
         SetMessageBoxHook(RecordBox);
         SetModalDialogHook(AnswerResult);
-        std::strcpy(savedFolder_, GetProgramFolder());
+        std::strcpy(savedFolder_, GetProgramDir());
         SetProgramFolder(program_test::DistProgramFolder().c_str());
         ASSERT_EQ(AllocGameData(), 1);
         LoadGamePalette(nullptr);
@@ -297,7 +297,7 @@ TEST_F(GameResultTest, ButtonsAndTheWayTheReportEnds)
     EXPECT_EQ(gRun.back.rect.left, kResultBackLeft);
     EXPECT_EQ(gRun.back.rect.top, kResultButtonTop);
     EXPECT_FALSE(gRun.backAfterBack.visible); // back on the table: still hidden
-    EXPECT_EQ(gRun.state.page, 0);
+    EXPECT_EQ(gRun.state.gResultPage, 0);
     // The music stopped first; the fanfare played once, at the first paint,
     // not again when the report was painted anew.
     EXPECT_GE(ui_.stops, 1);

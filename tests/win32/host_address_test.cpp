@@ -60,7 +60,7 @@ class HostAddressTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = GetProgramFolder();
+        saved_ = GetProgramDir();
         SetProgramFolder(program_.Path().c_str());
         SetModalDialogHook(AnswerPrompt);
         SetMessageBoxHook(CountBox);

@@ -116,7 +116,7 @@ protected:
     void SetUp() override
     {
         old_ = SetGameUi(&ui_);
-        std::strncpy(savedFolder_, GetProgramFolder(), sizeof savedFolder_ - 1);
+        std::strncpy(savedFolder_, GetProgramDir(), sizeof savedFolder_ - 1);
         savedSwitches_ = gEnvSettings;
         ASSERT_EQ(AllocGameData(), 1);
         ResetChildWindowManager();

@@ -93,7 +93,7 @@ protected:
         SetMessageBoxHook(RecordBox);
         SetModalDialogHook(AnswerDialog);
         SetLabelDropFinder(DropAtTestHex);
-        std::strcpy(savedFolder_, GetProgramFolder());
+        std::strcpy(savedFolder_, GetProgramDir());
         SetProgramFolder(program_test::DistProgramFolder().c_str());
         ASSERT_EQ(AllocGameData(), 1);
         ASSERT_EQ(LoadWeaponAndThinkTables(), 1);

@@ -82,7 +82,7 @@ protected:
     void SetUp() override
     {
         old_ = SetGameUi(&ui_);
-        std::strncpy(savedFolder_, GetProgramFolder(), sizeof savedFolder_ - 1);
+        std::strncpy(savedFolder_, GetProgramDir(), sizeof savedFolder_ - 1);
         savedSwitches_ = gEnvSettings;
         gEnvSettings.hexFrame = 0;
     }

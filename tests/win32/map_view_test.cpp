@@ -288,7 +288,7 @@ protected:
 
     void SetUp() override
     {
-        std::strncpy(savedFolder_, GetProgramFolder(), sizeof savedFolder_ - 1);
+        std::strncpy(savedFolder_, GetProgramDir(), sizeof savedFolder_ - 1);
         SetProgramFolder(folder_.c_str());
         oldUi_ = SetGameUi(&ui_);
         savedSwitches_ = gEnvSettings;

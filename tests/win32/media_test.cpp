@@ -615,7 +615,7 @@ TEST(MediaFiles, EveryMediaFileIsShippedWhereTheSettingsLook)
 {
     const std::string program = program_test::DistProgramFolder();
     const std::string source = std::string(KORVAN_SOURCE_DIR) + "/resources/media/";
-    for (const char* track : kMusicTracks) {
+    for (const char* track : MusicTracks) {
         ExpectMidi(program + track);
         ExpectMidi(source + "program/" + track);
     }

@@ -191,6 +191,8 @@ TEST_F(MessageBoxesTest, StringsLoadIntoBoundedBuffers)
     EXPECT_STREQ(LoadStringStatic(22806), "ターン");
     EXPECT_STREQ(LoadResText(22807), "担当国");
     EXPECT_STREQ(LoadResText(21999), "");
+    EXPECT_STREQ(LoadResString(22806), "ターン");
+    EXPECT_STREQ(LoadResString(21999), "");
 }
 
 TEST_F(MessageBoxesTest, ControlsCarryTheirStylesFontAndCaption)

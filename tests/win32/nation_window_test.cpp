@@ -79,7 +79,7 @@ protected:
         gDialogScript = nullptr;
         SetMessageBoxHook(RecordBox);
         SetModalDialogHook(RunScript);
-        std::strcpy(savedFolder_, GetProgramFolder());
+        std::strcpy(savedFolder_, GetProgramDir());
         SetProgramFolder(program_test::DistProgramFolder().c_str());
         savedHooks_ = gNetPlayHooks;
         ASSERT_EQ(AllocGameData(), 1);

@@ -205,7 +205,7 @@ TEST_F(NetSetupTest, GuestWhoseConnectionDialogIsCancelledLeavesNoSession)
         Press(dialog, IDCANCEL);
     };
     RunNetworkMenuCommand(nullptr, false);
-    EXPECT_EQ(gNetGamePtr->GetLink(), nullptr);
+    EXPECT_EQ(gNetGamePtr->GetNetDirectPlayLink(), nullptr);
     EXPECT_FALSE(gNetGamePtr->IsReceiveThreadRunning());
     EXPECT_TRUE(IsLocalGame());
     EXPECT_TRUE(boxes_.empty());
@@ -235,9 +235,9 @@ TEST_F(NetSetupTest, ConnectionOkOnALineWithoutConnectionKeepsTheDialog)
     EXPECT_EQ(ShowNetConnectDialog(nullptr, true), 1);
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(ended);
-    ASSERT_NE(gNetGamePtr->GetLink(), nullptr);
-    EXPECT_NE(gNetGamePtr->GetLink()->directPlay, nullptr);
-    EXPECT_EQ(gNetGamePtr->GetLink()->view, nullptr);
+    ASSERT_NE(gNetGamePtr->GetNetDirectPlayLink(), nullptr);
+    EXPECT_NE(gNetGamePtr->GetNetDirectPlayLink()->directPlay, nullptr);
+    EXPECT_EQ(gNetGamePtr->GetNetDirectPlayLink()->view, nullptr);
     gNetGamePtr->CloseNetSession();
 }
 
@@ -320,7 +320,7 @@ TEST_F(NetSetupTest, HostSelectListsSessionsAndJoins)
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(gNetGamePtr->NetGetSessionState(), static_cast<uint32_t>(kNetStateOpen));
     EXPECT_FALSE(gNetGamePtr->IsSessionHost());
-    EXPECT_EQ(gNetGamePtr->GetLink()->searching, 0u);
+    EXPECT_EQ(gNetGamePtr->GetNetDirectPlayLink()->searching, 0u);
     EXPECT_EQ(GetNetDialogWindow(), nullptr);
 }
 
@@ -346,7 +346,7 @@ TEST_F(NetSetupTest, FailedJoinShowsTheBoxAndStays)
     EXPECT_EQ(boxes_[0].text, "ゲームが進行中です。参加できません。");
     EXPECT_EQ(boxes_[0].caption, "KorvanⅡ");
     // Cancelled: the search stopped and the session is gone.
-    EXPECT_EQ(gNetGamePtr->GetLink(), nullptr);
+    EXPECT_EQ(gNetGamePtr->GetNetDirectPlayLink(), nullptr);
     EXPECT_FALSE(gNetGamePtr->IsReceiveThreadRunning());
 }
 
@@ -429,7 +429,7 @@ TEST_F(NetSetupTest, HostWaitListsAJoiningGuest)
         ASSERT_TRUE(JoinTestSession(other_, network_.Sessions(), &line));
         enabledWithGuest = PumpUntil([&] { return IsWindowEnabled(decide) != 0; });
         lines = ListLines(dialog);
-        other_->GetLink()->view = nullptr;
+        other_->GetNetDirectPlayLink()->view = nullptr;
         Press(dialog, IDOK);
     };
     EXPECT_EQ(RunConnectWaitDialog(nullptr, true), 1);

@@ -92,7 +92,7 @@ protected:
         gNoticeBoxes.clear();
         SetMessageBoxHook(RecordNoticeBox);
         SetModalDialogHook(AnswerNotice);
-        std::strcpy(savedFolder_, GetProgramFolder());
+        std::strcpy(savedFolder_, GetProgramDir());
         SetProgramFolder(NoticeDistFolder().c_str());
         ASSERT_EQ(AllocGameData(), 1);
         ASSERT_EQ(LoadWeaponAndThinkTables(), 1);

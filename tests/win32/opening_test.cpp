@@ -218,7 +218,7 @@ protected:
         SetMessageBoxHook(RecordBox);
         SetModalDialogHook(WatchOpening);
         previous_ = SetGameUi(GetWin32GameUi());
-        std::strcpy(savedFolder_, GetProgramFolder());
+        std::strcpy(savedFolder_, GetProgramDir());
         SetProgramFolder(program_.Path().c_str());
         folder_ = program_.Path() + "qe2open\\";
         CreateDirectoryA(folder_.c_str(), nullptr);

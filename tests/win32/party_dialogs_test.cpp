@@ -91,7 +91,7 @@ protected:
         gPartyShot = nullptr;
         SetModalDialogHook(AnswerPartyDialog);
         previous_ = SetGameUi(&port_);
-        std::strcpy(savedFolder_, GetProgramFolder());
+        std::strcpy(savedFolder_, GetProgramDir());
         SetProgramFolder(PartyDistFolder().c_str());
         ASSERT_EQ(AllocGameData(), 1);
         ASSERT_EQ(LoadWeaponAndThinkTables(), 1);

@@ -66,7 +66,7 @@ protected:
     {
         SetGameUi(gameUi_);
         InstallGameRules();
-        std::strcpy(savedFolder_, GetProgramFolder());
+        std::strcpy(savedFolder_, GetProgramDir());
         SetProgramFolder(program_.Path().c_str());
         ASSERT_EQ(AllocGameData(), 1);
         ASSERT_EQ(AllocAreaAnalysis(), 1);

@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(CreateDirectoryA(root_.c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryA((root_ + "A").c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryA((root_ + "A\\B").c_str(), nullptr));
-        std::strncpy(savedFolder_, GetProgramFolder(), sizeof savedFolder_ - 1);
+        std::strncpy(savedFolder_, GetProgramDir(), sizeof savedFolder_ - 1);
         SetProgramFolder((root_ + "A\\B\\").c_str());
         ini_ = root_ + "A\\B\\kvwin.ini";
     }

@@ -126,7 +126,7 @@ protected:
         SetMessageBoxHook(RecordBox);
         SetModalDialogHook(RunScript);
         previous_ = SetGameUi(&port_);
-        std::strcpy(savedFolder_, GetProgramFolder());
+        std::strcpy(savedFolder_, GetProgramDir());
         SetProgramFolder(program_.Path().c_str());
         ASSERT_EQ(AllocGameData(), 1);
         ASSERT_EQ(LoadWeaponAndThinkTables(), 1);

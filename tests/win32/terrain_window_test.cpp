@@ -46,7 +46,7 @@ protected:
     {
         gTerrainBoxes.clear();
         SetMessageBoxHook(RecordTerrainBox);
-        std::strcpy(savedFolder_, GetProgramFolder());
+        std::strcpy(savedFolder_, GetProgramDir());
         SetProgramFolder(program_test::DistProgramFolder().c_str());
         ASSERT_EQ(AllocGameData(), 1);
         ASSERT_EQ(LoadWeaponAndThinkTables(), 1);

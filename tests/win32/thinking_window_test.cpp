@@ -85,7 +85,7 @@ protected:
 TEST_F(ThinkingWindowTest, OpensOwnedByTheFrameWithoutTakingActivation)
 {
     SetActiveWindow(frame_);
-    HWND think = OpenThinkWindow();
+    HWND think = CreateThinkMemoryWindow();
     ASSERT_NE(think, nullptr);
     EXPECT_EQ(GetThinkWindow(), think);
     EXPECT_TRUE(IsWindowVisible(think));
@@ -97,18 +97,18 @@ TEST_F(ThinkingWindowTest, OpensOwnedByTheFrameWithoutTakingActivation)
     EXPECT_GE(client.right, kThinkClientWidth);
     EXPECT_GE(client.bottom, kThinkClientHeight);
     // A second opening keeps the one window.
-    EXPECT_EQ(OpenThinkWindow(), think);
+    EXPECT_EQ(CreateThinkMemoryWindow(), think);
 }
 
 TEST_F(ThinkingWindowTest, NoWindowInANetworkGameOrUnderAMinimisedFrame)
 {
     GetGameModeBlock()->localGame = 0;
-    EXPECT_EQ(OpenThinkWindow(), nullptr);
+    EXPECT_EQ(CreateThinkMemoryWindow(), nullptr);
     GetGameModeBlock()->localGame = 1;
     ShowWindow(frame_, SW_MINIMIZE);
-    EXPECT_EQ(OpenThinkWindow(), nullptr);
+    EXPECT_EQ(CreateThinkMemoryWindow(), nullptr);
     ShowWindow(frame_, SW_RESTORE);
-    EXPECT_NE(OpenThinkWindow(), nullptr);
+    EXPECT_NE(CreateThinkMemoryWindow(), nullptr);
     // Progress with no window goes nowhere.
     ResetThinkWindowState();
     EXPECT_EQ(UpdateThinkWindow(50), 1);
@@ -117,7 +117,7 @@ TEST_F(ThinkingWindowTest, NoWindowInANetworkGameOrUnderAMinimisedFrame)
 
 TEST_F(ThinkingWindowTest, ProgressRepaintsOnlyWhenItChanges)
 {
-    HWND think = OpenThinkWindow();
+    HWND think = CreateThinkMemoryWindow();
     ASSERT_NE(think, nullptr);
     UpdateWindow(think);
     struct Step {
@@ -139,7 +139,7 @@ TEST_F(ThinkingWindowTest, ProgressRepaintsOnlyWhenItChanges)
 
 TEST_F(ThinkingWindowTest, TheTimerStepsThroughFiveFrames)
 {
-    HWND think = OpenThinkWindow();
+    HWND think = CreateThinkMemoryWindow();
     ASSERT_NE(think, nullptr);
     const int expected[] = {1, 2, 3, 4, 0, 1};
     for (int frame : expected) {
@@ -160,7 +160,7 @@ TEST_F(ThinkingWindowTest, MinusOneOrAHiddenMapViewClosesTheWindowAfterDrawingAH
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hideView * 1000 + c.percent);
         ShowWindow(view, SW_SHOWNOACTIVATE);
-        HWND think = OpenThinkWindow();
+        HWND think = CreateThinkMemoryWindow();
         ASSERT_NE(think, nullptr);
         UpdateThinkWindow(30);
         UpdateWindow(think);
@@ -178,7 +178,7 @@ TEST_F(ThinkingWindowTest, MinusOneOrAHiddenMapViewClosesTheWindowAfterDrawingAH
 
 TEST_F(ThinkingWindowTest, MinusOneClosesEvenWhenTheGameIsNoLongerLocal)
 {
-    HWND think = OpenThinkWindow();
+    HWND think = CreateThinkMemoryWindow();
     ASSERT_NE(think, nullptr);
     GetGameModeBlock()->localGame = 0;
     UpdateThinkWindow(60);
@@ -190,11 +190,11 @@ TEST_F(ThinkingWindowTest, MinusOneClosesEvenWhenTheGameIsNoLongerLocal)
 
 TEST_F(ThinkingWindowTest, ReopensWhereItWasLastClosed)
 {
-    HWND think = OpenThinkWindow();
+    HWND think = CreateThinkMemoryWindow();
     ASSERT_NE(think, nullptr);
     SetWindowPos(think, nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateThinkWindow(-1);
-    think = OpenThinkWindow();
+    think = CreateThinkMemoryWindow();
     ASSERT_NE(think, nullptr);
     RECT r;
     GetWindowRect(think, &r);
@@ -278,7 +278,7 @@ TEST_F(ThinkingWindowTest, CaptionStringInBothLanguages)
 // Not a check: the window mid-progress as the screen shows it.
 TEST_F(ThinkingWindowTest, ScreenShot)
 {
-    HWND think = OpenThinkWindow();
+    HWND think = CreateThinkMemoryWindow();
     ASSERT_NE(think, nullptr);
     SetWindowPos(think, HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     UpdateThinkWindow(60);

@@ -102,7 +102,7 @@ protected:
         gShot = nullptr;
         SetMessageBoxHook(IgnoreBox);
         SetModalDialogHook(AnswerDetails);
-        std::strcpy(savedFolder_, GetProgramFolder());
+        std::strcpy(savedFolder_, GetProgramDir());
         const std::string dist = program_test::DistProgramFolder();
         SetProgramFolder(dist.c_str());
         ASSERT_EQ(AllocGameData(), 1);

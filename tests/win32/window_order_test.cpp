@@ -214,7 +214,7 @@ TEST_F(WindowOrderTest, OwnedPopupsStayAboveTheFrameAfterAClickOnTheMap)
     HWND hq = GetChildWindow(kChildHqMap);
     HWND unit = GetChildWindow(kChildSelectedUnit);
     ASSERT_TRUE(IsWindow(tool) && IsWindow(hq) && IsWindow(unit));
-    OpenThinkWindow();
+    CreateThinkMemoryWindow();
     Drain();
     HWND think = GetThinkWindow();
     ASSERT_TRUE(IsWindow(think));
@@ -304,7 +304,7 @@ TEST_F(WindowOrderTest, FirstPlacesLieBesideEachOtherBelowTheMenuBar)
     Command(IDM_HQ_WINDOW);
     Command(IDM_SELECTED_UNIT_WINDOW);
     Command(IDM_SELECTED_TERRAIN_WINDOW);
-    OpenThinkWindow();
+    CreateThinkMemoryWindow();
     Command(IDM_STATUS_WINDOW);
     Command(IDM_NATION_WINDOW);
     ToggleChildWindow(kChildChat); // the network game's chat window
@@ -348,7 +348,7 @@ TEST_F(WindowOrderTest, WindowsShownAgainAfterAComputerTurnHavePainted)
     EXPECT_TRUE(IsWindowVisible(tool));
     EXPECT_FALSE(GetUpdateRect(hq, nullptr, FALSE));
     EXPECT_FALSE(GetUpdateRect(tool, nullptr, FALSE));
-    HWND think = OpenThinkWindow();
+    HWND think = CreateThinkMemoryWindow();
     ASSERT_TRUE(IsWindow(think));
     EXPECT_FALSE(GetUpdateRect(think, nullptr, FALSE));
 }
@@ -365,7 +365,7 @@ TEST_F(WindowOrderPictures, Windows)
     Command(IDM_SELECTED_UNIT_WINDOW);
     Command(IDM_STATUS_WINDOW);
     Command(IDM_NATION_WINDOW);
-    OpenThinkWindow();
+    CreateThinkMemoryWindow();
     Drain();
     const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
@@ -402,7 +402,7 @@ TEST_F(WindowOrderPictures, Windows)
     Command(IDM_HQ_WINDOW);
     Command(IDM_SELECTED_UNIT_WINDOW);
     Command(IDM_SELECTED_TERRAIN_WINDOW);
-    OpenThinkWindow();
+    CreateThinkMemoryWindow();
     Command(IDM_LABEL_WINDOW);
     Command(IDM_NATION_WINDOW);
     for (int i = 0; i < 10; ++i) {

@@ -19,7 +19,7 @@ void Require(bool condition)
         std::abort();
 }
 
-void CheckReceiver(const FileReceiver& receiver)
+void CheckReceiver(const FileTransferRecord& receiver)
 {
     if (!receiver.active) {
         Require(receiver.buffer.empty());
@@ -37,7 +37,7 @@ void CheckReceiver(const FileReceiver& receiver)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FileReceiver receiver;
+    FileTransferRecord receiver;
     size_t at = 0;
     while (at + 2 <= size) {
         size_t length = data[at] | data[at + 1] << 8;

@@ -129,7 +129,7 @@ void CheckRepack(const uint8_t* m, size_t size)
 
 void FeedReceiver(const uint8_t* m, size_t size)
 {
-    static FileReceiver receiver;
+    static FileTransferRecord receiver;
     const uint32_t id = NetMessageId(m);
     if (id == KVCMSG_FILETRANSFER_HEADER)
         BeginFileReceive(&receiver, m, size);
