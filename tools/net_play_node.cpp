@@ -2100,7 +2100,7 @@ uint32_t HonestBattleSeed()
     const MoveSelection kept = gSelection;
     const uint32_t keptRandom = gNetworkRandomSeed;
     SeedBattleRandom();
-    const uint32_t seed = gSelection.battleSeed;
+    const uint32_t seed = gSelection.gBattleSeed;
     gSelection = kept;
     gNetworkRandomSeed = keptRandom;
     return seed;

@@ -225,7 +225,7 @@ TEST_F(SurrenderTest, LastEnemysSurrenderEndsTheGame)
         if (c.network) {
             GetGameModeBlock()->localGame = 0;
             GetNationTable()[0].controller = kControllerNetwork + 1; // played elsewhere
-            gSelection.surrenderAnswer = 1;
+            gSelection.gSurrenderAnswer = 1;
         } else {
             ui.surrenderAnswer = 1;
         }
