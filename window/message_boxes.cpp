@@ -27,6 +27,7 @@
 #include "model/game_start.h"
 #include "model/save_description.h"
 #include "window/list_item.h"
+#include "window/modal_dialog.h"
 
 namespace {
 HWND gBoxOwnerWindow = nullptr;
@@ -50,6 +51,7 @@ void SetMessageBoxHook(MessageBoxHook hook)
 
 int ShowProgramMessageBox(HWND owner, const char* text, const char* caption, UINT style)
 {
+    const ModalUserControlsFreeze freeze;
     if (gMessageBoxHook)
         return gMessageBoxHook(owner, text, caption, style);
     return MessageBoxA(owner, text, caption, style);

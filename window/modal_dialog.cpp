@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "window/child_windows.h"
+
 namespace {
 
 // What the front procedure needs of one running dialog; lives on
@@ -78,8 +80,19 @@ INT_PTR CALLBACK FrontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 } // namespace
 
+ModalUserControlsFreeze::ModalUserControlsFreeze()
+{
+    EnableUserControls(0, 1);
+}
+
+ModalUserControlsFreeze::~ModalUserControlsFreeze()
+{
+    EnableUserControls(1, 1);
+}
+
 INT_PTR RunModalDialog(const char* templateName, HWND owner, DLGPROC proc, LPARAM param)
 {
+    const ModalUserControlsFreeze freeze;
     ModalDialogRun run = {proc, param, templateName};
     ModalDialogRun* outer = gStartingRun;
     gStartingRun = &run;

@@ -195,6 +195,34 @@ TEST_F(WindowOrderTest, ToolButtonOpensItsWindowInFront)
     ExpectInFront(kChildStatusTable);
 }
 
+TEST_F(WindowOrderTest, ToolButtonClickedInTheActiveToolWindowLeavesItsWindowActive)
+{
+    // As a person's click leaves it: the tool window active and its button
+    // holding the keyboard when the button does its command.
+    struct Case {
+        int button;
+        int index;
+    } const cases[] = {{3102, kChildUnitList}, {3111, kChildWeapons}, {3105, kChildStatusTable}};
+    HWND tool = GetChildWindow(kChildTool);
+    ASSERT_TRUE(IsWindow(tool));
+    for (const Case& c : cases) {
+        HWND button = GetDlgItem(tool, c.button);
+        ASSERT_TRUE(IsWindow(button)) << c.button;
+        SetActiveWindow(tool);
+        SetFocus(button);
+        ASSERT_EQ(GetActiveWindow(), tool);
+        SendMessageA(button, BM_CLICK, 0, 0);
+        Settle();
+        ExpectInFront(c.index);
+        // The keyboard is the new window's, and the tool window stays above
+        // the frame.
+        HWND window = GetChildWindow(c.index);
+        HWND focus = GetFocus();
+        EXPECT_TRUE(focus == window || IsChild(window, focus)) << c.index;
+        EXPECT_TRUE(IsAbove(tool, frame_)) << c.index;
+    }
+}
+
 TEST_F(WindowOrderTest, PopupOpenedFromTheMenuIsActiveAndOnTop)
 {
     Command(IDM_HQ_WINDOW);
