@@ -82,12 +82,16 @@ INT_PTR CALLBACK FrontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 ModalUserControlsFreeze::ModalUserControlsFreeze()
 {
-    EnableUserControls(0, 1);
+    HWND frame = GetChildWindow(kChildMainFrame);
+    held_ = !frame || GetWindowThreadProcessId(frame, nullptr) == GetCurrentThreadId();
+    if (held_)
+        EnableUserControls(0, 1);
 }
 
 ModalUserControlsFreeze::~ModalUserControlsFreeze()
 {
-    EnableUserControls(1, 1);
+    if (held_)
+        EnableUserControls(1, 1);
 }
 
 INT_PTR RunModalDialog(const char* templateName, HWND owner, DLGPROC proc, LPARAM param)

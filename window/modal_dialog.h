@@ -14,13 +14,17 @@
 // after. The tool window and the command window are pop-ups of their own,
 // which the system's disabling of a dialog's owner does not reach; frozen,
 // nothing behind the dialog ends a phase, starts a turn or opens a window.
-// Freezes are counted, so one inside another thaws only its own.
+// Freezes are counted, so one inside another thaws only its own. A box shown
+// from another thread than the main frame's freezes nothing.
 class ModalUserControlsFreeze {
 public:
     ModalUserControlsFreeze();
     ~ModalUserControlsFreeze();
     ModalUserControlsFreeze(const ModalUserControlsFreeze&) = delete;
     ModalUserControlsFreeze& operator=(const ModalUserControlsFreeze&) = delete;
+
+private:
+    bool held_;
 };
 
 // templateName is a resource name or MAKEINTRESOURCEA(id).
