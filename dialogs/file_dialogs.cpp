@@ -359,9 +359,11 @@ UINT_PTR CALLBACK FileDialogHookProc(HWND window, UINT message, WPARAM wParam, L
     // it runs in the dialog's loop with everything in place).
     // The dialog opens over the owner frame's client area (the system puts
     // it at the frame's corner, over its caption and menu bar), once its
-    // pane has sized it.
+    // pane has sized it; the network host's map choice, which its pane
+    // centres on the screen, stays there.
     if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
-        PlaceOverOwnerClient(GetParent(window));
+        if (gFileDialogTemplate != IDD_NETWORK_PREVIEW)
+            PlaceOverOwnerClient(GetParent(window));
         PostMessageA(window, OfferMessage(), 0, 0);
     }
     return result;
