@@ -80,18 +80,32 @@ INT_PTR CALLBACK FrontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 } // namespace
 
+namespace {
+// Modal windows of the main frame's thread up now.
+int gModalWindowsUp = 0;
+} // namespace
+
 ModalUserControlsFreeze::ModalUserControlsFreeze()
 {
     HWND frame = GetChildWindow(kChildMainFrame);
     held_ = !frame || GetWindowThreadProcessId(frame, nullptr) == GetCurrentThreadId();
-    if (held_)
-        EnableUserControls(0, 1);
+    if (!held_)
+        return;
+    ++gModalWindowsUp;
+    EnableUserControls(0, 1);
 }
 
 ModalUserControlsFreeze::~ModalUserControlsFreeze()
 {
-    if (held_)
-        EnableUserControls(1, 1);
+    if (!held_)
+        return;
+    EnableUserControls(1, 1);
+    --gModalWindowsUp;
+}
+
+bool IsModalWindowUp()
+{
+    return gModalWindowsUp > 0;
 }
 
 INT_PTR RunModalDialog(const char* templateName, HWND owner, DLGPROC proc, LPARAM param)

@@ -26,6 +26,10 @@ public:
 private:
     bool held_;
 };
+// Whether a modal dialog or box of the main frame's thread is up: the
+// pop-ups around the map that open a dialog on a click (the selected unit's
+// picture) open nothing then.
+bool IsModalWindowUp();
 
 // templateName is a resource name or MAKEINTRESOURCEA(id).
 INT_PTR RunModalDialog(const char* templateName, HWND owner, DLGPROC proc, LPARAM param);
