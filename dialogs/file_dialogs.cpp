@@ -157,6 +157,7 @@ int RunCommonDialog(HWND owner, const char* typeName, const char* pattern, const
         ofn.Flags |= OFN_ENABLETEMPLATE;
         ofn.lpTemplateName = MAKEINTRESOURCEA(gFileDialogTemplate);
     }
+    const ModalUserControlsFreeze freeze;
     const BOOL ok = mode == kFileDialogOpenMap || mode == kFileDialogOpenGame
                         ? GetOpenFileNameA(&ofn)
                         : GetSaveFileNameA(&ofn);
@@ -362,8 +363,15 @@ UINT_PTR CALLBACK FileDialogHookProc(HWND window, UINT message, WPARAM wParam, L
     // The dialog goes to the test hook once it has laid itself out and the
     // pane has placed itself (posted after the pane's own messages, so that
     // it runs in the dialog's loop with everything in place).
-    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE)
+    // The dialog opens over the owner frame's client area (the system puts
+    // it at the frame's corner, over its caption and menu bar), once its
+    // pane has sized it; the network host's map choice, which its pane
+    // centres on the screen, stays there.
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
+        if (gFileDialogTemplate != IDD_NETWORK_PREVIEW)
+            PlaceOverOwnerClient(GetParent(window));
         PostMessageA(window, OfferMessage(), 0, 0);
+    }
     return result;
 }
 

@@ -304,9 +304,7 @@ INT_PTR ShowGameEffectDialog(HWND owner)
     FrameStopJukeboxMusic();
     gResultOpen = true;
     SetResultDialogUp(true);
-    EnableUserControls(0, 1);
     const INT_PTR code = RunModalDialog(kGameResultTemplate, owner, GameEffectDlgProc, 0);
-    EnableUserControls(1, 1);
     SetResultDialogUp(false);
     gResultOpen = false;
     FrameClearJukeboxFlag();

@@ -364,10 +364,8 @@ int ShowMarketPrice(HWND owner, unsigned nation)
 {
     if (!ShouldShowMarketPrice(nation))
         return 0;
-    EnableUserControls(0, 1);
     const INT_PTR result =
         RunModalDialog(kMarketPriceTemplate, owner, PliceDlgProc, static_cast<LPARAM>(nation));
-    EnableUserControls(1, 1);
     return static_cast<int>(result);
 }
 
@@ -376,10 +374,8 @@ int ShowCountryInfo(HWND owner, unsigned nation)
     if (gCountryInfoOpen || !IsNationNumber(nation))
         return 0;
     gCountryInfoOpen = true;
-    EnableUserControls(0, 1);
     const INT_PTR result =
         RunModalDialog(kCountryInfoTemplate, owner, StateDlgProc, static_cast<LPARAM>(nation));
-    EnableUserControls(1, 1);
     gCountryInfoOpen = false;
     return static_cast<int>(result);
 }
@@ -389,10 +385,8 @@ unsigned ChoosePlaceOnCarrier(HWND owner)
     const MapHex* hex = GetSelectionSavedHex();
     if (!hex || !IsPartyId(gSelection.party))
         return kChooserCancelled;
-    EnableUserControls(0, 1);
     const INT_PTR result =
         RunModalDialog(kPlaceOnTemplate, owner, PlaceOnDlgProc, reinterpret_cast<LPARAM>(hex));
-    EnableUserControls(1, 1);
     return result >= 0 && result < kPartyCount ? static_cast<unsigned>(result)
                                                : static_cast<unsigned>(kChooserCancelled);
 }

@@ -394,9 +394,7 @@ INT_PTR OpenGameSetDialog(HWND owner)
     const char* name =
         GetGameHeader()->productionTypesInUse ? kGameSetTemplate : kGameSetTemplateNoTypes;
     gConditionsMusicHooks.StopMusic();
-    EnableUserControls(0, 1);
     const INT_PTR result = RunModalDialog(name, owner, GameSetDlgProc, 0);
-    EnableUserControls(1, 1);
     const int answer = result == 1 ? 1 : 0;
     GetGameUi()->ResetViewingNation(answer);
     return answer;

@@ -392,9 +392,7 @@ void ShowCrashNotice(unsigned party)
 
 void ShowRuinDialog(HWND owner, unsigned nation)
 {
-    EnableUserControls(0, 1);
     RunModalDialog(kRuinTemplate, owner, RuinDlgProc, static_cast<LPARAM>(nation));
-    EnableUserControls(1, 1);
 }
 
 int ShowOccupationDialog(HWND owner, const Building* building, unsigned buildingIndex)
@@ -404,10 +402,8 @@ int ShowOccupationDialog(HWND owner, const Building* building, unsigned building
     OccupationState state;
     std::memcpy(&state.building, building, sizeof state.building);
     state.index = buildingIndex;
-    EnableUserControls(0, 1);
     const INT_PTR result = RunModalDialog(kOccupationTemplate, owner, OccupayionDlgProc,
                                           reinterpret_cast<LPARAM>(&state));
-    EnableUserControls(1, 1);
     return DialogResult(result);
 }
 

@@ -712,10 +712,8 @@ int ShowReplenish(HWND owner, const ReplenishRequest* request)
     if (!request || !IsPartyId(request->party))
         return 0;
     BlinkPartyHex(GetPartyTable()[request->party]);
-    EnableUserControls(0, 1);
     const INT_PTR result = RunModalDialog(kReplenishTemplate, owner, ReplenshDlgProc,
                                           reinterpret_cast<LPARAM>(request));
-    EnableUserControls(1, 1);
     return result == 1 ? 1 : 0;
 }
 
@@ -750,10 +748,8 @@ void ShowPartyDetails(HWND owner, unsigned party)
         return;
     DetailsState state;
     state.party = party;
-    EnableUserControls(0, 1);
     RunModalDialog(kPartyDetailsTemplate, owner, PartyDetailsDlgProc,
                    reinterpret_cast<LPARAM>(&state));
-    EnableUserControls(1, 1);
 }
 
 INT_PTR CALLBACK PartyDetailsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -839,10 +835,8 @@ int ShowRetirement(HWND owner)
 {
     uint8_t chosen[kPartiesPerNation];
     std::memset(chosen, kNoParty, sizeof chosen);
-    EnableUserControls(0, 1);
     const INT_PTR result = RunModalDialog(kRetirementTemplate, owner, RetirementDlgProc,
                                           reinterpret_cast<LPARAM>(chosen));
-    EnableUserControls(1, 1);
     if (result != 1)
         return 0;
     if (RetireParties(chosen, GetGameHeader()->currentNation) > 0) {

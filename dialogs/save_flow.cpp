@@ -488,9 +488,7 @@ int AskSaveQuestion(HWND owner)
 
 void ShowAboutBox(HWND owner)
 {
-    EnableUserControls(0, 1);
     RunModalDialog(MAKEINTRESOURCEA(IDD_ABOUT), owner, AboutDlgProc, 0);
-    EnableUserControls(1, 1);
 }
 
 void SetNetworkGameSetupRoutine(NetworkGameSetupRoutine routine)

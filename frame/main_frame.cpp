@@ -35,6 +35,7 @@
 #include "frame/map_animations.h"
 #include "frame/map_view.h"
 #include "frame/media.h"
+#include "frame/message_pump.h"
 #include "frame/nation_window.h"
 #include "frame/net_play.h"
 #include "frame/party_panels.h"
@@ -700,17 +701,22 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
     case WM_ACTIVATE:
         // A click raises the frame on the display after its activation has
         // been handled: the owned windows are put back above once that is
-        // done.
+        // done; the display raises the frame's own window over them when it
+        // takes the keyboard, so they are raised again whatever the order
+        // says. A key released while another window has the keyboard never
+        // reaches the frame: what it holds as pressed is forgotten.
         if (LOWORD(wParam) != WA_INACTIVE) {
             KeepOwnedWindowsAbove(frame);
-            PostMessageA(frame, UM_KEEP_OWNED_ABOVE, 0, 0);
+            PostMessageA(frame, UM_KEEP_OWNED_ABOVE, 1, 0);
+        } else {
+            ForgetHeldKeys();
         }
         break;
     case WM_MOUSEACTIVATE:
         PostMessageA(frame, UM_KEEP_OWNED_ABOVE, 0, 0);
         break;
     case UM_KEEP_OWNED_ABOVE:
-        KeepOwnedWindowsAbove(frame);
+        KeepOwnedWindowsAbove(frame, wParam != 0);
         return 0;
     case WM_WINDOWPOSCHANGED:
         if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER))

@@ -94,6 +94,14 @@ void UpdateShiftState()
     RedrawMapView();
 }
 
+void ForgetHeldKeys()
+{
+    if (!IsShiftHeld())
+        return;
+    SetShiftHeld(false);
+    RedrawMapView();
+}
+
 void SetKeyStateSource(KeyStateSource source)
 {
     gKeyStateSource = source;

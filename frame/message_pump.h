@@ -28,6 +28,11 @@ bool RunIdleStep();
 // The Shift key as the map view sees it: polled after every pass of a loop,
 // the map redrawn once per press and once per release.
 void UpdateShiftState();
+// The keys held as the loops last saw them forgotten (the map redrawn when
+// that changes it): the frame calls it when it loses the keyboard, since a
+// key released while another window has it (the save dialog that
+// Shift+Ctrl+S opens) is never seen by the frame's loop.
+void ForgetHeldKeys();
 // Bit 0 Shift, bit 1 the A key, bit 2 the S key, bit 3 the D key, bit 4 Ctrl.
 int PollModifierKeys();
 using KeyStateSource = SHORT (*)(int virtualKey);

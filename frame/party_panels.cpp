@@ -18,6 +18,7 @@
 #include "model/move_selection.h"
 #include "resources/resource_ids.h"
 #include "window/child_windows.h"
+#include "window/modal_dialog.h"
 #include "window/window_messages.h"
 #include "window/window_place.h"
 
@@ -203,8 +204,10 @@ void OnPartyClick(HWND window, LPARAM lParam)
     if (x < kPartyPictureLeft || x > kPartyPictureRight || y < kPartyPictureTop ||
         y > kPartyPictureBottom)
         return;
+    // Behind a modal window (a dialog, a box, the details already open) the
+    // click opens nothing.
     const unsigned party = GetShownInfoParty();
-    if (party != kNoShownParty && gPanels.openDetails)
+    if (party != kNoShownParty && gPanels.openDetails && !IsModalWindowUp())
         gPanels.openDetails(window, party);
 }
 

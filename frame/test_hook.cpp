@@ -5,6 +5,7 @@
 
 #include "display/view_geometry.h"
 #include "frame/map_view.h"
+#include "frame/shift_state.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/invariants.h"
@@ -112,6 +113,8 @@ LRESULT AnswerTestHook(WPARAM question, LPARAM argument)
         return static_cast<LRESULT>(gSelection.moveState);
     case kTestHookHexLabels:
         return HexLabelsAnswer(argument);
+    case kTestHookShiftHeld:
+        return IsShiftHeld() ? 1 : 0;
     }
     return -1;
 }

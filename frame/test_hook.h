@@ -25,6 +25,7 @@ enum : int {
     kTestHookHexLabels = 12, // lParam x | y << 8: the label slots on that hex, the
                              // party label of the party there | the hex or building
                              // label at it << 8 (255 none); -1 off the map
+    kTestHookShiftHeld = 13, // 1 while the map holds Shift as pressed (labels hidden)
 };
 
 // Reads the environment once; 0 when the hook stays off.

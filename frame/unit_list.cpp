@@ -1031,10 +1031,8 @@ int RenameParty(HWND owner, unsigned party)
     Party& p = GetPartyTable()[party];
     std::memcpy(name, p.name, kNameBytes);
     name[kNameBytes] = '\0';
-    EnableUserControls(0, 1);
     const INT_PTR result = RunModalDialog(kRenameTemplate, owner, PartyNameConvDlgProc,
                                           reinterpret_cast<LPARAM>(name));
-    EnableUserControls(1, 1);
     if (result == 1)
         std::memcpy(p.name, name, kNameBytes);
     std::free(name);

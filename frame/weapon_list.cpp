@@ -423,9 +423,7 @@ INT_PTR OpenWeaponInfo(HWND owner)
     if (gWeaponDialogUp)
         return 0;
     gWeaponDialogUp = true;
-    EnableUserControls(0, 1);
     const INT_PTR result = RunModalDialog(kWeaponInfoTemplate, owner, WeaponInfoDlgProc, 0);
-    EnableUserControls(1, 1);
     gWeaponDialogUp = false;
     return result;
 }

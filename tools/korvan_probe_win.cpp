@@ -44,6 +44,26 @@
 //                                  (frame/test_hook.h; the program runs with
 //                                  KORVAN_TEST_HOOK=1) and prints the answer
 //
+// For a driver that gives real input (a click where a person clicks) and
+// reads the display's own stacking:
+//
+//   korvan_probe where CLASS [ID] [ms]  the program's first shown window of
+//                                  the class (top-level or child; "#32770"
+//                                  a dialog), or its control ID: prints
+//                                  "HWND XWINDOW LEFT TOP RIGHT BOTTOM
+//                                  ENABLED" (screen coordinates; XWINDOW the
+//                                  X window Wine shows it in, 0 for a child)
+//   korvan_probe active            prints the classes of the foreground
+//                                  window and of the program's active and
+//                                  focus windows (the ancestor below the
+//                                  frame's MDI client for a window inside an
+//                                  MDI child), and "frozen" when the main
+//                                  frame is disabled
+//   korvan_probe pass [ms]         presses the button that passes over the
+//                                  program's topmost shown dialog or box (No,
+//                                  don't save, OK, 20001, 20003) and prints
+//                                  its title; 1 when none is shown
+//
 // Texts are UTF-8 in the arguments and in what is printed. Exit code 0 on
 // success, 1 on time-out (or nothing found), 2 on a usage error.
 #include <windows.h>
@@ -445,6 +465,139 @@ bool AskHook(WPARAM question, LPARAM argument)
     return true;
 }
 
+// The X window Wine shows a top-level window in (0 for a child or
+// elsewhere than Wine's X11 driver).
+unsigned long XWindowOf(HWND window)
+{
+    return static_cast<unsigned long>(
+        reinterpret_cast<ULONG_PTR>(GetPropA(window, "__wine_x11_whole_window")));
+}
+
+struct ShownSearch {
+    DWORD processId;
+    const char* cls;
+    HWND found;
+};
+
+BOOL CALLBACK FindShownChild(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<ShownSearch*>(param);
+    char cls[64];
+    if (IsWindowVisible(window) && GetClassNameA(window, cls, sizeof cls) &&
+        std::strcmp(cls, search->cls) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Top-level windows first, topmost first; then the children of each.
+BOOL CALLBACK FindShownTop(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<ShownSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == search->processId)
+        FindShownChild(window, param);
+    return search->found == nullptr;
+}
+
+BOOL CALLBACK FindShownInside(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<ShownSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == search->processId && IsWindowVisible(window))
+        EnumChildWindows(window, FindShownChild, param);
+    return search->found == nullptr;
+}
+
+HWND FindShownWindow(const char* cls)
+{
+    ShownSearch search{ProgramProcess(), cls, nullptr};
+    if (!search.processId)
+        return nullptr;
+    EnumWindows(FindShownTop, reinterpret_cast<LPARAM>(&search));
+    if (!search.found)
+        EnumWindows(FindShownInside, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool Where(const char* cls, int id, DWORD ms)
+{
+    HWND window = nullptr;
+    if (!WaitFor(
+            [&] {
+                window = FindShownWindow(cls);
+                if (window && id)
+                    window = GetDlgItem(window, id);
+                return window != nullptr;
+            },
+            ms))
+        return false;
+    RECT r{};
+    GetWindowRect(window, &r);
+    std::printf("%lu %lu %ld %ld %ld %ld %d\n",
+                static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window)), XWindowOf(window),
+                r.left, r.top, r.right, r.bottom, IsWindowEnabled(window) ? 1 : 0);
+    return true;
+}
+
+// The class of a window, or of its ancestor just below the MDI client when
+// it lies inside an MDI child ("-" for none).
+std::string ClassBelowClient(HWND window)
+{
+    char cls[64] = "-";
+    for (HWND w = window; w; w = GetParent(w)) {
+        HWND parent = GetParent(w);
+        char parentClass[64] = {};
+        if (parent && GetClassNameA(parent, parentClass, sizeof parentClass) &&
+            _stricmp(parentClass, "MDIClient") == 0) {
+            window = w;
+            break;
+        }
+    }
+    if (window)
+        GetClassNameA(window, cls, sizeof cls);
+    return cls;
+}
+
+bool PrintActive()
+{
+    HWND frame = FindWindowA(kFrameClass, nullptr);
+    if (!frame)
+        return false;
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info);
+    std::printf("foreground %s\nactive %s\nfocus %s\n%s\n",
+                ClassBelowClient(GetForegroundWindow()).c_str(),
+                ClassBelowClient(info.hwndActive).c_str(), ClassBelowClient(info.hwndFocus).c_str(),
+                IsWindowEnabled(frame) ? "free" : "frozen");
+    return true;
+}
+
+int PassOverButton(HWND dialog)
+{
+    const int order[] = {IDNO, 20004, IDOK, 20001, 20003};
+    for (int id : order) {
+        HWND button = GetDlgItem(dialog, id);
+        if (button && IsWindowVisible(button))
+            return id;
+    }
+    return IDOK;
+}
+
+bool Pass(DWORD ms)
+{
+    HWND dialog = nullptr;
+    if (!WaitFor([&] { return (dialog = TopDialog()) != nullptr; }, ms))
+        return false;
+    std::printf("%s\n", WindowText(dialog).c_str());
+    PostMessageA(dialog, WM_COMMAND, PassOverButton(dialog), 0);
+    return true;
+}
+
 // The arguments as UTF-8, whatever the console's code page.
 std::vector<std::string> Utf8Arguments()
 {
@@ -488,7 +641,8 @@ int main()
             "usage: korvan_probe wait-ready|ok|quit|count [ms] | command ID | "
             "wait-dialog|wait-gone TITLE [ms] [ID] | wait-window CLASS [ms] | click ID [ms] "
             "| select ID INDEX | set-text ID TEXT | text ID | list ID | "
-            "wait-list ID TEXT [ms] | controls [ID] | hook Q [ARG]\n");
+            "wait-list ID TEXT [ms] | controls [ID] | hook Q [ARG] | where CLASS [ID] [ms] "
+            "| active | pass [ms]\n");
         return 2;
     }
     const std::string& verb = args[1];
@@ -536,6 +690,12 @@ int main()
         return Result(PrintControls(Number(args, 2, 0)));
     if (verb == "hook" && n > 2)
         return Result(AskHook(static_cast<WPARAM>(Number(args, 2, 0)), Number(args, 3, 0)));
+    if (verb == "where" && n > 2)
+        return Result(Where(args[2].c_str(), Number(args, 3, 0), n > 4 ? Ms(args, 4) : 0));
+    if (verb == "active")
+        return Result(PrintActive());
+    if (verb == "pass")
+        return Result(Pass(n > 2 ? Ms(args, 2) : 0));
     std::fprintf(stderr, "korvan_probe: unknown command %s\n", verb.c_str());
     return 2;
 }

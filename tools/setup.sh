@@ -23,7 +23,7 @@ fi
 
 for p in wine wine32:i386 wine64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools xvfb xauth \
          fonts-ipafont-gothic fonts-ipafont-mincho locales googletest cmake ninja-build \
-         clang libclang-rt-14-dev clang-format g++ imagemagick x11-utils python3 \
+         clang libclang-rt-14-dev clang-format g++ imagemagick x11-utils xdotool python3 \
          python3-cairo python3-pil python3-numpy fonts-wine; do
   have "$p" || need_pkgs+=("$p")
 done

@@ -443,6 +443,12 @@ void BringChildWindowToFront(int index)
         return;
     if (ChildWindowTable[index].kind == kKindMdiChild) {
         ActivateMdiChild(window);
+        // Asked for from a pop-up (a tool button), the frame takes the
+        // activation back: the new window's caption is active and it has
+        // the keyboard, not the button pressed.
+        HWND main = gChild.windows[kChildMainFrame];
+        if (IsWindow(main) && !IsIconic(main) && GetActiveWindow() != main)
+            SetActiveWindow(main);
         return;
     }
     // Pop-ups and the chat dialog are owned by the main frame, so they come
@@ -666,34 +672,58 @@ struct OwnedWindows {
     bool anyBelow;
 };
 
+// Owned by owner, directly or through another owned window (a dialog's own
+// dialog, the command window's tooltip).
+bool IsOwnedBy(HWND window, HWND owner)
+{
+    for (HWND w = GetWindow(window, GW_OWNER); w; w = GetWindow(w, GW_OWNER))
+        if (w == owner)
+            return true;
+    return false;
+}
+
 BOOL CALLBACK CollectOwnedWindow(HWND window, LPARAM data)
 {
     auto* owned = reinterpret_cast<OwnedWindows*>(data);
     if (window == owned->owner) {
         owned->ownerSeen = true;
-    } else if (GetWindow(window, GW_OWNER) == owned->owner && IsWindowVisible(window)) {
+    } else if (IsWindowVisible(window) && IsOwnedBy(window, owned->owner)) {
         owned->anyBelow = owned->anyBelow || owned->ownerSeen;
         owned->windows.push_back(window);
     }
     return TRUE;
 }
 
+// The window put on top of the display's stacking as well as of the
+// program's order, without activation. The display (Wine's X11 driver)
+// restacks a window's X window only when it becomes the first shown window
+// of the order, which a window put at HWND_TOP is not while a topmost window
+// (the command window) is shown: made topmost for a moment, it is; a topmost
+// window is made so again.
+void RaiseOnDisplay(HWND window)
+{
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    const bool topmost = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    SetWindowPos(window, topmost ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0, flags);
+    SetWindowPos(window, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+}
+
 } // namespace
 
-void KeepOwnedWindowsAbove(HWND owner)
+void KeepOwnedWindowsAbove(HWND owner, bool evenInOrder)
 {
     if (!IsWindow(owner))
         return;
     // EnumWindows gives the top-level windows from the top of the order down.
     OwnedWindows owned{owner, {}, false, false};
     EnumWindows(CollectOwnedWindow, reinterpret_cast<LPARAM>(&owned));
-    if (!owned.anyBelow)
+    if (!owned.anyBelow && !evenInOrder)
         return;
     // From the lowest up, each put on top: they keep their order among
-    // themselves, all above the owner.
+    // themselves (the topmost ones, listed first, stay on top), all above
+    // the owner.
     for (auto it = owned.windows.rbegin(); it != owned.windows.rend(); ++it)
-        SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        RaiseOnDisplay(*it);
 }
 
 void SetChildWindowFrame(HWND mainFrame, HWND mdiClient)

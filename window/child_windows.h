@@ -101,11 +101,16 @@ void SetWeaponDetailsDialogOpen(bool open);
 void ShowGameWindows(int show);
 
 // The visible windows owned by owner (the main frame's tool window, HQ map,
-// selection panels, thinking window, dialogs) put back above it, in their
-// order among themselves, when one of them lies below it. The main frame
-// calls it when it is activated or raised: the display may raise the frame
-// alone on a click.
-void KeepOwnedWindowsAbove(HWND owner);
+// selection panels, command and thinking windows, dialogs) put back above
+// it, in their order among themselves, when one of them lies below it, or
+// always with evenInOrder. The main frame calls it when it is activated or
+// raised: the display may raise the frame alone on a click. Its activation
+// asks for evenInOrder: the display (Wine's X11 driver) puts the frame's own
+// window on top of the screen's stacking whenever the frame takes the
+// keyboard, whatever the program's order says, so a check of that order
+// alone sees nothing to mend while the screen shows the pop-ups under the
+// frame.
+void KeepOwnedWindowsAbove(HWND owner, bool evenInOrder = false);
 
 // The main frame and its MDI client, as the manager reaches them (set by the
 // main frame when it is created; null before and after).

@@ -28,6 +28,7 @@
 #include "model/save_description.h"
 #include "resources/resource_ids.h"
 #include "window/list_item.h"
+#include "window/modal_dialog.h"
 
 namespace {
 HWND gBoxOwnerWindow = nullptr;
@@ -51,6 +52,7 @@ void SetMessageBoxHook(MessageBoxHook hook)
 
 int ShowProgramMessageBox(HWND owner, const char* text, const char* caption, UINT style)
 {
+    const ModalUserControlsFreeze freeze;
     if (gMessageBoxHook)
         return gMessageBoxHook(owner, text, caption, style);
     return MessageBoxA(owner, text, caption, style);

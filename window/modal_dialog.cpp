@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "window/child_windows.h"
+
 namespace {
 
 // What the front procedure needs of one running dialog; lives on
@@ -78,8 +80,37 @@ INT_PTR CALLBACK FrontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 } // namespace
 
+namespace {
+// Modal windows of the main frame's thread up now.
+int gModalWindowsUp = 0;
+} // namespace
+
+ModalUserControlsFreeze::ModalUserControlsFreeze()
+{
+    HWND frame = GetChildWindow(kChildMainFrame);
+    held_ = !frame || GetWindowThreadProcessId(frame, nullptr) == GetCurrentThreadId();
+    if (!held_)
+        return;
+    ++gModalWindowsUp;
+    EnableUserControls(0, 1);
+}
+
+ModalUserControlsFreeze::~ModalUserControlsFreeze()
+{
+    if (!held_)
+        return;
+    EnableUserControls(1, 1);
+    --gModalWindowsUp;
+}
+
+bool IsModalWindowUp()
+{
+    return gModalWindowsUp > 0;
+}
+
 INT_PTR RunModalDialog(const char* templateName, HWND owner, DLGPROC proc, LPARAM param)
 {
+    const ModalUserControlsFreeze freeze;
     ModalDialogRun run = {proc, param, templateName};
     ModalDialogRun* outer = gStartingRun;
     gStartingRun = &run;

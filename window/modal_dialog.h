@@ -7,6 +7,30 @@
 
 #include <windows.h>
 
+// Every modal dialog and message box of the program runs inside one of these
+// (RunModalDialog, ShowProgramMessageBox and the common file dialogs make
+// one): the player's controls are frozen while it is up, as modal windows
+// that interrupt play are, with EnableUserControls (0, 1) before and (1, 1)
+// after. The tool window and the command window are pop-ups of their own,
+// which the system's disabling of a dialog's owner does not reach; frozen,
+// nothing behind the dialog ends a phase, starts a turn or opens a window.
+// Freezes are counted, so one inside another thaws only its own. A box shown
+// from another thread than the main frame's freezes nothing.
+class ModalUserControlsFreeze {
+public:
+    ModalUserControlsFreeze();
+    ~ModalUserControlsFreeze();
+    ModalUserControlsFreeze(const ModalUserControlsFreeze&) = delete;
+    ModalUserControlsFreeze& operator=(const ModalUserControlsFreeze&) = delete;
+
+private:
+    bool held_;
+};
+// Whether a modal dialog or box of the main frame's thread is up: the
+// pop-ups around the map that open a dialog on a click (the selected unit's
+// picture) open nothing then.
+bool IsModalWindowUp();
+
 // templateName is a resource name or MAKEINTRESOURCEA(id).
 INT_PTR RunModalDialog(const char* templateName, HWND owner, DLGPROC proc, LPARAM param);
 

@@ -207,6 +207,12 @@ void AnswerDialog(HWND dialog, const char* name)
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 
+SHORT gShiftKey = 0;
+SHORT FakeKeyState(int key)
+{
+    return key == VK_SHIFT ? gShiftKey : 0;
+}
+
 class MainFrameTest : public program_test::RunningGameFixture {
 protected:
     MainFrameTest() : RunningGameFixture("frame", program_test::GameAtStart::kNone) {}
@@ -227,6 +233,33 @@ protected:
         return GetMenuState(GetMenu(frame_), id, MF_BYCOMMAND);
     }
 };
+
+TEST_F(MainFrameTest, HeldShiftIsForgottenWhenTheFrameLosesTheKeyboard)
+{
+    // Shift+Ctrl+S: the loop saw Shift go down, then the save dialog took
+    // the keyboard and the release never reached the frame.
+    SetKeyStateSource(FakeKeyState);
+    SetShiftHeld(false);
+    gShiftKey = static_cast<SHORT>(0x8000);
+    UpdateShiftState();
+    ASSERT_TRUE(IsShiftHeld());
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, frame_,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetActiveWindow(frame_);
+    SetActiveWindow(other);
+    Drain();
+    EXPECT_FALSE(IsShiftHeld()) << "the map would hide its labels behind the dialog";
+    // Held still when the frame has the keyboard again, it is seen again.
+    SetActiveWindow(frame_);
+    UpdateShiftState();
+    EXPECT_TRUE(IsShiftHeld());
+    gShiftKey = 0;
+    UpdateShiftState();
+    EXPECT_FALSE(IsShiftHeld());
+    DestroyWindow(other);
+    SetKeyStateSource(nullptr);
+}
 
 TEST_F(MainFrameTest, OpensWithMenuAndTitleAndNoGame)
 {
@@ -541,12 +574,6 @@ TEST(ProgramTimeSourceTest, AnswersSentMessagesDuringTheWait)
     EXPECT_EQ(gAnsweredInsideWait, 1);
     SetTimeSource(nullptr);
     DestroyWindow(window);
-}
-
-SHORT gShiftKey = 0;
-SHORT FakeKeyState(int key)
-{
-    return key == VK_SHIFT ? gShiftKey : 0;
 }
 
 TEST(ShiftStateTest, ChangesOncePerPressAndRelease)

@@ -371,6 +371,27 @@ TEST_F(PartyPanelsTest, AClickOnThePictureOpensTheDetailsOfAShownPartyOnly)
     EXPECT_EQ(gDetailsOpened.size(), 3u);
 }
 
+HWND gPanelToClick = nullptr;
+int ClickPanelBehindBox(HWND, const char*, const char*, UINT)
+{
+    SendMessageA(gPanelToClick, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(25, 20));
+    return IDOK;
+}
+
+TEST_F(PartyPanelsTest, AClickOnThePictureBehindAModalWindowOpensNothing)
+{
+    ASSERT_EQ(OpenChildWindow(kChildSelectedUnit), 1);
+    gPanelToClick = GetChildWindow(kChildSelectedUnit);
+    ASSERT_NE(CursorOnOwnParty(), kNoShownParty);
+    SetMessageBoxHook(ClickPanelBehindBox);
+    ShowProgramMessageBox(GetMainWindow(), "?", "Korvan II", MB_OK);
+    SetMessageBoxHook(CountPanelBox);
+    EXPECT_TRUE(gDetailsOpened.empty());
+    // With the box gone, the same click opens the details.
+    SendMessageA(gPanelToClick, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(25, 20));
+    EXPECT_EQ(gDetailsOpened.size(), 1u);
+}
+
 TEST_F(PartyPanelsTest, APanelThatClosesItselfLeavesItsSlotAndStateRight)
 {
     struct Case {

@@ -17,9 +17,12 @@
 #include "common/window_geometry.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
+#include "frame/test_hook.h"
 #include "frame/thinking_window.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
+#include "model/move_selection.h"
+#include "model/phases.h"
 #include "model/settings.h"
 #include "tests/support/window_shot.h"
 #include "tests/win32/running_game_fixture.h"
@@ -78,6 +81,17 @@ bool ShowsOnScreen(HWND window)
     ReleaseDC(nullptr, screen);
     ReleaseDC(window, own);
     return all > 0 && same == all;
+}
+
+// A real press and release of the left button at a screen point.
+void Click(POINT at)
+{
+    SetCursorPos(at.x, at.y);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof input[0]);
 }
 
 bool Overlap(const RECT& a, const RECT& b)
@@ -195,6 +209,34 @@ TEST_F(WindowOrderTest, ToolButtonOpensItsWindowInFront)
     ExpectInFront(kChildStatusTable);
 }
 
+TEST_F(WindowOrderTest, ToolButtonClickedInTheActiveToolWindowLeavesItsWindowActive)
+{
+    // As a person's click leaves it: the tool window active and its button
+    // holding the keyboard when the button does its command.
+    struct Case {
+        int button;
+        int index;
+    } const cases[] = {{3102, kChildUnitList}, {3111, kChildWeapons}, {3105, kChildStatusTable}};
+    HWND tool = GetChildWindow(kChildTool);
+    ASSERT_TRUE(IsWindow(tool));
+    for (const Case& c : cases) {
+        HWND button = GetDlgItem(tool, c.button);
+        ASSERT_TRUE(IsWindow(button)) << c.button;
+        SetActiveWindow(tool);
+        SetFocus(button);
+        ASSERT_EQ(GetActiveWindow(), tool);
+        SendMessageA(button, BM_CLICK, 0, 0);
+        Settle();
+        ExpectInFront(c.index);
+        // The keyboard is the new window's, and the tool window stays above
+        // the frame.
+        HWND window = GetChildWindow(c.index);
+        HWND focus = GetFocus();
+        EXPECT_TRUE(focus == window || IsChild(window, focus)) << c.index;
+        EXPECT_TRUE(IsAbove(tool, frame_)) << c.index;
+    }
+}
+
 TEST_F(WindowOrderTest, PopupOpenedFromTheMenuIsActiveAndOnTop)
 {
     Command(IDM_HQ_WINDOW);
@@ -255,6 +297,49 @@ TEST_F(WindowOrderTest, OwnedPopupsStayAboveTheFrameAfterAClickOnTheMap)
     for (HWND popup : {tool, hq, unit, think}) {
         EXPECT_TRUE(IsAbove(popup, frame_)) << "dialog " << popup;
         EXPECT_TRUE(ShowsOnScreen(popup)) << "dialog " << popup;
+    }
+}
+
+TEST_F(WindowOrderTest, OwnedPopupsStayOnScreenAfterAClickOnTheToolWindowThenOnAUnit)
+{
+    // The test scenario, whose Blue tank (party 0) can be selected.
+    SetGameKind(kGameKindNone);
+    ASSERT_EQ(
+        OpenGameFile(kFileKindSavedGame,
+                     (std::string(KORVAN_SOURCE_DIR) + "/tests/maps/fixture_skirmish.qeg").c_str()),
+        1);
+    Settle();
+    GameHeader* h = GetGameHeader();
+    h->currentNation = 1;
+    h->viewingNation = 1;
+    h->phase = kPhaseAction;
+    Command(IDM_HQ_WINDOW);
+    HWND tool = GetChildWindow(kChildTool);
+    HWND hq = GetChildWindow(kChildHqMap);
+    ASSERT_TRUE(IsWindow(tool) && IsWindow(hq));
+    const Party& p = GetPartyTable()[0];
+    ASSERT_NE(p.weapon, kNoWeapon);
+    const LRESULT point = AnswerTestHook(kTestHookHexPoint, p.x | (p.y << 8));
+    ASSERT_GE(point, 0);
+    HWND map = GetMapWindow();
+    POINT at{static_cast<short>(point & 0xFFFF), static_cast<short>((point >> 16) & 0xFFFF)};
+    ClientToScreen(map, &at);
+    ASSERT_EQ(WindowFromPoint(at), map);
+    Settle();
+
+    // Real clicks: the tool window's caption, then the party on the map.
+    RECT toolRect = ScreenRect(tool);
+    Click(POINT{(toolRect.left + toolRect.right) / 2, toolRect.top + 8});
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), tool);
+    Click(at);
+    Settle();
+    ASSERT_EQ(gSelection.moveState, 1u) << "the party was not selected";
+    ASSERT_TRUE(IsWindowVisible(GetChildWindow(kChildCommand)));
+    // What the screen shows: the pop-ups over the frame, not under it.
+    for (HWND popup : {tool, hq}) {
+        EXPECT_TRUE(IsAbove(popup, frame_)) << popup;
+        EXPECT_TRUE(ShowsOnScreen(popup)) << popup;
     }
 }
 

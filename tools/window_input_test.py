@@ -1,0 +1,471 @@
+#!/usr/bin/env python3
+"""The windows of a running game as a person meets them: korvan.exe from the
+ready-to-run tree, in its own copy of the Wine prefix, on its own virtual
+display, played with real input (mouse clicks and keys through XTest, by
+xdotool) and checked from outside: the X server's stacking of the windows
+(what the screen shows on top), the window with the keyboard, and what is
+enabled (korvan_probe, and the program's test hook):
+
+  window_input_test.py --tree DIST --probe korvan_probe.exe [--source DIR]
+                       [--shots FOLDER] [--work NEW_FOLDER] [--keep]
+                       [--steps STEP,...]
+
+The game is the test scenario (tests/maps/fixture_skirmish.qeg), opened
+through Ctrl+O; Blue is played here, Red by the computer. Then:
+
+  popups-above   a click on the tool window's caption, then a click on
+                 Blue's tank on the map: the tool window and the HQ map stay
+                 above the main frame on the screen
+  tool-opens     the tool window's 部隊表 and 兵器性能 buttons clicked: each
+                 window opens with the frame active and the keyboard in it
+  modal-frozen   Ctrl+O: the save question and then the Open dialog freeze
+                 the tool window (its フェイズの終了 and 部隊表 clicked behind
+                 the dialog do nothing); the Open dialog lies over the
+                 frame's client area; Escape gives the controls back; the
+                 quit question (Alt+F4) freezes them too
+  shift-dialog   Shift+Ctrl+S: while the Save As dialog is up the map does
+                 not hold Shift as pressed (its labels show); the dialog
+                 lies over the frame's client area
+
+Exit code 0 when every step passed, 1 on a failure (what was expected and
+what was seen), 2 when Wine, Xvfb, xdotool or the tree is missing.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from net_program_test import Failure, copy_prefix, start_display, wine_settings  # noqa: E402
+
+STEP_S = 15  # what one step may take to show its effect
+START_MS = 90000
+QUIT_MS = 60000
+SCENARIO = "fixture_skirmish.qeg"
+SETTINGS = ("[ZR for Windows]\r\nBlue=1\r\nRed=2\r\nRealFightSw=0\r\n"
+            "OthercountriesRealFightSw=0\r\nMusicSw=0\r\nSoundEffectSw=0\r\nChimeSw=0\r\n"
+            "Torvel=1\r\nToolPoint=800,80,1\r\nHqPoint=760,300,1\r\n")
+
+FRAME, TOOL, HQ = "ZrMainFrameWinClass", "ZrToolWinClass", "ZrHQWinClass"
+MAP, COMMAND, CLIENT = "ZrViewMapClass", "ZrCommandWinClass", "MDIClient"
+UNIT_LIST, WEAPONS = "ZrPartyWinClass", "ZrWeaponWinClass"
+DIALOG = "#32770"
+CMD_OPEN_GAME = 2003
+TOOL_UNIT_LIST, TOOL_WEAPONS, TOOL_END_PHASE = 3102, 3111, 3113
+COMMAND_CANCEL = 20046
+ID_FILE_NAME, ID_CONDITIONS_ROW, ID_DONT_SAVE, ID_NO = 1148, 3010, 20004, 7
+HOOK_INVARIANTS, HOOK_PHASE, HOOK_NATION, HOOK_PARTY = 1, 5, 6, 7
+HOOK_HEX_POINT, HOOK_RUNNING, HOOK_MOVE_STATE, HOOK_SHIFT = 8, 10, 11, 13
+PHASE_ACTION = 4
+TANK = 0  # Blue's tank, party 0, at (20, 20)
+STEPS = ["popups-above", "tool-opens", "modal-frozen", "shift-dialog"]
+
+
+class Where:
+    """A window as korvan_probe's where prints it."""
+
+    def __init__(self, line):
+        values = [int(v) for v in line.split()]
+        self.hwnd, self.xid = values[0], values[1]
+        self.left, self.top, self.right, self.bottom = values[2:6]
+        self.enabled = values[6] == 1
+
+    def centre(self):
+        return (self.left + self.right) // 2, (self.top + self.bottom) // 2
+
+    def inside(self, other):
+        return (self.left >= other.left and self.top >= other.top and
+                self.right <= other.right)
+
+    def __repr__(self):
+        return "(%d,%d)-(%d,%d)" % (self.left, self.top, self.right, self.bottom)
+
+
+class Program:
+    def __init__(self, args, wine, work, display):
+        self.args = args
+        self.wine = wine
+        self.root = os.path.join(work, "tree")
+        self.folder = os.path.join(self.root, "korvan")
+        self.prefix = os.path.join(work, "prefix")
+        self.display = display
+        self.proc = None
+        self.log = open(os.path.join(work, "korvan.log"), "wb")
+
+    def env(self):
+        env = dict(os.environ)
+        env.update({"WINEPREFIX": self.prefix, "WINEDEBUG": "-all", "DISPLAY": self.display,
+                    "WINEDLLOVERRIDES": "mscoree,mshtml=", "LANG": "ja_JP.UTF-8",
+                    "LC_ALL": "ja_JP.UTF-8", "KORVAN_TEST_HOOK": "1"})
+        return env
+
+    def prepare(self):
+        shutil.copytree(self.args.tree, self.root)
+        copy_prefix(self.wine["KORVAN_WINEPREFIX"], self.prefix)
+        shutil.copy(os.path.join(self.args.source, "tests", "maps", SCENARIO),
+                    os.path.join(self.root, "map", SCENARIO))
+        with open(os.path.join(self.folder, "kvwin.ini"), "w", encoding="ascii") as ini:
+            ini.write(SETTINGS)
+
+    def start(self):
+        self.proc = subprocess.Popen([self.wine["KORVAN_WINE"], "korvan.exe"], cwd=self.folder,
+                                     env=self.env(), stdout=self.log, stderr=subprocess.STDOUT)
+
+    def probe(self, *args, check=True, wait_ms=0):
+        command = [self.wine["KORVAN_WINE"], self.args.probe] + [str(a) for a in args]
+        try:
+            done = subprocess.run(command, env=self.env(), stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, timeout=wait_ms / 1000.0 + 30)
+        except subprocess.TimeoutExpired:
+            raise Failure("korvan_probe %s did not return" % " ".join(command[2:]))
+        out = done.stdout.decode("utf-8", "replace").replace("\r", "").splitlines()
+        if done.returncode != 0:
+            if check:
+                raise Failure("korvan_probe %s failed (%d): %s"
+                              % (" ".join(command[2:]), done.returncode, out))
+            return None
+        return out
+
+    def hook(self, question, argument=0):
+        return int(self.probe("hook", question, argument)[0])
+
+    def where(self, cls, control=0, check=True):
+        out = self.probe("where", cls, control, check=check)
+        return Where(out[0]) if out else None
+
+    def active(self):
+        """{"foreground": class, "active": class, "focus": class, "frame": free|frozen}"""
+        lines = self.probe("active")
+        seen = dict(line.split(" ", 1) for line in lines[:3])
+        seen["frame"] = lines[3]
+        return seen
+
+    # ---- real input ----
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env(), check=True,
+                       stdout=subprocess.DEVNULL)
+
+    def click_at(self, x, y):
+        self.xdotool("mousemove", x, y, "click", 1)
+
+    def click(self, cls, control=0):
+        where = self.where(cls, control)
+        self.click_at(*where.centre())
+        return where
+
+    def click_caption(self, cls):
+        where = self.where(cls)
+        self.click_at((where.left + where.right) // 2, where.top + 8)
+
+    def key(self, *keys):
+        self.xdotool("key", "--clearmodifiers", *keys)
+
+    def click_hex(self, x, y):
+        point = self.hook(HOOK_HEX_POINT, x | (y << 8))
+        if point < 0:
+            raise Failure("hex (%d,%d) cannot be shown" % (x, y))
+        origin = self.where(MAP)
+        self.click_at(origin.left + (point & 0xFFFF), origin.top + (point >> 16))
+
+    # ---- what the screen shows ----
+
+    def stacking(self):
+        """The X windows from the top of the screen's stacking down."""
+        out = subprocess.run(["xwininfo", "-root", "-children"], env=self.env(),
+                             stdout=subprocess.PIPE, check=True).stdout.decode("utf-8", "replace")
+        order = []
+        for line in out.splitlines():
+            parts = line.split()
+            if parts and parts[0].startswith("0x"):
+                order.append(int(parts[0], 16))
+        return order
+
+    def x_focus(self):
+        out = subprocess.run(["xdotool", "getwindowfocus"], env=self.env(),
+                             stdout=subprocess.PIPE, check=True).stdout.decode()
+        return int(out.strip() or 0)
+
+    def grab(self, path):
+        subprocess.run(["import", "-window", "root", path], env=self.env(), check=False)
+
+    def end(self):
+        if self.proc is not None and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        if os.path.isdir(self.prefix):
+            for flag in ("-k", "-w"):
+                subprocess.run([self.wine["KORVAN_WINESERVER"], flag], env=self.env(),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.log.close()
+
+
+def wait_until(what, check, seconds=STEP_S):
+    """Until check() gives a true value (returned); a Failure naming what
+    was expected and the last value seen otherwise."""
+    begun = time.monotonic()
+    deadline = begun + seconds
+    while True:
+        seen = check()
+        if seen:
+            print("  %s (%.1f s)" % (what, time.monotonic() - begun), flush=True)
+            return seen
+        if time.monotonic() > deadline:
+            raise Failure("%s (seen: %r)" % (what, seen_of(check)))
+        time.sleep(0.1)
+
+
+def seen_of(check):
+    try:
+        return check.last
+    except AttributeError:
+        return None
+
+
+def remembered(function):
+    """A check that keeps what it saw last for the failure's message."""
+    def check():
+        value, ok = function()
+        check.last = value
+        return ok
+    check.last = None
+    return check
+
+
+class Run:
+    def __init__(self, args, program):
+        self.args = args
+        self.p = program
+        self.shot_number = 0
+
+    def shot(self, name):
+        if not self.args.shots:
+            return
+        self.shot_number += 1
+        path = os.path.join(self.args.shots, "%02d-%s.png" % (self.shot_number, name))
+        self.p.grab(path)
+        print("  picture %s" % path, flush=True)
+
+    def frame_x(self):
+        return self.p.where(FRAME).xid
+
+    def above_frame(self, *classes):
+        """A check: every window of the classes lies above the frame in the
+        screen's stacking."""
+        xids = {cls: self.p.where(cls).xid for cls in classes}
+        frame = self.frame_x()
+
+        def look():
+            order = self.p.stacking()
+            below = [cls for cls, xid in xids.items() if order.index(xid) > order.index(frame)]
+            return ("below the frame: %s" % below if below else "above", not below)
+        return remembered(look)
+
+    def tool_buttons(self, enabled):
+        def look():
+            states = [self.p.where(TOOL, b).enabled for b in (TOOL_END_PHASE, TOOL_UNIT_LIST)]
+            return states, all(s == enabled for s in states)
+        return remembered(look)
+
+    # ---- the steps ----
+
+    def start_game(self):
+        p = self.p
+        p.start()
+        p.probe("wait-ready", START_MS, wait_ms=START_MS)
+        # The built-in map's conditions are left; the scenario is opened.
+        p.probe("click", 2)
+        p.probe("wait-gone", "条件設定", 20000, 2, wait_ms=20000)
+        p.probe("command", CMD_OPEN_GAME)
+        p.probe("wait-dialog", "*", 20000, ID_FILE_NAME, wait_ms=20000)
+        path = "Z:" + os.path.join(p.root, "map", SCENARIO).replace("/", "\\")
+        p.probe("set-text", ID_FILE_NAME, path)
+        p.probe("click", 1)
+        p.probe("wait-dialog", "条件設定", 30000, ID_CONDITIONS_ROW, wait_ms=30000)
+        p.probe("click", 1)
+
+        def blue_acts():
+            if p.probe("pass", check=False):  # a notice of the turn's start
+                return False
+            return (p.hook(HOOK_RUNNING) == 1 and p.hook(HOOK_NATION) == 1 and
+                    p.hook(HOOK_PHASE) == PHASE_ACTION)
+        wait_until("Blue's action phase", blue_acts, 60)
+        if p.hook(HOOK_PARTY, TANK) & 0xFFFF != 20 | (20 << 8):
+            raise Failure("Blue's tank is not at (20,20)")
+        self.shot("started")
+
+    def popups_above(self):
+        p = self.p
+        p.click_caption(TOOL)
+        wait_until("the tool window active after a click on it",
+                   remembered(lambda: (p.active()["active"], p.active()["active"] == TOOL)))
+        p.click_hex(20, 20)
+        wait_until("the tank selected", lambda: p.hook(HOOK_MOVE_STATE) == 1)
+        p.where(COMMAND)
+        wait_until("the tool window and the HQ map above the frame on the screen",
+                   self.above_frame(TOOL, HQ))
+        self.shot("popups-above")
+        p.click(COMMAND, COMMAND_CANCEL)
+        wait_until("the selection cancelled", lambda: p.hook(HOOK_MOVE_STATE) == 0)
+
+    def tool_opens(self):
+        p = self.p
+        for button, cls in ((TOOL_UNIT_LIST, UNIT_LIST), (TOOL_WEAPONS, WEAPONS)):
+            p.click(TOOL, button)
+
+            def look():
+                seen = p.active()
+                ok = (seen["foreground"] == FRAME and seen["active"] == FRAME and
+                      seen["focus"] == cls and p.x_focus() == self.frame_x())
+                return seen, ok
+            wait_until("%s opened active, with the keyboard" % cls, remembered(look))
+            wait_until("the tool window and the HQ map above the frame with %s open" % cls,
+                       self.above_frame(TOOL, HQ))
+            self.shot("opened-%d" % button)
+            # Closed again by its button.
+            p.click(TOOL, button)
+            wait_until("%s closed by its button" % cls,
+                       lambda: p.where(cls, check=False) is None)
+
+    def modal_frozen(self):
+        p = self.p
+        p.click_hex(12, 8)  # the frame has the keyboard
+        p.key("ctrl+o")
+        p.probe("wait-dialog", "*", 20000, ID_DONT_SAVE, wait_ms=20000)
+        wait_until("the tool buttons frozen under the save question", self.tool_buttons(False))
+        p.click(DIALOG, ID_DONT_SAVE)
+        p.probe("wait-dialog", "*", 20000, ID_FILE_NAME, wait_ms=20000)
+        wait_until("the tool buttons frozen under the Open dialog", self.tool_buttons(False))
+        self.check_over_client("the Open dialog")
+        self.shot("open-dialog")
+        # A person clicks the tool window behind the dialog: nothing happens.
+        p.click(TOOL, TOOL_END_PHASE)
+        p.click(TOOL, TOOL_UNIT_LIST)
+        # Input is taken in order: once a click back on the dialog has given
+        # it the keyboard, whatever the two clicks did has been done.
+        p.click(DIALOG, ID_FILE_NAME)
+        wait_until("the Open dialog active again after a click on it",
+                   remembered(lambda: (p.active()["active"], p.active()["active"] == DIALOG)))
+        if p.hook(HOOK_PHASE) != PHASE_ACTION:
+            raise Failure("フェイズの終了 behind the Open dialog ended the phase")
+        if p.where(UNIT_LIST, check=False) is not None:
+            raise Failure("部隊表 behind the Open dialog opened the unit list")
+        p.key("Escape")
+        p.probe("wait-gone", "*", 20000, ID_FILE_NAME, wait_ms=20000)
+        wait_until("the tool buttons back after the Open dialog", self.tool_buttons(True))
+        # The quit question, after the save question, freezes them too.
+        p.key("alt+F4")
+        p.probe("wait-dialog", "*", 20000, ID_DONT_SAVE, wait_ms=20000)
+        p.click(DIALOG, ID_DONT_SAVE)
+        p.probe("wait-dialog", "*", 20000, ID_NO, wait_ms=20000)
+        wait_until("the tool buttons frozen under the quit question", self.tool_buttons(False))
+        p.click(DIALOG, ID_NO)
+        p.probe("wait-gone", "*", 20000, ID_NO, wait_ms=20000)
+        wait_until("the tool buttons back after the quit question", self.tool_buttons(True))
+        if p.hook(HOOK_PHASE) != PHASE_ACTION or p.hook(HOOK_INVARIANTS) != 1:
+            raise Failure("the game changed behind the dialogs")
+
+    def shift_dialog(self):
+        p = self.p
+        p.click_hex(12, 8)
+        # Held as a person holds them: the map sees Shift go down (and hides
+        # its labels), S opens the dialog, the keys are let go over it.
+        p.xdotool("keydown", "shift", "ctrl")
+        wait_until("the map holding Shift while it is pressed",
+                   lambda: p.hook(HOOK_SHIFT) == 1)
+        p.xdotool("key", "s")
+        p.probe("wait-dialog", "*", 20000, ID_FILE_NAME, wait_ms=20000)
+        p.xdotool("keyup", "ctrl", "shift")
+        wait_until("Shift not held by the map while the Save As dialog is up",
+                   remembered(lambda: (p.hook(HOOK_SHIFT), p.hook(HOOK_SHIFT) == 0)))
+        self.check_over_client("the Save As dialog")
+        self.shot("save-dialog")
+        p.click(DIALOG, ID_FILE_NAME)
+        p.key("Escape")
+        p.probe("wait-gone", "*", 20000, ID_FILE_NAME, wait_ms=20000)
+        wait_until("the tool buttons back after the Save As dialog", self.tool_buttons(True))
+
+    def check_over_client(self, what):
+        dialog = self.p.where(DIALOG)
+        client = self.p.where(CLIENT)
+        if not dialog.inside(client):
+            raise Failure("%s at %r, not over the frame's client area %r" % (what, dialog, client))
+
+    def quit(self):
+        p = self.p
+        p.probe("quit", QUIT_MS, check=False, wait_ms=QUIT_MS)
+        try:
+            return p.proc.wait(timeout=QUIT_MS / 1000.0)
+        except subprocess.TimeoutExpired:
+            return None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--tree", required=True, help="the ready-to-run tree (dist/)")
+    parser.add_argument("--probe", required=True, help="korvan_probe.exe")
+    parser.add_argument("--source", default=os.path.dirname(os.path.dirname(
+        os.path.abspath(__file__))), help="the source tree (for the test scenario)")
+    parser.add_argument("--shots", help="folder of pictures of each step")
+    parser.add_argument("--work", help="a new work folder (default: a temporary one)")
+    parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    parser.add_argument("--steps", default=",".join(STEPS),
+                        help="the steps after the start, comma-separated (default: all)")
+    args = parser.parse_args()
+    unknown = set(args.steps.split(",")) - set(STEPS)
+    if unknown:
+        parser.error("unknown steps: %s" % sorted(unknown))
+
+    wine = wine_settings()
+    missing = [tool for tool in ("Xvfb", "xdotool", "xwininfo") if not shutil.which(tool)]
+    if not all(wine.values()) or missing:
+        print("window_input_test: Wine (tools/setup.sh) or %s is missing" % missing,
+              file=sys.stderr)
+        return 2
+    args.tree = os.path.abspath(args.tree)
+    args.probe = os.path.abspath(args.probe)
+    if not os.path.exists(os.path.join(args.tree, "korvan", "korvan.exe")):
+        print("window_input_test: no korvan.exe in %s" % args.tree, file=sys.stderr)
+        return 2
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+    work = args.work or tempfile.mkdtemp(prefix="window_input_")
+    os.makedirs(work, exist_ok=True)
+    xlog = open(os.path.join(work, "xvfb.log"), "wb")
+    display_proc, display = start_display(xlog)
+    program = Program(args, wine, work, display)
+    run = Run(args, program)
+    code = 1
+    started = time.monotonic()
+    try:
+        program.prepare()
+        chosen = args.steps.split(",")
+        steps = [("start", run.start_game)] + [(name, getattr(run, name.replace("-", "_")))
+                                               for name in STEPS if name in chosen]
+        for name, step in steps:
+            print("step %s" % name, flush=True)
+            step()
+            print("step %s passed (%.1f s)" % (name, time.monotonic() - started), flush=True)
+        exit_code = run.quit()
+        print("exit code: %s" % exit_code, flush=True)
+        code = 0 if exit_code == 0 else 1
+    except Failure as failure:
+        print("FAILED: %s" % failure, flush=True)
+        run.shot("failure")
+    finally:
+        program.end()
+        display_proc.terminate()
+        display_proc.wait()
+        xlog.close()
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+    print("window_input_test: %s (%.1f s)" % ("passed" if code == 0 else "FAILED",
+                                               time.monotonic() - started), flush=True)
+    return code
+
+
+if __name__ == "__main__":
+    sys.exit(main())
