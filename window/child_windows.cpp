@@ -446,7 +446,7 @@ void BringChildWindowToFront(int index)
         // Asked for from a pop-up (a tool button), the frame takes the
         // activation back: the new window's caption is active and it has
         // the keyboard, not the button pressed.
-        HWND main = gChild.windows[kChildMainFrame];
+        HWND main = gChild.gChildWindows[kChildMainFrame];
         if (IsWindow(main) && !IsIconic(main) && GetActiveWindow() != main)
             SetActiveWindow(main);
         return;
