@@ -892,14 +892,29 @@ struct NetGame::MessageHandlers {
         g.SendNetNotify(KVCMSG_CHATDATA, 0, &chat);
     }
 
+    // The host sends the map or saved game while the players gather and it
+    // chooses the map, before the conditions: a transfer once the
+    // conditions are settled or the game runs would put another game in
+    // place of the one set up or running.
+    static bool IsTransferTime(NetGame& g, const NetMessageIn& in)
+    {
+        const uint32_t state = g.NetGetSessionState();
+        if (state == kNetStateOpen || state == kNetStateMapChoice)
+            return true;
+        g.LogDropped(in.m, in.size, in.from, kNetCheckBadValue);
+        return false;
+    }
+
     static void FileHeader(NetGame& g, const NetMessageIn& in)
     {
-        g.OnFileHeader(in.m, in.size, in.from);
+        if (IsTransferTime(g, in))
+            g.OnFileHeader(in.m, in.size, in.from);
     }
 
     static void FileData(NetGame& g, const NetMessageIn& in)
     {
-        g.OnFileBlock(in.m, in.size, in.from);
+        if (IsTransferTime(g, in))
+            g.OnFileBlock(in.m, in.size, in.from);
     }
 
     static void ReceiveOk(NetGame& g, const NetMessageIn& in) { g.OnReceiveOk(in.m, in.size); }
