@@ -9,6 +9,7 @@
 
 #include "common/sjis_text.h"
 #include "common/time_source.h"
+#include "model/game_conditions.h"
 #include "net/chat_lines.h"
 #include "net/net_game.h"
 
@@ -841,6 +842,12 @@ struct NetGame::MessageHandlers {
             // tables, and the turn passes on all the same.
             if (g.settings.choosingSlot != in.senderSlot) {
                 g.LogDropped(in.m, in.size, in.from, kNetCheckBadSender);
+                return;
+            }
+            // Funds no person could type into the conditions form: the
+            // record goes to nobody (the others would refuse it alike).
+            if (setup.funds > kBudgetMax) {
+                g.LogDropped(in.m, in.size, in.from, kNetCheckBadValue);
                 return;
             }
             setup.slot = in.senderSlot;
