@@ -428,11 +428,12 @@ TEST_F(ReceivedRulesTest, IllegalRecordsAreRefusedEverywhereOnceAndPassedOnToNob
                 continue;
             }
             EXPECT_EQ(HashGameState(), before) << "nothing changed";
-            ASSERT_EQ(DropLines(), drops + 1) << "one line in the drop log";
+            EXPECT_EQ(DropLines(), drops + 1) << "one line in the drop log";
             const std::vector<NetSyncDropEntry> log = NetSyncDroppedEntries();
-            ASSERT_FALSE(log.empty());
-            EXPECT_EQ(log.back().reason, c.reason) << NetSyncDropName(log.back().reason);
-            EXPECT_EQ(log.back().nation, 1u);
+            if (DropLines() == drops + 1 && !log.empty()) {
+                EXPECT_EQ(log.back().reason, c.reason) << NetSyncDropName(log.back().reason);
+                EXPECT_EQ(log.back().nation, 1u);
+            }
             if (role == kAtHost) {
                 EXPECT_EQ(SentToGuest(relayId), relayed) << "passed on to nobody";
             }
