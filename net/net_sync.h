@@ -13,8 +13,14 @@
 // applied only for the nation whose turn it is, in the phase it belongs to,
 // from the machine that plays that nation (a guest's own nation for messages
 // to the host; a network nation not played here for the host's relays; a
-// computer nation for message 42), with every id in range. Anything else is
-// dropped unapplied and logged (NetSyncDroppedCount, NetSyncDroppedEntries).
+// computer nation for message 42), with every id in range, and an action
+// with the battle seed every machine derives for it (model/attack.h). It then
+// meets the rules a person's click or button meets here: a received action
+// runs through the same clicks and commands, which hold its target to the
+// target search and the merge chooser, and a label change to the label
+// window's rules. Anything else is dropped unapplied and logged
+// (NetSyncDroppedCount, NetSyncDroppedEntries); the host passes on only what
+// it applied.
 //
 // A guest that leaves a running game hands its nation to the computer on
 // every machine (controller 3, think level 2) and the host plays it from then
