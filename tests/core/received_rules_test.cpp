@@ -134,6 +134,7 @@ constexpr unsigned kFar = 2;        // nation 1's tank 10 hexes away
 constexpr unsigned kOtherArm = 3;   // nation 1's artillery beside it
 constexpr unsigned kEnemy = 40;     // nation 2's tank beside it
 constexpr unsigned kFarEnemy = 41;  // nation 2's tank 5 hexes away
+constexpr unsigned kMidEnemy = 42;  // nation 2's tank 2 hexes from the artillery
 constexpr unsigned kAlly = 80;      // nation 3's tank beside it
 constexpr unsigned kComputer = 120; // nation 4's tank
 constexpr unsigned kVictory1 = 8;   // nation 1's victory card 1
@@ -210,6 +211,7 @@ protected:
         AddParty(kOtherArm, around[1].x, around[1].y, kArtillery, 6);
         AddParty(kEnemy, around[2].x, around[2].y, kTank);
         AddParty(kFarEnemy, 15, 10, kTank);
+        AddParty(kMidEnemy, 13, 10, kTank);
         AddParty(kAlly, around[3].x, around[3].y, kTank);
         AddParty(kComputer, 30, 30, kTank);
         enemyX_ = around[2].x;
@@ -350,13 +352,8 @@ TEST_F(ReceivedRulesTest, IllegalRecordsAreRefusedEverywhereOnceAndPassedOnToNob
         {"an attack on an ally", false, kAction, none,
          [this] { return Action(kMover, kCommandAttack, allyX_, allyY_); }, noLabel,
          kNetSyncDropRefused},
-        {"a ranged attack after a move", false, kAction, none,
-         [this] {
-             ActionResultRecord r = Action(kOtherArm, kCommandAttack, 15, 10);
-             r.destX = static_cast<uint8_t>(otherX_ + 1);
-             return r;
-         },
-         noLabel, kNetSyncDropRefused},
+        {"an artillery shot past its range of 3", false, kAction, none,
+         [] { return Action(kOtherArm, kCommandAttack, 15, 10); }, noLabel, kNetSyncDropRefused},
         // 3. The merge target is one the merge chooser lists.
         {"a merge into the tank beside it", true, kAction, none,
          [this] { return Action(kMover, kCommandMerge, partnerX_, partnerY_); }, noLabel,
@@ -407,6 +404,7 @@ TEST_F(ReceivedRulesTest, IllegalRecordsAreRefusedEverywhereOnceAndPassedOnToNob
             ClearTargetMarks();
             GetGameHeader()->currentNation = 1;
             GetGameHeader()->phase = kPhaseAction;
+            ResetPercentileSequence(); // as at the network start, on every machine
             StartNetBattleSeeds(kPhaseWord);
             Be(role);
             if (c.arrange)
