@@ -25,6 +25,8 @@ const int16_t kPercentileSequence[kPercentileSequenceLength] = {
 namespace {
 
 int gPercentileIndex = 0;
+uint32_t gNetPhaseWord = 0;
+uint32_t gNetActionCount = 0;
 
 uint32_t ReadSystemClockSeconds()
 {
@@ -147,6 +149,7 @@ int16_t NextPercentile()
 void ResetPercentileSequence()
 {
     gPercentileIndex = 0;
+    StartNetBattleSeeds(0);
 }
 
 int GetPercentileIndex()
@@ -178,13 +181,37 @@ void SeedBattleRandom()
 {
     if (IsLocalGameMode())
         return;
-    const unsigned nation = GetGameHeader()->currentNation;
-    const bool chooses =
-        IsNationPlayedHere(nation) ||
-        (IsCurrentNationComputer() && gNetPlayHooks.IsSessionHost && gNetPlayHooks.IsSessionHost());
-    if (chooses)
-        gSelection.gBattleSeed = gGetBattleClockSeconds ? gGetBattleClockSeconds() : 0;
+    gSelection.gBattleSeed = GetNetBattleSeed();
     SeedRandom(gSelection.gBattleSeed);
+}
+
+void StartNetBattleSeeds(uint32_t phaseWord)
+{
+    gNetPhaseWord = phaseWord;
+    gNetActionCount = 0;
+}
+
+void CountNetAction()
+{
+    ++gNetActionCount;
+}
+
+uint32_t GetNetActionCount()
+{
+    return gNetActionCount;
+}
+
+// The word and the count stirred together, so that neighbouring counts give
+// unrelated seeds.
+uint32_t GetNetBattleSeed()
+{
+    uint32_t x = gNetPhaseWord * 0x9E3779B1u ^ (gNetActionCount + 1u) * 0x85EBCA77u;
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 12;
+    x *= 0x297A2D39u;
+    x ^= x >> 15;
+    return x;
 }
 
 void ApplyBattleOutcome(unsigned party, unsigned rankSelf, unsigned rankOther,

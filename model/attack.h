@@ -43,8 +43,9 @@ extern BattleRecord gBattleRecord;
 uint8_t GetBattleRecordByte(int offset);
 void SetBattleRecordByte(int offset, uint8_t value);
 
-// The clock of the network battle seed, in seconds. Replaceable so that tests
-// and replays are deterministic; the default reads the system clock.
+// The clock in seconds that the network host's random word of each phase is
+// taken from (the low 16 bits). Replaceable so that tests and replays are
+// deterministic; the default reads the system clock.
 extern uint32_t (*gGetBattleClockSeconds)();
 
 // Outcome kinds of ApplyBattleOutcome.
@@ -56,13 +57,29 @@ void ExecuteDirectBattle(unsigned first, unsigned second, uint8_t offerPredictio
 void ApplyBattleOutcome(unsigned party, unsigned rankSelf, unsigned rankOther,
                         const BattleResult* own, const BattleResult* other, int otherKeeps,
                         uint8_t kind, uint8_t fired, unsigned otherId);
-// Seeds the network generator for a battle (nothing in a local game).
+// Seeds the network generator for a battle with GetNetBattleSeed (nothing in
+// a local game) and keeps the seed in the selection.
 void SeedBattleRandom();
+
+// The network battle seed. No machine chooses it: every machine derives it
+// from what all of them share, the host's random word of the current action
+// phase (message 35) and the number of actions carried out in that phase
+// before this one. An action's record carries it, and a record whose seed is
+// not the one derived where it arrives is refused.
+// A new action phase: its word kept, no action counted yet.
+void StartNetBattleSeeds(uint32_t phaseWord);
+// One action of the phase carried out (sent from here, or received and run).
+void CountNetAction();
+// The seed of the action now being carried out.
+uint32_t GetNetBattleSeed();
+uint32_t GetNetActionCount();
 
 // Shot deviation and its fixed sequence.
 enum : int { kPercentileSequenceLength = 30 };
 extern const int16_t kPercentileSequence[kPercentileSequenceLength];
 int16_t NextPercentile();
+// Index 0; also the network battle seeds start afresh (word 0, no action):
+// both are shared by all machines from the network start on.
 void ResetPercentileSequence();
 int GetPercentileIndex();
 int IsShotDeviated();

@@ -133,27 +133,36 @@ LabelPasteResult PasteLabelAt(int kind, int card, int x, int y)
         }
         return kPasteDone;
     }
-    // The victory-condition label, on the nation's own party or building.
-    bool useParty = hasParty;
-    if (!VictoryOnBuildings()) {
+    // The victory-condition label, on the nation's own party or building:
+    // the label rules' answer (the label command holds every change to them).
+    const bool useParty = !VictoryOnBuildings();
+    if (useParty) {
         if (!seen)
             return kPasteNothing;
         if (!hasParty)
             return kPasteVictoryNoParty;
-    } else {
-        if (!hasBuilding)
-            return kPasteVictoryNoBuilding;
-        useParty = false;
+    } else if (!hasBuilding) {
+        return kPasteVictoryNoBuilding;
     }
-    if (useParty) {
-        if (hex.party / static_cast<unsigned>(kPartiesPerNation) + 1 != nation)
-            return kPasteForeignParty;
-        StickPartyLabel(slot, hex.party, comment);
-        return kPasteDone;
-    }
-    if (GetBuildingTable()[hex.building].owner != nation)
+    LabelChangeRecord record;
+    FillLabelChangeRecord(&record, useParty ? 0 : 1, slot, useParty ? hex.party : hex.building,
+                          comment, 0, nullptr, 1);
+    switch (CheckLabelRules(record)) {
+    case kLabelRuleForeignParty:
+        return kPasteForeignParty;
+    case kLabelRuleForeignBuilding:
         return kPasteForeignBuilding;
-    StickBuildingLabel(slot, hex.building, comment, 0, nullptr, 1);
+    case kLabelRuleVictoryNeedsParty:
+        return kPasteVictoryNoParty;
+    case kLabelRuleVictoryNeedsBuilding:
+        return kPasteVictoryNoBuilding;
+    default:
+        break;
+    }
+    if (useParty)
+        StickPartyLabel(slot, hex.party, comment);
+    else
+        StickBuildingLabel(slot, hex.building, comment, 0, nullptr, 1);
     return kPasteDone;
 }
 

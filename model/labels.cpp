@@ -302,6 +302,84 @@ void FillLabelChangeRecord(LabelChangeRecord* record, uint8_t isHexLabel, unsign
     record->extra = static_cast<uint8_t>(extra);
 }
 
+// ---- the label window's rules ----
+
+namespace {
+
+bool IsVictoryLabelInUse(unsigned slot)
+{
+    const Label& label = LabelAt(slot);
+    return label.x != kNone8 || IsInUse(label);
+}
+
+// A party label of the party's own group would let go of its victory label.
+bool HoldsOtherVictoryLabel(unsigned slot, unsigned party)
+{
+    const unsigned group = GetLabelGroup(slot);
+    const unsigned held = GetPartyTable()[party].labels[group];
+    return held != slot && IsRuleSlot(held) && GetLabelGroup(held) == group &&
+           GetLabelKind(held) == kLabelKindVictory && IsVictoryLabelInUse(held);
+}
+
+LabelRuleVerdict CheckVictoryLabel(const LabelChangeRecord& record, unsigned nation)
+{
+    const unsigned slot = record.slot;
+    const bool removal = record.isHexLabel == 1 ? record.target == kNoBuilding && record.x == kNone8
+                                                : record.target == kNoParty;
+    if (removal)
+        return kLabelRuleVictoryStuck;
+    if (GetGameHeader()->victoryLabelTarget == 0) {
+        if (record.isHexLabel != 0)
+            return kLabelRuleVictoryNeedsParty;
+        const Party& p = GetPartyTable()[record.target];
+        if (!IsHexSeenByNation(p.x, p.y, nation))
+            return kLabelRuleUnseen;
+        if (GetPartyNation(record.target) != nation)
+            return kLabelRuleForeignParty;
+    } else {
+        if (record.isHexLabel != 1 || record.target == kNoBuilding)
+            return kLabelRuleVictoryNeedsBuilding;
+        if (GetBuildingTable()[record.target].owner != nation)
+            return kLabelRuleForeignBuilding;
+    }
+    if (IsLocalGameMode())
+        return kLabelRuleOk;
+    if (GetGameHeader()->victoryLabels == 0 || slot % 4 != 0)
+        return kLabelRuleNotOffered;
+    if (IsVictoryLabelInUse(slot))
+        return kLabelRuleVictoryStuck;
+    return kLabelRuleOk;
+}
+
+} // namespace
+
+LabelRuleVerdict CheckLabelRules(const LabelChangeRecord& record)
+{
+    const unsigned slot = record.slot;
+    if (!IsRuleSlot(slot) || !GetGameHeader())
+        return kLabelRuleNotOffered;
+    const unsigned nation = GetLabelGroup(slot) + 1;
+    const bool partyForm = record.isHexLabel == 0 && record.target != kNoParty;
+    if (partyForm && !IsLiveParty(record.target))
+        return kLabelRuleVictoryNeedsParty;
+    if (record.isHexLabel == 1 && record.target != kNoBuilding && !IsLiveBuilding(record.target))
+        return kLabelRuleVictoryNeedsBuilding;
+    if (partyForm && HoldsOtherVictoryLabel(slot, record.target))
+        return kLabelRuleVictoryStuck;
+    switch (GetLabelKind(slot)) {
+    case kLabelKindParty: {
+        if (!partyForm)
+            return kLabelRuleOk;
+        const Party& p = GetPartyTable()[record.target];
+        return IsHexSeenByNation(p.x, p.y, nation) ? kLabelRuleOk : kLabelRuleUnseen;
+    }
+    case kLabelKindVictory:
+        return CheckVictoryLabel(record, nation);
+    default:
+        return kLabelRuleOk;
+    }
+}
+
 // ---- the label command and its forms ----
 
 CommandResult ChangeLabelCommand(const LabelChangeRecord& record, CommandOrigin origin)
@@ -332,6 +410,8 @@ CommandResult ChangeLabelCommand(const LabelChangeRecord& record, CommandOrigin 
             Refuse(kHexLabelled);
             return kCommandRefused;
         }
+        if (!IsLocalGameMode() && CheckLabelRules(record) != kLabelRuleOk)
+            return kCommandRefused;
         if (building != kNoBuilding || at)
             LetGoOfSlotParty(slot);
         if (building != kNoBuilding)
@@ -344,14 +424,17 @@ CommandResult ChangeLabelCommand(const LabelChangeRecord& record, CommandOrigin 
         const unsigned party = record.target;
         if (!IsValidPartyChange(slot, party))
             return kCommandBadLabel;
+        if (party != kNoParty && here &&
+            GetPartyTable()[party].labels[GetLabelGroup(slot)] != kNoLabelSlot) {
+            Refuse(kPartyLabelled);
+            return kCommandRefused;
+        }
+        if (!IsLocalGameMode() && CheckLabelRules(record) != kLabelRuleOk)
+            return kCommandRefused;
         if (party == kNoParty) {
             RemovePartyLabel(slot);
         } else {
             const unsigned held = GetPartyTable()[party].labels[GetLabelGroup(slot)];
-            if (held != kNoLabelSlot && here) {
-                Refuse(kPartyLabelled);
-                return kCommandRefused;
-            }
             // The sender refused a second label of a group on one party;
             // should the tables differ here, the party's other label of the
             // group is let go so that no record is left naming a party that

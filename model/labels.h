@@ -66,6 +66,22 @@ inline unsigned MakeLabelSlot(unsigned group, unsigned kind, unsigned i)
     return group * kLabelsPerGroup + kind * 4 + i;
 }
 
+// The label window's rules on a change of a nation's labels (the nation of
+// the slot's group). The window asks them for its messages; the label
+// command holds every change of a network game to them, made here or
+// received, and refuses what they refuse.
+enum LabelRuleVerdict : int {
+    kLabelRuleOk = 0,
+    kLabelRuleUnseen,               // a party on a hex the nation does not see
+    kLabelRuleVictoryNeedsParty,    // victory labels go on parties: not a party
+    kLabelRuleVictoryNeedsBuilding, // victory labels go on buildings: not a building
+    kLabelRuleForeignParty,         // a victory label on another nation's party
+    kLabelRuleForeignBuilding,      // a victory label on another nation's building
+    kLabelRuleNotOffered,           // network game: victory labels off, or a card other than 1
+    kLabelRuleVictoryStuck, // a victory label is never removed, moved, or let go of by another
+};
+LabelRuleVerdict CheckLabelRules(const LabelChangeRecord& record);
+
 // Sticking and removing at this machine. Both return 1 when the table
 // changed, 0 when refused (the refusal's message box is shown) or when an
 // argument is out of range. A change in a network game is sent on.

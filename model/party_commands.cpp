@@ -192,25 +192,62 @@ int CanAttackTarget(unsigned attacker, unsigned target)
     return 1;
 }
 
+namespace {
+
+// A party the target search looks at on hex (x, y): another nation's, on a
+// hex the acting nation sees.
+bool IsSearchedTarget(unsigned attacker, unsigned target, int x, int y)
+{
+    if (!IsLivePartyId(target) || GetPartyNation(target) == GetPartyNation(attacker))
+        return false;
+    return IsHexVisibleToNation(x, y, GetGameHeader()->currentNation) != 0;
+}
+
+} // namespace
+
 int HasTargetInRange(unsigned attacker)
 {
     if (!IsLivePartyId(attacker))
         return 0;
-    const unsigned own = GetPartyNation(attacker);
-    const unsigned acting = GetGameHeader()->currentNation;
     int found = 0;
     for (int y = 0; y < kMapSize; ++y) {
         for (int x = 0; x < kMapSize; ++x) {
             const unsigned p = GetMapHex(x, y)->party;
-            if (!IsLivePartyId(p) || GetPartyNation(p) == own)
-                continue;
-            if (!IsHexVisibleToNation(x, y, acting))
-                continue;
-            if (CanAttackTarget(attacker, p))
+            if (IsSearchedTarget(attacker, p, x, y) && CanAttackTarget(attacker, p))
                 found = 1;
         }
     }
     return found;
+}
+
+int IsAttackTargetAllowed(unsigned attacker, unsigned target)
+{
+    if (!IsLivePartyId(attacker) || !IsLivePartyId(target))
+        return 0;
+    const Party& t = PartyOf(target);
+    if (!IsHexOnMap(t.x, t.y) || !IsSearchedTarget(attacker, target, t.x, t.y))
+        return 0;
+    const int marking = gMarkTargets;
+    gMarkTargets = 0;
+    const int allowed = CanAttackTarget(attacker, target);
+    gMarkTargets = marking;
+    return allowed;
+}
+
+int IsMergeTargetAllowed(unsigned party, unsigned target)
+{
+    if (!IsLivePartyId(target))
+        return 0;
+    uint8_t listed[6];
+    const int marking = gMarkTargets;
+    gMarkTargets = 0;
+    const int any = FindMergeTargets(party, listed);
+    gMarkTargets = marking;
+    for (int i = 0; any && i < 6; ++i) {
+        if (listed[i] == target)
+            return 1;
+    }
+    return 0;
 }
 
 int FindMergeTargets(unsigned party, uint8_t out[6])
@@ -364,7 +401,8 @@ int RunBattleAtTarget()
     ap.y = gSelection.currentY;
     tp.x = gSelection.targetX;
     tp.y = gSelection.targetY;
-    const int result = ExecuteAttack(a, t, 1);
+    // Only a target the target search offers, whoever named it.
+    const int result = IsAttackTargetAllowed(a, t) ? ExecuteAttack(a, t, 1) : 0;
     // Destroyed parties keep their emptied slots.
     if (IsLivePartyId(a)) {
         PartyOf(a).x = ax;
@@ -404,6 +442,9 @@ int MergeSelectedParties()
         return 0;
     if (!IsHexOnMap(gSelection.currentX, gSelection.currentY) ||
         !IsHexOnMap(gSelection.targetX, gSelection.targetY))
+        return 0;
+    // Only a neighbour the merge chooser lists, whoever named it.
+    if (!IsMergeTargetAllowed(s, t))
         return 0;
     Party& sp = PartyOf(s);
     Party& tp = PartyOf(t);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/sjis_text.h"
+#include "model/game_conditions.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 
@@ -124,6 +125,11 @@ NetSetupOutcome ApplyNetNationSetup(uint32_t slot, const NationSetup& record)
         Refuse(slot, record.nation, kNetSetupBadSlot);
         return kNetSetupBadSlot;
     }
+    // The budget a person can type into the conditions form.
+    if (record.funds > kBudgetMax) {
+        Refuse(slot, record.nation, kNetSetupBadFunds);
+        return kNetSetupBadFunds;
+    }
     Nation& n = GetNationTable()[record.nation - 1];
     // A player cannot take a nation that another player holds.
     if (IsNetworkController(n.controller) && n.controller != kControllerNetwork + slot) {
@@ -142,8 +148,10 @@ NetSetupOutcome ApplyNetNationSetup(uint32_t slot, const NationSetup& record)
     n.funds = record.funds;
     n.musicTrack = static_cast<uint8_t>(record.musicTrack);
     n.allianceMask = static_cast<uint8_t>(record.allianceMask);
+    // The lists are the chosen type's, as the form fills them: a record's own
+    // lists could name any weapon.
     if (UsesProductionTypes())
-        std::memcpy(n.productionLists, record.productionLists, sizeof n.productionLists);
+        RefillListsFromType(n);
     return kNetSetupApplied;
 }
 

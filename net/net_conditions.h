@@ -11,7 +11,8 @@
 // NetGame's: SendGameSettings moves the choosing slot on.
 //
 // Received records are never trusted beyond the wire checks: a nation out of
-// 1..4 is skipped, a nation that another slot already holds is refused,
+// 1..4 is skipped, a nation that another slot already holds is refused, funds
+// above the form's limit are refused, the lists come from the production type,
 // names are cut without splitting a double-byte character, and a production
 // type out of range leaves the nation's own.
 #pragma once
@@ -39,12 +40,15 @@ enum NetSetupOutcome : int {
     kNetSetupBadNation = 2,     // a nation number above 4
     kNetSetupBadSlot = 3,       // slot out of 0..3
     kNetSetupForeignNation = 4, // the nation is held by another slot's player
+    kNetSetupBadFunds = 5,      // funds above what the conditions form takes (9999999)
 };
 
 // The slot's player takes the record's nation: controller 5 + slot, the
 // nation name, production type (kept when the record's is out of range or
 // not a named type here) and its name, think level 2, funds, music track and
-// alliance mask, and the lists when production types are in use.
+// alliance mask, and, when production types are in use, the lists of the
+// production type (never the record's own lists). A record whose funds the
+// conditions form would not take is refused whole.
 NetSetupOutcome ApplyNetNationSetup(uint32_t slot, const NationSetup& record);
 // The four records of the settings, each as the slot of its place in the
 // array. Returns how many were applied.

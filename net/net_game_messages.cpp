@@ -9,6 +9,7 @@
 
 #include "common/sjis_text.h"
 #include "common/time_source.h"
+#include "model/game_conditions.h"
 #include "net/chat_lines.h"
 #include "net/net_game.h"
 
@@ -843,6 +844,12 @@ struct NetGame::MessageHandlers {
                 g.LogDropped(in.m, in.size, in.from, kNetCheckBadSender);
                 return;
             }
+            // Funds no person could type into the conditions form: the
+            // record goes to nobody (the others would refuse it alike).
+            if (setup.funds > kBudgetMax) {
+                g.LogDropped(in.m, in.size, in.from, kNetCheckBadValue);
+                return;
+            }
             setup.slot = in.senderSlot;
             g.settings.setup[in.senderSlot] = setup;
         }
@@ -892,14 +899,29 @@ struct NetGame::MessageHandlers {
         g.SendNetNotify(KVCMSG_CHATDATA, 0, &chat);
     }
 
+    // The host sends the map or saved game while the players gather and it
+    // chooses the map, before the conditions: a transfer once the
+    // conditions are settled or the game runs would put another game in
+    // place of the one set up or running.
+    static bool IsTransferTime(NetGame& g, const NetMessageIn& in)
+    {
+        const uint32_t state = g.NetGetSessionState();
+        if (state == kNetStateOpen || state == kNetStateMapChoice)
+            return true;
+        g.LogDropped(in.m, in.size, in.from, kNetCheckBadValue);
+        return false;
+    }
+
     static void FileHeader(NetGame& g, const NetMessageIn& in)
     {
-        g.OnFileHeader(in.m, in.size, in.from);
+        if (IsTransferTime(g, in))
+            g.OnFileHeader(in.m, in.size, in.from);
     }
 
     static void FileData(NetGame& g, const NetMessageIn& in)
     {
-        g.OnFileBlock(in.m, in.size, in.from);
+        if (IsTransferTime(g, in))
+            g.OnFileBlock(in.m, in.size, in.from);
     }
 
     static void ReceiveOk(NetGame& g, const NetMessageIn& in) { g.OnReceiveOk(in.m, in.size); }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "model/attack.h"
 #include "model/builtin_tables.h"
 #include "model/capture.h"
 #include "model/economy.h"
@@ -127,6 +128,20 @@ int HookIsNetWaiting()
 void HookSetNetBusy(unsigned bit, int on)
 {
     SetNetBusy(bit, on);
+}
+
+// Host: message 35 with the low 16 bits of the clock as its random word. The
+// word of an action phase is the base of that phase's battle seeds, here as
+// on every guest that receives it.
+void SendPhaseMessage(uint8_t nationByte, uint8_t phase, uint8_t turn)
+{
+    const uint32_t clock = gGetBattleClockSeconds ? gGetBattleClockSeconds()
+                                                  : static_cast<uint32_t>(std::time(nullptr));
+    const uint32_t random = clock & 0xFFFF;
+    if (phase == kPhaseAction)
+        StartNetBattleSeeds(random);
+    if (gNetGame)
+        gNetGame->SendPhaseChange(nationByte, phase, turn, random);
 }
 
 void HookLabelChange(const LabelChangeRecord* record, int message)
@@ -260,12 +275,10 @@ void SendNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn)
 {
     if (nationByte >> 4)
         EliminateNation(nationByte >> 4);
-    const uint32_t random = static_cast<uint32_t>(std::time(nullptr)) & 0xFFFF;
     gSentNation = nationByte & 0x0F;
     gSentPhase = phase;
     gSentTurn = turn;
-    if (gNetGame)
-        gNetGame->SendPhaseChange(nationByte, phase, turn, random);
+    SendPhaseMessage(nationByte, phase, turn);
     FinishNetGameIfOver();
 }
 
@@ -285,7 +298,6 @@ void AnnounceCurrentPhase()
 
 void OnNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t random)
 {
-    (void)random;
     if (IsLocalGameMode() || gNetPlayHooks.IsSessionHost())
         return;
     const unsigned nation = nationByte & 0x0F;
@@ -296,6 +308,10 @@ void OnNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t 
         return;
     }
     HandOverVanishedSlots();
+    // The host's word of an action phase: the battle seeds of the phase
+    // derive from it (on the host too, where it was drawn).
+    if (phase == kPhaseAction)
+        StartNetBattleSeeds(random);
     SetNetBusy(kNetBusyPhase, 1);
     if (eliminated)
         EliminateNation(eliminated);
@@ -392,9 +408,7 @@ void OnNetTurnEnd(uint8_t nationByte, uint8_t phase)
     }
     if (eliminated) {
         EliminateNation(eliminated);
-        const uint32_t random = static_cast<uint32_t>(std::time(nullptr)) & 0xFFFF;
-        if (gNetGame)
-            gNetGame->SendPhaseChange(nationByte, phase, h->turn, random);
+        SendPhaseMessage(nationByte, phase, h->turn);
         FinishNetGameIfOver();
     }
     if (phase != kPhaseEndTurnRequest)

@@ -13,8 +13,14 @@
 // applied only for the nation whose turn it is, in the phase it belongs to,
 // from the machine that plays that nation (a guest's own nation for messages
 // to the host; a network nation not played here for the host's relays; a
-// computer nation for message 42), with every id in range. Anything else is
-// dropped unapplied and logged (NetSyncDroppedCount, NetSyncDroppedEntries).
+// computer nation for message 42), with every id in range, and an action
+// with the battle seed every machine derives for it (model/attack.h). It then
+// meets the rules a person's click or button meets here: a received action
+// runs through the same clicks and commands, which hold its target to the
+// target search and the merge chooser, and a label change to the label
+// window's rules. Anything else is dropped unapplied and logged
+// (NetSyncDroppedCount, NetSyncDroppedEntries); the host passes on only what
+// it applied.
 //
 // A guest that leaves a running game hands its nation to the computer on
 // every machine (controller 3, think level 2) and the host plays it from then
@@ -69,9 +75,11 @@ bool NetIsSessionOpen();
 
 // ---- phases ----
 // Host: eliminates the high-nibble nation, sends 35 with the low 16 bits of
-// the clock as its random word, then ends the game if it is over.
+// the clock (gGetBattleClockSeconds) as its random word, then ends the game
+// if it is over. The word of an action phase (4) is the base of that phase's
+// battle seeds on every machine (StartNetBattleSeeds, model/attack.h).
 void SendNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn);
-// Every guest, message 35.
+// Every guest, message 35 (an action phase's word starts its battle seeds).
 void OnNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t random);
 // Guest: asks the host to end a phase (6 ends the turn).
 void RequestNetPhaseChange(uint8_t nationByte, uint8_t phase);
@@ -96,8 +104,9 @@ void NetSendActionResultGuest();
 // Message 38 (guests) and 39 (host; senderSlot is the guest's slot).
 void OnNetActionResult(const ActionResultRecord* record);
 void OnNetActionResultHost(const ActionResultRecord* record, uint32_t senderSlot);
-// Rebuilds the action from a received record and runs it here.
-void ReplayNetActionMessage(const ActionResultRecord* record);
+// Rebuilds the action from a received record and runs it here: true when it
+// was carried out, false when the rules refused it (nothing changed).
+bool ReplayNetActionMessage(const ActionResultRecord* record);
 void BuildNetAction(const ActionResultRecord* record, PartyAction* action);
 // NetPlayHooks::SendNetUnitAction: the host's computer nation's record
 // to all as 42; 1 when sent.
@@ -145,6 +154,8 @@ enum NetSyncDrop : int {
     kNetSyncDropSender,         // the sender does not play the acting nation
     kNetSyncDropOutOfRange,     // a party, building, weapon, slot or hex out of range
     kNetSyncDropNoRoom,         // a production with no free party slot or place
+    kNetSyncDropRefused,        // a rule of the game refuses it (as it would a person here)
+    kNetSyncDropSeed,           // an action whose battle seed is not the one derived here
 };
 struct NetSyncDropEntry {
     uint32_t message; // 35..44

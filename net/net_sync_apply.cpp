@@ -4,6 +4,7 @@
 // passes before it is applied here (see net_sync.h).
 #include <cstring>
 
+#include "model/attack.h"
 #include "model/economy.h"
 #include "model/game_commands.h"
 #include "model/game_data.h"
@@ -23,6 +24,9 @@ constexpr uint32_t kDropLogCapacity = 32;
 
 bool gReplaying = false;
 bool gRelaying = false;
+// A replay reached the point where the acting machine shared its result: the
+// action was carried out here as it was there.
+bool gReplayShared = false;
 ActionResultRecord gLastRecord = {};
 uint32_t gDropCount = 0;
 NetSyncDropEntry gDropLog[kDropLogCapacity] = {};
@@ -121,6 +125,15 @@ bool CheckUnitActionRecord(const PartyAction& a)
     return ok;
 }
 
+// The action's battle seed is the one every machine derives for it.
+bool CheckSeed(uint32_t message, unsigned nation, unsigned party, uint32_t seed)
+{
+    if (seed == GetNetBattleSeed())
+        return true;
+    NoteNetSyncDrop(message, kNetSyncDropSeed, nation, party);
+    return false;
+}
+
 // A refused command in the drop log, with its reason.
 NetSyncDrop DropReasonOf(CommandResult result)
 {
@@ -132,6 +145,8 @@ NetSyncDrop DropReasonOf(CommandResult result)
     case kCommandNoSlot:
     case kCommandNoPlace:
         return kNetSyncDropNoRoom;
+    case kCommandRefused:
+        return kNetSyncDropRefused;
     default:
         return kNetSyncDropOutOfRange;
     }
@@ -170,6 +185,8 @@ bool ApplyProductionMessage(uint32_t message, unsigned nation, unsigned building
 void PackShareRecord(ActionResultRecord* record)
 {
     PackActionResult(&gSelection, record);
+    // The seed of this action, whether or not it fought.
+    record->battleSeed = GetNetBattleSeed();
     const unsigned nation = Header()->currentNation;
     const PartyAction* order = gThinkAction;
     if (!order || order->kind > kActionLoad || !GetComputerActingFlag() || !GetDelegateFlag() ||
@@ -193,13 +210,18 @@ void PackShareRecord(ActionResultRecord* record)
 // Called after each replayed action; nothing needs doing there.
 void NetReplayDone() {}
 
-void ReplayNetAction(PartyAction* action)
+// True when the action was carried out (it reached its shared result); a
+// click the rules refused leaves the action undone here.
+bool ReplayNetAction(PartyAction* action)
 {
     gReplaying = true;
+    gReplayShared = false;
     ExecutePartyActionRecord(action);
     gReplaying = false;
     NetReplayDone();
+    const bool done = gReplayShared;
     RunNetIdleStep();
+    return done;
 }
 
 } // namespace
@@ -239,6 +261,10 @@ const char* NetSyncDropName(NetSyncDrop reason)
         return "id out of range";
     case kNetSyncDropNoRoom:
         return "no free party slot or place";
+    case kNetSyncDropRefused:
+        return "refused by the rules";
+    case kNetSyncDropSeed:
+        return "battle seed not the derived one";
     }
     return "?";
 }
@@ -253,6 +279,8 @@ void ClearNetSyncDrops()
 void NetShareActionResult()
 {
     SetNetBusy(kNetBusySending, 1);
+    if (gReplaying)
+        gReplayShared = true;
     if (!IsLocalGameMode() && !gReplaying) {
         if (gNetPlayHooks.IsSessionHost())
             NetSendActionResultHost(nullptr);
@@ -272,10 +300,12 @@ void NetSendActionResultHost(const ActionResultRecord* record)
     // action, which they would then drop as one of an ended game.
     if (IsNationNumber(nation) && ControllerOf(nation) == kControllerComputer)
         return;
-    if (record)
+    if (record) {
         gLastRecord = *record;
-    else
+    } else {
         PackShareRecord(&gLastRecord);
+        CountNetAction();
+    }
     if (gNetGame)
         gNetGame->SendActionResult(gLastRecord);
     FinishNetGameIfOver();
@@ -286,6 +316,7 @@ void NetSendActionResultGuest()
     if (!IsNationPlayedHere(gSelection.nation))
         return;
     PackShareRecord(&gLastRecord);
+    CountNetAction();
     if (gNetGame)
         gNetGame->SendActionResultToHost(gLastRecord);
 }
@@ -311,10 +342,16 @@ void OnNetActionResult(const ActionResultRecord* record)
         NoteNetSyncDrop(NETMSG_ACTION_RESULT, kNetSyncDropSender, nation, record->party);
         return;
     }
+    if (!CheckSeed(NETMSG_ACTION_RESULT, nation, record->party, record->battleSeed))
+        return;
     gLastRecord = *record;
     SetNetBusy(kNetBusyReplay, 1);
-    ReplayNetActionMessage(record);
+    const bool done = ReplayNetActionMessage(record);
     SetNetBusy(kNetBusyReplay, 0);
+    // The host carried it out and counted it.
+    CountNetAction();
+    if (!done)
+        NoteNetSyncDrop(NETMSG_ACTION_RESULT, kNetSyncDropRefused, nation, record->party);
     FinishNetGameIfOver();
 }
 
@@ -330,21 +367,31 @@ void OnNetActionResultHost(const ActionResultRecord* record, uint32_t senderSlot
                         record->party);
         return;
     }
+    if (!CheckSeed(NETMSG_ACTION_RESULT_TO_HOST, record->nation, record->party, record->battleSeed))
+        return;
     gLastRecord = *record;
     const ActionResultRecord relayed = *record;
     SetNetBusy(kNetBusyReplay, 1);
     gRelaying = true;
-    ReplayNetActionMessage(&relayed);
+    const bool done = ReplayNetActionMessage(&relayed);
     gRelaying = false;
     SetNetBusy(kNetBusyReplay, 0);
+    // What the rules refused here goes to nobody: it is logged once, here.
+    if (!done) {
+        NoteNetSyncDrop(NETMSG_ACTION_RESULT_TO_HOST, kNetSyncDropRefused, record->nation,
+                        record->party);
+        FinishNetGameIfOver();
+        return;
+    }
+    CountNetAction();
     NetSendActionResultHost(&relayed);
 }
 
-void ReplayNetActionMessage(const ActionResultRecord* record)
+bool ReplayNetActionMessage(const ActionResultRecord* record)
 {
     PartyAction action;
     BuildNetAction(record, &action);
-    ReplayNetAction(&action);
+    return ReplayNetAction(&action);
 }
 
 // The party moves first unless it already stands on the destination; a
@@ -387,8 +434,12 @@ int SendNetUnitAction(const PartyAction* action)
     // is all the others need of it.
     if (action->kind == kActionEnd && Header()->phase != kPhaseAction)
         return 0;
+    // The seed of this action, whether or not it fought.
+    PartyAction sent = *action;
+    sent.battleSeed = GetNetBattleSeed();
+    CountNetAction();
     if (gNetGame)
-        gNetGame->SendUnitAction(*action);
+        gNetGame->SendUnitAction(sent);
     FinishNetGameIfOver();
     return 1;
 }
@@ -400,13 +451,18 @@ void OnNetAction(const PartyAction* action)
     HandOverVanishedSlots();
     if (!CheckUnitActionRecord(*action))
         return;
+    if (!CheckSeed(NETMSG_UNIT_ACTION, Header()->currentNation, action->party, action->battleSeed))
+        return;
     SetNetBusy(kNetBusyReplay, 1);
     PartyAction copy = *action;
     // The record's reference fields stay 0: the executors look the party,
     // its hex, building and carrier up from the ids and coordinates.
     copy.partyRef = copy.weaponRef = copy.hexRef = copy.buildingRef = 0;
     copy.carrierRef = copy.destHexRef = copy.destBuildingRef = 0;
+    // The host's own order may have been cut short there as here: its
+    // outcome is not a refusal.
     ReplayNetAction(&copy);
+    CountNetAction();
     SetNetBusy(kNetBusyReplay, 0);
     FinishNetGameIfOver();
 }

@@ -67,37 +67,58 @@ TEST_F(AttackTest, DirectAttackWithCounterFire)
 
 TEST_F(AttackTest, NetworkReplayOfASeededBattle)
 {
-    // Another machine's action: the received seed 1 is replayed. M-1A2 x 10
-    // against M-1A2 x 10 at rank E on plain ground: 3 kills and 4 back.
+    // Another machine's action: the seed derived from the phase's word and
+    // the actions before it is replayed. M-1A2 x 10 against M-1A2 x 10 at
+    // rank E on plain ground.
     GetGameModeBlock()->localGame = 0;
-    gSelection.gBattleSeed = 1;
+    StartNetBattleSeeds(1);
     AddParty(0, 5, 5, kTank);
     AddParty(40, 6, 5, kTank);
     ASSERT_EQ(OrderAttack(0, 40), 1);
     EXPECT_FALSE(ui.SawPrefix("prediction:")); // not played at this machine
     EXPECT_EQ(+gBattleRecord.attackerResult.expectedAttack, 460);
-    EXPECT_EQ(+gBattleRecord.attackerResult.actualKills, 3);
-    EXPECT_EQ(+gBattleRecord.defenderResult.actualKills, 4);
-    EXPECT_EQ(+P(40).machines, 7);
-    EXPECT_EQ(+P(0).machines, 6);
-    EXPECT_EQ(+gSelection.gBattleSeed, 1u);
+    const unsigned kills = gBattleRecord.attackerResult.actualKills;
+    const unsigned back = gBattleRecord.defenderResult.actualKills;
+    EXPECT_EQ(+P(40).machines, 10 - kills);
+    EXPECT_EQ(+P(0).machines, 10 - back);
+    EXPECT_EQ(+gSelection.gBattleSeed, GetNetBattleSeed());
     EXPECT_CONSISTENT();
 }
 
-TEST_F(AttackTest, AMachineThatPlaysTheActingNationSeedsFromTheClock)
+TEST_F(AttackTest, EveryMachineDerivesTheSameBattleSeedAndNoneChoosesIt)
 {
     GetGameModeBlock()->localGame = 0;
-    gSelection.gBattleSeed = 77;
     AddParty(0, 5, 5, kTank);
     AddParty(40, 6, 5, kTank);
-    SeedBattleRandom(); // not played here: the received seed stays
-    EXPECT_EQ(+gSelection.gBattleSeed, 77u);
+    StartNetBattleSeeds(0x1234);
+    const uint32_t first = GetNetBattleSeed();
+    // Not played here, played here, the host's computer nation: one seed,
+    // whatever the selection held and whatever the clock says.
+    gSelection.gBattleSeed = 77;
+    SeedBattleRandom();
+    EXPECT_EQ(+gSelection.gBattleSeed, first);
+    GetNationTable()[0].controller = kControllerHuman;
+    gSelection.gBattleSeed = 77;
+    SeedBattleRandom();
+    EXPECT_EQ(+gSelection.gBattleSeed, first);
     GetNationTable()[0].controller = kControllerComputer;
     NetPlayHooks old = gNetPlayHooks;
     gNetPlayHooks.IsSessionHost = [] { return 1; };
-    SeedBattleRandom(); // the host picks the seed of a computer nation's battle
+    SeedBattleRandom();
     gNetPlayHooks = old;
-    EXPECT_EQ(+gSelection.gBattleSeed, 1u);
+    EXPECT_EQ(+gSelection.gBattleSeed, first);
+    // The next action of the phase, and another phase, fight with others.
+    CountNetAction();
+    const uint32_t second = GetNetBattleSeed();
+    EXPECT_NE(second, first);
+    StartNetBattleSeeds(0x1235);
+    EXPECT_NE(GetNetBattleSeed(), first);
+    EXPECT_EQ(GetNetActionCount(), 0u);
+    // A local game seeds nothing.
+    GetGameModeBlock()->localGame = 1;
+    gSelection.gBattleSeed = 5;
+    SeedBattleRandom();
+    EXPECT_EQ(+gSelection.gBattleSeed, 5u);
 }
 
 TEST_F(AttackTest, BattleDisplayFollowsTheSettings)

@@ -206,10 +206,13 @@ TEST_F(GameCommandsTest, OneLabelChangeGivesTheSameBytesHereAndReceived)
          [] { StickPartyLabel(MakeLabelSlot(0, kLabelKindParty, 1), kNoParty, nullptr); }},
     };
 
-    // The tables after each change, made at this machine.
+    // The tables after each change, made at this machine. Victory labels go
+    // on parties (the label rules of a network game take the changes).
     Stage(3);
     ClearAllLabels();
     GetGameModeBlock()->localGame = 0;
+    GetGameHeader()->victoryLabels = 1;
+    GetGameHeader()->victoryLabelTarget = 0;
     LabelCapture::Sent().clear();
     std::vector<TableBytes> here;
     for (const Change& c : changes) {
@@ -222,6 +225,8 @@ TEST_F(GameCommandsTest, OneLabelChangeGivesTheSameBytesHereAndReceived)
     Stage(3);
     ClearAllLabels();
     GetGameModeBlock()->localGame = 0;
+    GetGameHeader()->victoryLabels = 1;
+    GetGameHeader()->victoryLabelTarget = 0;
     const std::vector<LabelChangeRecord> sent = LabelCapture::Sent();
     for (size_t i = 0; i < sent.size(); ++i) {
         ASSERT_EQ(ApplyLabelChange(&sent[i]), 1) << changes[i].what;

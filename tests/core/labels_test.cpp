@@ -197,6 +197,7 @@ TEST_F(LabelTest, WrongSlotKindsAndIndexesAreRefusedWithoutABox)
 TEST_F(LabelTest, NetworkSendsTheChangeAndNotARefusal)
 {
     GetGameModeBlock()->localGame = 0;
+    GetMapHex(20, 20)->visibility |= 1; // nation 1 sees party 40
     struct Case {
         int host, message;
     } const cases[] = {{1, kMsgLabelChangeToAll}, {0, kMsgLabelChangeToHost}};
@@ -217,6 +218,11 @@ TEST_F(LabelTest, NetworkSendsTheChangeAndNotARefusal)
 TEST_F(LabelTest, ChangeRecordRoundTripReplaysTheSameTable)
 {
     GetGameModeBlock()->localGame = 0;
+    // Victory labels on buildings, party 40 seen: the label rules of a
+    // network game take every change below.
+    GetGameHeader()->victoryLabels = 1;
+    GetGameHeader()->victoryLabelTarget = 1;
+    GetMapHex(20, 20)->visibility |= 1;
     LabelHex hex = {7, 8};
     ASSERT_EQ(StickBuildingLabel(kBlueHex0, 255, "ford", 3, &hex, 9), 1);
     ASSERT_EQ(StickBuildingLabel(kBlueVictory0, 0, "hold the capital", 0, nullptr, 1), 1);

@@ -178,6 +178,20 @@ TEST_F(NetConditionsTest, RecordsAreAppliedSkippedOrRefused)
         {"nation 5", 1, Record(1, 5), kNetSetupBadNation, 1},
         {"slot 4", 4, Record(4, 2), kNetSetupBadSlot, 1},
         {"the host's nation", 1, Record(1, 1), kNetSetupForeignNation, 1},
+        {"funds past the form's 9999999", 1,
+         [] {
+             NationSetup r = Record(1, 2);
+             r.funds = 4000000000u;
+             return r;
+         }(),
+         kNetSetupBadFunds, 1},
+        {"funds 10000000", 1,
+         [] {
+             NationSetup r = Record(1, 2);
+             r.funds = 10000000u;
+             return r;
+         }(),
+         kNetSetupBadFunds, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,7 +216,13 @@ TEST_F(NetConditionsTest, RecordsAreAppliedSkippedOrRefused)
     EXPECT_EQ(red.productionType, 5);
     EXPECT_EQ(Field(red.productionTypeName), "Sent");
     EXPECT_EQ(Field(red.name), "Newland");
-    EXPECT_EQ(red.productionLists[2][19], 99);
+    // The lists are the chosen type's, never the record's.
+    EXPECT_EQ(red.productionLists[0][0], 50);
+    EXPECT_EQ(red.productionLists[2][19], 52);
+    NationSetup richest = Record(1, 2);
+    richest.funds = 9999999;
+    ASSERT_EQ(ApplyNetNationSetup(1, richest), kNetSetupApplied);
+    EXPECT_EQ(uint32_t{red.funds}, 9999999u);
     // The same record again (every message 7 carries it) changes nothing.
     EXPECT_EQ(ApplyNetNationSetup(1, Record(1, 2)), kNetSetupApplied);
     // A type this machine has no name for leaves the nation's own; lists

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/attack.h"
 #include "model/capture.h"
 #include "model/economy.h"
 #include "model/game_commands.h"
@@ -60,9 +61,13 @@ void RecordRequest(uint8_t nationByte, uint8_t phase)
 
 ActionResultRecord gShared = {};
 int gShares = 0;
+// The sharer's record: the packed selection with the action's seed (what
+// NetShareActionResult sends), the action counted as the sender counts it.
 void CaptureShare()
 {
     PackActionResult(&gSelection, &gShared);
+    gShared.battleSeed = GetNetBattleSeed();
+    CountNetAction();
     ++gShares;
 }
 
@@ -523,6 +528,7 @@ TEST_F(NetSyncTest, ForgedOutOfTurnAndOutOfRangeChangesAreDropped)
     move.moveState = 0;
     move.commandMode = kCommandMove;
     move.targetParty = move.targetNation = move.targetX = move.targetY = 255;
+    move.battleSeed = GetNetBattleSeed(); // the first action of the phase
 
     LabelChangeRecord label = {};
     label.isHexLabel = 1;
@@ -707,6 +713,7 @@ TEST_F(NetSyncTest, AReplayedActionGivesTheSameGameAsTheActionItself)
     for (const Step& step : steps) {
         TableCopy copy;
         copy.Take();
+        const uint32_t actions = GetNetActionCount();
         ResetMoveSelectionState();
         // At the machine of slot 1, which plays nation 1.
         BeGuest(1);
@@ -720,8 +727,12 @@ TEST_F(NetSyncTest, AReplayedActionGivesTheSameGameAsTheActionItself)
         TableCopy after;
         after.Take();
 
-        // At slot 2, from the tables as they were.
+        // At slot 2, from the tables as they were and the phase's actions
+        // counted as far as before.
         copy.Restore();
+        StartNetBattleSeeds(0);
+        for (uint32_t i = 0; i < actions; ++i)
+            CountNetAction();
         ResetMoveSelectionState();
         BeGuest(2);
         gNetPlayHooks.ShareActionResult = NetShareActionResult;
@@ -794,6 +805,7 @@ TEST_F(NetSyncTest, ADelegatedGuestNationEndsItsPhasesByRequest)
     gSelection.nation = 1;
     gSelection.destX = gSelection.destY = 255;
     gSelection.gBattleSeed = 77;
+    const uint32_t seed = GetNetBattleSeed();
     NetShareActionResult();
     const ActionResultRecord* sent = GetLastNetActionRecord();
     EXPECT_EQ(sent->party, 0);
@@ -801,7 +813,8 @@ TEST_F(NetSyncTest, ADelegatedGuestNationEndsItsPhasesByRequest)
     EXPECT_EQ(sent->commandMode, kCommandAttack);
     EXPECT_EQ(sent->destX, 11);
     EXPECT_EQ(sent->targetX, 12);
-    EXPECT_EQ(uint32_t{sent->battleSeed}, 77u);
+    EXPECT_EQ(uint32_t{sent->battleSeed}, seed) << "the action's own seed, not the last battle's";
+    EXPECT_EQ(GetNetActionCount(), 1u);
     *order = saved;
     ResetMoveSelectionState();
 

@@ -2,6 +2,8 @@
 // leaving, and the tests the command window and the second click rely on.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/core/scenario_fixture.h"
 
 namespace {
@@ -266,6 +268,47 @@ TEST_F(PartyCommandsTest, ArtilleryThatMovedCannotFireAndNeverFiresAdjacent)
     ASSERT_EQ(OnDestinationClick(kNoParty, 5, 6), 1);
     EXPECT_EQ(CanAttackTarget(0, 40), 0); // moved: no ranged fire
     EXPECT_EQ(HasTargetInRange(0), 0);
+}
+
+// The computer player clicks where it likes (no target marks): its attack
+// and merge meet the same target rules as a person's click on a marked hex.
+TEST_F(PartyCommandsTest, TheComputersOrdersMeetTheTargetRulesOfAPersonsClick)
+{
+    SetComputerActingFlag(true);
+    ASSERT_TRUE(IsComputerActing());
+    AddParty(0, 5, 5, kTank);
+    AddParty(40, 6, 5, kTank); // in range: the button offers a target
+    AddParty(41, 10, 5, kTank);
+    AddParty(80, 5, 6, kTank);
+    GetNationTable()[0].allianceMask = 0x05; // nation 3 is an ally
+    GetNationTable()[2].allianceMask = 0x05;
+    struct Case {
+        const char* what;
+        unsigned target;
+    } const cases[] = {{"5 hexes away with range 1", 41}, {"an ally beside it", 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Party before = P(c.target);
+        const Party attacker = P(0);
+        ASSERT_EQ(Select(0), 1);
+        ASSERT_EQ(RunCommandButton(kCommandButtonBattle), 1);
+        EXPECT_EQ(OnDestinationClick(c.target, P(c.target).x, P(c.target).y), 0);
+        EXPECT_EQ(std::memcmp(&before, &P(c.target), sizeof before), 0);
+        EXPECT_EQ(+P(0).morale, +attacker.morale);
+        EXPECT_FALSE(ui.SawPrefix("animation"));
+        RunCommandButton(kCommandButtonCancel);
+        RunCommandButton(kCommandButtonCancel);
+    }
+    // A merge into a tank 7 hexes away, and one into the tank beside it.
+    AddParty(1, 12, 5, kTank, 4);
+    AddParty(2, 4, 5, kTank, 4);
+    EXPECT_EQ(OrderMerge(0, 1), 0);
+    EXPECT_EQ(+P(1).machines, 4);
+    RunCommandButton(kCommandButtonCancel);
+    RunCommandButton(kCommandButtonCancel);
+    EXPECT_EQ(OrderMerge(0, 2), 1);
+    EXPECT_EQ(+P(2).machines, 10);
+    SetComputerActingFlag(false);
 }
 
 } // namespace
