@@ -844,11 +844,13 @@ struct NetGame::MessageHandlers {
                 g.LogDropped(in.m, in.size, in.from, kNetCheckBadSender);
                 return;
             }
-            // Funds no person could type into the conditions form: the
-            // record goes to nobody (the others would refuse it alike).
+            // Funds no person could type into the conditions form are
+            // refused (one drop-log line) and held to the form's limit, so
+            // that the choice still passes on and the set-up goes on; the
+            // others would refuse the record's own value alike.
             if (setup.funds > kBudgetMax) {
                 g.LogDropped(in.m, in.size, in.from, kNetCheckBadValue);
-                return;
+                setup.funds = kBudgetMax;
             }
             setup.slot = in.senderSlot;
             g.settings.setup[in.senderSlot] = setup;
@@ -903,8 +905,12 @@ struct NetGame::MessageHandlers {
     // chooses the map, before the conditions: a transfer once the
     // conditions are settled or the game runs would put another game in
     // place of the one set up or running.
+    // The host receives only a guest's hand-over answer (the wire check
+    // lets a guest send nothing else), which comes in a running game.
     static bool IsTransferTime(NetGame& g, const NetMessageIn& in)
     {
+        if (in.isHost)
+            return true;
         const uint32_t state = g.NetGetSessionState();
         if (state == kNetStateOpen || state == kNetStateMapChoice)
             return true;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/attack.h"
+#include "model/game_conditions.h"
 #include "model/labels.h"
 #include "model/movement.h"
 #include "model/state_hash.h"
@@ -466,9 +467,11 @@ TEST_F(ReceivedRulesTest, AComputerActionWithAnotherSeedIsRefused)
 }
 
 // 5. A guest's nation choice: funds no person could type into the
-// conditions form are refused at the host and go to nobody; the lists of a
-// chosen nation are its production type's, never the record's own.
-TEST_F(ReceivedRulesTest, ANationSetupWithImpossibleFundsIsRefusedAndListsComeFromTheType)
+// conditions form are refused at the host (one drop line) and held to the
+// form's limit, so the choice goes on; a machine given such a record
+// refuses it; the lists of a chosen nation are its production type's, never
+// the record's own.
+TEST_F(ReceivedRulesTest, ANationSetupWithImpossibleFundsIsHeldToTheFormAndListsComeFromTheType)
 {
     GetGameHeader()->productionTypesInUse = 1;
     GetNationTable()[0].productionType = 0;
@@ -484,30 +487,34 @@ TEST_F(ReceivedRulesTest, ANationSetupWithImpossibleFundsIsRefusedAndListsComeFr
     std::snprintf(record.productionTypeName, sizeof record.productionTypeName, "Any");
     uint8_t message[120];
     ASSERT_EQ(PackNationSetupMessage(record, message), sizeof message);
-    const int settingsSent = SentToGuest(KVCMSG_GAMESETTING_GAME);
-    const uint32_t drops = DropLines();
-    host.OnNetMessage(message, sizeof message, host.slotDpid[1], host.slotDpid[0]);
-    EXPECT_EQ(DropLines(), drops + 1);
-    EXPECT_EQ(host.settings.setup[1].nation, 0u) << "not kept";
-    EXPECT_EQ(SentToGuest(KVCMSG_GAMESETTING_GAME), settingsSent) << "passed on to nobody";
     // Had it come to a guest among the records of message 7, it would be
-    // refused there alike.
+    // refused there.
     const Nation kept = GetNationTable()[0];
     EXPECT_EQ(ApplyNetNationSetup(1, record), kNetSetupBadFunds);
     EXPECT_EQ(std::memcmp(&kept, &GetNationTable()[0], sizeof kept), 0);
 
-    // The form's limit passes; the lists are the type's.
-    record.funds = 9999999;
-    ASSERT_EQ(PackNationSetupMessage(record, message), sizeof message);
+    const int settingsSent = SentToGuest(KVCMSG_GAMESETTING_GAME);
+    const uint32_t drops = DropLines();
     host.OnNetMessage(message, sizeof message, host.slotDpid[1], host.slotDpid[0]);
-    EXPECT_EQ(host.settings.setup[1].nation, 1u);
-    EXPECT_EQ(SentToGuest(KVCMSG_GAMESETTING_GAME), settingsSent + 1);
+    EXPECT_EQ(DropLines(), drops + 1);
+    EXPECT_EQ(host.settings.setup[1].nation, 1u) << "the choice is kept";
+    EXPECT_EQ(host.settings.setup[1].funds, static_cast<uint32_t>(kBudgetMax))
+        << "held to the form's limit";
+    EXPECT_EQ(SentToGuest(KVCMSG_GAMESETTING_GAME), settingsSent + 1) << "the choice goes on";
     ASSERT_EQ(ApplyNetNationSetup(1, host.settings.setup[1]), kNetSetupApplied);
     const Nation& n = GetNationTable()[0];
-    EXPECT_EQ(uint32_t{n.funds}, 9999999u);
+    EXPECT_EQ(uint32_t{n.funds}, static_cast<uint32_t>(kBudgetMax));
     EXPECT_EQ(std::memcmp(n.productionLists, GetProductionTable()[n.productionType].lists,
                           sizeof n.productionLists),
               0);
+
+    // The form's limit itself passes without a drop.
+    record.funds = 9999999;
+    ASSERT_EQ(PackNationSetupMessage(record, message), sizeof message);
+    host.settings.choosingSlot = 1;
+    host.OnNetMessage(message, sizeof message, host.slotDpid[1], host.slotDpid[0]);
+    EXPECT_EQ(DropLines(), drops + 1);
+    EXPECT_EQ(SentToGuest(KVCMSG_GAMESETTING_GAME), settingsSent + 2);
 }
 
 // 6. A map or saved game comes only while the players gather and the map is
