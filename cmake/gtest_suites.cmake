@@ -53,6 +53,10 @@ if(NOT result EQUAL 0)
   file(WRITE "${CTEST_FILE}"
     "add_test([==[${TEST_PREFIX}${whole}]==] ${launch_args}[==[${TEST_EXECUTABLE}]==])\n"
     "set_tests_properties([==[${TEST_PREFIX}${whole}]==] PROPERTIES TIMEOUT 900)\n")
+  if(TEST_ENVIRONMENT)
+    file(APPEND "${CTEST_FILE}"
+      "set_tests_properties([==[${TEST_PREFIX}${whole}]==] PROPERTIES ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
+  endif()
   return()
 endif()
 
