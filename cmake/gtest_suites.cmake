@@ -29,11 +29,14 @@ if(NOT DEFINED DISCOVERY_TIMEOUT)
 endif()
 
 set(launch)
+set(list_launch)
 if(TEST_LAUNCHER)
   set(launch "${TEST_LAUNCHER}")
+  # A listing that Wine never started is started again, as the entries are.
+  set(list_launch ${CMAKE_COMMAND} -E env KORVAN_WINE_START_CHECK=1 ${TEST_LAUNCHER})
 endif()
 execute_process(
-  COMMAND ${launch} "${TEST_EXECUTABLE}" --gtest_list_tests
+  COMMAND ${list_launch} "${TEST_EXECUTABLE}" --gtest_list_tests
   TIMEOUT ${DISCOVERY_TIMEOUT}
   OUTPUT_VARIABLE listing
   ERROR_VARIABLE listing_errors
