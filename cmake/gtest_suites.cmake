@@ -29,11 +29,14 @@ if(NOT DEFINED DISCOVERY_TIMEOUT)
 endif()
 
 set(launch)
+set(list_launch)
 if(TEST_LAUNCHER)
   set(launch "${TEST_LAUNCHER}")
+  # A listing that Wine never started is started again, as the entries are.
+  set(list_launch ${CMAKE_COMMAND} -E env KORVAN_WINE_START_CHECK=1 ${TEST_LAUNCHER})
 endif()
 execute_process(
-  COMMAND ${launch} "${TEST_EXECUTABLE}" --gtest_list_tests
+  COMMAND ${list_launch} "${TEST_EXECUTABLE}" --gtest_list_tests
   TIMEOUT ${DISCOVERY_TIMEOUT}
   OUTPUT_VARIABLE listing
   ERROR_VARIABLE listing_errors
@@ -53,6 +56,10 @@ if(NOT result EQUAL 0)
   file(WRITE "${CTEST_FILE}"
     "add_test([==[${TEST_PREFIX}${whole}]==] ${launch_args}[==[${TEST_EXECUTABLE}]==])\n"
     "set_tests_properties([==[${TEST_PREFIX}${whole}]==] PROPERTIES TIMEOUT 900)\n")
+  if(TEST_ENVIRONMENT)
+    file(APPEND "${CTEST_FILE}"
+      "set_tests_properties([==[${TEST_PREFIX}${whole}]==] PROPERTIES ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
+  endif()
   return()
 endif()
 

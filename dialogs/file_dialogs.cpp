@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "dialogs/dialog_labels.h"
 #include "dialogs/file_preview.h"
 #include "display/map_preview_win.h"
 #include "model/file_preview.h"
@@ -357,6 +358,10 @@ UINT_PTR CALLBACK FileDialogHookProc(HWND window, UINT message, WPARAM wParam, L
         OfferWindowToTestHook(GetParent(window), kFileDialogHookName);
         return 0;
     }
+    // The system's own labels ("ファイルの場所(&I):") widened to their text
+    // where its template leaves them too little room.
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE)
+        FitDialogLabelsToText(GetParent(window));
     UINT_PTR result = 0;
     if (gFileDialogHook && (gFileDialogTemplate || message == WM_NOTIFY))
         result = gFileDialogHook(window, message, wParam, lParam);

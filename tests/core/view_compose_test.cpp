@@ -2,11 +2,13 @@
 // records rebuilt from the tables (fog, the selection mark through fog, a
 // party without weapon, housing, range and target bits), the background copy
 // from the view origin, the fog mesh on hidden hexes of the draw area, and
-// the map cursor record.
+// the map cursor record, and the count digits over the movement range.
 #include "scenario_fixture.h"
 
+#include <string>
 #include <vector>
 
+#include "display/bmp_codec.h"
 #include "display/view_compose.h"
 #include "display/view_cursor.h"
 #include "display/view_geometry.h"
@@ -150,6 +152,84 @@ TEST_F(ViewComposeTest, FogMeshCoversHiddenHexesOfTheDrawArea)
     EXPECT_EQ(*g.buffer.PixelAddress(2 * 16 + 8, 2 * 12 + 8), 7);
     EXPECT_EQ(*g.buffer.PixelAddress(3 * 16 + 8, 2 * 12 + 8), 0);
     EXPECT_EQ(*g.buffer.PixelAddress(4, 4), 0);
+}
+
+// The committed marker sheet and unit sprites.
+struct CommittedArt {
+    Image8 markers;
+    UnitSpriteBlock sprites;
+    bool loaded = false;
+
+    CommittedArt()
+    {
+        const std::string art = std::string(KORVAN_SOURCE_DIR) + "/resources/art/";
+        std::vector<uint8_t> marks, large, small;
+        loaded =
+            LoadFileBytes((art + "resources/8011_marks.bmp").c_str(), &marks) &&
+            LoadFileBytes((art + "program/unitl.bmp").c_str(), &large) &&
+            LoadFileBytes((art + "program/units.bmp").c_str(), &small) &&
+            ReadBmpImage8(marks.data(), marks.size(), &markers) == kDibOk &&
+            LoadUnitSprites(large.data(), large.size(), small.data(), small.size(), &sprites) == 1;
+    }
+};
+
+// A party's machine count, 10 the widest, shows whole whether or not the
+// movement range is shown: the range outline of its own hex is drawn after
+// the digit, and so are the parties and outlines of the hexes beside and
+// below it. At 16-pixel hexes no count is drawn, with the range or without.
+TEST_F(ViewComposeTest, CountDigitsStayWholeOverTheMovementRange)
+{
+    const CommittedArt art;
+    ASSERT_TRUE(art.loaded);
+    AddParty(0, 3, 2, scenario::kTank, 10);
+    AddParty(1, 4, 2, scenario::kTank, 10); // east
+    AddParty(40, 3, 3, scenario::kTank, 9); // south-east (odd rows lie half a hex right)
+    AddParty(41, 2, 3, scenario::kTank, 8); // south-west
+    for (int s : {32, 16})
+        for (bool range : {false, true})
+            for (int count : {10, 1, 7}) {
+                SCOPED_TRACE("hex size " + std::to_string(s) + (range ? ", range" : "") +
+                             ", count " + std::to_string(count));
+                for (int y = 0; y < kMapSize; ++y)
+                    for (int x = 0; x < kMapSize; ++x)
+                        GetReachGrid()[y * kMapSize + x].mark =
+                            range && x >= 1 && x <= 5 && y >= 1 && y <= 4 ? 1 : 0;
+                SetUpMapGeometry(48, s);
+                SnapViewSize(s * 8, (s - s / 4) * 8);
+                StoreViewOrigin(0, 0);
+                const int width = s * 10, height = s * 8;
+                auto compose = [&](int machines) {
+                    P(0).machines = static_cast<uint8_t>(machines);
+                    std::vector<uint8_t> bits(static_cast<size_t>(RowBytes8(width)) * height, 0);
+                    MapGraphics g;
+                    g.markers = &art.markers;
+                    g.sprites = &art.sprites;
+                    g.weapons = GetWeaponTable();
+                    g.weaponCount = kWeaponSlots;
+                    g.buffer = PixelView{bits.data(), width, -height};
+                    g.view = GetViewHexOrigin();
+                    DrawUnits(g, false);
+                    return bits;
+                };
+                const std::vector<uint8_t> bits = compose(count);
+                const PixelView picture{const_cast<uint8_t*>(bits.data()), width, -height};
+                if (s == 16) {
+                    EXPECT_EQ(bits, compose(count == 1 ? 2 : 1));
+                    continue;
+                }
+                const HexPoint hex = ViewHexToPixel(32, 3, 2);
+                int drawn = 0;
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < 12; ++x) {
+                        const uint8_t digit = art.markers.Pixel(12 * (count - 1) + x, y);
+                        if (digit == 0)
+                            continue;
+                        ++drawn;
+                        ASSERT_EQ(*picture.PixelAddress(hex.x + 20 + x, hex.y + 16 + y), digit)
+                            << "digit pixel " << x << "," << y;
+                    }
+                EXPECT_GE(drawn, 20);
+            }
 }
 
 TEST_F(ViewComposeTest, CursorTakesTheHexsRecords)

@@ -317,6 +317,17 @@ TEST_F(MapGraphicsTest, ComposedViewShowsInAWindow)
     DrawPartyMarks(g, 22 - 4, 8, 3, true, false);
     DrawTargetMarkAtHex(g, 25 - 4, 10);
     DrawHexOutlineMark(g, 24 - 4, 12);
+    // A selected red tank of ten machines in its movement range: sprite,
+    // count and outline of each hex in the map view's order, row by row.
+    for (int row = 13; row <= 15; ++row)
+        for (int column = 12; column <= 14; ++column) {
+            if (column == 13 && row == 14) {
+                const HexPoint ten = ViewHexToPixel(32, column - 4, row);
+                DrawPartySpriteLarge(g, ten.x, ten.y, 6, 2, 0);
+                DrawPartyMarks(g, column - 4, row, 10, false, false);
+            }
+            DrawHexOutlineMark(g, column - 4, row);
+        }
     // Red's shades are 27-29 and the shared outline 224; blue moved 39-41.
     int redPixels = 0, bluePixels = 0;
     for (int y = 0; y < 32; ++y)

@@ -56,6 +56,24 @@ def digit_badge(n, fill=OUT, ink=WHITE):
     return a
 
 
+def count_badge(n, fill=OUT, ink=WHITE):
+    """12 x 12 cell of the map's count digit, drawn at (+20, +16) of a 32-pixel
+    hex: a dark badge with the number n (1-10) in white, in the cell's top
+    seven rows and columns 0-8, so that every pixel lies inside the hex, a
+    pixel clear of the movement-range outline's two-pixel border, and none
+    in the hexes below, which are drawn after it."""
+    a = np.zeros((12, 12), dtype=np.uint8)
+    pts, w = text_pixels(str(n))
+    x1 = 8
+    x0 = x1 - (w + 1)
+    a[0:7, x0:x1 + 1] = fill
+    for x, y in ((x0, 0), (x1, 0), (x0, 6), (x1, 6)):
+        a[y, x] = 0
+    for x, y in pts:
+        a[1 + y, x0 + 1 + x] = ink
+    return a
+
+
 def state_mark():
     """16 x 12: a small warning triangle."""
     c = Canvas(16, 12)
@@ -131,7 +149,7 @@ def marker_sheet():
         a[y:y + h, x:x + w] = cell
 
     for n in range(1, 11):
-        put(12 * (n - 1), 0, digit_badge(n))
+        put(12 * (n - 1), 0, count_badge(n))
     put(120, 0, state_mark())
     put(0, 12, crosshair(32, WHITE))
     put(64, 12, crosshair(16, WHITE))
