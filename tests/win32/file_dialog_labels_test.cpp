@@ -91,7 +91,7 @@ protected:
         gLabels = 0;
         SetModalDialogHook(CheckLabels);
         ASSERT_EQ(AllocGameData(), 1);
-        std::strcpy(savedFolder_, GetProgramFolder());
+        std::strcpy(savedFolder_, GetProgramDir());
         SetProgramFolder(program_test::DistProgramFolder().c_str());
         LoadGamePalette(nullptr);
     }
