@@ -17,6 +17,9 @@
 
 #include "common/sjis_text.h"
 #include "net/direct_play_link.h"
+#include "net/dp_hub.h"
+#include "net/socket_direct_play.h"
+#include "net/wire_protocol.h"
 
 namespace {
 
@@ -195,6 +198,12 @@ int DirectPlayLink::InitSelectedConnection(int* status)
         delete made;
         return 0;
     }
+    // The program's sessions carry its messages only, and its guests speak
+    // to the host alone (the host passes on what it accepts).
+    DpMessageRules rules;
+    rules.maxMessageBytes = kNetMessageMaxBytes;
+    rules.guestsReachHostOnly = true;
+    SetSocketMessageRules(made, rules);
     directPlay = made;
     *status = 2;
     return 1;
