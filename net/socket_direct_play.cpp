@@ -87,7 +87,7 @@ struct SocketSettings {
     int stallMs = kDefaultStallMs;
     bool versionSet = false;
     std::string version;
-    void (*noticeSink)(const char* text) = nullptr;
+    void (*noticeSink)(const SocketNotice& notice) = nullptr;
 };
 
 SocketSettings& Settings()
@@ -123,21 +123,22 @@ void VersionField(const std::string& version, char out[kSocketVersionBytes])
     memcpy(out, version.data(), std::min<size_t>(version.size(), kSocketVersionBytes - 1));
 }
 
-void Notice(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Notice(const char* format, ...)
+void Notice(SocketNoticeKind kind, const char* version, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void Notice(SocketNoticeKind kind, const char* version, const char* format, ...)
 {
     char text[256];
     va_list args;
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    void (*sink)(const char*) = nullptr;
+    void (*sink)(const SocketNotice&) = nullptr;
     {
         std::lock_guard<std::mutex> hold(Settings().lock);
         sink = Settings().noticeSink;
     }
     if (sink != nullptr) {
-        sink(text);
+        sink(SocketNotice{kind, text, version != nullptr ? version : ""});
     } else {
         fprintf(stderr, "net: %s\n", text);
         fflush(stderr);
@@ -963,6 +964,7 @@ NetResult SocketDirectPlay::Join(const DpSessionDesc& desc)
     Target target;
     {
         std::lock_guard<std::mutex> hold(lock_);
+        refusingVersion_.clear();
         auto it = std::find_if(known_.begin(), known_.end(), [&desc](const FoundSession& f) {
             return f.desc.guidInstance == desc.guidInstance;
         });
@@ -997,7 +999,8 @@ NetResult SocketDirectPlay::Join(const DpSessionDesc& desc)
             std::lock_guard<std::mutex> hold(lock_);
             refusingVersion_ = theirs;
         }
-        Notice("the host runs version %s, this program %s: it does not take this guest", theirs,
+        Notice(kNoticeHostVersionRefused, theirs,
+               "the host runs version %s, this program %s: it does not take this guest", theirs,
                field);
         return kSocketErrVersion;
     }
@@ -1578,7 +1581,8 @@ bool SocketDirectPlay::HandleHostFrame(const ConnectionPtr& c, uint32_t kind, co
             c->closeAfterFlush = true;
             char from[16];
             NetFormatAddress(c->peer, from);
-            Notice("refused a guest from %s: it runs version %s, this host %s", from, theirs, ours);
+            Notice(kNoticeGuestVersionRefused, theirs,
+                   "refused a guest from %s: it runs version %s, this host %s", from, theirs, ours);
             return true;
         }
         if (admitted != DP_OK) {
@@ -1851,7 +1855,8 @@ void SocketDirectPlay::KeepAlive()
             } else if (now - c->progressAt > stall) {
                 char from[16];
                 NetFormatAddress(c->peer, from);
-                Notice("closed the guest at %s: it has read nothing for %lld ms", from,
+                Notice(kNoticeGuestStalled, nullptr,
+                       "closed the guest at %s: it has read nothing for %lld ms", from,
                        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                   now - c->progressAt)
                                                   .count()));
@@ -1938,7 +1943,7 @@ std::string SocketRefusingVersion(DirectPlay* object)
     return socket != nullptr ? socket->RefusingVersion() : std::string();
 }
 
-void SetSocketNoticeSink(void (*sink)(const char* text))
+void SetSocketNoticeSink(void (*sink)(const SocketNotice& notice))
 {
     std::lock_guard<std::mutex> hold(Settings().lock);
     Settings().noticeSink = sink;

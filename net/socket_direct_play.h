@@ -95,9 +95,22 @@ std::string GetSocketProgramVersion();
 // The version of the host that refused this object's last join for a
 // different version ("" when none did).
 std::string SocketRefusingVersion(DirectPlay* object);
-// Where the provider tells what a person should learn of (a refused guest,
-// a guest closed for not reading); null: standard error.
-void SetSocketNoticeSink(void (*sink)(const char* text));
+// What the provider tells a person of, from its own thread: a guest it
+// refused for its version (host), a host that refused this program for
+// its version (guest), a guest closed for not reading (host). The text
+// says it in full; version is the other side's (empty when none).
+enum SocketNoticeKind : int {
+    kNoticeGuestVersionRefused,
+    kNoticeHostVersionRefused,
+    kNoticeGuestStalled,
+};
+struct SocketNotice {
+    SocketNoticeKind kind;
+    const char* text;
+    const char* version;
+};
+// Where the notices go; null: standard error.
+void SetSocketNoticeSink(void (*sink)(const SocketNotice& notice));
 // How long a guest may leave bytes unread before the host closes it.
 void SetSocketStallLimit(int ms);
 

@@ -1375,10 +1375,15 @@ TEST_P(SocketRulesTest, AGuestThatStopsReadingIsClosedAndTheOthersPlayOn)
 
 std::mutex gNoticeLock;
 std::vector<std::string> gNotices;
-void TakeNotice(const char* text)
+std::vector<SocketNoticeKind> gNoticeKinds;
+void TakeNotice(const SocketNotice& notice)
 {
     std::lock_guard<std::mutex> hold(gNoticeLock);
-    gNotices.push_back(text);
+    gNotices.push_back(notice.text);
+    gNoticeKinds.push_back(notice.kind);
+    // The other side's version comes apart as well.
+    EXPECT_STREQ(notice.kind == kNoticeGuestVersionRefused ? "1.0.0.0+bbbb" : "1.0.0.0+aaaa",
+                 notice.version);
 }
 
 TEST_P(SocketRulesTest, AJoinOfAnotherVersionIsRefusedOnBothSides)
@@ -1386,6 +1391,7 @@ TEST_P(SocketRulesTest, AJoinOfAnotherVersionIsRefusedOnBothSides)
     {
         std::lock_guard<std::mutex> hold(gNoticeLock);
         gNotices.clear();
+        gNoticeKinds.clear();
     }
     SetSocketNoticeSink(TakeNotice);
     SetSocketProgramVersion("1.0.0.0+aaaa");
@@ -1404,6 +1410,10 @@ TEST_P(SocketRulesTest, AJoinOfAnotherVersionIsRefusedOnBothSides)
             EXPECT_NE(std::string::npos, notice.find("1.0.0.0+aaaa")) << notice;
             EXPECT_NE(std::string::npos, notice.find("1.0.0.0+bbbb")) << notice;
         }
+        EXPECT_EQ(1,
+                  std::count(gNoticeKinds.begin(), gNoticeKinds.end(), kNoticeGuestVersionRefused));
+        EXPECT_EQ(1,
+                  std::count(gNoticeKinds.begin(), gNoticeKinds.end(), kNoticeHostVersionRefused));
     }
     // The same version joins.
     SetSocketProgramVersion("1.0.0.0+aaaa");
