@@ -1856,7 +1856,7 @@ void SocketDirectPlay::KeepAlive()
                 char from[16];
                 NetFormatAddress(c->peer, from);
                 Notice(kNoticeGuestStalled, nullptr,
-                       "closed the guest at %s: it has read nothing for %lld ms", from,
+                       "closed the guest at %s: it has confirmed reading nothing for %lld ms", from,
                        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                   now - c->progressAt)
                                                   .count()));

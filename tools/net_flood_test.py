@@ -13,6 +13,7 @@ the other machines measured:
                   version  COUNT version messages of its own slot
                   stall    it stops reading what the host sends
   --count N       lines or messages of chat and version (default 200000)
+  --big-count N   frames of 1 MB (default 100)
   --at-phase N    the rogue starts once the host sent it N phase changes (8)
   --turns N       rounds to play (default 6)
   --seed S        the game's seed (default 1)
@@ -28,9 +29,9 @@ the other machines measured:
 
 Prints one line per kind: the peak resident memory of the host and of the
 honest guest (MB), the mean milliseconds of a nation's turn on the honest
-guest while the rogue acts and over the whole game (and the same for the
-nations other than the rogue's), the messages the host dropped, and what the
-rogue reported.
+guest from the rogue's start to the end of the game and over the whole game
+(and the same for the nations other than the rogue's), the messages the
+host dropped, and what the rogue reported.
 """
 import argparse
 import os
@@ -150,6 +151,8 @@ def play(args, kind, work):
             rogue_args += ["--flood", kind]
         if kind in ("chat", "version"):
             rogue_args += ["--count", str(args.count)]
+        if kind == "big":
+            rogue_args += ["--count", str(args.big_count)]
         relay = Proc("relay", rogue_args, stdin=False)
         procs.append(relay)
         relay_port = int(relay.wait_for("relay port=", 10).split("=")[1])
@@ -243,10 +246,7 @@ def describe(result):
         for t, line in relay.snapshot():
             if line.startswith("flood start"):
                 start = t
-            if line.startswith(("flood sent", "relay closed")) and stop is None and start:
-                stop = t
-    if start is not None and stop is None:
-        stop = float("inf")
+    stop = float("inf")  # what the rogue did may be felt to the end
     times = turn_times(honest.snapshot(), start, stop) if honest else []
     during = [ms for _, ms, inside in times if inside]
     during_others = [ms for n, ms, inside in times if inside and n != rogue_nation]
@@ -254,7 +254,7 @@ def describe(result):
     dropped = host.find("dropped ") if host else None
     rogue_lines = [l for _, l in relay.snapshot() if l.startswith(("flood", "relay closed"))] \
         if relay else []
-    return ("%-7s host %6.1f MB  guest %6.1f MB  turn ms: during %7.1f (others %7.1f, %d turns)"
+    return ("%-7s host %6.1f MB  guest %6.1f MB  turn ms: after start %7.1f (others %7.1f, %d turns)"
             "  whole %7.1f (others %7.1f)  host %s  wall %.0f s  %s%s"
             % (result["kind"], host.peak_kb / 1024.0 if host else 0,
                honest.peak_kb / 1024.0 if honest else 0, mean(during), mean(during_others),
@@ -270,6 +270,7 @@ def main():
     parser.add_argument("source")
     parser.add_argument("--kinds", default="none,chat,big,version,stall")
     parser.add_argument("--count", type=int, default=200000)
+    parser.add_argument("--big-count", type=int, default=100)
     parser.add_argument("--at-phase", type=int, default=8)
     parser.add_argument("--turns", type=int, default=6)
     parser.add_argument("--seed", type=int, default=1)
