@@ -678,6 +678,7 @@ public:
             hub_.SetRules(rules);
         }
     }
+    size_t WaitingBytesFrom(DPID from) { return inbox_.QueuedBytesFrom(from); }
     std::string RefusingVersion()
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -1935,6 +1936,12 @@ std::string GetSocketProgramVersion()
 {
     std::lock_guard<std::mutex> hold(Settings().lock);
     return Settings().versionSet ? Settings().version : std::string(KORVAN_BUILD_VERSION);
+}
+
+size_t SocketWaitingBytesFrom(DirectPlay* object, DPID from)
+{
+    auto* socket = dynamic_cast<SocketDirectPlay*>(object);
+    return socket != nullptr ? socket->WaitingBytesFrom(from) : 0;
 }
 
 std::string SocketRefusingVersion(DirectPlay* object)

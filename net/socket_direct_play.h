@@ -33,6 +33,7 @@
 // address is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -136,6 +137,10 @@ void SetSocketKeepAlive(int intervalMs, int timeoutMs);
 // environment or the defaults again, the keepalive is 1 s and 5 s, the
 // stall limit 15 s, the version the build's.
 void ResetSocketNetSettings();
+
+// The bytes of a player's messages that wait in a socket object's inbox
+// (what its program has not received yet); 0 for other objects.
+size_t SocketWaitingBytesFrom(DirectPlay* object, DPID from);
 
 // The port a hosting socket object listens on; 0 when it is not a hosting
 // socket object.

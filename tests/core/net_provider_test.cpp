@@ -1309,16 +1309,18 @@ TEST_P(SocketRulesTest, AFloodingGuestFillsOnlyItsShareOfTheHostsInbox)
         flood.insert(flood.end(), frame.begin(), frame.end());
     }
     ASSERT_TRUE(raw->Send(flood));
-    ASSERT_TRUE(WaitFor([&host] { return !host->Empty(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The share (256 KiB) fills, and then at most the message that reached
+    // it waits beyond, however long the program leaves them.
+    ASSERT_TRUE(
+        WaitFor([&] { return SocketWaitingBytesFrom(host->dp.get(), rawId) >= 256u << 10; }));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LE(SocketWaitingBytesFrom(host->dp.get(), rawId), (256u << 10) + 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    // The rest follows, in order, once the program receives.
     uint32_t next = 0;
     bool inOrder = true;
-    const size_t first = Drain(*host, rawId, &next, &inOrder);
-    // At most the share (256 KiB) and the message that reached it.
-    EXPECT_LE(first, (256u << 10) / 1000 + 1);
-    EXPECT_GT(first, 0u);
-    // The rest follows, in order, once the program receives.
-    size_t total = first;
+    size_t total = 0;
     for (int waited = 0; total < kCount && waited < 20000; waited += 20) {
         total += Drain(*host, rawId, &next, &inOrder);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
