@@ -198,15 +198,20 @@ int DirectPlayLink::InitSelectedConnection(int* status)
         delete made;
         return 0;
     }
-    // The program's sessions carry its messages only, and its guests speak
-    // to the host alone (the host passes on what it accepts).
-    DpMessageRules rules;
-    rules.maxMessageBytes = kNetMessageMaxBytes;
-    rules.guestsReachHostOnly = true;
-    SetSocketMessageRules(made, rules);
+    ApplyProgramMessageRules(made);
     directPlay = made;
     *status = 2;
     return 1;
+}
+
+// The program's sessions carry its messages only, and its guests speak to
+// the host alone (the host passes on what it accepts).
+void ApplyProgramMessageRules(DirectPlay* object)
+{
+    DpMessageRules rules;
+    rules.maxMessageBytes = kNetMessageMaxBytes;
+    rules.guestsReachHostOnly = true;
+    SetSocketMessageRules(object, rules);
 }
 
 void DirectPlayLink::FreeConnectionList()
