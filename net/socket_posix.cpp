@@ -210,8 +210,13 @@ NetSocket NetDatagramOpen(uint16_t port)
     if (fd < 0) {
         return kNoSocket;
     }
+    // Several hosts of one machine share the search port (each hears the
+    // broadcast), whichever way another program asked to share it.
     int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+#ifdef SO_REUSEPORT
+    setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+#endif
     setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
