@@ -22,9 +22,10 @@
 // notice sink. The host reads each guest at a bounded rate and not while the
 // guest's messages that the host's players have not yet received exceed a
 // bound, so a flooding guest slows only itself. Pings carry how many bytes
-// their sender has read of the connection: a guest that leaves bytes unread
-// for the stall limit has stopped reading and is closed (its players are
-// destroyed as for any guest that leaves).
+// their sender has read of the connection: a guest that leaves bytes
+// unconfirmed for the stall limit has stopped reading and is closed (its
+// players are destroyed as for any guest that leaves); a guest that keeps
+// flooding is closed so too, its pings waiting behind its flood.
 //
 // An empty search address asks the local networks: a broadcast datagram
 // (u32 kSocketSearchMark, application GUID) to kSocketSearchPort on every
