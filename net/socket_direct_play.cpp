@@ -54,12 +54,13 @@ const int kDefaultStallMs = 15000;
 // kRateBurstBytes at once, and nothing more while the guest's messages
 // that wait in the host's inbox reach kInboxShareBytes. What is not read
 // waits in the network (the guest's own sends slow down); nothing is
-// dropped, so a guest within the bounds sees no difference. A guest's
-// busiest turn sends a few hundred small messages.
-const double kRateFramesPerSecond = 400;
-const double kRateBurstFrames = 1000;
-const double kRateBytesPerSecond = 256 * 1024;
-const double kRateBurstBytes = 512 * 1024;
+// dropped, so a guest within the bounds sees no difference. A guest whose
+// nations the computer plays sends a few hundred small messages in a few
+// milliseconds at its turn, and some 2500 a second over a whole game.
+const double kRateFramesPerSecond = 5000;
+const double kRateBurstFrames = 10000;
+const double kRateBytesPerSecond = 1024 * 1024;
+const double kRateBurstBytes = 2 * 1024 * 1024;
 const size_t kInboxShareBytes = 256u << 10;
 // Bytes read from a connection but not yet handled, beyond which it is not
 // read further until they are.
