@@ -62,6 +62,9 @@ const double kRateBurstFrames = 10000;
 const double kRateBytesPerSecond = 1024 * 1024;
 const double kRateBurstBytes = 2 * 1024 * 1024;
 const size_t kInboxShareBytes = 256u << 10;
+// A guest that keeps the host reading at that pace this long, its
+// allowance never half refilled, floods and is closed.
+const int kFloodMs = 5000;
 // Bytes read from a connection but not yet handled, beyond which it is not
 // read further until they are.
 const size_t kMaxUnhandledBytes = 64u << 10;
@@ -450,6 +453,8 @@ public:
     double byteTokens = kRateBurstBytes;
     Clock::time_point tokensAt;
     bool held = false;
+    bool atPace = false; // its allowance ran out and has not refilled to half since
+    Clock::time_point atPaceSince;
 
 private:
     // Everything queued goes out in one write (up to kWriteBatchBytes): the
@@ -1480,7 +1485,14 @@ bool SocketDirectPlay::MayHandle(const ConnectionPtr& c, uint32_t size)
     c->frameTokens = std::min(kRateBurstFrames, c->frameTokens + seconds * kRateFramesPerSecond);
     c->byteTokens = std::min(kRateBurstBytes, c->byteTokens + seconds * kRateBytesPerSecond);
     const bool full = c->player != 0 && inbox_.QueuedBytesFrom(c->player) >= kInboxShareBytes;
-    if (c->frameTokens < 1 || c->byteTokens < 0 || full) {
+    const bool spent = c->frameTokens < 1 || c->byteTokens < 0;
+    if (spent && !c->atPace) {
+        c->atPace = true;
+        c->atPaceSince = now;
+    } else if (c->frameTokens >= kRateBurstFrames / 2 && c->byteTokens >= kRateBurstBytes / 2) {
+        c->atPace = false;
+    }
+    if (spent || full) {
         c->held = true;
         c->lastHeard = now; // not heard because not asked
         return false;
@@ -1847,6 +1859,18 @@ void SocketDirectPlay::KeepAlive()
             continue;
         }
         if (c->broken || now - c->lastHeard > silence) {
+            DropConnection(c);
+            continue;
+        }
+        // Still waiting to be read (not a guest that has fallen quiet since).
+        if (host && c->member && c->atPace && c->held &&
+            now - c->atPaceSince > std::chrono::milliseconds(kFloodMs)) {
+            char from[16];
+            NetFormatAddress(c->peer, from);
+            Notice(kNoticeGuestFlooding, nullptr,
+                   "closed the guest at %s: it has sent faster than the host reads a guest for "
+                   "%d ms",
+                   from, kFloodMs);
             DropConnection(c);
             continue;
         }

@@ -24,8 +24,8 @@
 // bound, so a flooding guest slows only itself. Pings carry how many bytes
 // their sender has read of the connection: a guest that leaves bytes
 // unconfirmed for the stall limit has stopped reading and is closed (its
-// players are destroyed as for any guest that leaves); a guest that keeps
-// flooding is closed so too, its pings waiting behind its flood.
+// players are destroyed as for any guest that leaves); so is a guest that
+// keeps the host reading at that pace for 5 s (it floods).
 //
 // An empty search address asks the local networks: a broadcast datagram
 // (u32 kSocketSearchMark, application GUID) to kSocketSearchPort on every
@@ -99,12 +99,14 @@ std::string GetSocketProgramVersion();
 std::string SocketRefusingVersion(DirectPlay* object);
 // What the provider tells a person of, from its own thread: a guest it
 // refused for its version (host), a host that refused this program for
-// its version (guest), a guest closed for not reading (host). The text
+// its version (guest), a guest closed for not reading or for flooding
+// (host). The text
 // says it in full; version is the other side's (empty when none).
 enum SocketNoticeKind : int {
     kNoticeGuestVersionRefused,
     kNoticeHostVersionRefused,
     kNoticeGuestStalled,
+    kNoticeGuestFlooding,
 };
 struct SocketNotice {
     SocketNoticeKind kind;

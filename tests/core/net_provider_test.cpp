@@ -1375,6 +1375,39 @@ TEST_P(SocketRulesTest, AGuestThatStopsReadingIsClosedAndTheOthersPlayOn)
     EXPECT_EQ("and answers", host->NextData().Text());
 }
 
+TEST_P(SocketRulesTest, AGuestThatKeepsTheHostReadingAtItsPaceIsClosed)
+{
+    auto host = MakeRuledHost();
+    DPID rawId = 0;
+    auto raw = JoinRaw(*host, &rawId);
+    EXPECT_EQ(DPSYS_CREATEPLAYERORGROUP, host->Next().Type());
+    // Frames as fast as the connection takes them (pings: nothing reaches
+    // the inbox, only the pace counts).
+    std::atomic<bool> done{false};
+    std::thread flooder([&] {
+        std::vector<uint8_t> pings;
+        for (int i = 0; i < 4096; ++i) {
+            const std::vector<uint8_t> ping = Frame(kFramePing, {});
+            pings.insert(pings.end(), ping.begin(), ping.end());
+        }
+        while (!done && raw->Send(pings)) {
+        }
+    });
+    DPID destroyed = 0;
+    for (int waited = 0; waited < 30000 && destroyed == 0; waited += 100) {
+        Received r = host->Next();
+        if (r.result == DP_OK && r.Type() == DPSYS_DESTROYPLAYERORGROUP) {
+            DpSysDestroyPlayer sys;
+            memcpy(&sys, r.data.data(), sizeof sys);
+            destroyed = sys.dpId;
+        }
+    }
+    done = true;
+    NetShutdown(raw->socket);
+    flooder.join();
+    EXPECT_EQ(rawId, destroyed);
+}
+
 std::mutex gNoticeLock;
 std::vector<std::string> gNotices;
 std::vector<SocketNoticeKind> gNoticeKinds;
