@@ -20,10 +20,11 @@ the other machines measured:
   --map NAME      a map under resources/maps (default continent.qem)
   --check         fail (exit status 1) unless: the host and the honest guest
                   hold the same game after every nation's turn and at the
-                  end; the game reaches its end; a junk frame and a guest that
-                  stops reading are closed by the host and the game goes on
-                  without them (the host reports the slot left); the
-                  versions after the first are dropped; and the host's
+                  end; the game reaches its end; the rogue is closed by the
+                  host (at a junk frame, when it floods or stops reading) and
+                  the game goes on without it (the host reports the slot
+                  left); the versions after the first are dropped; and the
+                  host's
                   memory and the honest guest's stay within --memory-mb of
                   the reference game's
 
@@ -56,9 +57,14 @@ class Proc:
         self.lines = []  # (monotonic time, line)
         self.lock = threading.Lock()
         self.peak_kb = 0
+        # A sanitized build keeps freed memory aside for a while: a small
+        # quarantine makes its resident memory follow what is alive.
+        env = dict(os.environ)
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""),
+                                                     "quarantine_size_mb=4"]))
         self.proc = subprocess.Popen(args, stdin=subprocess.PIPE if stdin else subprocess.DEVNULL,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                     encoding="latin-1", bufsize=1)
+                                     encoding="latin-1", bufsize=1, env=env)
         self.ended = False
         threading.Thread(target=self._read, daemon=True).start()
         threading.Thread(target=self._sample, daemon=True).start()
@@ -215,7 +221,7 @@ def judge(args, result, reference):
     if kind != "none" and not start:
         problems.append("the rogue never started")
     closed = relay.find("relay closed")
-    if kind in ("big", "stall"):
+    if kind != "none":
         if not closed or "by=host" not in closed:
             problems.append("the host did not close the rogue: %s" % closed)
         if not host.find("left slot=1"):
