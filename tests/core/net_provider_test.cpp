@@ -832,6 +832,15 @@ std::vector<uint8_t> Frame(uint32_t kind, const std::vector<uint8_t>& body)
     return frame;
 }
 
+// An empty ping, made by hand (Frame of an empty body meets the same
+// misreading).
+std::vector<uint8_t> PingFrame()
+{
+    std::vector<uint8_t> frame(8, 0);
+    frame[4] = static_cast<uint8_t>(kFramePing);
+    return frame;
+}
+
 void PutWord(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i) {
@@ -1029,7 +1038,7 @@ TEST_P(SocketProviderTest, TheLobbyAnswersDuringAFloodAndDropsConnectionsThatOnl
     bool closed = false;
     while (!closed &&
            std::chrono::steady_clock::now() - started < std::chrono::milliseconds(4000)) {
-        pinger->Send(Frame(kFramePing, {}));
+        pinger->Send(PingFrame());
         bool readable = false;
         uint8_t byte;
         closed = NetWaitReadable(&pinger->socket, 1, 200, &readable) == 1 &&
@@ -1345,7 +1354,7 @@ TEST_P(SocketRulesTest, AGuestThatStopsReadingIsClosedAndTheOthersPlayOn)
     std::atomic<bool> done{false};
     std::thread pinger([&] {
         while (!done) {
-            raw->Send(Frame(kFramePing, {}));
+            raw->Send(PingFrame());
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
@@ -1387,7 +1396,7 @@ TEST_P(SocketRulesTest, AGuestThatKeepsTheHostReadingAtItsPaceIsClosed)
     std::thread flooder([&] {
         std::vector<uint8_t> pings;
         for (int i = 0; i < 4096; ++i) {
-            const std::vector<uint8_t> ping = Frame(kFramePing, {});
+            const std::vector<uint8_t> ping = PingFrame();
             pings.insert(pings.end(), ping.begin(), ping.end());
         }
         while (!done && raw->Send(pings)) {
