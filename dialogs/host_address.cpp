@@ -38,7 +38,8 @@ void OnAddressOk(HWND dialog, AddressEntry* entry)
     GetDlgItemTextA(dialog, IDC_HOST_ADDRESS_EDIT, address, sizeof address);
     GetDlgItemTextA(dialog, IDC_HOST_PORT_EDIT, portText, sizeof portText);
     uint16_t port = 0;
-    if (!IsValidHostAddress(address) || !ParseNetPort(portText, &port)) {
+    // An empty address asks the local networks (the search's broadcast).
+    if ((address[0] != '\0' && !IsValidHostAddress(address)) || !ParseNetPort(portText, &port)) {
         char text[128];
         ShowProgramMessageBox(dialog, LoadStringInto(IDS_BAD_HOST_ADDRESS, text, sizeof text), "",
                               MB_OK | MB_ICONEXCLAMATION);
@@ -79,7 +80,8 @@ void LoadHostAddressSettings(char* address, size_t bytes, uint16_t* port)
                                  path);
         GetPrivateProfileStringA(kNetworkSection, "Port", "", portText, sizeof portText, path);
     }
-    if (!IsValidHostAddress(text))
+    // An empty address stored is kept: the local networks are searched.
+    if (text[0] != '\0' && !IsValidHostAddress(text))
         std::snprintf(text, sizeof text, "127.0.0.1");
     std::snprintf(address, bytes, "%s", text);
     *port = kNetDefaultPort;

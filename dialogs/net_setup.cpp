@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/lib_context.h"
 #include "dialogs/file_dialogs.h"
@@ -25,6 +26,8 @@ const char kGuestTitle[] = "ネットワークゲーム受信側";
 const char kNoBattlefieldName[] = "対戦場名称が認識できません";
 const char kCannotJoin[] = "ゲームが進行中です。参加できません。";
 const char kJoinCaption[] = "KorvanⅡ";
+const char kOtherVersion[] =
+    "ホストのプログラムのバージョン（%s）がこのプログラム（%s）と違うため、参加できません。";
 const char kTooManyPlayers[] = "参加人数が多すぎます。マップを選びなおしてください。";
 const char kProgramCaption[] = "Korvan Ⅱ";
 const char kWelcomeText[] = "ようこそ！接続確認できました。";
@@ -322,6 +325,16 @@ void JoinSelectedSession(HWND dialog)
     if (net && net->JoinNetSession(&joined) && joined) {
         StopRunningSearch();
         EndDialog(dialog, 1);
+        return;
+    }
+    // A host of another build refuses the join: say so, with both versions.
+    NetGameLink* link = Link();
+    const std::string hostVersion = link ? SocketRefusingVersion(link->directPlay) : "";
+    if (!hostVersion.empty()) {
+        char text[256];
+        std::snprintf(text, sizeof text, kOtherVersion, hostVersion.c_str(),
+                      GetSocketProgramVersion().c_str());
+        ShowProgramMessageBox(dialog, text, kJoinCaption, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
         return;
     }
     ShowProgramMessageBox(dialog, kCannotJoin, kJoinCaption, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);

@@ -758,6 +758,9 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
     case UM_NET_REARM_NOTIFY:
         RearmNetNotify(frame);
         return 0;
+    case UM_NET_VERSION_REFUSED:
+        OnNetVersionRefused(lParam);
+        return 0;
     case UM_NET_GAME_STARTED:
         return 1;
     case UM_START_NET_GAME:

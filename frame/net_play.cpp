@@ -1,6 +1,8 @@
 #include "frame/net_play.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "common/lib_context.h"
 #include "common/message_window.h"
@@ -27,6 +29,9 @@
 namespace {
 
 const char kProgramCaption[] = "Korvan Ⅱ";
+const char kGuestVersionRefused[] = "別の版のプログラムの参加を断りました（%s）";
+const unsigned kVersionNoticeMs = 5000;
+
 const char kMapNotUsable[] = "受信したマップを読み込めませんでした。ネットワークから切断します。";
 const char kGameNotUsable[] =
     "受信したセーブデータを読み込めませんでした。ネットワークから切断します。";
@@ -34,6 +39,21 @@ const int kCmdNetDialogClosed = 20002;
 
 HWND gNetFrame = nullptr;
 HWND gNetDialogWnd = nullptr;
+
+// The transport's own thread tells of a guest it refused for its version;
+// the frame shows it (the other notices are for the developer's eyes).
+void TakeTransportNotice(const SocketNotice& notice)
+{
+    if (notice.kind != kNoticeGuestVersionRefused) {
+        OutputDebugStringA(notice.text);
+        return;
+    }
+    HWND frame = gNetFrame;
+    char* copy = _strdup(notice.version);
+    if (frame == nullptr || copy == nullptr ||
+        !PostMessageA(frame, UM_NET_VERSION_REFUSED, 0, reinterpret_cast<LPARAM>(copy)))
+        free(copy);
+}
 
 // The hand-over: the receive thread waits in SendMessage until the main
 // frame has dispatched the notification.
@@ -151,6 +171,7 @@ bool StartNetPlay(HWND frame)
     SetLobbyWaitPort(&gLobbyWait);
     SetLinkComputerNameSource(GetComputerNameString);
     ApplyAddressSettings();
+    SetSocketNoticeSink(TakeTransportNotice);
     gNetUi.ReadVersion();
 
     delete gNetGamePtr;
@@ -169,6 +190,7 @@ bool StartNetPlay(HWND frame)
 
 void EndNetPlay()
 {
+    SetSocketNoticeSink(nullptr);
     UninstallNetSync();
     DestroyNetWaitWindow();
     delete gNetGamePtr;
@@ -178,6 +200,23 @@ void EndNetPlay()
     SetNetworkGameSetupRoutine(nullptr);
     gNetDialogWnd = nullptr;
     gNetFrame = nullptr;
+}
+
+void OnNetVersionRefused(LPARAM lParam)
+{
+    char* version = reinterpret_cast<char*>(lParam);
+    // One notice at a time: a burst of refused joins shows the first.
+    static DWORD shownAt = 0;
+    static bool shown = false;
+    const DWORD now = GetTickCount();
+    if (!shown || now - shownAt >= kVersionNoticeMs) {
+        shown = true;
+        shownAt = now;
+        char text[kMessageWindowTextBytes];
+        std::snprintf(text, sizeof text, kGuestVersionRefused, version ? version : "");
+        ShowMessageWindow(gNetFrame, text, kProgramCaption, nullptr, kVersionNoticeMs);
+    }
+    free(version);
 }
 
 void RearmNetNotify(HWND frame)

@@ -18,6 +18,9 @@ void EndNetPlay();
 void RearmNetNotify(HWND frame);
 // Message 2026 on the main thread: the game's reaction to one notification.
 LRESULT OnNetNotifyMessage(WPARAM wParam, LPARAM lParam);
+// The transport refused a guest of another version (lParam: its version,
+// a heap copy this frees): the host's player is told for a few seconds.
+void OnNetVersionRefused(LPARAM lParam);
 
 // The network dialog now open (null when none): it gets IDCANCEL and command
 // 20002 when a player's leaving cancels the set-up, and the chat lines.

@@ -179,4 +179,7 @@ extern DirectPlayLink* gCurrentLink;
 // Where a hosted session without a given name takes its name from (the
 // program installs the computer's name; null: an empty name).
 void SetLinkComputerNameSource(const char* (*source)());
+// Sets the program's rules on an object that will carry its sessions: its
+// largest message, its guests speaking to the host alone (DpMessageRules).
+void ApplyProgramMessageRules(DirectPlay* object);
 void SearchTimerProc();

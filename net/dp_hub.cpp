@@ -90,6 +90,7 @@ void DpInbox::Deliver(DPID from, DPID to, const void* data, uint32_t size)
         message.data.assign(static_cast<const uint8_t*>(data),
                             static_cast<const uint8_t*>(data) + size);
         queue_.push_back(std::move(message));
+        CountFrom(from, size, true);
         for (const LocalPlayer& p : players_) {
             if (p.id == to) {
                 signal = p.signal;
@@ -116,6 +117,7 @@ void DpInbox::QueueToAll(DPID except, const void* data, uint32_t size)
             message.data.assign(static_cast<const uint8_t*>(data),
                                 static_cast<const uint8_t*>(data) + size);
             queue_.push_back(std::move(message));
+            CountFrom(DPID_SYSMSG, size, true);
             if (p.signal != nullptr) {
                 signals.push_back(p.signal);
             }
@@ -190,6 +192,7 @@ NetResult DpInbox::Receive(DPID* from, DPID* to, uint32_t flags, void* buffer, u
         *from = it->from;
         *to = it->to;
         if ((flags & DPRECEIVE_PEEK) == 0) {
+            CountFrom(it->from, needed, false);
             queue_.erase(it);
         }
         return DP_OK;
@@ -203,12 +206,44 @@ uint32_t DpInbox::NextMessageSize()
     return queue_.empty() ? 0 : static_cast<uint32_t>(queue_.front().data.size());
 }
 
+size_t DpInbox::QueuedBytesFrom(DPID from)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    for (const auto& entry : queuedFrom_) {
+        if (entry.first == from) {
+            return entry.second;
+        }
+    }
+    return 0;
+}
+
+void DpInbox::CountFrom(DPID from, size_t bytes, bool add)
+{
+    for (size_t i = 0; i < queuedFrom_.size(); ++i) {
+        if (queuedFrom_[i].first == from) {
+            if (add) {
+                queuedFrom_[i].second += bytes;
+            } else {
+                queuedFrom_[i].second -= std::min(bytes, queuedFrom_[i].second);
+                if (queuedFrom_[i].second == 0) {
+                    queuedFrom_.erase(queuedFrom_.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+            return;
+        }
+    }
+    if (add && bytes > 0) {
+        queuedFrom_.emplace_back(from, bytes);
+    }
+}
+
 void DpInbox::Clear()
 {
     std::lock_guard<std::mutex> hold(lock_);
     players_.clear();
     localData_.clear();
     queue_.clear();
+    queuedFrom_.clear();
 }
 
 // ---- hub ---------------------------------------------------------------------
@@ -353,19 +388,22 @@ void DpHub::RemoveEndpoint(uint32_t endpoint)
 
 NetResult DpHub::Route(uint32_t endpoint, DPID from, DPID to, const void* data, uint32_t size)
 {
-    if (size > kDpMaxMessageBytes || (size > 0 && data == nullptr)) {
+    if (size > rules_.maxMessageBytes || (size > 0 && data == nullptr)) {
         return DPERR_INVALIDPARAMS;
     }
     const DpHubPlayer* sender = FindPlayer(from);
     if (sender == nullptr || sender->endpoint != endpoint) {
         return DPERR_INVALIDPLAYER;
     }
+    // Under the rules a guest's words reach the host alone: whatever it
+    // addressed to the others is the host's to check and pass on.
+    const bool hostOnly = rules_.guestsReachHostOnly && endpoint != kDpHostEndpoint;
     if (to == DPID_ALLPLAYERS) {
         // Copies first: a sink may not change the table, but the copy keeps
         // the loop independent of it.
         const std::vector<DpHubPlayer> players = players_;
         for (const DpHubPlayer& p : players) {
-            if (p.id != from) {
+            if (p.id != from && (!hostOnly || p.endpoint == kDpHostEndpoint)) {
                 sink_->SendToEndpoint(p.endpoint, from, p.id, data, size);
             }
         }
@@ -374,6 +412,9 @@ NetResult DpHub::Route(uint32_t endpoint, DPID from, DPID to, const void* data, 
     const DpHubPlayer* receiver = FindPlayer(to);
     if (receiver == nullptr) {
         return DPERR_INVALIDPLAYER;
+    }
+    if (hostOnly && receiver->endpoint != kDpHostEndpoint) {
+        return DP_OK; // not passed on (the sender is told nothing of it)
     }
     sink_->SendToEndpoint(receiver->endpoint, from, to, data, size);
     return DP_OK;

@@ -10,18 +10,33 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "net/direct_play.h"
 
 enum : uint32_t {
-    // The largest message a player may send (a file block is 10256 bytes;
-    // the bound keeps a hostile length from costing more than this).
+    // The largest message a player may send on a session whose owner set no
+    // smaller bound (DpMessageRules); a hostile length costs no more.
     kDpMaxMessageBytes = 1u << 20,
     // The first DPID of a guest's player; the server player is DPID 1.
     kDpFirstGuestId = 2,
     // EnumPlayers flag of a player created by this object.
     kDpEnumPlayerLocal = DPPLAYER_LOCAL,
+};
+
+// What a session admits beyond DirectPlay's own rules, set by the program
+// that owns the object before it opens a session (the socket provider).
+// The defaults are DirectPlay's: any message up to kDpMaxMessageBytes, a
+// guest's message to all or to another guest relayed to them.
+struct DpMessageRules {
+    // The largest message a player may send; a longer one closes the
+    // sender's connection (it is no message of the program).
+    uint32_t maxMessageBytes = kDpMaxMessageBytes;
+    // A guest's message to all players or to another guest goes to the
+    // host's players only: the program's guests speak to the host, which
+    // passes on what its checks accept.
+    bool guestsReachHostOnly = false;
 };
 
 // One message waiting in an inbox.
@@ -62,6 +77,8 @@ public:
     NetResult Receive(DPID* from, DPID* to, uint32_t flags, void* buffer, uint32_t* size);
     // The size of the message that Receive would hand out next (0: none).
     uint32_t NextMessageSize();
+    // The bytes of the messages from `from` that wait to be received.
+    size_t QueuedBytesFrom(DPID from);
     // Forgets the queue, the local players and their data.
     void Clear();
 
@@ -82,6 +99,9 @@ private:
     std::vector<LocalPlayer> players_;
     std::vector<LocalData> localData_;
     std::deque<DpQueuedMessage> queue_;
+    // Bytes waiting per sender (DPID_SYSMSG included).
+    std::vector<std::pair<DPID, size_t>> queuedFrom_;
+    void CountFrom(DPID from, size_t bytes, bool add);
 };
 
 // Where the hub sends what it decides. An endpoint is one DirectPlay object
@@ -117,6 +137,8 @@ NetResult EnumHubPlayers(const std::vector<DpHubPlayer>& players, DpInbox& inbox
 class DpHub {
 public:
     void Start(const DpSessionDesc& desc, DpHubSink* sink);
+    void SetRules(const DpMessageRules& rules) { rules_ = rules; }
+    const DpMessageRules& Rules() const { return rules_; }
     const DpSessionDesc& Desc() const { return desc_; }
     // SetSessionDesc: flags, limit, name and user words; the instance,
     // application and player count stay.
@@ -144,7 +166,9 @@ public:
     // Send from an endpoint's own player: to DPID_ALLPLAYERS (each other
     // player, each copy addressed to its player), DPID_SERVERPLAYER or one
     // player. DPERR_INVALIDPLAYER for a sender the endpoint does not own or
-    // an unknown receiver; DPERR_INVALIDPARAMS for an oversized message.
+    // an unknown receiver; DPERR_INVALIDPARAMS for an oversized message
+    // (beyond the rules' bound). Under guestsReachHostOnly a guest's message
+    // to all or to another guest reaches the host's players only.
     NetResult Route(uint32_t endpoint, DPID from, DPID to, const void* data, uint32_t size);
 
     const std::vector<DpHubPlayer>& Players() const { return players_; }
@@ -155,6 +179,7 @@ private:
     void PublishDesc();
 
     DpSessionDesc desc_ = {};
+    DpMessageRules rules_;
     DpHubSink* sink_ = nullptr;
     std::vector<uint32_t> endpoints_;
     std::vector<DpHubPlayer> players_;

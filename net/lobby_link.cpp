@@ -113,6 +113,8 @@ NetResult LobbyLink::LobbyConnectEx(uint32_t flags)
     directPlay = result == DP_OK ? connected : nullptr;
     if (result != DP_OK)
         delete connected;
+    else
+        ApplyProgramMessageRules(connected);
     return result;
 }
 

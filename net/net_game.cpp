@@ -153,6 +153,7 @@ void NetGame::ResetNetGame()
     std::memset(ready, 0, sizeof ready);
     std::memset(vote, 0, sizeof vote);
     std::memset(slotTag, 0, sizeof slotTag);
+    std::memset(versionHeard, 0, sizeof versionHeard);
     std::memset(voteCopy, 0, sizeof voteCopy);
     std::memset(waitTicks, 0, sizeof waitTicks);
     std::memset(echoValue, 0, sizeof echoValue);
@@ -400,6 +401,7 @@ NetResult NetGame::RemoveSlotPlayer(uint32_t slot)
         slotDpid[slot] = kNetNoDpid;
         std::memset(slotName[slot], 0, kNetSlotNameBytes);
         std::memset(slotTag[slot], 0, kNetSlotTagBytes);
+        versionHeard[slot] = 0;
     }
     return BroadcastSlotData();
 }

@@ -311,7 +311,9 @@ public:
     NetResult SendUnitAction(const PartyAction& action);
     NetResult SendLabelChange(const LabelChangeRecord& record);
     NetResult SendLabelChangeToHost(const LabelChangeRecord& record);
-    void OnVersionReceived(uint32_t slot, const char* version);
+    // Host: a guest's version, taken once per guest and only before the
+    // game starts (false: not taken, nothing changes).
+    bool OnVersionReceived(uint32_t slot, const char* version);
     // Host: 1 or 2 when every used slot has voted (the result sent), else 0.
     uint32_t CountVotes(uint32_t slot, uint32_t yes);
 
@@ -360,6 +362,7 @@ public:
     uint32_t ready[4] = {};
     uint32_t vote[4] = {};
     char slotTag[4][kNetSlotTagBytes] = {};
+    uint32_t versionHeard[4] = {}; // host: the slot's guest has told its version
     uint32_t voteCopy[4] = {};
     uint32_t waitTicks[4] = {};
     uint32_t echoValue[4] = {};

@@ -81,6 +81,7 @@ NetResult NetGame::OnPlayerCreated(DPID id, const char* shortName)
         std::memcpy(slotName[slot], cut, kNetSlotNameBytes - 1);
         std::memset(slotTag[slot], 0, kNetSlotTagBytes);
         std::memcpy(slotTag[slot], kNetConnectingTag, std::strlen(kNetConnectingTag));
+        versionHeard[slot] = 0;
         slotDpid[slot] = id;
         NetResult sent = SendWords(id, KVCMSG_SETSLOTID, {slot});
         if (sent != 0)
@@ -498,16 +499,23 @@ NetResult NetGame::SendVersion()
     return SendBytes(DPID_SERVERPLAYER, message, sizeof message);
 }
 
-void NetGame::OnVersionReceived(uint32_t slot, const char* version)
+// A guest tells its version once, when it is given its slot; the list goes
+// round again with it. Another one, or one once the game runs, changes
+// nothing and sends nothing.
+bool NetGame::OnVersionReceived(uint32_t slot, const char* version)
 {
     {
         std::lock_guard<std::recursive_mutex> hold(lock_);
         if (slot >= kNetSlotCount || !IsSessionHost())
-            return;
+            return true;
+        if (versionHeard[slot] || sessionState >= kNetStateRunning)
+            return false;
+        versionHeard[slot] = 1;
         std::memset(slotTag[slot], 0, kNetSlotTagBytes);
         CopyNetText(slotTag[slot], kNetSlotTagBytes, version);
     }
     BroadcastSlotData();
+    return true;
 }
 
 NetResult NetGame::SendEchoRequest(uint32_t slot, uint32_t a, uint32_t b)
@@ -1012,7 +1020,8 @@ struct NetGame::MessageHandlers {
     {
         char version[kNetVersionBytes + 1] = {};
         std::memcpy(version, in.m + 8, kNetVersionBytes);
-        g.OnVersionReceived(in.senderSlot, version);
+        if (!g.OnVersionReceived(in.senderSlot, version))
+            g.LogDropped(in.m, in.size, in.from, kNetCheckBadSender);
     }
 
     static void EchoRequest(NetGame& g, const NetMessageIn& in)

@@ -17,6 +17,9 @@
 
 #include "common/sjis_text.h"
 #include "net/direct_play_link.h"
+#include "net/dp_hub.h"
+#include "net/socket_direct_play.h"
+#include "net/wire_protocol.h"
 
 namespace {
 
@@ -195,9 +198,20 @@ int DirectPlayLink::InitSelectedConnection(int* status)
         delete made;
         return 0;
     }
+    ApplyProgramMessageRules(made);
     directPlay = made;
     *status = 2;
     return 1;
+}
+
+// The program's sessions carry its messages only, and its guests speak to
+// the host alone (the host passes on what it accepts).
+void ApplyProgramMessageRules(DirectPlay* object)
+{
+    DpMessageRules rules;
+    rules.maxMessageBytes = kNetMessageMaxBytes;
+    rules.guestsReachHostOnly = true;
+    SetSocketMessageRules(object, rules);
 }
 
 void DirectPlayLink::FreeConnectionList()

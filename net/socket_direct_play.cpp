@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -45,6 +47,29 @@ const size_t kMaxPending = 128;
 // Connections taken from the listener in one round of the I/O thread.
 const int kAcceptBurst = 256;
 const int kDefaultKeepAliveMs = 1000;
+// A guest that has left bytes unread this long has stopped reading.
+const int kDefaultStallMs = 15000;
+// How the host reads one guest: at most kRateFramesPerSecond frames and
+// kRateBytesPerSecond bytes a second on average, kRateBurstFrames and
+// kRateBurstBytes at once, and nothing more while the guest's messages
+// that wait in the host's inbox reach kInboxShareBytes. What is not read
+// waits in the network (the guest's own sends slow down); nothing is
+// dropped, so a guest within the bounds sees no difference. A guest whose
+// nations the computer plays sends a few hundred small messages in a few
+// milliseconds at its turn, and some 2500 a second over a whole game.
+const double kRateFramesPerSecond = 5000;
+const double kRateBurstFrames = 10000;
+const double kRateBytesPerSecond = 1024 * 1024;
+const double kRateBurstBytes = 2 * 1024 * 1024;
+const size_t kInboxShareBytes = 256u << 10;
+// A guest that keeps the host reading at that pace this long, its
+// allowance never half refilled, floods and is closed.
+const int kFloodMs = 5000;
+// Bytes read from a connection but not yet handled, beyond which it is not
+// read further until they are.
+const size_t kMaxUnhandledBytes = 64u << 10;
+// How long a local search waits for the hosts' answers.
+const int kBroadcastAnswerMs = 300;
 // A host silent this long is lost; a closed connection is seen at once.
 const int kDefaultSilenceMs = 5000;
 // More than this waiting to be written to one peer: the peer has stopped
@@ -63,6 +88,10 @@ struct SocketSettings {
     std::string address;
     int keepAliveMs = kDefaultKeepAliveMs;
     int silenceMs = kDefaultSilenceMs;
+    int stallMs = kDefaultStallMs;
+    bool versionSet = false;
+    std::string version;
+    void (*noticeSink)(const SocketNotice& notice) = nullptr;
 };
 
 SocketSettings& Settings()
@@ -80,6 +109,44 @@ int SilenceMs()
 {
     std::lock_guard<std::mutex> hold(Settings().lock);
     return Settings().silenceMs;
+}
+int StallMs()
+{
+    std::lock_guard<std::mutex> hold(Settings().lock);
+    return Settings().stallMs;
+}
+
+#ifndef KORVAN_BUILD_VERSION
+#define KORVAN_BUILD_VERSION "1.0.0.0"
+#endif
+
+// The version field of a join: the text, cut and zero-filled.
+void VersionField(const std::string& version, char out[kSocketVersionBytes])
+{
+    memset(out, 0, kSocketVersionBytes);
+    memcpy(out, version.data(), std::min<size_t>(version.size(), kSocketVersionBytes - 1));
+}
+
+void Notice(SocketNoticeKind kind, const char* version, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void Notice(SocketNoticeKind kind, const char* version, const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    void (*sink)(const SocketNotice&) = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(Settings().lock);
+        sink = Settings().noticeSink;
+    }
+    if (sink != nullptr) {
+        sink(SocketNotice{kind, text, version != nullptr ? version : ""});
+    } else {
+        fprintf(stderr, "net: %s\n", text);
+        fflush(stderr);
+    }
 }
 
 // ---- little-endian records -----------------------------------------------------
@@ -176,13 +243,27 @@ std::vector<uint8_t> DataFrame(DPID from, DPID to, const void* data, uint32_t si
     return frame;
 }
 
+// The largest body of any frame but a message's.
+const uint32_t kMaxControlBody = 4 + kSocketMaxPlayers * (8 + kDpShortNameBytes);
+
+// The largest frame body an object reads under its rules.
+uint32_t MaxFrameBody(uint32_t maxMessageBytes)
+{
+    return std::max<uint32_t>(kMaxControlBody,
+                              8 + std::min<uint32_t>(maxMessageBytes, kDpMaxMessageBytes));
+}
+
 // Whether a body has the size its kind needs.
-bool BodySizeFits(uint32_t kind, uint32_t size, const uint8_t* body)
+bool BodySizeFits(uint32_t kind, uint32_t size, const uint8_t* body,
+                  uint32_t maxMessageBytes = kDpMaxMessageBytes)
 {
     switch (kind) {
     case kFrameQuery:
-    case kFrameJoin:
         return size == 20;
+    case kFrameJoin:
+        return size == 20 + kSocketVersionBytes;
+    case kFrameRefusedVersion:
+        return size == 4 + kSocketVersionBytes;
     case kFrameSession:
     case kFrameJoined:
         return size == kSocketSessionBytes;
@@ -198,11 +279,11 @@ bool BodySizeFits(uint32_t kind, uint32_t size, const uint8_t* body)
     case kFrameSysDestroy:
         return size == 8;
     case kFrameData:
-        return size >= 8 && size <= 8 + kDpMaxMessageBytes;
+        return size >= 8 && size <= 8 + std::min<uint32_t>(maxMessageBytes, kDpMaxMessageBytes);
     case kFrameSysCreate:
         return size == 12 + kDpShortNameBytes;
     case kFramePing:
-        return size == 0;
+        return size == 0 || size == 4;
     default:
         return false;
     }
@@ -277,6 +358,9 @@ public:
         lastHeard = Clock::now();
         accepted = lastHeard;
         lastQueued = lastHeard;
+        progressAt = lastHeard;
+        ackSentAt = lastHeard;
+        tokensAt = lastHeard;
     }
     ~Connection()
     {
@@ -302,6 +386,7 @@ public:
                 return false;
             }
             queuedBytes_ += frame.size();
+            queuedTotal_ += frame.size();
             queue_.push_back(std::move(frame));
             lastQueued = Clock::now();
             // The writer starts with the first frame: a connection that is
@@ -335,6 +420,13 @@ public:
         return lastQueued;
     }
 
+    // Every byte ever queued to the peer.
+    uint64_t QueuedTotal()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return queuedTotal_;
+    }
+
     const NetSocket socket;
     const uint32_t endpoint;
     const uint32_t peer;          // the remote IPv4 address (host side)
@@ -345,6 +437,24 @@ public:
     Clock::time_point lastHeard;  // I/O thread only
     Clock::time_point accepted;   // when it came (host side); a join restarts it
     std::atomic<bool> broken{false};
+    // The reading of the peer (I/O thread only): bytes read of it so far,
+    // what its pings say it has read of ours and since when that has
+    // stood still, what our last ping told and when.
+    uint64_t bytesRead = 0;
+    uint64_t acked = 0;
+    Clock::time_point progressAt;
+    uint64_t ackSent = 0;
+    Clock::time_point ackSentAt;
+    // The host's reading of a guest (I/O thread only): its player, the
+    // allowance of frames and bytes left and when it was last topped up,
+    // and whether reading waits (for allowance or an emptier inbox).
+    DPID player = 0;
+    double frameTokens = kRateBurstFrames;
+    double byteTokens = kRateBurstBytes;
+    Clock::time_point tokensAt;
+    bool held = false;
+    bool atPace = false; // its allowance ran out and has not refilled to half since
+    Clock::time_point atPaceSince;
 
 private:
     // Everything queued goes out in one write (up to kWriteBatchBytes): the
@@ -386,6 +496,7 @@ private:
     std::condition_variable signal_;
     std::deque<std::vector<uint8_t>> queue_;
     size_t queuedBytes_ = 0;
+    uint64_t queuedTotal_ = 0;
     bool writing_ = false;
     bool stopping_ = false;
     Clock::time_point lastQueued;
@@ -431,6 +542,7 @@ bool ReadFrameNow(Connection& c, int timeoutMs, uint32_t* kind, std::vector<uint
         if (got <= 0) {
             return false;
         }
+        c.bytesRead += static_cast<uint64_t>(got);
         c.in.insert(c.in.end(), chunk, chunk + got);
     }
 }
@@ -463,6 +575,58 @@ bool QueryHost(const Target& target, const DpGuid& application, DpSessionDesc* o
 }
 
 } // namespace
+
+// Whether a search address asks the local networks (it names nothing).
+bool AsksLocalNetworks(const std::string& address)
+{
+    return address.find_first_not_of(" \t,") == std::string::npos;
+}
+
+// Asks the local networks who hosts: every host that answers within
+// kBroadcastAnswerMs, as an address to ask (the answering address, the
+// port it listens on).
+std::vector<Target> BroadcastForHosts(const DpGuid& application)
+{
+    std::vector<Target> targets;
+    NetSocket s = NetDatagramOpen(0);
+    if (s == kNoSocket) {
+        return targets;
+    }
+    std::vector<uint8_t> query;
+    PutU32(query, kSocketSearchMark);
+    PutBytes(query, application.bytes, 16);
+    for (uint32_t address : NetBroadcastAddresses()) {
+        NetDatagramSend(s, address, kSocketSearchPort, query.data(), query.size());
+    }
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(kBroadcastAnswerMs);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        bool readable = false;
+        NetSocket wait = s;
+        if (left <= 0 || NetWaitReadable(&wait, 1, static_cast<int>(left), &readable) <= 0) {
+            break;
+        }
+        uint8_t answer[16];
+        uint32_t from = 0;
+        uint16_t fromPort = 0;
+        const int got = NetDatagramReceive(s, answer, sizeof answer, &from, &fromPort);
+        if (got != 8 || GetU32(answer) != kSocketAnswerMark || GetU32(answer + 4) == 0 ||
+            GetU32(answer + 4) > 65535) {
+            continue;
+        }
+        char text[16];
+        NetFormatAddress(from, text);
+        const Target target = {text, static_cast<uint16_t>(GetU32(answer + 4))};
+        if (std::none_of(targets.begin(), targets.end(), [&target](const Target& t) {
+                return t.host == target.host && t.port == target.port;
+            })) {
+            targets.push_back(target);
+        }
+    }
+    NetClose(s);
+    return targets;
+}
 
 // ---- the provider ------------------------------------------------------------------
 
@@ -512,6 +676,20 @@ public:
         std::lock_guard<std::mutex> hold(lock_);
         return role_ == kHost ? hostPort_ : 0;
     }
+    void SetRules(const DpMessageRules& rules)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        rules_ = rules;
+        if (role_ == kHost) {
+            hub_.SetRules(rules);
+        }
+    }
+    size_t WaitingBytesFrom(DPID from) { return inbox_.QueuedBytesFrom(from); }
+    std::string RefusingVersion()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return refusingVersion_;
+    }
 
 private:
     enum Role { kNone, kHost, kGuest };
@@ -545,6 +723,9 @@ private:
     bool HandleGuestFrame(uint32_t kind, const uint8_t* body, uint32_t size);
     void DropConnection(const ConnectionPtr& c);
     void AcceptConnections(NetSocket listener);
+    void AnswerSearches(NetSocket beacon);
+    bool MayHandle(const ConnectionPtr& c, uint32_t size);
+    void TakeAcknowledgement(const ConnectionPtr& c, uint32_t readLow);
     void KeepAlive();
 
     // The search.
@@ -554,6 +735,9 @@ private:
     std::mutex lock_;
     bool initialised_ = false;
     Role role_ = kNone;
+    DpMessageRules rules_;
+    std::string version_; // the version this object's session runs (from Open)
+    std::string refusingVersion_;
     bool lost_ = false;
     DpInbox inbox_;
     std::vector<ConnectionPtr> connections_; // host: its guests; guest: its host
@@ -562,6 +746,7 @@ private:
 
     // Host.
     NetSocket listener_ = kNoSocket;
+    NetSocket beacon_ = kNoSocket; // answers the local search
     uint16_t hostPort_ = 0;
     DpHub hub_;
     uint32_t nextEndpoint_ = 1;
@@ -631,12 +816,22 @@ void SocketDirectPlay::StartSearch(const DpGuid& application)
         std::lock_guard<std::mutex> hold(lock_);
         generation = searchGeneration_;
     }
-    search_ = std::thread([this, targets, application, generation] {
+    const bool local = AsksLocalNetworks(GetSocketNetAddress());
+    search_ = std::thread([this, targets, application, generation, local] {
         std::vector<FoundSession> found;
-        for (const Target& target : targets) {
+        const std::vector<Target> asked = local ? BroadcastForHosts(application) : targets;
+        for (const Target& target : asked) {
             DpSessionDesc desc;
             if (QueryHost(target, application, &desc)) {
-                found.push_back({desc, target});
+                // A host heard on two networks (this machine's loopback and
+                // its own network) is listed once.
+                const bool again =
+                    std::any_of(found.begin(), found.end(), [&desc](const FoundSession& f) {
+                        return f.desc.guidInstance == desc.guidInstance;
+                    });
+                if (!again) {
+                    found.push_back({desc, target});
+                }
             }
         }
         {
@@ -751,10 +946,16 @@ NetResult SocketDirectPlay::Host(const DpSessionDesc& desc)
     if (listener == kNoSocket) {
         return DPERR_CANNOTCREATESERVER;
     }
+    // Without the local search's port (another program holds it alone) the
+    // host is still found at its address.
+    NetSocket beacon = NetDatagramOpen(kSocketSearchPort);
     std::lock_guard<std::mutex> hold(lock_);
     DpSessionDesc start = desc;
     start.guidInstance = NewInstanceGuid();
     hub_.Start(start, this);
+    hub_.SetRules(rules_);
+    version_ = GetSocketProgramVersion();
+    beacon_ = beacon;
     listener_ = listener;
     hostPort_ = NetLocalPort(listener);
     role_ = kHost;
@@ -770,6 +971,7 @@ NetResult SocketDirectPlay::Join(const DpSessionDesc& desc)
     Target target;
     {
         std::lock_guard<std::mutex> hold(lock_);
+        refusingVersion_.clear();
         auto it = std::find_if(known_.begin(), known_.end(), [&desc](const FoundSession& f) {
             return f.desc.guidInstance == desc.guidInstance;
         });
@@ -783,14 +985,31 @@ NetResult SocketDirectPlay::Join(const DpSessionDesc& desc)
         return DPERR_NOCONNECTION;
     }
     auto c = std::make_shared<Connection>(s, 0);
-    std::vector<uint8_t> join = StartFrame(kFrameJoin, 20);
+    const std::string version = GetSocketProgramVersion();
+    std::vector<uint8_t> join = StartFrame(kFrameJoin, 20 + kSocketVersionBytes);
     PutU32(join, kSocketProtocolMark);
     PutBytes(join, desc.guidInstance.bytes, 16);
+    char field[kSocketVersionBytes];
+    VersionField(version, field);
+    PutBytes(join, field, sizeof field);
     c->Queue(std::move(join));
     uint32_t kind = 0;
     std::vector<uint8_t> body;
     if (!ReadFrameNow(*c, kAnswerTimeoutMs, &kind, &body)) {
         return DPERR_NOCONNECTION;
+    }
+    if (kind == kFrameRefusedVersion) {
+        char theirs[kSocketVersionBytes];
+        memcpy(theirs, body.data() + 4, sizeof theirs);
+        theirs[kSocketVersionBytes - 1] = '\0';
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            refusingVersion_ = theirs;
+        }
+        Notice(kNoticeHostVersionRefused, theirs,
+               "the host runs version %s, this program %s: it does not take this guest", theirs,
+               field);
+        return kSocketErrVersion;
     }
     if (kind == kFrameRefused) {
         const NetResult refused = static_cast<NetResult>(GetU32(body.data()));
@@ -801,6 +1020,8 @@ NetResult SocketDirectPlay::Join(const DpSessionDesc& desc)
     }
     std::lock_guard<std::mutex> hold(lock_);
     c->member = true;
+    version_ = version;
+    refusingVersion_.clear();
     guestDesc_ = ReadSession(body.data());
     roster_.clear();
     connections_.assign(1, c);
@@ -831,6 +1052,8 @@ void SocketDirectPlay::CloseAll()
     closing.swap(connections_);
     NetClose(listener_);
     listener_ = kNoSocket;
+    NetClose(beacon_);
+    beacon_ = kNoSocket;
     hostPort_ = 0;
     role_ = kNone;
     lost_ = false;
@@ -978,10 +1201,11 @@ NetResult SocketDirectPlay::SetPlayerData(DPID id, const void* data, uint32_t si
 NetResult SocketDirectPlay::Send(DPID from, DPID to, uint32_t flags, const void* data,
                                  uint32_t size)
 {
-    if (size > kDpMaxMessageBytes || (size > 0 && data == nullptr)) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (size > std::min<uint32_t>(rules_.maxMessageBytes, kDpMaxMessageBytes) ||
+        (size > 0 && data == nullptr)) {
         return DPERR_INVALIDPARAMS;
     }
-    std::lock_guard<std::mutex> hold(lock_);
     const NetResult state = StateLocked();
     if (state != DP_OK) {
         return state;
@@ -1111,8 +1335,26 @@ void SocketDirectPlay::IoLoop()
         if (listener != kNoSocket) {
             sockets.push_back(listener);
         }
+        NetSocket beacon;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            beacon = beacon_;
+        }
+        if (beacon != kNoSocket) {
+            sockets.push_back(beacon);
+        }
+        const size_t first = sockets.size();
+        // A connection whose reading waits (its allowance, the inbox) is not
+        // asked; the wait's time-out comes round to it again.
+        std::vector<ConnectionPtr> asked;
         for (const ConnectionPtr& c : connections) {
-            sockets.push_back(c->socket);
+            if (c->held) {
+                HandleFrames(c);
+            }
+            if (!c->held && c->in.size() < kMaxUnhandledBytes) {
+                asked.push_back(c);
+                sockets.push_back(c->socket);
+            }
         }
         std::unique_ptr<bool[]> readable(new bool[sockets.size() + 1]);
         const int ready = NetWaitReadable(sockets.data(), static_cast<int>(sockets.size()),
@@ -1120,16 +1362,15 @@ void SocketDirectPlay::IoLoop()
         if (stopIo_) {
             break;
         }
-        size_t first = 0;
-        if (listener != kNoSocket) {
-            first = 1;
-            if (ready > 0 && readable[0]) {
-                AcceptConnections(listener);
-            }
+        if (listener != kNoSocket && ready > 0 && readable[0]) {
+            AcceptConnections(listener);
         }
-        for (size_t i = 0; i < connections.size(); ++i) {
+        if (beacon != kNoSocket && ready > 0 && readable[first - 1]) {
+            AnswerSearches(beacon);
+        }
+        for (size_t i = 0; i < asked.size(); ++i) {
             if (ready > 0 && readable[first + i]) {
-                ReadFrom(connections[i]);
+                ReadFrom(asked[i]);
             }
         }
         KeepAlive();
@@ -1228,25 +1469,65 @@ void SocketDirectPlay::ReadFrom(const ConnectionPtr& c)
         return;
     }
     c->lastHeard = Clock::now();
+    c->bytesRead += static_cast<uint64_t>(got);
     c->in.insert(c->in.end(), chunk, chunk + got);
     HandleFrames(c);
 }
 
+// The host's allowance for reading one more frame of a guest: false (and
+// the connection held) when the guest has used it up or its messages fill
+// its share of the inbox.
+bool SocketDirectPlay::MayHandle(const ConnectionPtr& c, uint32_t size)
+{
+    const Clock::time_point now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - c->tokensAt).count();
+    c->tokensAt = now;
+    c->frameTokens = std::min(kRateBurstFrames, c->frameTokens + seconds * kRateFramesPerSecond);
+    c->byteTokens = std::min(kRateBurstBytes, c->byteTokens + seconds * kRateBytesPerSecond);
+    const bool full = c->player != 0 && inbox_.QueuedBytesFrom(c->player) >= kInboxShareBytes;
+    const bool spent = c->frameTokens < 1 || c->byteTokens < 0;
+    if (spent && !c->atPace) {
+        c->atPace = true;
+        c->atPaceSince = now;
+    } else if (c->frameTokens >= kRateBurstFrames / 2 && c->byteTokens >= kRateBurstBytes / 2) {
+        c->atPace = false;
+    }
+    if (spent || full) {
+        c->held = true;
+        c->lastHeard = now; // not heard because not asked
+        return false;
+    }
+    c->frameTokens -= 1;
+    c->byteTokens -= kSocketFrameHeaderBytes + size;
+    return true;
+}
+
 void SocketDirectPlay::HandleFrames(const ConnectionPtr& c)
 {
+    bool host;
+    uint32_t maxMessage;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        host = role_ == kHost;
+        maxMessage = rules_.maxMessageBytes;
+    }
+    c->held = false;
     size_t at = 0;
     while (c->in.size() - at >= kSocketFrameHeaderBytes) {
         const uint32_t size = GetU32(c->in.data() + at);
         const uint32_t kind = GetU32(c->in.data() + at + 4);
-        if (size > kSocketFrameMaxBody) {
+        if (size > MaxFrameBody(maxMessage)) {
             DropConnection(c);
             return;
         }
         if (c->in.size() - at < kSocketFrameHeaderBytes + size) {
             break;
         }
+        if (host && c->member && !MayHandle(c, size)) {
+            break;
+        }
         const uint8_t* body = c->in.data() + at + kSocketFrameHeaderBytes;
-        if (!BodySizeFits(kind, size, body) || !HandleFrame(c, kind, body, size)) {
+        if (!BodySizeFits(kind, size, body, maxMessage) || !HandleFrame(c, kind, body, size)) {
             DropConnection(c);
             return;
         }
@@ -1259,6 +1540,9 @@ bool SocketDirectPlay::HandleFrame(const ConnectionPtr& c, uint32_t kind, const 
                                    uint32_t size)
 {
     if (kind == kFramePing) {
+        if (size == 4) {
+            TakeAcknowledgement(c, GetU32(body));
+        }
         return true;
     }
     Role role;
@@ -1298,6 +1582,23 @@ bool SocketDirectPlay::HandleHostFrame(const ConnectionPtr& c, uint32_t kind, co
             return true;
         }
         NetResult admitted = guid == desc.guidInstance ? hub_.CheckJoin() : DPERR_NOSESSIONS;
+        char theirs[kSocketVersionBytes];
+        memcpy(theirs, body + 20, sizeof theirs);
+        theirs[kSocketVersionBytes - 1] = '\0';
+        char ours[kSocketVersionBytes];
+        VersionField(version_, ours);
+        if (admitted == DP_OK && strcmp(theirs, ours) != 0) {
+            std::vector<uint8_t> refused = StartFrame(kFrameRefusedVersion, 4 + sizeof ours);
+            PutU32(refused, static_cast<uint32_t>(kSocketErrVersion));
+            PutBytes(refused, ours, sizeof ours);
+            c->Queue(std::move(refused));
+            c->closeAfterFlush = true;
+            char from[16];
+            NetFormatAddress(c->peer, from);
+            Notice(kNoticeGuestVersionRefused, theirs,
+                   "refused a guest from %s: it runs version %s, this host %s", from, theirs, ours);
+            return true;
+        }
         if (admitted != DP_OK) {
             c->Queue(WordsFrame(kFrameRefused, {static_cast<uint32_t>(admitted)}));
             c->closeAfterFlush = true;
@@ -1325,11 +1626,16 @@ bool SocketDirectPlay::HandleHostFrame(const ConnectionPtr& c, uint32_t kind, co
         GetName(body + 4, name);
         DPID id = 0;
         const NetResult result = hub_.AddPlayer(c->endpoint, name, GetU32(body), &id);
+        if (result == DP_OK) {
+            c->player = id;
+        }
         c->Queue(WordsFrame(kFramePlayerCreated, {static_cast<uint32_t>(result), id}));
         return true;
     }
     case kFrameDestroyPlayer:
-        hub_.RemovePlayer(c->endpoint, GetU32(body));
+        if (hub_.RemovePlayer(c->endpoint, GetU32(body)) == DP_OK && c->player == GetU32(body)) {
+            c->player = 0;
+        }
         return true;
     case kFrameData: {
         const DPID from = GetU32(body);
@@ -1467,6 +1773,56 @@ void SocketDirectPlay::DropConnection(const ConnectionPtr& c)
     }
 }
 
+void SocketDirectPlay::TakeAcknowledgement(const ConnectionPtr& c, uint32_t readLow)
+{
+    // The peer's count is of bytes we queued: rebuilt from its low 32 bits
+    // against ours; a count beyond what we sent is not believed.
+    const uint64_t queued = c->QueuedTotal();
+    const uint32_t unread = static_cast<uint32_t>(queued) - readLow;
+    if (unread > queued - c->acked) {
+        return;
+    }
+    const uint64_t read = queued - unread;
+    if (read > c->acked) {
+        c->acked = read;
+        c->progressAt = Clock::now();
+    }
+}
+
+void SocketDirectPlay::AnswerSearches(NetSocket beacon)
+{
+    DpGuid application;
+    uint16_t port;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        application = hub_.Desc().guidApplication;
+        port = hostPort_;
+    }
+    // A bounded number a round: a flood of questions costs the game little.
+    for (int i = 0; i < 64; ++i) {
+        uint8_t query[64];
+        uint32_t from = 0;
+        uint16_t fromPort = 0;
+        const int got = NetDatagramReceive(beacon, query, sizeof query, &from, &fromPort);
+        if (got < 0) {
+            break;
+        }
+        DpGuid asked;
+        if (got != 20 || GetU32(query) != kSocketSearchMark) {
+            continue;
+        }
+        memcpy(asked.bytes, query + 4, 16);
+        const DpGuid none = {};
+        if (asked != none && asked != application) {
+            continue;
+        }
+        std::vector<uint8_t> answer;
+        PutU32(answer, kSocketAnswerMark);
+        PutU32(answer, port);
+        NetDatagramSend(beacon, from, fromPort, answer.data(), answer.size());
+    }
+}
+
 void SocketDirectPlay::KeepAlive()
 {
     std::vector<ConnectionPtr> connections;
@@ -1492,6 +1848,12 @@ void SocketDirectPlay::KeepAlive()
     }
     const auto keepAlive = std::chrono::milliseconds(KeepAliveMs());
     const auto silence = std::chrono::milliseconds(SilenceMs());
+    const auto stall = std::chrono::milliseconds(StallMs());
+    bool host;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        host = role_ == kHost;
+    }
     for (const ConnectionPtr& c : connections) {
         if (c->dropped) {
             continue;
@@ -1500,14 +1862,47 @@ void SocketDirectPlay::KeepAlive()
             DropConnection(c);
             continue;
         }
+        // Still waiting to be read (not a guest that has fallen quiet since).
+        if (host && c->member && c->atPace && c->held &&
+            now - c->atPaceSince > std::chrono::milliseconds(kFloodMs)) {
+            char from[16];
+            NetFormatAddress(c->peer, from);
+            Notice(kNoticeGuestFlooding, nullptr,
+                   "closed the guest at %s: it has sent faster than the host reads a guest for "
+                   "%d ms",
+                   from, kFloodMs);
+            DropConnection(c);
+            continue;
+        }
+        if (host && c->member) {
+            // A guest that leaves what we sent unread has stopped reading.
+            if (c->QueuedTotal() == c->acked) {
+                c->progressAt = now;
+            } else if (now - c->progressAt > stall) {
+                char from[16];
+                NetFormatAddress(c->peer, from);
+                Notice(kNoticeGuestStalled, nullptr,
+                       "closed the guest at %s: it has confirmed reading nothing for %lld ms", from,
+                       static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  now - c->progressAt)
+                                                  .count()));
+                DropConnection(c);
+                continue;
+            }
+        }
         if (c->closeAfterFlush) {
             if (c->Idle()) {
                 DropConnection(c);
             }
             continue;
         }
-        if (c->member && now - c->LastQueued() >= keepAlive) {
-            c->Queue(StartFrame(kFramePing, 0));
+        // A ping tells how much we have read: when all is quiet, and soon
+        // after we have read more.
+        if (c->member && (now - c->LastQueued() >= keepAlive ||
+                          (c->bytesRead != c->ackSent && now - c->ackSentAt >= keepAlive))) {
+            c->Queue(WordsFrame(kFramePing, {static_cast<uint32_t>(c->bytesRead)}));
+            c->ackSent = c->bytesRead;
+            c->ackSentAt = now;
         }
     }
 }
@@ -1550,11 +1945,53 @@ std::string GetSocketNetAddress()
         return Settings().address;
     }
     if (const char* text = getenv("KORVAN_NET_ADDRESS")) {
-        if (*text != '\0') {
-            return text;
-        }
+        return text; // empty: the local networks
     }
     return "127.0.0.1";
+}
+
+void SetSocketProgramVersion(const char* version)
+{
+    std::lock_guard<std::mutex> hold(Settings().lock);
+    Settings().versionSet = version != nullptr;
+    Settings().version = version != nullptr ? version : "";
+}
+
+std::string GetSocketProgramVersion()
+{
+    std::lock_guard<std::mutex> hold(Settings().lock);
+    return Settings().versionSet ? Settings().version : std::string(KORVAN_BUILD_VERSION);
+}
+
+size_t SocketWaitingBytesFrom(DirectPlay* object, DPID from)
+{
+    auto* socket = dynamic_cast<SocketDirectPlay*>(object);
+    return socket != nullptr ? socket->WaitingBytesFrom(from) : 0;
+}
+
+std::string SocketRefusingVersion(DirectPlay* object)
+{
+    auto* socket = dynamic_cast<SocketDirectPlay*>(object);
+    return socket != nullptr ? socket->RefusingVersion() : std::string();
+}
+
+void SetSocketNoticeSink(void (*sink)(const SocketNotice& notice))
+{
+    std::lock_guard<std::mutex> hold(Settings().lock);
+    Settings().noticeSink = sink;
+}
+
+void SetSocketStallLimit(int ms)
+{
+    std::lock_guard<std::mutex> hold(Settings().lock);
+    Settings().stallMs = ms;
+}
+
+void SetSocketMessageRules(DirectPlay* object, const DpMessageRules& rules)
+{
+    if (auto* socket = dynamic_cast<SocketDirectPlay*>(object)) {
+        socket->SetRules(rules);
+    }
 }
 
 void SetSocketKeepAlive(int intervalMs, int timeoutMs)
@@ -1572,6 +2009,9 @@ void ResetSocketNetSettings()
     Settings().address.clear();
     Settings().keepAliveMs = kDefaultKeepAliveMs;
     Settings().silenceMs = kDefaultSilenceMs;
+    Settings().stallMs = kDefaultStallMs;
+    Settings().versionSet = false;
+    Settings().version.clear();
 }
 
 uint16_t SocketHostPort(DirectPlay* host)

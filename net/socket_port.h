@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 typedef intptr_t NetSocket; // a SOCKET or a file descriptor
 const NetSocket kNoSocket = -1;
@@ -43,3 +44,20 @@ void NetClose(NetSocket socket);
 // error code in *error (may be null), when the name cannot be had or does
 // not resolve.
 bool NetOwnAddress(char* out, size_t bytes, int* error);
+
+// ---- datagrams (the local search) ----
+// A datagram socket bound to every address at port (0: any), which other
+// sockets of this machine may share, allowed to send broadcasts.
+NetSocket NetDatagramOpen(uint16_t port);
+// Sends one datagram to an IPv4 address (host order).
+bool NetDatagramSend(NetSocket socket, uint32_t address, uint16_t port, const void* data,
+                     size_t size);
+// Receives one waiting datagram: its size (-1 when none or on an error),
+// the sender's address (host order) and port.
+int NetDatagramReceive(NetSocket socket, void* buffer, size_t size, uint32_t* address,
+                       uint16_t* port);
+// The broadcast address of every IPv4 interface that is up (host order),
+// the loopback network's among them, without repeats.
+std::vector<uint32_t> NetBroadcastAddresses();
+// A dotted text of an IPv4 address (host order).
+void NetFormatAddress(uint32_t address, char out[16]);

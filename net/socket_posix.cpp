@@ -3,6 +3,8 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -11,7 +13,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -243,4 +247,89 @@ bool NetOwnAddress(char* out, size_t bytes, int* error)
     }
     out[n] = '\0';
     return true;
+}
+
+NetSocket NetDatagramOpen(uint16_t port)
+{
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) {
+        return kNoSocket;
+    }
+    // Several hosts of one machine share the search port (each hears the
+    // broadcast), whichever way another program asked to share it.
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+#ifdef SO_REUSEPORT
+    setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+#endif
+    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(port);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return kNoSocket;
+    }
+    return fd;
+}
+
+bool NetDatagramSend(NetSocket socket, uint32_t address, uint16_t port, const void* data,
+                     size_t size)
+{
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(address);
+    to.sin_port = htons(port);
+    return sendto(static_cast<int>(socket), data, size, 0, reinterpret_cast<sockaddr*>(&to),
+                  sizeof to) == static_cast<ssize_t>(size);
+}
+
+int NetDatagramReceive(NetSocket socket, void* buffer, size_t size, uint32_t* address,
+                       uint16_t* port)
+{
+    sockaddr_in from = {};
+    socklen_t length = sizeof from;
+    const ssize_t got = recvfrom(static_cast<int>(socket), buffer, size, MSG_DONTWAIT,
+                                 reinterpret_cast<sockaddr*>(&from), &length);
+    if (got < 0) {
+        return -1;
+    }
+    *address = ntohl(from.sin_addr.s_addr);
+    *port = ntohs(from.sin_port);
+    return static_cast<int>(got);
+}
+
+std::vector<uint32_t> NetBroadcastAddresses()
+{
+    std::vector<uint32_t> found;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) == 0) {
+        for (ifaddrs* at = list; at != nullptr; at = at->ifa_next) {
+            if (at->ifa_addr == nullptr || at->ifa_addr->sa_family != AF_INET ||
+                (at->ifa_flags & IFF_UP) == 0 || at->ifa_netmask == nullptr) {
+                continue;
+            }
+            const uint32_t own =
+                ntohl(reinterpret_cast<sockaddr_in*>(at->ifa_addr)->sin_addr.s_addr);
+            const uint32_t mask =
+                ntohl(reinterpret_cast<sockaddr_in*>(at->ifa_netmask)->sin_addr.s_addr);
+            const uint32_t broadcast = own | ~mask;
+            if (std::find(found.begin(), found.end(), broadcast) == found.end()) {
+                found.push_back(broadcast);
+            }
+        }
+        freeifaddrs(list);
+    }
+    const uint32_t loopback = 0x7FFFFFFFu; // 127.255.255.255
+    if (std::find(found.begin(), found.end(), loopback) == found.end()) {
+        found.push_back(loopback);
+    }
+    return found;
+}
+
+void NetFormatAddress(uint32_t address, char out[16])
+{
+    std::snprintf(out, 16, "%u.%u.%u.%u", (address >> 24) & 255u, (address >> 16) & 255u,
+                  (address >> 8) & 255u, address & 255u);
 }

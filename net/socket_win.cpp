@@ -9,6 +9,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -266,4 +268,97 @@ bool NetOwnAddress(char* out, size_t bytes, int* error)
     }
     out[n] = '\0';
     return true;
+}
+
+NetSocket NetDatagramOpen(uint16_t port)
+{
+    if (!StartWinsock()) {
+        return kNoSocket;
+    }
+    SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (s == INVALID_SOCKET) {
+        return kNoSocket;
+    }
+    // Several hosts of one machine share the search port (each hears the
+    // broadcast).
+    BOOL one = TRUE;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&one), sizeof one);
+    setsockopt(s, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&one), sizeof one);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(port);
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        closesocket(s);
+        return kNoSocket;
+    }
+    u_long nonBlocking = 1;
+    ioctlsocket(s, FIONBIO, &nonBlocking);
+    return static_cast<NetSocket>(s);
+}
+
+bool NetDatagramSend(NetSocket socket, uint32_t address, uint16_t port, const void* data,
+                     size_t size)
+{
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(address);
+    to.sin_port = htons(port);
+    return sendto(AsSocket(socket), static_cast<const char*>(data), static_cast<int>(size), 0,
+                  reinterpret_cast<sockaddr*>(&to), sizeof to) == static_cast<int>(size);
+}
+
+int NetDatagramReceive(NetSocket socket, void* buffer, size_t size, uint32_t* address,
+                       uint16_t* port)
+{
+    sockaddr_in from = {};
+    int length = sizeof from;
+    const int got = recvfrom(AsSocket(socket), static_cast<char*>(buffer), static_cast<int>(size),
+                             0, reinterpret_cast<sockaddr*>(&from), &length);
+    if (got == SOCKET_ERROR) {
+        return -1;
+    }
+    *address = ntohl(from.sin_addr.s_addr);
+    *port = ntohs(from.sin_port);
+    return got;
+}
+
+std::vector<uint32_t> NetBroadcastAddresses()
+{
+    std::vector<uint32_t> found;
+    if (StartWinsock()) {
+        SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        if (s != INVALID_SOCKET) {
+            INTERFACE_INFO list[32];
+            DWORD bytes = 0;
+            if (WSAIoctl(s, SIO_GET_INTERFACE_LIST, nullptr, 0, list, sizeof list, &bytes, nullptr,
+                         nullptr) == 0) {
+                const DWORD count = bytes / sizeof list[0];
+                for (DWORD i = 0; i < count; ++i) {
+                    if ((list[i].iiFlags & IFF_UP) == 0) {
+                        continue;
+                    }
+                    const uint32_t own = ntohl(list[i].iiAddress.AddressIn.sin_addr.s_addr);
+                    const uint32_t mask = ntohl(list[i].iiNetmask.AddressIn.sin_addr.s_addr);
+                    const uint32_t broadcast = own | ~mask;
+                    if (std::find(found.begin(), found.end(), broadcast) == found.end()) {
+                        found.push_back(broadcast);
+                    }
+                }
+            }
+            closesocket(s);
+        }
+    }
+    for (uint32_t always : {0xFFFFFFFFu, 0x7FFFFFFFu}) {
+        if (std::find(found.begin(), found.end(), always) == found.end()) {
+            found.push_back(always);
+        }
+    }
+    return found;
+}
+
+void NetFormatAddress(uint32_t address, char out[16])
+{
+    std::snprintf(out, 16, "%u.%u.%u.%u", (address >> 24) & 255u, (address >> 16) & 255u,
+                  (address >> 8) & 255u, address & 255u);
 }

@@ -33,6 +33,8 @@ enum : UINT {
     UM_REVEAL_DONE = WM_USER + 2038,          // target window: a reveal effect has finished
     UM_OPEN_BUILTIN_MAP = WM_USER + 2039,     // main frame: open the built-in map as a new game
     UM_KEEP_OWNED_ABOVE = WM_USER + 2040,     // main frame: its owned windows back above it
+    UM_NET_VERSION_REFUSED = WM_USER + 2041,  // main frame: lParam = heap copy of a guest's
+                                              // version the transport refused (freed there)
 };
 
 // ---- the id of the first MDI child (the MDI client numbers its children from it) ----

@@ -927,6 +927,9 @@ TEST_F(NetGameTest, MalformedAndForgedMessagesAreDroppedAndLogged)
         {"chat in another's name", true, g1, goodChatAsSlot2},
         {"version of slot 0", true, g1, Words({NETMSG_VERSION, 0, 0, 0, 0, 0})},
         {"vote of slot 5", true, g1, Words({NETMSG_VOTE, 5, 1})},
+        // Its version was taken when it joined: another changes its tag and
+        // sends the list round again no more.
+        {"a second version", true, g1, Words({NETMSG_VERSION, 1, 0x00392C39, 0, 0, 0})},
         {"leave in the host's name", true, g2, Words({KVCMSG_DISCCONECT, 0})},
         {"huge file header", true, g1, hugeHeader},
         {"block without a header", true, g1, orphanBlock},

@@ -9,11 +9,13 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "net/direct_play.h"
+#include "net/dp_hub.h"
 #include "net/fake_direct_play.h"
 #include "net/socket_direct_play.h"
 #include "net/socket_port.h"
@@ -830,6 +832,15 @@ std::vector<uint8_t> Frame(uint32_t kind, const std::vector<uint8_t>& body)
     return frame;
 }
 
+// An empty ping, made by hand (Frame of an empty body meets the same
+// misreading).
+std::vector<uint8_t> PingFrame()
+{
+    std::vector<uint8_t> frame(8, 0);
+    frame[4] = static_cast<uint8_t>(kFramePing);
+    return frame;
+}
+
 void PutWord(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i) {
@@ -905,6 +916,19 @@ std::vector<uint8_t> MarkedGuid(const DpGuid& guid)
     return body;
 }
 
+// A join's body: the mark, the instance and this program's version.
+std::vector<uint8_t> JoinBody(const DpGuid& instance, std::string version = "")
+{
+    std::vector<uint8_t> body = MarkedGuid(instance);
+    if (version.empty()) {
+        version = GetSocketProgramVersion();
+    }
+    version.resize(kSocketVersionBytes - 1);
+    body.insert(body.end(), version.begin(), version.end());
+    body.push_back(0);
+    return body;
+}
+
 class SocketProviderTest : public DirectPlayProviderTest {
 protected:
     std::unique_ptr<RawPeer> Connect(Node& host)
@@ -950,7 +974,7 @@ TEST_P(SocketProviderTest, MalformedFramesCloseOnlyTheirConnection)
     // A joined peer that sends in another player's name is closed, and its
     // player is destroyed.
     auto peer = Connect(*host);
-    ASSERT_TRUE(peer->Send(Frame(kFrameJoin, MarkedGuid(Instance(*host)))));
+    ASSERT_TRUE(peer->Send(Frame(kFrameJoin, JoinBody(Instance(*host)))));
     uint32_t kind = 0;
     std::vector<uint8_t> body;
     ASSERT_TRUE(peer->Read(&kind, &body));
@@ -1014,7 +1038,7 @@ TEST_P(SocketProviderTest, TheLobbyAnswersDuringAFloodAndDropsConnectionsThatOnl
     bool closed = false;
     while (!closed &&
            std::chrono::steady_clock::now() - started < std::chrono::milliseconds(4000)) {
-        pinger->Send(Frame(kFramePing, {}));
+        pinger->Send(PingFrame());
         bool readable = false;
         uint8_t byte;
         closed = NetWaitReadable(&pinger->socket, 1, 200, &readable) == 1 &&
@@ -1139,11 +1163,345 @@ TEST_P(SocketProviderTest, PortAndAddressComeFromTheSetterTheEnvironmentOrTheDef
     SetSocketNetAddress("10.0.0.1");
     EXPECT_EQ(24100, GetSocketNetPort());
     EXPECT_EQ("10.0.0.1", GetSocketNetAddress());
+    // Set but empty: the local networks.
+    ResetSocketNetSettings();
+    setenv("KORVAN_NET_ADDRESS", "", 1);
+    EXPECT_EQ("", GetSocketNetAddress());
     unsetenv("KORVAN_NET_PORT");
     unsetenv("KORVAN_NET_ADDRESS");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sockets, SocketProviderTest, ::testing::Values(1));
+
+// ---- the program's rules, floods, stalls, versions and the local search ----
+
+// The rules the program sets on its objects.
+DpMessageRules GameRules()
+{
+    DpMessageRules rules;
+    rules.maxMessageBytes = 16 + 10240; // the largest message: a file block
+    rules.guestsReachHostOnly = true;
+    return rules;
+}
+
+class SocketRulesTest : public SocketProviderTest {
+protected:
+    std::unique_ptr<Node> MakeRuledNode()
+    {
+        auto node = MakeNode();
+        SetSocketMessageRules(node->dp.get(), GameRules());
+        return node;
+    }
+    std::unique_ptr<Node> MakeRuledHost()
+    {
+        auto host = MakeRuledNode();
+        EXPECT_EQ(DP_OK, host->dp->Open(HostDesc(4, "Ruled"), DPOPEN_CREATE));
+        EXPECT_EQ(DP_OK, host->dp->CreatePlayer(&host->id, "Host", &host->event, nullptr, 0,
+                                                DPPLAYER_SERVERPLAYER));
+        PublishHost(*host);
+        return host;
+    }
+    // A raw peer that joined and made a player (its id in *id).
+    std::unique_ptr<RawPeer> JoinRaw(Node& host, DPID* id)
+    {
+        auto peer = Connect(host);
+        EXPECT_TRUE(peer->Send(Frame(kFrameJoin, JoinBody(Instance(host)))));
+        std::vector<uint8_t> create;
+        PutWord(create, 0);
+        create.resize(4 + kDpShortNameBytes, 0);
+        memcpy(create.data() + 4, "Raw", 3);
+        EXPECT_TRUE(peer->Send(Frame(kFrameCreatePlayer, create)));
+        uint32_t kind = 0;
+        std::vector<uint8_t> body;
+        do {
+            if (!peer->Read(&kind, &body)) {
+                ADD_FAILURE() << "no player for the raw peer";
+                return peer;
+            }
+        } while (kind != kFramePlayerCreated);
+        EXPECT_EQ(static_cast<uint32_t>(DP_OK), Word(body, 0));
+        *id = Word(body, 4);
+        return peer;
+    }
+    static std::vector<uint8_t> DataFrame(DPID from, DPID to, const std::vector<uint8_t>& message)
+    {
+        std::vector<uint8_t> body;
+        PutWord(body, from);
+        PutWord(body, to);
+        body.insert(body.end(), message.begin(), message.end());
+        return Frame(kFrameData, body);
+    }
+    // Receives until nothing waits: the number of data messages from `from`
+    // and whether they came numbered in order from *next on.
+    static size_t Drain(Node& node, DPID from, uint32_t* next, bool* inOrder)
+    {
+        size_t count = 0;
+        for (;;) {
+            std::vector<uint8_t> buffer(16384);
+            uint32_t size = static_cast<uint32_t>(buffer.size());
+            DPID sender = 0, to = 0;
+            if (node.dp->Receive(&sender, &to, DPRECEIVE_ALL, buffer.data(), &size) != DP_OK) {
+                return count;
+            }
+            if (sender == from) {
+                count += 1;
+                buffer.resize(size);
+                if (size < 4 || Word(buffer, 0) != *next) {
+                    *inOrder = false;
+                }
+                *next += 1;
+            }
+        }
+    }
+};
+
+TEST_P(SocketRulesTest, TheProgramsRulesBoundMessagesAndKeepGuestsToTheHost)
+{
+    auto host = MakeRuledHost();
+    auto a = MakeRuledNode();
+    ASSERT_EQ(DP_OK, JoinOnly(*a));
+    ASSERT_EQ(DP_OK, a->dp->CreatePlayer(&a->id, "A", &a->event, nullptr, 0, 0));
+    auto b = MakeRuledNode();
+    ASSERT_EQ(DP_OK, JoinOnly(*b));
+    ASSERT_EQ(DP_OK, b->dp->CreatePlayer(&b->id, "B", &b->event, nullptr, 0, 0));
+
+    // A guest's words to all reach the host only, to another guest nobody;
+    // the host's own to all reach everybody.
+    ASSERT_EQ(DP_OK, a->Send(DPID_ALLPLAYERS, "a to all"));
+    EXPECT_EQ("a to all", host->NextData().Text());
+    ASSERT_EQ(DP_OK, a->Send(b->id, "a to b"));
+    ASSERT_EQ(DP_OK, a->Send(DPID_SERVERPLAYER, "a to host"));
+    EXPECT_EQ("a to host", host->NextData().Text());
+    ASSERT_EQ(DP_OK, host->Send(DPID_ALLPLAYERS, "host to all"));
+    EXPECT_EQ("host to all", b->NextData().Text());
+    EXPECT_EQ("host to all", a->NextData().Text());
+
+    // The largest message travels; one byte more is refused at the sender
+    // and, sent by hand, closes the connection.
+    const std::string largest(16 + 10240, 'x');
+    EXPECT_EQ(DPERR_INVALIDPARAMS, a->Send(DPID_SERVERPLAYER, largest + "y"));
+    ASSERT_EQ(DP_OK, a->Send(DPID_SERVERPLAYER, largest));
+    EXPECT_EQ(largest, host->NextData().Text());
+    DPID rawId = 0;
+    auto raw = JoinRaw(*host, &rawId);
+    ASSERT_TRUE(raw->Send(
+        DataFrame(rawId, DPID_SERVERPLAYER, std::vector<uint8_t>(largest.begin(), largest.end()))));
+    EXPECT_EQ(largest, host->NextData().Text());
+    std::vector<uint8_t> junk(16 + 10240 + 1, 0xEE);
+    ASSERT_TRUE(raw->Send(DataFrame(rawId, DPID_ALLPLAYERS, junk)));
+    EXPECT_TRUE(raw->Closed());
+    // Nobody received the junk: the host sees the raw player go, the guest
+    // nothing but the host's next words.
+    Received r = host->Next();
+    while (r.result == DP_OK && r.from == DPID_SYSMSG && r.Type() != DPSYS_DESTROYPLAYERORGROUP) {
+        r = host->Next();
+    }
+    EXPECT_EQ(DPSYS_DESTROYPLAYERORGROUP, r.Type());
+    ASSERT_EQ(DP_OK, host->Send(b->id, "after"));
+    EXPECT_EQ("after", b->NextData().Text());
+}
+
+TEST_P(SocketRulesTest, AFloodingGuestFillsOnlyItsShareOfTheHostsInbox)
+{
+    auto host = MakeRuledHost();
+    DPID rawId = 0;
+    auto raw = JoinRaw(*host, &rawId);
+    EXPECT_EQ(DPSYS_CREATEPLAYERORGROUP, host->Next().Type());
+    // 600 messages of 1000 bytes at once, the host's program not receiving.
+    const uint32_t kCount = 600;
+    std::vector<uint8_t> flood;
+    for (uint32_t i = 0; i < kCount; ++i) {
+        std::vector<uint8_t> message;
+        PutWord(message, i);
+        message.resize(1000, static_cast<uint8_t>(i));
+        const std::vector<uint8_t> frame = DataFrame(rawId, DPID_SERVERPLAYER, message);
+        flood.insert(flood.end(), frame.begin(), frame.end());
+    }
+    ASSERT_TRUE(raw->Send(flood));
+    // The share (256 KiB) fills, and then at most the message that reached
+    // it waits beyond, however long the program leaves them.
+    ASSERT_TRUE(
+        WaitFor([&] { return SocketWaitingBytesFrom(host->dp.get(), rawId) >= 256u << 10; }));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LE(SocketWaitingBytesFrom(host->dp.get(), rawId), (256u << 10) + 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    // The rest follows, in order, once the program receives.
+    uint32_t next = 0;
+    bool inOrder = true;
+    size_t total = 0;
+    for (int waited = 0; total < kCount && waited < 20000; waited += 20) {
+        total += Drain(*host, rawId, &next, &inOrder);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(kCount, total);
+    EXPECT_TRUE(inOrder);
+}
+
+TEST_P(SocketRulesTest, AGuestThatStopsReadingIsClosedAndTheOthersPlayOn)
+{
+    SetSocketKeepAlive(100, 5000);
+    SetSocketStallLimit(600);
+    auto host = MakeRuledHost();
+    auto reader = MakeRuledNode();
+    ASSERT_EQ(DP_OK, JoinOnly(*reader));
+    ASSERT_EQ(DP_OK,
+              reader->dp->CreatePlayer(&reader->id, "Reader", &reader->event, nullptr, 0, 0));
+    DPID rawId = 0;
+    auto raw = JoinRaw(*host, &rawId);
+    // The raw guest keeps its connection alive (empty pings) and reads
+    // nothing; the host sends to both.
+    std::atomic<bool> done{false};
+    std::thread pinger([&] {
+        while (!done) {
+            raw->Send(PingFrame());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    ASSERT_EQ(DP_OK, host->Send(DPID_ALLPLAYERS, "to both"));
+    DPID destroyed = 0;
+    const bool seen = WaitFor([&] {
+        Received r = host->Next();
+        if (r.result == DP_OK && r.Type() == DPSYS_DESTROYPLAYERORGROUP) {
+            DpSysDestroyPlayer sys;
+            memcpy(&sys, r.data.data(), sizeof sys);
+            destroyed = sys.dpId;
+        }
+        return destroyed != 0;
+    });
+    done = true;
+    pinger.join();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(rawId, destroyed);
+    // The guest that reads stayed through it all.
+    ASSERT_EQ(DP_OK, host->Send(reader->id, "still here"));
+    Received r = reader->NextData();
+    while (r.result == DP_OK && r.Text() == "to both") {
+        r = reader->NextData();
+    }
+    EXPECT_EQ("still here", r.Text());
+    ASSERT_EQ(DP_OK, reader->Send(DPID_SERVERPLAYER, "and answers"));
+    EXPECT_EQ("and answers", host->NextData().Text());
+}
+
+TEST_P(SocketRulesTest, AGuestThatKeepsTheHostReadingAtItsPaceIsClosed)
+{
+    auto host = MakeRuledHost();
+    DPID rawId = 0;
+    auto raw = JoinRaw(*host, &rawId);
+    EXPECT_EQ(DPSYS_CREATEPLAYERORGROUP, host->Next().Type());
+    // Frames as fast as the connection takes them (pings: nothing reaches
+    // the inbox, only the pace counts).
+    std::atomic<bool> done{false};
+    std::thread flooder([&] {
+        std::vector<uint8_t> pings;
+        for (int i = 0; i < 4096; ++i) {
+            const std::vector<uint8_t> ping = PingFrame();
+            pings.insert(pings.end(), ping.begin(), ping.end());
+        }
+        while (!done && raw->Send(pings)) {
+        }
+    });
+    DPID destroyed = 0;
+    for (int waited = 0; waited < 30000 && destroyed == 0; waited += 100) {
+        Received r = host->Next();
+        if (r.result == DP_OK && r.Type() == DPSYS_DESTROYPLAYERORGROUP) {
+            DpSysDestroyPlayer sys;
+            memcpy(&sys, r.data.data(), sizeof sys);
+            destroyed = sys.dpId;
+        }
+    }
+    done = true;
+    NetShutdown(raw->socket);
+    flooder.join();
+    EXPECT_EQ(rawId, destroyed);
+}
+
+std::mutex gNoticeLock;
+std::vector<std::string> gNotices;
+std::vector<SocketNoticeKind> gNoticeKinds;
+void TakeNotice(const SocketNotice& notice)
+{
+    std::lock_guard<std::mutex> hold(gNoticeLock);
+    gNotices.push_back(notice.text);
+    gNoticeKinds.push_back(notice.kind);
+    // The other side's version comes apart as well.
+    EXPECT_STREQ(notice.kind == kNoticeGuestVersionRefused ? "1.0.0.0+bbbb" : "1.0.0.0+aaaa",
+                 notice.version);
+}
+
+TEST_P(SocketRulesTest, AJoinOfAnotherVersionIsRefusedOnBothSides)
+{
+    {
+        std::lock_guard<std::mutex> hold(gNoticeLock);
+        gNotices.clear();
+        gNoticeKinds.clear();
+    }
+    SetSocketNoticeSink(TakeNotice);
+    SetSocketProgramVersion("1.0.0.0+aaaa");
+    auto host = MakeRuledHost();
+    SetSocketProgramVersion("1.0.0.0+bbbb");
+    auto guest = MakeRuledNode();
+    EXPECT_EQ(kSocketErrVersion, JoinOnly(*guest));
+    EXPECT_EQ("1.0.0.0+aaaa", SocketRefusingVersion(guest.get()->dp.get()));
+    ASSERT_TRUE(WaitFor([] {
+        std::lock_guard<std::mutex> hold(gNoticeLock);
+        return gNotices.size() >= 2;
+    }));
+    {
+        std::lock_guard<std::mutex> hold(gNoticeLock);
+        for (const std::string& notice : gNotices) {
+            EXPECT_NE(std::string::npos, notice.find("1.0.0.0+aaaa")) << notice;
+            EXPECT_NE(std::string::npos, notice.find("1.0.0.0+bbbb")) << notice;
+        }
+        EXPECT_EQ(1,
+                  std::count(gNoticeKinds.begin(), gNoticeKinds.end(), kNoticeGuestVersionRefused));
+        EXPECT_EQ(1,
+                  std::count(gNoticeKinds.begin(), gNoticeKinds.end(), kNoticeHostVersionRefused));
+    }
+    // The same version joins.
+    SetSocketProgramVersion("1.0.0.0+aaaa");
+    auto same = MakeRuledNode();
+    EXPECT_EQ(DP_OK, JoinOnly(*same));
+    EXPECT_EQ("", SocketRefusingVersion(same->dp.get()));
+    SetSocketNoticeSink(nullptr);
+}
+
+TEST_P(SocketRulesTest, AnEmptyAddressFindsTheHostsOfTheLocalNetworks)
+{
+    auto first = MakeRuledHost();
+    auto second = MakeRuledHost();
+    SetSocketNetAddress("");
+    const DpGuid wanted[2] = {Instance(*first), Instance(*second)};
+    auto guest = MakeRuledNode();
+    std::vector<DpSessionDesc> sessions;
+    auto foundBoth = [&] {
+        FoundSessions found;
+        EXPECT_EQ(DP_OK, guest->dp->EnumSessions(AppDesc(kApp), 0, CollectSession, &found,
+                                                 DPENUMSESSIONS_ALL | DPENUMSESSIONS_ASYNC));
+        sessions = found.sessions;
+        int seen = 0;
+        for (const DpGuid& w : wanted) {
+            seen += std::any_of(sessions.begin(), sessions.end(),
+                                [&w](const DpSessionDesc& d) { return d.guidInstance == w; });
+        }
+        return seen == 2;
+    };
+    ASSERT_TRUE(WaitFor(foundBoth));
+    // Each host once, though heard on more than one network.
+    for (const DpGuid& w : wanted) {
+        EXPECT_EQ(1, std::count_if(sessions.begin(), sessions.end(),
+                                   [&w](const DpSessionDesc& d) { return d.guidInstance == w; }));
+    }
+    DpSessionDesc join = AppDesc(kApp);
+    join.guidInstance = wanted[1];
+    ASSERT_EQ(DP_OK, guest->dp->Open(join, DPOPEN_JOIN));
+    ASSERT_EQ(DP_OK, guest->dp->CreatePlayer(&guest->id, "G", &guest->event, nullptr, 0, 0));
+    ASSERT_EQ(DP_OK, guest->Send(DPID_SERVERPLAYER, "found you"));
+    EXPECT_EQ("found you", second->NextData().Text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sockets, SocketRulesTest, ::testing::Values(1));
 #endif
 
 } // namespace

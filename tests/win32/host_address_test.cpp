@@ -1,5 +1,6 @@
 // The address prompt of the session search: filled from the settings file,
-// a wrong entry refused with a box (the prompt stays), a good one kept.
+// a wrong entry refused with a box (the prompt stays), a good one kept, an
+// empty one (the local networks) as well.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -98,6 +99,28 @@ TEST_F(HostAddressTest, DefaultsThenKeepsWhatWasEntered)
     EXPECT_EQ(again.shownAddress, "192.168.1.20");
     EXPECT_EQ(again.shownPort, "24001");
     EXPECT_STREQ(other, "unchanged");
+}
+
+// Left empty, the address asks the local networks: taken, kept and shown
+// empty the next time.
+TEST_F(HostAddressTest, AnEmptyAddressIsTakenAndKept)
+{
+    PromptScript script = {"", "24002", false, 0, false, "", ""};
+    gScript = &script;
+    char address[64] = "x";
+    uint16_t port = 0;
+    ASSERT_TRUE(AskHostAddress(nullptr, address, sizeof address, &port));
+    EXPECT_EQ(script.boxes, 1); // the wrong entry before it only
+    EXPECT_STREQ(address, "");
+    EXPECT_EQ(port, 24002);
+    char loaded[64] = "x";
+    LoadHostAddressSettings(loaded, sizeof loaded, &port);
+    EXPECT_STREQ(loaded, "");
+    PromptScript again = {"", "", true, 0, false, "", ""};
+    gScript = &again;
+    EXPECT_FALSE(AskHostAddress(nullptr, loaded, sizeof loaded, &port));
+    EXPECT_EQ(again.shownAddress, "");
+    EXPECT_EQ(again.shownPort, "24002");
 }
 
 TEST_F(HostAddressTest, WrongStoredValuesReadAsDefaults)

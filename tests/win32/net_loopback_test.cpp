@@ -499,4 +499,63 @@ TEST_F(NetSocketsInProcessTest, HostRelaysBetweenGuestsAndTheirEndsAreSeen)
     EXPECT_EQ(DPERR_CONNECTIONLOST, b.dp->Send(b.id, DPID_SERVERPLAYER, DPSEND_GUARANTEED, "x", 1));
 }
 
+// An empty search address asks the local networks: both hosts of this
+// machine answer the broadcast (they share its port) and are listed once.
+TEST_F(NetSocketsInProcessTest, AnEmptyAddressFindsEveryHostOfThisMachine)
+{
+    Peer hosts[2];
+    DpGuid instances[2];
+    for (Peer& host : hosts) {
+        DpSessionDesc desc = {};
+        desc.dwSize = kDpSessionDescSize;
+        desc.guidApplication = kInProcessApp;
+        desc.dwMaxPlayers = 4;
+        strcpy(desc.sessionName, "Found");
+        ASSERT_EQ(DP_OK, host.dp->Open(desc, DPOPEN_CREATE));
+        ASSERT_EQ(DP_OK, host.dp->CreatePlayer(&host.id, "Host", &host.event, nullptr, 0,
+                                               DPPLAYER_SERVERPLAYER));
+        uint32_t size = sizeof desc;
+        ASSERT_EQ(DP_OK, host.dp->GetSessionDesc(&desc, &size));
+        instances[&host - hosts] = desc.guidInstance;
+    }
+    SetSocketNetAddress("");
+    Peer guest;
+    DpSessionDesc filter = {};
+    filter.dwSize = kDpSessionDescSize;
+    filter.guidApplication = kInProcessApp;
+    struct Found {
+        std::vector<DpGuid> instances;
+    } found;
+    auto collect = [](const DpSessionDesc* desc, uint32_t*, uint32_t flags, void* context) {
+        if ((flags & DPESC_TIMEDOUT) == 0) {
+            static_cast<Found*>(context)->instances.push_back(desc->guidInstance);
+        }
+        return true;
+    };
+    auto count = [&found](const DpGuid& instance) {
+        return std::count(found.instances.begin(), found.instances.end(), instance);
+    };
+    for (int waited = 0; waited < kLineWaitMs; waited += 50) {
+        found.instances.clear();
+        ASSERT_EQ(DP_OK, guest.dp->EnumSessions(filter, 0, collect, &found,
+                                                DPENUMSESSIONS_ALL | DPENUMSESSIONS_ASYNC));
+        if (count(instances[0]) > 0 && count(instances[1]) > 0) {
+            break;
+        }
+        Sleep(50);
+    }
+    EXPECT_EQ(1, count(instances[0]));
+    EXPECT_EQ(1, count(instances[1]));
+    filter.guidInstance = instances[1];
+    ASSERT_EQ(DP_OK, guest.dp->Open(filter, DPOPEN_JOIN));
+    ASSERT_EQ(DP_OK, guest.dp->CreatePlayer(&guest.id, "G", &guest.event, nullptr, 0, 0));
+    ASSERT_EQ(DP_OK, guest.dp->Send(guest.id, DPID_SERVERPLAYER, DPSEND_GUARANTEED, "hi", 2));
+    DPID from = 0;
+    std::vector<uint8_t> message;
+    do {
+        message = hosts[1].Next(&from);
+    } while (from == DPID_SYSMSG && !message.empty());
+    EXPECT_EQ(std::string("hi"), std::string(message.begin(), message.end()));
+}
+
 } // namespace

@@ -350,6 +350,46 @@ TEST_F(NetSetupTest, FailedJoinShowsTheBoxAndStays)
     EXPECT_FALSE(gNetGamePtr->IsReceiveThreadRunning());
 }
 
+// A host of another build refuses the join: the box names both versions.
+TEST_F(NetSetupTest, AJoinRefusedForItsVersionNamesBothVersions)
+{
+    InstallSocketDirectPlay();
+    SetSocketNetPort(0);
+    SetSocketProgramVersion("1.0.0.0+host");
+    DirectPlay* made = nullptr;
+    ASSERT_EQ(CreateSocketDirectPlay(&made), DP_OK);
+    std::unique_ptr<DirectPlay> host(made);
+    ASSERT_EQ(host->InitializeConnection(DPSPGUID_TCPIP.bytes, sizeof DPSPGUID_TCPIP.bytes, 0),
+              DP_OK);
+    DpSessionDesc desc = ListedSession(1, "Battle", 0, 4);
+    ASSERT_EQ(host->Open(desc, DPOPEN_CREATE), DP_OK);
+    NetEvent event;
+    DPID id = 0;
+    ASSERT_EQ(host->CreatePlayer(&id, "Host", &event, nullptr, 0, DPPLAYER_SERVERPLAYER), DP_OK);
+    SetSocketNetAddress(("127.0.0.1:" + std::to_string(SocketHostPort(host.get()))).c_str());
+    SetSocketProgramVersion("1.0.0.0+guest");
+
+    gNetGamePtr->OpenNetSession();
+    ChooseFirstConnection();
+    ASSERT_EQ(ShowNetConnectDialog(nullptr, false), 1);
+    steps_["#104"] = [&](HWND dialog) {
+        Press(dialog, IDC_SESSION_SEARCH_BUTTON);
+        // The search's own line first, then the session.
+        EXPECT_TRUE(win_test::PumpUntil(
+            [&] { return ListLines(dialog) == std::vector<std::string>{"Battle (1人/4人中)"}; }));
+        SendDlgItemMessageA(dialog, IDC_NET_DIALOG_LIST, LB_SETCURSEL, 0, 0);
+        Press(dialog, IDOK);
+        Press(dialog, IDCANCEL);
+    };
+    SetLocalGame(0);
+    EXPECT_EQ(RunHostSelectDialog(nullptr), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "ホストのプログラムのバージョン（1.0.0.0+host）がこのプログラム"
+                              "（1.0.0.0+guest）と違うため、参加できません。");
+    EXPECT_EQ(boxes_[0].caption, "KorvanⅡ");
+    host->Close();
+}
+
 TEST_F(NetSetupTest, ConnectWaitEnablesDecisionOnceAGuestIsListed)
 {
     HostHere();
