@@ -3,8 +3,8 @@
 // "ZR for Windows", and the live switch bytes gEnvSettings.
 //
 // The reading and writing rules are here, over a small key store, so they run
-// natively in tests; the Win32 store over the private-profile functions and
-// ReadSettings / WriteSettings themselves are in the frame.
+// natively in tests; ReadSettings / WriteSettings run them over the file's
+// private-profile keys (settings_file.cpp).
 #pragma once
 
 #include <cstddef>
@@ -64,7 +64,8 @@ public:
 int ReadSettingsFrom(SettingsStore* store, const char* programFolder, Settings* settings);
 int WriteSettingsTo(SettingsStore* store, Settings* settings);
 
-// ReadSettings / WriteSettings over "kvwin.ini" (Win32 build).
+// ReadSettings / WriteSettings over "kvwin.ini" of the program folder (the
+// native build has no such file: every key takes its default).
 int ReadSettings();
 int WriteSettings();
 

@@ -222,4 +222,28 @@ TEST_F(SettingsTest, DataPathsAndBoundedFilePaths)
     EXPECT_TRUE(IsDataFileMissing("no-such-folder-here/", "nothing.bin"));
 }
 
+#ifndef _WIN32
+// The native build keeps no settings file: ReadSettings gives what a missing
+// file gives, and WriteSettings stores nothing (the Win32 file is
+// settings_file_test's).
+TEST_F(SettingsTest, NativeSettingsFileReadsAsMissing)
+{
+    const std::string savedFolder = GetProgramDir();
+    SetProgramFolder("C:\\A\\B\\");
+    MemoryStore store;
+    std::memset(settings(), 0xEE, sizeof(Settings));
+    std::memset(&gEnvSettings, 0xEE, sizeof gEnvSettings);
+    ASSERT_EQ(ReadSettingsFrom(&store, GetProgramDir(), settings()), 1);
+    const Settings expected = *settings();
+    const EnvSettings expectedSwitches = gEnvSettings;
+    std::memset(settings(), 0xEE, sizeof(Settings));
+    std::memset(&gEnvSettings, 0xEE, sizeof gEnvSettings);
+    EXPECT_EQ(ReadSettings(), 1);
+    EXPECT_EQ(std::memcmp(settings(), &expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(&gEnvSettings, &expectedSwitches, sizeof gEnvSettings), 0);
+    EXPECT_EQ(WriteSettings(), 1);
+    SetProgramFolder(savedFolder.c_str());
+}
+#endif
+
 } // namespace

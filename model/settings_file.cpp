@@ -1,15 +1,18 @@
 // ReadSettings and WriteSettings over "kvwin.ini" in the program folder,
-// section "ZR for Windows", through the private-profile functions. The rules
-// (keys, defaults, what is written back) are the core's settings code.
-#include <windows.h>
-
+// section "ZR for Windows", through the private-profile keys
+// (common/profile_file.h). The rules (keys, defaults, what is written back)
+// are settings.cpp's.
 #include <cstdio>
 
+#include "common/profile_file.h"
 #include "common/program_folder.h"
 #include "model/game_data.h"
 #include "model/settings.h"
 
 namespace {
+
+// Room for the longest program folder (259 characters) and the file name.
+constexpr size_t kSettingsPathSize = 260 + 16;
 
 class ProfileSettingsStore : public SettingsStore {
 public:
@@ -21,20 +24,19 @@ public:
             std::snprintf(out, size, "%s", fallback);
             return;
         }
-        GetPrivateProfileStringA(kSettingsSection, key, fallback, out, static_cast<DWORD>(size),
-                                 path_);
+        ReadProfileText(path_, kSettingsSection, key, fallback, out, size);
     }
 
     int ReadInt(const char* key, int fallback) override
     {
         if (path_[0] == '\0')
             return fallback;
-        return static_cast<int>(GetPrivateProfileIntA(kSettingsSection, key, fallback, path_));
+        return ReadProfileInt(path_, kSettingsSection, key, fallback);
     }
 
     bool WriteText(const char* key, const char* text) override
     {
-        return WritePrivateProfileStringA(kSettingsSection, key, text, path_) != 0;
+        return WriteProfileText(path_, kSettingsSection, key, text);
     }
 
 private:
@@ -51,7 +53,7 @@ bool MakeSettingsPath(char* path, size_t size)
 
 int ReadSettings()
 {
-    char path[MAX_PATH + 16];
+    char path[kSettingsPathSize];
     Settings* settings = GetSettings();
     if (!settings)
         return 0;
@@ -65,13 +67,13 @@ int ReadSettings()
 
 int WriteSettings()
 {
-    char path[MAX_PATH + 16];
+    char path[kSettingsPathSize];
     Settings* settings = GetSettings();
     if (!settings || !MakeSettingsPath(path, sizeof path))
         return 1;
     ProfileSettingsStore store(path);
     WriteSettingsTo(&store, settings);
     // Private-profile writes are cached; flush them to the file now.
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, path);
+    FlushProfileFile(path);
     return 1;
 }
