@@ -90,6 +90,13 @@ void TruncateText(char* text, int n)
     }
 }
 
+void CopyTextField(char* out, size_t outBytes, const char* field, size_t fieldBytes)
+{
+    const size_t n = fieldBytes < outBytes - 1 ? fieldBytes : outBytes - 1;
+    std::memcpy(out, field, n);
+    out[n] = '\0';
+}
+
 size_t CopyTextWithin(const char* text, size_t maxBytes, char* out, size_t outBytes)
 {
     if (!out || outBytes == 0)

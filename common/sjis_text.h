@@ -46,6 +46,12 @@ void TruncateText(char* text, int n);
 // text copies nothing.
 size_t CopyTextWithin(const char* text, size_t maxBytes, char* out, size_t outBytes);
 
+// Copies a record's fixed text field of fieldBytes bytes, which may fill the
+// field without a NUL, into out of outBytes (>= 1) bytes: the field's first
+// bytes, at most outBytes - 1 of them and cut by bytes, then a NUL. The text
+// ends at the field's own NUL when it has one.
+void CopyTextField(char* out, size_t outBytes, const char* field, size_t fieldBytes);
+
 // The strip buffer of TrimSpaces: 256 bytes, the result and its NUL.
 constexpr size_t kStripBufferBytes = 256;
 

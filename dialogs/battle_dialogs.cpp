@@ -88,34 +88,6 @@ BattleSideReport SideReport(int kind, const BattleRecord& record, int side, cons
     return MakeBattleSideReport(kind, party.present, own, other, party.machines, step);
 }
 
-// A memory DC holding the picture's DIB section for the GDI drawing.
-class PictureDc {
-public:
-    PictureDc(HWND window, DibImage* picture)
-    {
-        HDC screen = GetDC(window);
-        dc_ = CreateCompatibleDC(screen);
-        ReleaseDC(window, screen);
-        if (dc_ && picture->DibGetHBitmap())
-            old_ = SelectObject(dc_, picture->DibGetHBitmap());
-    }
-    ~PictureDc()
-    {
-        GdiFlush();
-        if (old_)
-            SelectObject(dc_, old_);
-        if (dc_)
-            DeleteDC(dc_);
-    }
-    PictureDc(const PictureDc&) = delete;
-    PictureDc& operator=(const PictureDc&) = delete;
-    HDC Get() const { return old_ ? dc_ : nullptr; }
-
-private:
-    HDC dc_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-};
-
 // One-pixel lines as fills (inclusive coordinates).
 void HLine(HDC dc, int left, int right, int y, COLORREF color)
 {

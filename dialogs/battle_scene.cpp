@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/sjis_text.h"
 #include "common/time_source.h"
 #include "display/battle_scene_layout.h"
 #include "display/dib_utils_win.h"
@@ -76,12 +77,6 @@ struct RealFightRun {
     DibImage* lossMark = nullptr;
 };
 
-const Weapon* WeaponOf(unsigned weapon)
-{
-    const Weapon* table = GetWeaponTable();
-    return table && weapon < kWeaponSlots ? &table[weapon] : nullptr;
-}
-
 const Party* PartyOf(unsigned party)
 {
     const Party* table = GetPartyTable();
@@ -132,7 +127,7 @@ DibImage* LoadFilePicture(const char* path)
 // defender's in the second.
 DibImage* LoadFigure(const RealFightSide& side, bool attackerSide)
 {
-    const Weapon* weapon = WeaponOf(side.weapon);
+    const Weapon* weapon = WeaponAt(side.weapon);
     char path[MAX_PATH + 16];
     if (!weapon || !MakeWeaponPicturePath(weapon->picture, attackerSide, path, sizeof path))
         return nullptr;
@@ -147,7 +142,7 @@ void LoadScenePictures(RealFightRun* run)
                                                                 : kRealFightPanelOtherBitmap);
     for (int side = 0; side < 2; ++side) {
         const RealFightSide& s = scene.sides[side];
-        const Weapon* weapon = WeaponOf(s.weapon);
+        const Weapon* weapon = WeaponAt(s.weapon);
         char name[kRealFightNameBytes];
         char path[MAX_PATH + kRealFightNameBytes];
         if (weapon &&
@@ -173,34 +168,6 @@ void FreeScenePictures(RealFightRun* run)
     delete run->lossMark;
     *run = RealFightRun();
 }
-
-// A memory DC holding the picture's DIB section for the GDI drawing.
-class PictureDc {
-public:
-    PictureDc(HWND window, DibImage* picture)
-    {
-        HDC screen = GetDC(window);
-        dc_ = CreateCompatibleDC(screen);
-        ReleaseDC(window, screen);
-        if (dc_ && picture && picture->DibGetHBitmap())
-            old_ = SelectObject(dc_, picture->DibGetHBitmap());
-    }
-    ~PictureDc()
-    {
-        GdiFlush();
-        if (old_)
-            SelectObject(dc_, old_);
-        if (dc_)
-            DeleteDC(dc_);
-    }
-    PictureDc(const PictureDc&) = delete;
-    PictureDc& operator=(const PictureDc&) = delete;
-    HDC Get() const { return old_ ? dc_ : nullptr; }
-
-private:
-    HDC dc_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-};
 
 // Copies (x, y, width, height) of the picture to the same place of the
 // window's client area, so an explosion frame shows at once.
@@ -232,14 +199,6 @@ void FillPictureIndex(DibImage* picture, int x, int y, int width, int height, ui
                 *p = index;
 }
 
-// A text field of at most bytes bytes that may lack its terminator.
-void CopyField(char* out, size_t outBytes, const char* field, size_t bytes)
-{
-    const size_t n = std::min(bytes, outBytes - 1);
-    std::memcpy(out, field, n);
-    out[n] = '\0';
-}
-
 void DrawPanelText(HDC dc, int x, int y, POINT at, const char* text)
 {
     DrawFontText(dc, x + at.x, y + at.y, text, kPanelTextSize, true, kTextColor);
@@ -253,7 +212,7 @@ int DrawBattlefield(DibImage* picture, DibImage* back, DibImage* figure, const R
     if (back)
         CopyDibRect(picture, field.x, field.y, kRealFightFieldWidth, kRealFightFieldHeight, back, 0,
                     0);
-    const Weapon* weapon = WeaponOf(side.weapon);
+    const Weapon* weapon = WeaponAt(side.weapon);
     if (!weapon)
         return 0;
     const int count = CountRealFightFigures(*weapon, side.machines);
@@ -274,7 +233,7 @@ int DrawBattlefield(DibImage* picture, DibImage* back, DibImage* figure, const R
 
 void DrawMachineIcons(DibImage* picture, const RealFightSide& side, POINT at)
 {
-    const Weapon* weapon = WeaponOf(side.weapon);
+    const Weapon* weapon = WeaponAt(side.weapon);
     if (side.party == kNoParty || !weapon)
         return;
     const int count = CountRealFightIcons(side.machines);
@@ -315,7 +274,7 @@ int PlaySideExplosions(HWND window, DibImage* picture, DibImage* airStrip, DibIm
                        const RealFightSide& side, bool attackerSide, POINT field, int status,
                        bool (*stop)(HWND))
 {
-    const Weapon* weapon = WeaponOf(side.weapon);
+    const Weapon* weapon = WeaponAt(side.weapon);
     if (!weapon)
         return 0;
     const bool air = weapon->domain == kDomainAir;
@@ -389,8 +348,8 @@ void PlaceScene(HWND dialog)
 
 unsigned ChooseFireSound(const RealFightScene& scene)
 {
-    const Weapon* attacker = WeaponOf(scene.sides[kAttackerSide].weapon);
-    const Weapon* defender = WeaponOf(scene.sides[kDefenderSide].weapon);
+    const Weapon* attacker = WeaponAt(scene.sides[kAttackerSide].weapon);
+    const Weapon* defender = WeaponAt(scene.sides[kDefenderSide].weapon);
     if (!attacker || !defender)
         return 0;
     return GetRealFightFireSound(*attacker, *defender, scene.orderedAttack != 0);
@@ -660,7 +619,7 @@ void DrawCombatantPanel(HWND window, DibImage* picture, int x, int y, const Real
         return;
     const MapHex hex = SceneHex(side);
     const Party* party = side.party == kNoParty ? nullptr : PartyOf(side.party);
-    const Weapon* weapon = party ? WeaponOf(side.weapon) : nullptr;
+    const Weapon* weapon = party ? WeaponAt(side.weapon) : nullptr;
     unsigned progress = 0;
     {
         PictureDc dc(window, picture);
@@ -676,9 +635,9 @@ void DrawCombatantPanel(HWND window, DibImage* picture, int x, int y, const Real
                 DrawNumberMark(hdc, x + kPanelMachinesMark.x, y + kPanelMachinesMark.y,
                                CountRealFightIcons(side.machines));
             char text[kRealFightNameBytes + 8];
-            CopyField(text, sizeof text, party->name, sizeof party->name);
+            CopyTextField(text, sizeof text, party->name, sizeof party->name);
             DrawPanelText(hdc, x, y, kPanelPartyName, text);
-            CopyField(text, sizeof text, weapon->name, sizeof weapon->name);
+            CopyTextField(text, sizeof text, weapon->name, sizeof weapon->name);
             DrawPanelText(hdc, x, y, kPanelWeaponName, text);
             char letter[8] = {};
             GetPartyRankLetter(side.party, letter);
@@ -694,7 +653,7 @@ void DrawCombatantPanel(HWND window, DibImage* picture, int x, int y, const Real
         const TerrainType* terrains = GetTerrainTypeTable();
         if (terrains && side.terrain < kTerrainKinds) {
             char name[sizeof terrains->name + 1];
-            CopyField(name, sizeof name, terrains[side.terrain].name, sizeof terrains->name);
+            CopyTextField(name, sizeof name, terrains[side.terrain].name, sizeof terrains->name);
             DrawPanelText(hdc, x, y, kPanelTerrainName, name);
         }
         char bonus[16];

@@ -14,13 +14,13 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/map_preview.h"
+#include "display/map_preview_win.h"
 #include "window/message_boxes.h"
 
 namespace {
 
 const char kOwnerMarksName[] = "campMark.bmp";
 const char kInsigniaName[] = "Maplevel.bmp";
-const char kStripName[] = "HQTERA.BMP";
 
 enum : int {
     kPageButtons = 5,
@@ -83,27 +83,12 @@ void DeleteThumbnails()
     gPreviewThumbBitmap = nullptr;
 }
 
-// The HQ colour strip as a picture in memory (empty when it cannot be had).
-Image8 LoadStrip()
-{
-    DibImage strip(kStripName);
-    const int width = strip.DibGetWidth();
-    const int height = strip.DibGetHeight();
-    Image8 out(width, height);
-    if (out.Empty() || strip.Empty())
-        return Image8();
-    strip.DibGetColors(0, 256, reinterpret_cast<RGBQUAD*>(out.Colors()));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(out.PixelAddress(0, y), strip.DibPixelAddress(0, y), width);
-    return out;
-}
-
 void MakeThumbnails(HWND pane)
 {
     DeleteThumbnails();
     if (!gPreviewRecordCopy || !gPreviewCopyFilled)
         return;
-    const Image8 strip = LoadStrip();
+    const Image8 strip = LoadThumbnailStrip();
     HDC dc = GetDC(pane);
     if (!dc)
         return;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/sjis_text.h"
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/icons_win.h"
@@ -57,20 +58,11 @@ struct VictoryState {
 
 int gOccupationBitmapId = kOccupationBitmap;
 
-void CopyField(char* out, size_t outBytes, const char* field, size_t fieldBytes)
-{
-    size_t n = 0;
-    while (n < fieldBytes && n + 1 < outBytes && field[n])
-        ++n;
-    std::memcpy(out, field, n);
-    out[n] = '\0';
-}
-
 const char* NationName(unsigned nation, char (&out)[17])
 {
     out[0] = '\0';
     if (IsNationNumber(nation))
-        CopyField(out, sizeof out, GetNationTable()[nation - 1].name, 16);
+        CopyTextField(out, sizeof out, GetNationTable()[nation - 1].name, 16);
     return out;
 }
 
@@ -98,7 +90,7 @@ INT_PTR OnFallInit(HWND dialog, const FallParam* param)
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(param));
     const Party& party = GetPartyTable()[param->party];
     char name[17];
-    CopyField(name, sizeof name, party.name, sizeof party.name);
+    CopyTextField(name, sizeof name, party.name, sizeof party.name);
     SetDlgItemTextA(dialog, IDC_NOTICE_PARTY_NAME, name);
     char cargo[80] = "";
     if (party.cargoCount != 0 || (party.flags & kPartyCarriesCargo))
@@ -150,11 +142,11 @@ void BuildOccupationLines(OccupationState* state)
 {
     const Building& b = state->building;
     char terrain[17];
-    CopyField(terrain, sizeof terrain, GetTerrainTypeTable()[b.kind].name, 16);
+    CopyTextField(terrain, sizeof terrain, GetTerrainTypeTable()[b.kind].name, 16);
     std::snprintf(state->firstLine, sizeof state->firstLine, "%s%s", terrain, "占領");
     char name[33] = "";
     if (b.named)
-        CopyField(name, sizeof name, b.name, sizeof b.name);
+        CopyTextField(name, sizeof name, b.name, sizeof b.name);
     else
         GetBuildingDisplayName(GetPartyNation(gSelection.party), state->index, name);
     if (b.named || name[0])
@@ -233,14 +225,14 @@ void DrawVictoryCardTexts(HWND dialog, DibImage* image, int x, int y, const Labe
 {
     const COLORREF color = label.broken ? RGB(0, 0, 0) : RGB(255, 255, 255);
     char text[40];
-    CopyField(text, 21, label.comment, sizeof label.comment);
+    CopyTextField(text, 21, label.comment, sizeof label.comment);
     DrawFontTextOnDib(dialog, image, x + 8, y + 60, text, 14, true, color);
     if (label.target == kLabelTargetFree)
         return;
-    CopyField(text, sizeof text, label.name, sizeof label.name);
+    CopyTextField(text, sizeof text, label.name, sizeof label.name);
     DrawFontTextOnDib(dialog, image, x + 48, y + 8, text, 12, true, color);
     if (label.isHexLabel == 0) {
-        CopyField(text, sizeof text, label.weaponName, sizeof label.weaponName);
+        CopyTextField(text, sizeof text, label.weaponName, sizeof label.weaponName);
         DrawFontTextOnDib(dialog, image, x + 48, y + 24, text, 12, true, color);
     } else {
         std::snprintf(text, sizeof text, "Ｘ：%2d，Ｙ：%2d", label.x, label.y);

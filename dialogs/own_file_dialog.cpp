@@ -11,10 +11,10 @@
 #include "common/program_folder.h"
 #include "dialogs/file_preview.h"
 #include "dialogs/surrender_dialogs.h"
-#include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "display/image8.h"
 #include "display/map_preview.h"
+#include "display/map_preview_win.h"
 #include "model/file_preview.h"
 #include "model/game_start.h"
 #include "model/settings.h"
@@ -97,26 +97,12 @@ void DeleteThumbnails()
     }
 }
 
-Image8 LoadHqStrip()
-{
-    DibImage strip("HQTERA.BMP");
-    const int width = strip.DibGetWidth();
-    const int height = strip.DibGetHeight();
-    Image8 out(width, height);
-    if (out.Empty() || strip.Empty())
-        return Image8();
-    strip.DibGetColors(0, 256, reinterpret_cast<RGBQUAD*>(out.Colors()));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(out.PixelAddress(0, y), strip.DibPixelAddress(0, y), width);
-    return out;
-}
-
 void MakeThumbnails(HWND dialog)
 {
     DeleteThumbnails();
     if (!gOwn->havePreview)
         return;
-    const Image8 strip = LoadHqStrip();
+    const Image8 strip = LoadThumbnailStrip();
     HDC dc = GetDC(dialog);
     for (int mode = 0; mode < 3; ++mode) {
         Image8 picture;

@@ -71,11 +71,6 @@ void AppendString(char* out, size_t size, int id)
     LoadStringInto(id, out + used, size - used);
 }
 
-const Weapon* WeaponOf(const Party& party)
-{
-    return party.weapon == kNoWeapon ? nullptr : GetWeaponTable() + party.weapon;
-}
-
 void TextIn(HDC dc, int left, int top, int right, int bottom, const char* text, COLORREF color)
 {
     DrawFontTextRect(dc, left, top, right, bottom, text, kTextSize, true, color, DT_CENTER);
@@ -118,7 +113,7 @@ INT_PTR OnReplenishInit(HWND dialog, const ReplenishRequest* request)
     char name[17];
     CopyName(name, party.name);
     SetDlgItemTextA(dialog, IDC_REPLENISH_PARTY_NAME, name);
-    if (const Weapon* weapon = WeaponOf(party)) {
+    if (const Weapon* weapon = WeaponOfParty(party)) {
         CopyName(name, weapon->name);
         SetDlgItemTextA(dialog, IDC_REPLENISH_WEAPON_NAME, name);
     }
@@ -142,7 +137,7 @@ void DrawReplenishIcons(HDC dc, const RECT& area, const ReplenishRequest& reques
 {
     FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     const Party& party = GetPartyTable()[request.party];
-    const Weapon* weapon = WeaponOf(party);
+    const Weapon* weapon = WeaponOfParty(party);
     if (!weapon)
         return;
     const int nation = static_cast<int>(GetPartyNation(request.party));
@@ -347,7 +342,7 @@ int CompareNames(const char* a, const char* b)
 
 int WeaponTypeOf(const Party& party)
 {
-    const Weapon* weapon = WeaponOf(party);
+    const Weapon* weapon = WeaponOfParty(party);
     return weapon ? weapon->weaponType : 255;
 }
 
@@ -363,8 +358,8 @@ int CompareRetireRows(unsigned a, unsigned b, int column)
     case kRetireName:
         return CompareNames(p.name, q.name);
     case kRetireWeapon: {
-        const Weapon* w = WeaponOf(p);
-        const Weapon* v = WeaponOf(q);
+        const Weapon* w = WeaponOfParty(p);
+        const Weapon* v = WeaponOfParty(q);
         return w && v ? CompareNames(w->name, v->name) : CompareNumbers(!w, !v);
     }
     case kRetireMachines:
@@ -396,7 +391,7 @@ void FormatRetireRow(unsigned id, char* text, size_t size)
     char name[17];
     char weaponName[17] = "";
     CopyName(name, party.name);
-    if (const Weapon* weapon = WeaponOf(party))
+    if (const Weapon* weapon = WeaponOfParty(party))
         CopyName(weaponName, weapon->name);
     char rank[8] = "";
     GetPartyRankLetter(id, rank);
@@ -777,7 +772,7 @@ void PaintPartyDetails(HDC dc, unsigned id, HBITMAP gauge)
     if (!IsPartyId(id))
         return;
     const Party& party = GetPartyTable()[id];
-    const Weapon* weapon = WeaponOf(party);
+    const Weapon* weapon = WeaponOfParty(party);
     if (!weapon)
         return;
     const int nation = static_cast<int>(GetPartyNation(id));

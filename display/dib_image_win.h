@@ -90,6 +90,37 @@ void DestroyDib(DibImage* image);
 bool OpenDIB(DibImage* image, const char* name);
 void DeleteDibImage(DibImage* image);
 
+// A memory DC, compatible with the window's, with the picture's DIB section
+// selected, so that GDI can draw into the picture; for the lifetime of the
+// object. Get() is null when the picture (or its DIB section) is missing or no
+// DC could be made. The end flushes GDI's drawing into the bits.
+class PictureDc {
+public:
+    PictureDc(HWND window, DibImage* picture)
+    {
+        HDC screen = GetDC(window);
+        dc_ = CreateCompatibleDC(screen);
+        ReleaseDC(window, screen);
+        if (dc_ && picture && picture->DibGetHBitmap())
+            old_ = SelectObject(dc_, picture->DibGetHBitmap());
+    }
+    ~PictureDc()
+    {
+        GdiFlush();
+        if (old_)
+            SelectObject(dc_, old_);
+        if (dc_)
+            DeleteDC(dc_);
+    }
+    PictureDc(const PictureDc&) = delete;
+    PictureDc& operator=(const PictureDc&) = delete;
+    HDC Get() const { return old_ ? dc_ : nullptr; }
+
+private:
+    HDC dc_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
 // Rectangle copies between DibImages: display/image8.h's JtDIBitBlt and
 // CopyDibRect (same clipping, key and results) over the DIB sections' pixels,
 // and from an Image8 (a sheet decoded in memory) into a DibImage.

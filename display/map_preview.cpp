@@ -3,17 +3,10 @@
 
 #include <cstring>
 
+#include "common/sjis_text.h"
 #include "display/text_helpers.h"
 
 namespace {
-
-// Copies exactly fieldBytes bytes of a text field (which may fill its field
-// without a NUL) and terminates the copy; out holds fieldBytes + 1 bytes.
-void CopyField(char* out, const char* field, size_t fieldBytes)
-{
-    std::memcpy(out, field, fieldBytes);
-    out[fieldBytes] = '\0';
-}
 
 // Copies a NUL-terminated text into out (outBytes >= 1), cut at a character
 // boundary when it is too long.
@@ -43,9 +36,11 @@ int FillMapPreviewRecord(const MapFile& image, const char* path, MapPreviewRecor
     MapPreviewRecord record;
     std::memset(&record, 0, sizeof record);
     CopyTextBounded(record.path, sizeof record.path, path);
-    CopyField(record.title, image.gameHeader.mapTitle, sizeof image.gameHeader.mapTitle);
+    CopyTextField(record.title, sizeof record.title, image.gameHeader.mapTitle,
+                  sizeof image.gameHeader.mapTitle);
     for (size_t page = 0; page < kCommentPageCount; ++page)
-        CopyField(record.comments[page], image.comments[page], kCommentPageBytes);
+        CopyTextField(record.comments[page], sizeof record.comments[page], image.comments[page],
+                      kCommentPageBytes);
     record.fogOfWar = image.gameHeader.fogOfWar;
     record.difficulty = image.gameHeader.difficulty;
     for (int nation = 1; nation <= kNationCount; ++nation) {

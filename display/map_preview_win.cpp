@@ -13,22 +13,6 @@ namespace {
 
 MapPreviewRecord* gMapPreview = nullptr;
 
-// The HQ colour strip as a picture in memory (empty when it cannot be had).
-Image8 LoadThumbnailStrip()
-{
-    DibImage strip("HQTERA.BMP");
-    const int width = strip.DibGetWidth();
-    const int height = strip.DibGetHeight();
-    Image8 out(width, height);
-    if (out.Empty())
-        return out;
-    strip.DibGetColors(0, 256, reinterpret_cast<RGBQUAD*>(out.Colors()));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            *out.PixelAddress(x, y) = *strip.DibPixelAddress(x, y);
-    return out;
-}
-
 // Sets the pixels of the 8-bit picture at (0, 0) of the DC through its own
 // colour table.
 int SetPictureToDc(HDC dc, const Image8& picture)
@@ -88,6 +72,20 @@ void MakeThumbnails(HWND window, const MapFile& image, MapPreviewRecord* record)
 }
 
 } // namespace
+
+Image8 LoadThumbnailStrip()
+{
+    DibImage strip("HQTERA.BMP");
+    const int width = strip.DibGetWidth();
+    const int height = strip.DibGetHeight();
+    Image8 out(width, height);
+    if (out.Empty() || strip.Empty())
+        return Image8();
+    strip.DibGetColors(0, 256, reinterpret_cast<RGBQUAD*>(out.Colors()));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.PixelAddress(0, y), strip.DibPixelAddress(0, y), width);
+    return out;
+}
 
 int MakeMapPreview(HWND window, const char* path, int noBitmaps)
 {

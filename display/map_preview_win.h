@@ -27,6 +27,9 @@ MapPreviewRecord* GetMapPreviewRecord();
 HBITMAP GetMapPreviewThumbnail(int which);
 // Whether a record exists and path begins with its path.
 bool IsPreviewOf(const char* path);
+// The HQ colour strip "HQTERA.BMP" the thumbnails are drawn from, as a
+// picture in memory; empty when it cannot be had.
+Image8 LoadThumbnailStrip();
 // One thumbnail of the map image at (0, 0) of the DC, from the HQ colour
 // strip "HQTERA.BMP"; 1 when drawn.
 int DrawMapThumbnail(HDC dc, const MapFile& image, int mode);

@@ -30,14 +30,6 @@ const Party* PartyOf(unsigned nation, unsigned slot)
     return table ? &table[(nation - 1) * kPartiesPerNation + slot] : nullptr;
 }
 
-const Weapon* WeaponOf(unsigned weapon)
-{
-    const Weapon* table = GetWeaponTable();
-    if (!table || weapon >= static_cast<unsigned>(kWeaponSlots))
-        return nullptr;
-    return &table[weapon];
-}
-
 void CopyField16(char (&out)[17], const char* field)
 {
     std::memcpy(out, field, 16);
@@ -62,8 +54,8 @@ int ComparePartiesByKey(unsigned nation, const PartySlotEntry& a, const PartySlo
         return Sign(static_cast<long long>(a.slot) - b.slot);
     const Party* pa = PartyOf(nation, a.slot);
     const Party* pb = PartyOf(nation, b.slot);
-    const Weapon* wa = WeaponOf(a.weapon);
-    const Weapon* wb = WeaponOf(b.weapon);
+    const Weapon* wa = WeaponAt(a.weapon);
+    const Weapon* wb = WeaponAt(b.weapon);
     if (!pa || !pb || !wa || !wb)
         return 0;
     char ta[17], tb[17];
@@ -215,7 +207,7 @@ void FormatPartyRow(unsigned listNation, const PartySlotEntry& entry, const char
     if (!out || size == 0)
         return;
     const Party* party = PartyOf(listNation, entry.slot);
-    const Weapon* weapon = WeaponOf(entry.weapon);
+    const Weapon* weapon = WeaponAt(entry.weapon);
     if (entry.weapon == kPartyListEmptyWeapon || !party || !weapon) {
         std::snprintf(out, size, "%3d\t%6s\t%2s %2s\t%16s\t%16s\t%2s\t%2s\t%2s\t%3s\t%2s\t%3s",
                       entry.slot + 1, "------", "--", "--", "----------------", "----------------",
@@ -254,7 +246,7 @@ int GetPartyValueLevel(unsigned party, int column)
     if (!IsPartyId(party) || !GetPartyTable())
         return 0;
     const Party& p = GetPartyTable()[party];
-    const Weapon* weapon = WeaponOf(p.weapon);
+    const Weapon* weapon = WeaponAt(p.weapon);
     if (p.weapon == kNone8 || !weapon)
         return 0;
     switch (column) {
@@ -271,7 +263,7 @@ int GetPartyValueLevel(unsigned party, int column)
 
 bool IsWeaponMoveHighlighted(unsigned weapon)
 {
-    const Weapon* w = WeaponOf(weapon);
+    const Weapon* w = WeaponAt(weapon);
     return w && w->moveType != 0 && (w->abilityFlags & kWeaponMoveHighlight) != 0;
 }
 

@@ -77,11 +77,6 @@ int Box(HWND owner, const char* text, UINT style = MB_OK)
     return ShowProgramMessageBox(owner, text, kBoxCaption, style);
 }
 
-void CopyField(char* out, size_t size, const char* field, size_t fieldBytes)
-{
-    CopyGameText(out, size, field, fieldBytes);
-}
-
 // A memory DC over the picture's DIB section for the routines that draw
 // into a DC; null when the picture has no bitmap.
 struct PictureDc {
@@ -133,9 +128,9 @@ void DrawPartyLabelTexts(HWND window, DibImage* picture, int x, int y, const Lab
                       static_cast<int>(label.subject), label.owner);
     }
     char text[40];
-    CopyField(text, sizeof text, label.name, 16);
+    CopyGameText(text, sizeof text, label.name, 16);
     DrawFontTextOnDib(window, picture, x + 48, y + 8, text, 12, true, color);
-    CopyField(text, sizeof text, label.weaponName, 16);
+    CopyGameText(text, sizeof text, label.weaponName, 16);
     DrawFontTextOnDib(window, picture, x + 48, y + 24, text, 12, true, color);
     const int slotNumber = static_cast<int>(label.target) - (label.owner - 1) * kPartiesPerNation;
     std::snprintf(text, sizeof text, "%2d", slotNumber);
@@ -162,7 +157,7 @@ void DrawHexLabelTexts(HWND window, DibImage* picture, int x, int y, const Label
                       kNone8, label.owner);
     }
     char text[40];
-    CopyField(text, sizeof text, label.name, 16);
+    CopyGameText(text, sizeof text, label.name, 16);
     DrawFontTextOnDib(window, picture, x + 48, y + 8, text, 12, true, color);
     std::snprintf(text, sizeof text, "%d", label.vision);
     DrawFontTextOnDib(window, picture, x + 76, y + 24, text, 12, true, color);
@@ -454,7 +449,7 @@ void DrawLabelCard(HWND window, DibImage* picture, int x, int y, const Label* la
         return;
     const COLORREF color = textMode == 1 ? kWhite : kBlack;
     char comment[kLabelCommentBytes];
-    CopyField(comment, sizeof comment, label->comment, sizeof label->comment);
+    CopyGameText(comment, sizeof comment, label->comment, sizeof label->comment);
     TruncateText(comment, kCommentBytes - 1);
     DrawFontTextOnDib(window, picture, x + 8, y + 60, comment, 14, true, color);
     if (label->target == kLabelTargetFree)

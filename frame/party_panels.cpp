@@ -43,14 +43,6 @@ PanelState gPanels;
 
 // ---- values ---------------------------------------------------------------------
 
-const Weapon* WeaponOfParty(const Party& party)
-{
-    const Weapon* table = GetWeaponTable();
-    if (!table || party.weapon == kNone8)
-        return nullptr;
-    return &table[party.weapon];
-}
-
 unsigned ActingNation()
 {
     const GameHeader* header = GetGameHeader();

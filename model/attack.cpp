@@ -38,11 +38,6 @@ Party& PartyOf(unsigned id)
     return GetPartyTable()[id];
 }
 
-const Weapon& WeaponOf(unsigned id)
-{
-    return GetWeaponTable()[PartyOf(id).weapon];
-}
-
 unsigned RankOf(unsigned id)
 {
     return IsLivePartyId(id) ? static_cast<unsigned>(GetPartyRank(id, nullptr)) : 0u;
@@ -254,7 +249,7 @@ void ApplyBattleOutcome(unsigned party, unsigned rankSelf, unsigned rankOther,
         --p.ammunition;
 
     if (p.flags & kPartyCarriesCargo) {
-        unsigned capacity = WeaponOf(party).cargoCapacity;
+        unsigned capacity = PartyWeapon(party).cargoCapacity;
         if (capacity > kCargoSlots)
             capacity = kCargoSlots;
         for (unsigned slot = 0; slot < capacity; ++slot) {
@@ -297,7 +292,7 @@ int ExecuteAttack(unsigned attacker, unsigned defender, uint8_t offerPrediction)
     }
 
     ui->SetMoveSound(gSelection.party, 0);
-    const unsigned aimedDomain = WeaponOf(defender).domain;
+    const unsigned aimedDomain = PartyWeapon(defender).domain;
     int tx = PartyOf(defender).x;
     int ty = PartyOf(defender).y;
     LeaveContainer();
@@ -319,7 +314,7 @@ int ExecuteAttack(unsigned attacker, unsigned defender, uint8_t offerPrediction)
         ui->ShowDeviatedShot(tx, ty);
         deviated = 1;
         if (defender != kNoParty) {
-            const unsigned struck = WeaponOf(defender).domain;
+            const unsigned struck = PartyWeapon(defender).domain;
             if (aimedDomain == kDomainAir) {
                 if (struck != kDomainAir)
                     ra.actualKills = 0;
@@ -350,13 +345,13 @@ int ExecuteAttack(unsigned attacker, unsigned defender, uint8_t offerPrediction)
     if (ra.indirect) {
         HexInfo around[kDirectionCount];
         GetNeighbourHexes(tx, ty, around);
-        const unsigned domain = WeaponOf(attacker).domain;
+        const unsigned domain = PartyWeapon(attacker).domain;
         for (int d = 0; d < kDirectionCount; ++d) {
             const unsigned victim = around[d].party;
             // The firer is never its own splash victim.
             if (!IsLivePartyId(victim) || victim == attacker || !IsLivePartyId(attacker))
                 continue;
-            if (WeaponOf(victim).domain != domain)
+            if (PartyWeapon(victim).domain != domain)
                 continue;
             BattleResult sa = {};
             BattleResult sp = {};

@@ -28,15 +28,6 @@ Party* PartyOf(unsigned id)
     return IsPartyId(id) ? GetPartyTable() + id : nullptr;
 }
 
-// The party's weapon, or null for an empty slot or a party id past the table.
-const Weapon* WeaponOf(unsigned id)
-{
-    const Party* party = PartyOf(id);
-    if (!party || party->weapon == kNoWeapon)
-        return nullptr;
-    return GetWeaponTable() + party->weapon;
-}
-
 // The attack slot of a weapon against a domain; an all-zero slot for a domain
 // outside 0..2.
 const AttackSlot& SlotAgainst(const Weapon* weapon, unsigned domain)
@@ -49,7 +40,7 @@ const AttackSlot& SlotAgainst(const Weapon* weapon, unsigned domain)
 
 unsigned DomainOf(unsigned id)
 {
-    const Weapon* weapon = WeaponOf(id);
+    const Weapon* weapon = WeaponOfPartyId(id);
     return weapon ? weapon->domain : 255u;
 }
 
@@ -117,7 +108,7 @@ unsigned PickBattleSpread()
 
 int IsIndirectFire(unsigned firing, unsigned target)
 {
-    return SlotAgainst(WeaponOf(firing), DomainOf(target)).indirect;
+    return SlotAgainst(WeaponOfPartyId(firing), DomainOf(target)).indirect;
 }
 
 int IsTargetInRange(unsigned firing, unsigned target)
@@ -126,7 +117,7 @@ int IsTargetInRange(unsigned firing, unsigned target)
     const Party* t = PartyOf(target);
     if (!f || !t || f->morale == 0 || f->ammunition == 0)
         return 0;
-    const unsigned range = SlotAgainst(WeaponOf(firing), DomainOf(target)).range;
+    const unsigned range = SlotAgainst(WeaponOfPartyId(firing), DomainOf(target)).range;
     return range >= GetHexDistance(f->x, f->y, t->x, t->y) ? 1 : 0;
 }
 
@@ -135,7 +126,7 @@ int CanCounterAttack(unsigned defender, unsigned attacker)
     const Party* d = PartyOf(defender);
     if (!d || d->morale == 0 || d->ammunition == 0)
         return 0;
-    if (SlotAgainst(WeaponOf(defender), DomainOf(attacker)).attack == 0)
+    if (SlotAgainst(WeaponOfPartyId(defender), DomainOf(attacker)).attack == 0)
         return 0;
     return IsIndirectFire(defender, attacker) ? 0 : 1;
 }
@@ -143,7 +134,7 @@ int CanCounterAttack(unsigned defender, unsigned attacker)
 unsigned CalcSupportBonus(unsigned attacker, unsigned nation, unsigned defender)
 {
     const Party* d = PartyOf(defender);
-    const Weapon* attackerWeapon = WeaponOf(attacker);
+    const Weapon* attackerWeapon = WeaponOfPartyId(attacker);
     if (!d || !attackerWeapon)
         return 0;
     HexInfo around[kDirectionCount];
@@ -168,7 +159,7 @@ unsigned CalcSupportBonus(unsigned attacker, unsigned nation, unsigned defender)
 uint16_t CalcAttackValue(unsigned firing, unsigned target, unsigned support, unsigned spread)
 {
     const Party* f = PartyOf(firing);
-    const unsigned a = SlotAgainst(WeaponOf(firing), DomainOf(target)).attack;
+    const unsigned a = SlotAgainst(WeaponOfPartyId(firing), DomainOf(target)).attack;
     const unsigned m = f ? f->machines : 0u;
     const unsigned b = f ? RankBase(f->experience) : 0u;
     uint16_t v = static_cast<uint16_t>(static_cast<uint64_t>(a) * (2 * b / 10 + 100) *
@@ -186,7 +177,7 @@ uint16_t CalcAttackValue(unsigned firing, unsigned target, unsigned support, uns
 unsigned GetTerrainDefenceBonus(unsigned party, unsigned attackerMoveType, int withTerrain)
 {
     const Party* p = PartyOf(party);
-    const Weapon* weapon = WeaponOf(party);
+    const Weapon* weapon = WeaponOfPartyId(party);
     if (!p || !weapon || !withTerrain)
         return 0;
     const unsigned moveType = weapon->moveType;
@@ -208,7 +199,7 @@ uint16_t CalcDefenceValue(int withTerrain, const Weapon* firingWeapon, unsigned 
 {
     const Party* p = PartyOf(defending);
     const unsigned firingDomain = firingWeapon ? firingWeapon->domain : 255u;
-    const unsigned d = SlotAgainst(WeaponOf(defending), firingDomain).defence;
+    const unsigned d = SlotAgainst(WeaponOfPartyId(defending), firingDomain).defence;
     const unsigned t =
         GetTerrainDefenceBonus(defending, firingWeapon ? firingWeapon->moveType : 0u, withTerrain);
     if (terrainBonus)
@@ -243,8 +234,8 @@ int CalcBattle(uint8_t noCounter, unsigned attacker, unsigned defender, BattleRe
     std::memset(rd, 0, sizeof *rd);
     const Party* a = GetPartyTable() + attacker;
     const Party* d = GetPartyTable() + defender;
-    const Weapon* aWeapon = WeaponOf(attacker);
-    const Weapon* dWeapon = WeaponOf(defender);
+    const Weapon* aWeapon = WeaponOfPartyId(attacker);
+    const Weapon* dWeapon = WeaponOfPartyId(defender);
     if (!aWeapon || !dWeapon)
         return 0;
     if (!gIgnoreAttackRange && !splash && !IsTargetInRange(attacker, defender))

@@ -25,11 +25,6 @@ unsigned ActingNation()
     return GetGameHeader()->currentNation;
 }
 
-const Weapon* WeaponOfParty(const Party& party)
-{
-    return party.weapon == kNoWeapon ? nullptr : GetWeaponTable() + party.weapon;
-}
-
 // The turn's record of a nation, or null when the nation or turn is outside
 // the table.
 WarRecord* CurrentRecord(unsigned nation)

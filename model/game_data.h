@@ -114,6 +114,31 @@ inline bool IsNationNumber(unsigned nation)
     return nation >= 1 && nation <= static_cast<unsigned>(kNationCount);
 }
 
+// Weapon records. WeaponAt: the record at a table index, null outside the
+// table or before the tables are allocated. WeaponOfParty: the record a party
+// uses, null when it has none (kNoWeapon lies outside the table).
+// WeaponOfPartyId: the same for a party id, null for an id past the table.
+// PartyWeapon: the record of a party that has one, read without any check
+// (the rules ask it only of parties in play).
+inline const Weapon* WeaponAt(unsigned weapon)
+{
+    const Weapon* table = GetWeaponTable();
+    return table && weapon < static_cast<unsigned>(kWeaponSlots) ? table + weapon : nullptr;
+}
+static_assert(kNoWeapon >= kWeaponSlots, "kNoWeapon lies outside the weapon table");
+inline const Weapon* WeaponOfParty(const Party& party)
+{
+    return WeaponAt(party.weapon);
+}
+inline const Weapon* WeaponOfPartyId(unsigned id)
+{
+    return IsPartyId(id) ? WeaponOfParty(GetPartyTable()[id]) : nullptr;
+}
+inline const Weapon& PartyWeapon(unsigned id)
+{
+    return GetWeaponTable()[GetPartyTable()[id].weapon];
+}
+
 // Records put back to their empty state (the state of fresh tables).
 void ClearGameHeader(GameHeader* header);
 void ClearBuilding(Building* building);

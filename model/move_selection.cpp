@@ -66,11 +66,6 @@ Party& PartyOf(unsigned id)
     return GetPartyTable()[id];
 }
 
-const Weapon& WeaponOf(unsigned id)
-{
-    return GetWeaponTable()[PartyOf(id).weapon];
-}
-
 unsigned ActingNation()
 {
     return Header()->currentNation;
@@ -167,7 +162,7 @@ void FinishMoveSteps(bool redraw)
         }
         ui->RequestFullRefresh();
 
-        uint8_t cost = CalcMoveFuelCost(&WeaponOf(id), static_cast<unsigned>(gMovePathLength));
+        uint8_t cost = CalcMoveFuelCost(&PartyWeapon(id), static_cast<unsigned>(gMovePathLength));
         if (IsFuelLeftAfterMove(p.fuel, cost)) {
             p.fuel = static_cast<uint16_t>(p.fuel - cost);
         } else if (CrashParty(id)) {
@@ -484,7 +479,7 @@ void CalcPartyMoveRangeAt(unsigned party, int x, int y)
     if (!IsLivePartyId(party) || !IsHexOnMap(x, y))
         return;
     const Party& p = PartyOf(party);
-    const Weapon* weapon = &WeaponOf(party);
+    const Weapon* weapon = &PartyWeapon(party);
     MoveRequest request = {};
     request.grid = GetReachMoveGrid();
     request.queue = GetRangeMoveQueue();
@@ -513,10 +508,10 @@ int CheckAmbush(unsigned hidden, unsigned mover)
     const Party& h = PartyOf(hidden);
     if (h.morale == 0 || h.ammunition == 0)
         return 0;
-    const unsigned domain = WeaponOf(mover).domain;
+    const unsigned domain = PartyWeapon(mover).domain;
     if (domain > kDomainSea)
         return 0;
-    const AttackSlot& slot = WeaponOf(hidden).attacks[domain];
+    const AttackSlot& slot = PartyWeapon(hidden).attacks[domain];
     return slot.attack != 0 && slot.indirect != 1 ? 1 : 0;
 }
 
@@ -530,7 +525,7 @@ void ShowAmbush(int, int, unsigned ambusher)
     ui->EnableUserControls(0);
     if (IsNationPlayedHere(ActingNation()) && !GetDelegateFlag()) {
         char name[17];
-        std::memcpy(name, WeaponOf(ambusher).name, 16);
+        std::memcpy(name, PartyWeapon(ambusher).name, 16);
         name[16] = '\0';
         char text[96];
         std::snprintf(
@@ -576,7 +571,7 @@ int CrashParty(unsigned party)
     if (!IsLivePartyId(party))
         return 0;
     Party& p = PartyOf(party);
-    const Weapon& w = WeaponOf(party);
+    const Weapon& w = PartyWeapon(party);
     if (w.moveType != 0 || (p.flags & (kPartyStowed | kPartyStowedHousing2 | kPartyAboard))) {
         p.fuel = 0;
         return 0;
@@ -602,7 +597,7 @@ void BurnFlightFuel()
         if (!IsLivePartyId(id))
             continue;
         Party& p = PartyOf(id);
-        const Weapon& w = WeaponOf(id);
+        const Weapon& w = PartyWeapon(id);
         // Every fixed-wing aircraft in flight is tested, also one whose half
         // move is 0: at fuel 0 it comes down.
         if (w.moveType != 0 || !(w.supplyFlags & kFixedWingFlag))
@@ -679,7 +674,7 @@ int CanCarriedPartyAct(unsigned party)
     if (!IsLivePartyId(carrier))
         return 0;
     const Party& k = PartyOf(carrier);
-    const unsigned type = WeaponOf(carrier).weaponType;
+    const unsigned type = PartyWeapon(carrier).weaponType;
     if (type == 13 || type == 14)
         return 1;
     if (!IsHexOnMap(k.x, k.y))

@@ -30,11 +30,6 @@ Party& PartyOf(unsigned id)
     return GetPartyTable()[id];
 }
 
-const Weapon& WeaponOf(unsigned id)
-{
-    return GetWeaponTable()[PartyOf(id).weapon];
-}
-
 uint8_t& DisplayFlags(int x, int y)
 {
     return GetHexDisplayTable()[y * kMapSize + x].bytes[4];
@@ -79,7 +74,7 @@ unsigned CapacityOf(const Building* b)
 
 unsigned CargoCapacityOf(unsigned carrier)
 {
-    const unsigned capacity = WeaponOf(carrier).cargoCapacity;
+    const unsigned capacity = PartyWeapon(carrier).cargoCapacity;
     const unsigned slots = kCargoSlots;
     return capacity < slots ? capacity : slots;
 }
@@ -170,10 +165,10 @@ int CanAttackTarget(unsigned attacker, unsigned target)
         return 0;
     const Party& a = PartyOf(attacker);
     const Party& t = PartyOf(target);
-    const unsigned domain = WeaponOf(target).domain;
+    const unsigned domain = PartyWeapon(target).domain;
     if (domain > kDomainSea || a.morale == 0 || a.ammunition == 0)
         return 0;
-    const AttackSlot& slot = WeaponOf(attacker).attacks[domain];
+    const AttackSlot& slot = PartyWeapon(attacker).attacks[domain];
     if (slot.attack == 0)
         return 0;
     if (!IsHexOnMap(gSelection.currentX, gSelection.currentY) || !IsHexOnMap(t.x, t.y))
@@ -254,7 +249,7 @@ int FindMergeTargets(unsigned party, uint8_t out[6])
 {
     for (int i = 0; i < 6; ++i)
         out[i] = kNoParty;
-    if (!IsLivePartyId(party) || !(WeaponOf(party).flags & kWeaponMayMerge))
+    if (!IsLivePartyId(party) || !(PartyWeapon(party).flags & kWeaponMayMerge))
         return 0;
     if (!IsHexOnMap(gSelection.currentX, gSelection.currentY))
         return 0;
@@ -267,7 +262,7 @@ int FindMergeTargets(unsigned party, uint8_t out[6])
             continue;
         const Party& o = PartyOf(other);
         if (o.weapon != PartyOf(party).weapon || GetPartyNation(other) != GetPartyNation(party) ||
-            !(WeaponOf(other).flags & kWeaponMayMerge) || o.machines >= 10)
+            !(PartyWeapon(other).flags & kWeaponMayMerge) || o.machines >= 10)
             continue;
         if (gMarkTargets)
             SetTargetMark(around[d].x, around[d].y);
@@ -280,7 +275,7 @@ int CanTransformHere(unsigned party)
 {
     if (!IsLivePartyId(party))
         return 0;
-    const Weapon& w = WeaponOf(party);
+    const Weapon& w = PartyWeapon(party);
     if (!(w.abilityFlags & kAbilityChangeForm) || w.alternate >= kWeaponRecords)
         return 0;
     const unsigned moveType = GetWeaponTable()[w.alternate].moveType;
@@ -310,7 +305,7 @@ int CanEnterBuilding(unsigned party)
     }
     if (occupied >= capacity && !IsStoredIn(b, party))
         return 0;
-    return KindTakesDomain(b->kind, WeaponOf(party).domain) ? 1 : 0;
+    return KindTakesDomain(b->kind, PartyWeapon(party).domain) ? 1 : 0;
 }
 
 int CanBoardCarrier(unsigned party, unsigned carrier)
@@ -319,7 +314,7 @@ int CanBoardCarrier(unsigned party, unsigned carrier)
         return 0;
     if (GetPartyNation(party) != GetPartyNation(carrier))
         return 0;
-    const Weapon& k = WeaponOf(carrier);
+    const Weapon& k = PartyWeapon(carrier);
     const MapHex* saved = GetSelectionSavedHex();
     const Building* b = BuildingOfHex(saved);
     switch (k.weaponType) {
@@ -355,12 +350,12 @@ int CanBoardCarrier(unsigned party, unsigned carrier)
         if (!aboard)
             return 0;
     }
-    return (WeaponOf(party).carrierKinds & CarrierMaskBit(k.weaponType)) ? 1 : 0;
+    return (PartyWeapon(party).carrierKinds & CarrierMaskBit(k.weaponType)) ? 1 : 0;
 }
 
 int CanBoardAnyHere(unsigned party)
 {
-    if (!IsLivePartyId(party) || WeaponOf(party).weaponType == kTypeInfantry)
+    if (!IsLivePartyId(party) || PartyWeapon(party).weaponType == kTypeInfantry)
         return 0;
     const MapHex* saved = GetSelectionSavedHex();
     const Building* b = BuildingOfHex(saved);
@@ -368,7 +363,7 @@ int CanBoardAnyHere(unsigned party)
         const unsigned k = saved->party;
         if (!IsLivePartyId(k) || GetPartyNation(k) != GetPartyNation(party))
             return 0;
-        const unsigned type = WeaponOf(k).weaponType;
+        const unsigned type = PartyWeapon(k).weaponType;
         if (type != kTypeCarrier && type != kTypeHelicopterCarrier && type != kTypeLandingShip)
             return 0;
         return CanBoardCarrier(party, k);
@@ -517,7 +512,7 @@ void TransformParty()
     if (!IsLivePartyId(id))
         return;
     Party& p = PartyOf(id);
-    const unsigned alternate = WeaponOf(id).alternate;
+    const unsigned alternate = PartyWeapon(id).alternate;
     if (alternate >= kWeaponRecords)
         return;
     p.weapon = static_cast<uint8_t>(alternate);

@@ -52,11 +52,6 @@ const Weapon* CursorWeapon()
     return p && p->weapon != kNoWeapon ? GetWeaponTable() + p->weapon : nullptr;
 }
 
-const Weapon* WeaponOf(const Party& p)
-{
-    return p.weapon != kNoWeapon ? GetWeaponTable() + p.weapon : nullptr;
-}
-
 unsigned Arg(int i)
 {
     return Ctx().current.args[i];
@@ -102,7 +97,7 @@ bool IsOwnPartyOf(unsigned id, const Party** party, const Weapon** weapon)
     if (!IsOwnParty(id))
         return false;
     *party = GetPartyTable() + id;
-    *weapon = WeaponOf(**party);
+    *weapon = WeaponOfParty(**party);
     return true;
 }
 

@@ -1986,11 +1986,6 @@ bool MaySelect(unsigned id)
     return !(GetPartyTable()[id].flags & (kPartyActed | kPartyAwaitsPlacement | kPartyBrokenDown));
 }
 
-const Weapon& WeaponOfParty(unsigned id)
-{
-    return GetWeaponTable()[GetPartyTable()[id].weapon];
-}
-
 unsigned PartyDistance(unsigned a, unsigned b)
 {
     const Party& p = GetPartyTable()[a];
@@ -2001,17 +1996,17 @@ unsigned PartyDistance(unsigned a, unsigned b)
 // The attack of a's weapon against t's domain; null when it has none.
 const AttackSlot* AttackAgainst(unsigned a, unsigned t)
 {
-    const unsigned domain = WeaponOfParty(t).domain;
+    const unsigned domain = PartyWeapon(t).domain;
     if (domain > kDomainSea)
         return nullptr;
-    const AttackSlot* slot = &WeaponOfParty(a).attacks[domain];
+    const AttackSlot* slot = &PartyWeapon(a).attacks[domain];
     const Party& p = GetPartyTable()[a];
     return slot->attack > 0 && p.ammunition > 0 && p.morale > 0 ? slot : nullptr;
 }
 
 bool MayMerge(unsigned id)
 {
-    return (WeaponOfParty(id).flags & 0x01) != 0; // the weapon's "may merge" flag
+    return (PartyWeapon(id).flags & 0x01) != 0; // the weapon's "may merge" flag
 }
 
 // What the target click would take: a's battle button pressed where it

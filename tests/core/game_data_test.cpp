@@ -160,6 +160,32 @@ TEST_F(GameDataTest, MapHexAddressing)
     EXPECT_EQ(GetMapHex(47, 47), &GetMapHexTable()[kHexCount - 1]);
 }
 
+TEST_F(GameDataTest, WeaponRecordsOfIndexesAndParties)
+{
+    const Weapon* table = GetWeaponTable();
+    EXPECT_EQ(WeaponAt(0), table);
+    EXPECT_EQ(WeaponAt(kWeaponSlots - 1), table + kWeaponSlots - 1);
+    EXPECT_EQ(WeaponAt(kWeaponSlots), nullptr);
+    EXPECT_EQ(WeaponAt(kNoWeapon), nullptr);
+    EXPECT_EQ(WeaponAt(100000), nullptr);
+
+    Party* parties = GetPartyTable();
+    parties[3].weapon = 7;
+    parties[4].weapon = kNoWeapon;
+    EXPECT_EQ(WeaponOfParty(parties[3]), table + 7);
+    EXPECT_EQ(WeaponOfParty(parties[4]), nullptr);
+    EXPECT_EQ(WeaponOfPartyId(3), table + 7);
+    EXPECT_EQ(WeaponOfPartyId(4), nullptr);
+    EXPECT_EQ(WeaponOfPartyId(kPartyCount), nullptr);
+    EXPECT_EQ(&PartyWeapon(3), table + 7);
+}
+
+TEST(GameDataWithoutTables, NoWeaponRecordBeforeAllocation)
+{
+    EXPECT_EQ(GetWeaponTable(), nullptr);
+    EXPECT_EQ(WeaponAt(0), nullptr);
+}
+
 TEST(PartyIds, NationOfAPartyId)
 {
     struct Case {

@@ -123,6 +123,35 @@ struct TrimCase {
     std::string expected;
 };
 
+TEST(TextHelpersTest, CopyTextFieldReadsAFieldThatMayLackItsNul)
+{
+    // field bytes (NULs included), buffer bytes, the text copied
+    struct Case {
+        std::string field;
+        size_t outBytes;
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {"ABCD", 9, "ABCD"},                     // a full field without its NUL
+        {std::string("AB\0D", 4), 9, "AB"},      // the field's own NUL ends the text
+        {"ABCD", 3, "AB"},                       // cut to the buffer
+        {S(kSensha, kHohei), 4, "\x90\xed\x8e"}, // by bytes, not characters
+        {"", 9, ""},
+        {"ABCD", 1, ""},
+    };
+    for (const Case& c : cases) {
+        char out[16];
+        std::memset(out, 'x', sizeof out);
+        CopyTextField(out, c.outBytes, c.field.data(), c.field.size());
+        EXPECT_EQ(std::string(out), c.want) << c.field;
+        EXPECT_EQ(out[c.outBytes], 'x') << c.field; // nothing past the buffer
+    }
+    // The bytes after a NUL inside the field come along, as in the record.
+    char out[5];
+    CopyTextField(out, sizeof out, "A\0CD", 4);
+    EXPECT_EQ(std::memcmp(out, "A\0CD\0", 5), 0);
+}
+
 TEST(TextHelpersTest, CopyTextWithin)
 {
     // text, byte limit, buffer bytes, what is copied

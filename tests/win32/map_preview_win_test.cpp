@@ -72,6 +72,24 @@ int WrongThumbnailPixels(HBITMAP bitmap, const MapFile& map, int mode)
     return wrong;
 }
 
+TEST_F(MapPreviewWinTest, ThumbnailStripHoldsTheColourStripsPixelsAndColours)
+{
+    const Image8 strip = LoadThumbnailStrip();
+    DibImage file("HQTERA.BMP");
+    ASSERT_FALSE(file.Empty());
+    ASSERT_EQ(strip.Width(), file.DibGetWidth());
+    ASSERT_EQ(strip.Height(), file.DibGetHeight());
+    RGBQUAD colors[256];
+    file.DibGetColors(0, 256, colors);
+    EXPECT_EQ(std::memcmp(strip.Colors(), colors, sizeof colors), 0);
+    int wrong = 0;
+    for (int y = 0; y < strip.Height(); ++y)
+        for (int x = 0; x < strip.Width(); ++x)
+            wrong += strip.Pixel(x, y) != *file.DibPixelAddress(x, y);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(ui_.boxes.empty());
+}
+
 TEST_F(MapPreviewWinTest, SummarisesAMapWithThreeThumbnails)
 {
     EXPECT_EQ(GetMapPreviewRecord(), nullptr);

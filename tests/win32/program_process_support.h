@@ -125,10 +125,7 @@ protected:
 
     void SetUp() override
     {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        root_ = std::string(temp) + "korvan-" + tag_ + "-" + std::to_string(GetCurrentProcessId()) +
-                "\\";
+        root_ = ScratchFolderPath(tag_);
         RemoveTree(root_);
         CopyTree(TestTreeRoot(), root_);
         folder_ = root_ + "korvan\\";

@@ -30,6 +30,15 @@ inline std::string DistProgramFolder()
     return DistTreeRoot() + "korvan\\";
 }
 
+// A test's own folder under the temporary folder, named by tag and this
+// process: %TEMP%\korvan-<tag>-<process id>\ (not made here).
+inline std::string ScratchFolderPath(const std::string& tag)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    return std::string(temp) + "korvan-" + tag + "-" + std::to_string(GetCurrentProcessId()) + "\\";
+}
+
 // Copies of the tree's program-folder files in a temporary folder named by
 // tag; settings a person's run left in the tree are not copied. Removed with
 // everything in it at the end.
@@ -37,10 +46,7 @@ class ScratchProgram {
 public:
     explicit ScratchProgram(const char* tag)
     {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        path_ = std::string(temp) + "korvan-" + tag + "-" + std::to_string(GetCurrentProcessId()) +
-                "\\";
+        path_ = ScratchFolderPath(tag);
         CreateDirectoryA(path_.c_str(), nullptr);
         const std::string from = DistProgramFolder();
         WIN32_FIND_DATAA found;
