@@ -6,6 +6,8 @@
 // covers, to start every case alike.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +18,7 @@
 
 #include "model/game_data.h"
 #include "model/nation_status.h"
+#include "net/fake_direct_play.h"
 #include "net/net_game.h"
 #include "tests/support/one_line_view.h"
 #include "tests/support/open_session.h"
@@ -65,6 +68,19 @@ inline bool WaitForNet(const std::function<bool()>& done)
     for (int i = 0; i < 2000 && !done(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return done();
+}
+
+// "Host" hosts a session of four on the in-process network and "Ken" joins it
+// from the guest machine, which then knows its slot (1). Call it inside
+// ASSERT_NO_FATAL_FAILURE.
+template <class Machine>
+void ConnectTestMachines(FakeNetwork& network, Machine& host, Machine& guest)
+{
+    ASSERT_NE(OpenTestSession(&host.game, "Host"), nullptr);
+    ASSERT_EQ(host.game.HostNetSession(4, "Battle"), 1);
+    ASSERT_NE(OpenTestSession(&guest.game, "Ken"), nullptr);
+    ASSERT_TRUE(JoinTestSession(&guest.game, network.Sessions(), &guest.view));
+    ASSERT_TRUE(WaitForNet([&] { return guest.game.GetOwnPlayerIndex() == 1; }));
 }
 
 // The machine's slot and whether it hosts, as the play hooks report them to

@@ -857,9 +857,7 @@ public:
     std::atomic<bool> closing{false};
 };
 
-struct Node : TestNetMachine<DispatchSink, CountingNetUi> {
-    bool Open(const char* name) { return OpenTestSession(&game, name) != nullptr; }
-};
+using Node = TestNetMachine<DispatchSink, CountingNetUi>;
 
 class NetSyncSessionTest : public NetSyncTest {
 protected:
@@ -871,11 +869,7 @@ protected:
         InstallFakeDirectPlay(&network_);
         host_ = std::make_unique<Node>();
         guest_ = std::make_unique<Node>();
-        ASSERT_TRUE(host_->Open("Host"));
-        ASSERT_EQ(host_->game.HostNetSession(4, "Battle"), 1);
-        ASSERT_TRUE(guest_->Open("Ken"));
-        ASSERT_TRUE(JoinTestSession(&guest_->game, network_.Sessions(), &guest_->view));
-        ASSERT_TRUE(WaitForNet([&] { return guest_->game.GetOwnPlayerIndex() == 1; }));
+        ASSERT_NO_FATAL_FAILURE(ConnectTestMachines(network_, *host_, *guest_));
         ASSERT_EQ(host_->game.SendNextMapSelect(), 0);
         ASSERT_EQ(host_->game.SendGameStart(), 0);
         ASSERT_TRUE(

@@ -135,10 +135,7 @@ protected:
     {
         host_ = std::make_unique<Machine>();
         guest_ = std::make_unique<Machine>();
-        ASSERT_NE(OpenTestSession(&host_->game, "Host"), nullptr);
-        ASSERT_EQ(host_->game.HostNetSession(4, "Battle"), 1);
-        ASSERT_NE(OpenTestSession(&guest_->game, "Ken"), nullptr);
-        ASSERT_TRUE(JoinTestSession(&guest_->game, network_.Sessions(), &guest_->view));
+        ASSERT_NO_FATAL_FAILURE(ConnectTestMachines(network_, *host_, *guest_));
         ASSERT_TRUE(WaitForNet(
             [&] { return std::strncmp(host_->game.slotTag[1], "1", kNetSlotTagBytes) == 0; }));
     }
