@@ -78,6 +78,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pass_over_button_win.h"
+
 namespace {
 
 const char kFrameClass[] = "ZrMainFrameWinClass";
@@ -309,6 +311,8 @@ bool WaitGone(const char* title, DWORD ms, int id)
     return WaitFor([&] { return FindDialog(id, title) == nullptr; }, ms);
 }
 
+// A shown window of a class among the program's windows (FindClassWindow
+// checks one window and stops the enumeration at the first match).
 struct ClassSearch {
     DWORD processId;
     const char* cls;
@@ -473,48 +477,30 @@ unsigned long XWindowOf(HWND window)
         reinterpret_cast<ULONG_PTR>(GetPropA(window, "__wine_x11_whole_window")));
 }
 
-struct ShownSearch {
-    DWORD processId;
-    const char* cls;
-    HWND found;
-};
-
-BOOL CALLBACK FindShownChild(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<ShownSearch*>(param);
-    char cls[64];
-    if (IsWindowVisible(window) && GetClassNameA(window, cls, sizeof cls) &&
-        std::strcmp(cls, search->cls) == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Top-level windows first, topmost first; then the children of each.
 BOOL CALLBACK FindShownTop(HWND window, LPARAM param)
 {
-    auto* search = reinterpret_cast<ShownSearch*>(param);
+    auto* search = reinterpret_cast<ClassSearch*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     if (pid == search->processId)
-        FindShownChild(window, param);
+        FindClassWindow(window, param);
     return search->found == nullptr;
 }
 
 BOOL CALLBACK FindShownInside(HWND window, LPARAM param)
 {
-    auto* search = reinterpret_cast<ShownSearch*>(param);
+    auto* search = reinterpret_cast<ClassSearch*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     if (pid == search->processId && IsWindowVisible(window))
-        EnumChildWindows(window, FindShownChild, param);
+        EnumChildWindows(window, FindClassWindow, param);
     return search->found == nullptr;
 }
 
 HWND FindShownWindow(const char* cls)
 {
-    ShownSearch search{ProgramProcess(), cls, nullptr};
+    ClassSearch search{ProgramProcess(), cls, nullptr};
     if (!search.processId)
         return nullptr;
     EnumWindows(FindShownTop, reinterpret_cast<LPARAM>(&search));
@@ -575,17 +561,6 @@ bool PrintActive()
                 ClassBelowClient(info.hwndActive).c_str(), ClassBelowClient(info.hwndFocus).c_str(),
                 IsWindowEnabled(frame) ? "free" : "frozen");
     return true;
-}
-
-int PassOverButton(HWND dialog)
-{
-    const int order[] = {IDNO, 20004, IDOK, 20001, 20003};
-    for (int id : order) {
-        HWND button = GetDlgItem(dialog, id);
-        if (button && IsWindowVisible(button))
-            return id;
-    }
-    return IDOK;
 }
 
 bool Pass(DWORD ms)

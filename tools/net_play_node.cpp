@@ -931,6 +931,8 @@ private:
     void Cheat();
     void CheatLabels(const std::vector<unsigned>& others);
     void CheatMark(const char* what);
+    void SendCheat(const char* kind, const std::string& fields, const char* note, int message,
+                   const std::function<void()>& send);
     void SendCheatAction(const char* kind, const ActionResultRecord& record, const char* note);
     void SendCheatLabel(const char* kind, const LabelChangeRecord& record, const char* note);
     template <typename Send> void ForgeInOthersNames(Send& send, uint8_t* buffer, unsigned other);
@@ -2141,34 +2143,30 @@ void PlayNode::CheatMark(const char* what)
     game_.SendChat(kNetChatToAll, text, false);
 }
 
-void PlayNode::SendCheatAction(const char* kind, const ActionResultRecord& record, const char* note)
+// One forged record (its fields in the report) sent to the host between two
+// chat marks, or only reported when the run is dry.
+void PlayNode::SendCheat(const char* kind, const std::string& fields, const char* note, int message,
+                         const std::function<void()>& send)
 {
     ++cheatCount_;
     if (options_.cheatDry) {
-        Report("cheat n=%d kind=%s dry=1 %s %s", cheatCount_, kind, ResultFields(&record).c_str(),
-               note);
+        Report("cheat n=%d kind=%s dry=1 %s %s", cheatCount_, kind, fields.c_str(), note);
         return;
     }
     CheatMark("begin");
-    game_.SendActionResultToHost(record);
-    Report("cheat n=%d kind=%s msg=39 %s %s", cheatCount_, kind, ResultFields(&record).c_str(),
-           note);
+    send();
+    Report("cheat n=%d kind=%s msg=%d %s %s", cheatCount_, kind, message, fields.c_str(), note);
     CheatMark("end");
+}
+
+void PlayNode::SendCheatAction(const char* kind, const ActionResultRecord& record, const char* note)
+{
+    SendCheat(kind, ResultFields(&record), note, 39, [&] { game_.SendActionResultToHost(record); });
 }
 
 void PlayNode::SendCheatLabel(const char* kind, const LabelChangeRecord& record, const char* note)
 {
-    ++cheatCount_;
-    if (options_.cheatDry) {
-        Report("cheat n=%d kind=%s dry=1 %s %s", cheatCount_, kind, LabelFields(&record).c_str(),
-               note);
-        return;
-    }
-    CheatMark("begin");
-    game_.SendLabelChangeToHost(record);
-    Report("cheat n=%d kind=%s msg=44 %s %s", cheatCount_, kind, LabelFields(&record).c_str(),
-           note);
-    CheatMark("end");
+    SendCheat(kind, LabelFields(&record), note, 44, [&] { game_.SendLabelChangeToHost(record); });
 }
 
 // The nation record asks for funds the form cannot enter and lists that

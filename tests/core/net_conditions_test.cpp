@@ -21,6 +21,7 @@
 #include "net/fake_direct_play.h"
 #include "net/net_conditions.h"
 #include "net/net_game.h"
+#include "net_session_fixture.h"
 #include "tests/support/one_line_view.h"
 #include "tests/support/open_session.h"
 
@@ -355,16 +356,6 @@ TEST_F(NetConditionsTest, OptionsAndAlliancesOfMessageSeven)
 
 // ---- the order of choosing, over the in-process provider ------------------------------
 
-bool WaitUntil(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 2000; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
 // Keeps the choosing slot of every message 7 that reaches this machine.
 class OrderSink : public NetNotifySink {
 public:
@@ -387,12 +378,7 @@ public:
 
 struct Machine {
     Machine() { game.SetNetNotify(&sink); }
-    ~Machine()
-    {
-        game.CloseNetSession();
-        while (game.ReapReceiveThreads() != 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ~Machine() { CloseTestNetGame(&game); }
     void Open(const char* name) { ASSERT_NE(OpenTestSession(&game, name), nullptr); }
     bool Join(FakeNetwork& network, const char* name)
     {
@@ -429,9 +415,9 @@ protected:
             machines_.push_back(std::make_unique<Machine>());
             EXPECT_TRUE(machines_.back()->Join(network_, "Guest"));
             const uint32_t count = static_cast<uint32_t>(i + 2);
-            EXPECT_TRUE(WaitUntil([&] { return host.game.CountOccupiedSlots() == count; }));
+            EXPECT_TRUE(WaitForNet([&] { return host.game.CountOccupiedSlots() == count; }));
             NetGame& guest = machines_.back()->game;
-            EXPECT_TRUE(WaitUntil([&] { return guest.GetOwnPlayerIndex() == count - 1; }));
+            EXPECT_TRUE(WaitForNet([&] { return guest.GetOwnPlayerIndex() == count - 1; }));
         }
         return host.game;
     }
@@ -452,7 +438,7 @@ protected:
             const uint32_t slot = Choosing(host);
             order.push_back(slot);
             EXPECT_EQ(Guest(slot).SendNationSetup(Record(slot, slot + 1)), 0);
-            EXPECT_TRUE(WaitUntil([&] { return Choosing(host) != slot; })) << slot;
+            EXPECT_TRUE(WaitForNet([&] { return Choosing(host) != slot; })) << slot;
         }
         EXPECT_EQ(Choosing(host), kNetNoSlot);
         return order;
@@ -466,7 +452,7 @@ TEST_F(NetChoosingOrderTest, OneGuestChoosesAfterTheHost)
 {
     NetGame& host = HostWithGuests(1);
     EXPECT_EQ(PlayTheExchange(host), (std::vector<uint32_t>{0, 1}));
-    ASSERT_TRUE(WaitUntil([&] { return SinkOf(1).Turns().size() == 2; }));
+    ASSERT_TRUE(WaitForNet([&] { return SinkOf(1).Turns().size() == 2; }));
     EXPECT_EQ(SinkOf(1).Turns(), (std::vector<uint32_t>{1, kNetNoSlot}));
     EXPECT_EQ(host.GetNetGameSettings()->setup[1].nation, 2u);
 }
@@ -476,7 +462,7 @@ TEST_F(NetChoosingOrderTest, ThreeGuestsChooseInSlotOrder)
     NetGame& host = HostWithGuests(3);
     EXPECT_EQ(PlayTheExchange(host), (std::vector<uint32_t>{0, 1, 2, 3}));
     for (uint32_t slot = 1; slot <= 3; ++slot) {
-        ASSERT_TRUE(WaitUntil([&] { return SinkOf(slot).Turns().size() == 4; }));
+        ASSERT_TRUE(WaitForNet([&] { return SinkOf(slot).Turns().size() == 4; }));
         EXPECT_EQ(SinkOf(slot).Turns(), (std::vector<uint32_t>{1, 2, 3, kNetNoSlot}));
     }
 }
@@ -485,9 +471,9 @@ TEST_F(NetChoosingOrderTest, AFreeSlotIsSkipped)
 {
     NetGame& host = HostWithGuests(3);
     ASSERT_EQ(Guest(2).SendDisconnect(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return host.CountOccupiedSlots() == 3; }));
+    ASSERT_TRUE(WaitForNet([&] { return host.CountOccupiedSlots() == 3; }));
     EXPECT_EQ(PlayTheExchange(host), (std::vector<uint32_t>{0, 1, 3}));
-    ASSERT_TRUE(WaitUntil([&] { return SinkOf(3).Turns().size() == 3; }));
+    ASSERT_TRUE(WaitForNet([&] { return SinkOf(3).Turns().size() == 3; }));
     EXPECT_EQ(SinkOf(3).Turns(), (std::vector<uint32_t>{1, 3, kNetNoSlot}));
 }
 
@@ -505,7 +491,7 @@ TEST_F(NetChoosingOrderTest, OnlyThePlayerWhoseTurnItIsChoosesAndOnlyForItself)
     EXPECT_EQ(host.GetNetGameSettings()->setup[2].nation, 0u);
     // Guest 1 writes its record as slot 0's: it lands in its own slot.
     ASSERT_EQ(Guest(1).SendNationSetup(Record(0, 2)), 0);
-    ASSERT_TRUE(WaitUntil([&] { return Choosing(host) == 2u; }));
+    ASSERT_TRUE(WaitForNet([&] { return Choosing(host) == 2u; }));
     EXPECT_EQ(host.GetNetGameSettings()->setup[0].nation, 1u);
     EXPECT_EQ(host.GetNetGameSettings()->setup[1].nation, 2u);
     EXPECT_EQ(host.GetNetGameSettings()->setup[1].slot, 1u);

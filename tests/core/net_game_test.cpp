@@ -30,6 +30,7 @@
 #include "net/fake_direct_play.h"
 #include "net/lobby_link.h"
 #include "net/net_game.h"
+#include "tests/core/net_session_fixture.h"
 #include "tests/core/test_lobby.h"
 #include "tests/support/one_line_view.h"
 #include "tests/support/open_session.h"
@@ -155,44 +156,19 @@ public:
     std::vector<int> builds;
 };
 
-// Waits for a condition that the receive threads bring about.
-bool WaitUntil(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 2000; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
+// The list view that a join picks its session from, keeping the button texts.
+class OneLine : public OneLineView {
+public:
+    void SetSearchButtonText(const char* text) override { searchText = text; }
+    void SetJoinButtonText(const char* text) override { joinText = text; }
+    void EnableJoinButton(bool enable) override { joinEnabled = enable; }
+    std::string searchText, joinText;
+    bool joinEnabled = false;
+};
 
 // One machine: its object, sink, port and provider object, with the list
-// view that a join picks its session from.
-struct Machine {
-    class OneLine : public OneLineView {
-    public:
-        void SetSearchButtonText(const char* text) override { searchText = text; }
-        void SetJoinButtonText(const char* text) override { joinText = text; }
-        void EnableJoinButton(bool enable) override { joinEnabled = enable; }
-        std::string searchText, joinText;
-        bool joinEnabled = false;
-    };
-
-    Machine() : sink(&game)
-    {
-        game.SetNetNotify(&sink);
-        game.SetNetUiPort(&ui);
-    }
-    // The session ends before the sink and the port go. The test's sink runs
-    // handlers on the receive thread itself, so a stopped thread may still be
-    // in one: wait until it has left.
-    ~Machine()
-    {
-        game.CloseNetSession();
-        while (game.ReapReceiveThreads() != 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-
+// view. The test's sink runs handlers on the receive thread itself.
+struct Machine : TestNetMachine<TestSink, TestUi, OneLine> {
     void Open(const char* name)
     {
         directPlay = OpenTestSession(&game, name);
@@ -210,10 +186,6 @@ struct Machine {
     }
     DPID OwnId() { return game.GetNetDirectPlayLink()->GetDirectPlayPlayer()->ownId; }
 
-    NetGame game;
-    TestSink sink;
-    TestUi ui;
-    OneLine view;
     DirectPlay* directPlay = nullptr; // owned by the link
 };
 
@@ -273,7 +245,7 @@ protected:
             Machine& guest = NewMachine();
             EXPECT_TRUE(guest.Join(network_, kNames[i]));
             const uint32_t slot = static_cast<uint32_t>(i + 1);
-            EXPECT_TRUE(WaitUntil(
+            EXPECT_TRUE(WaitForNet(
                 [&] { return Text(host.game.slotTag[slot], kNetSlotTagBytes) == kVersion; }));
         }
         return host;
@@ -353,13 +325,13 @@ TEST_F(NetGameTest, GuestLearnsItsSlotFromMessageOneAndTheListFromMessageTwo)
 {
     Machine& host = HostWithGuests(1);
     Machine& guest = MachineAt(1);
-    ASSERT_TRUE(WaitUntil([&] { return guest.sink.Count(KVCMSG_SETSLOTDATA) >= 2; }));
+    ASSERT_TRUE(WaitForNet([&] { return guest.sink.Count(KVCMSG_SETSLOTDATA) >= 2; }));
     EXPECT_EQ(guest.game.GetOwnPlayerIndex(), 1u);
     EXPECT_EQ(guest.sink.Count(KVCMSG_SETSLOTID), 1);
     EXPECT_EQ(guest.game.role, kNetRoleGuest);
     // A guest's own slot tables stay empty: it knows the list only from 2.
     EXPECT_EQ(guest.game.CountOccupiedSlots(), 0u);
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitForNet([&] {
         return Text(guest.sink.Slots().tag[1], kNetSlotTagBytes) == std::string("KVX-V") + kVersion;
     }));
     NetSlotData slots = guest.sink.Slots();
@@ -386,7 +358,7 @@ TEST_F(NetGameTest, AFifthPlayerIsRejectedAndItsCloseFromTheHandOverReturns)
             closedInside = fifth.game.NetGetSessionState() == kNetStateClosed ? 1 : 0;
     };
     ASSERT_TRUE(fifth.Join(network_, "Mei"));
-    ASSERT_TRUE(WaitUntil([&] { return closedInside != -1; }));
+    ASSERT_TRUE(WaitForNet([&] { return closedInside != -1; }));
     EXPECT_EQ(closedInside, 1);
     EXPECT_EQ(fifth.game.NetGetSessionState(), kNetStateClosed);
     EXPECT_EQ(fifth.game.GetNetDirectPlayLink(), nullptr);
@@ -424,13 +396,13 @@ TEST_F(NetGameTest, ClosingWhileAHandOverWaitsReturnsAndDropsItsNotice)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     ASSERT_EQ(host.game.SendNextMapSelect(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return entered.load(); }));
+    ASSERT_TRUE(WaitForNet([&] { return entered.load(); }));
     guest.game.CloseNetSession(); // does not wait for the thread in its hand-over
     EXPECT_EQ(guest.game.NetGetSessionState(), kNetStateClosed);
     EXPECT_FALSE(guest.game.IsReceiveThreadRunning());
     EXPECT_EQ(guest.game.ReapReceiveThreads(), 1u);
     release = true;
-    ASSERT_TRUE(WaitUntil([&] { return guest.game.ReapReceiveThreads() == 0; }));
+    ASSERT_TRUE(WaitForNet([&] { return guest.game.ReapReceiveThreads() == 0; }));
     // The notice came after its session closed: not applied.
     EXPECT_EQ(gChoosingNotices, 0);
     EXPECT_EQ(host.sink.Count(KVCMSG_NEXTMAPSELECT), 0);
@@ -443,7 +415,7 @@ TEST_F(NetGameTest, AJoinAfterTheMapChoiceIsIgnoredAndJoiningIsDisabled)
     ASSERT_EQ(host.game.SendNextMapSelect(), 0);
     EXPECT_EQ(host.game.NetGetSessionState(), kNetStateMapChoice);
     EXPECT_EQ(host.game.acceptingJoins, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateMapChoice; }));
+    ASSERT_TRUE(WaitForNet([&] { return guest.game.NetGetSessionState() == kNetStateMapChoice; }));
     EXPECT_EQ(guest.sink.Count(KVCMSG_NEXTMAPSELECT), 1);
     EXPECT_NE(network_.Sessions()[0].dwFlags & DPSESSION_JOINDISABLED, 0u);
     // A player that still arrives gets neither a slot nor a rejection.
@@ -466,8 +438,8 @@ TEST_F(NetGameTest, AGuestLeavingTheLobbyIsRemovedSilently)
     const int listsBefore = host.sink.Count(KVCMSG_SETSLOTDATA);
     ASSERT_EQ(guest.game.SendDisconnect(), 0);
     EXPECT_EQ(guest.game.NetGetSessionState(), kNetStateClosed);
-    ASSERT_TRUE(WaitUntil([&] { return host.game.CountOccupiedSlots() == 1; }));
-    ASSERT_TRUE(WaitUntil([&] { return host.sink.Count(KVCMSG_SETSLOTDATA) > listsBefore; }));
+    ASSERT_TRUE(WaitForNet([&] { return host.game.CountOccupiedSlots() == 1; }));
+    ASSERT_TRUE(WaitForNet([&] { return host.sink.Count(KVCMSG_SETSLOTDATA) > listsBefore; }));
     EXPECT_EQ(host.sink.Slots().state[1], 0u);
     EXPECT_EQ(host.sink.Count(KVCMSG_DISCCONECT), 0);
     EXPECT_TRUE(host.ui.windows.empty());
@@ -479,7 +451,7 @@ TEST_F(NetGameTest, AGuestVanishingFromTheLobbyOnlyFreesItsSlot)
     Machine& host = HostWithGuests(2);
     Machine& guest = MachineAt(1);
     network_.DropPlayer(guest.directPlay);
-    ASSERT_TRUE(WaitUntil([&] { return host.game.CountOccupiedSlots() == 2; }));
+    ASSERT_TRUE(WaitForNet([&] { return host.game.CountOccupiedSlots() == 2; }));
     EXPECT_EQ(host.game.slotDpid[1], kNetNoDpid);
     EXPECT_EQ(host.sink.Count(KVCMSG_DISCCONECT), 0);
     std::lock_guard<std::mutex> hold(host.ui.lock);
@@ -492,10 +464,10 @@ TEST_F(NetGameTest, AGuestLeavingARunningGameClosesItOnTheHost)
     Machine& guest = MachineAt(1);
     ASSERT_EQ(host.game.SendNextMapSelect(), 0);
     ASSERT_EQ(host.game.SendGameStart(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateRunning; }));
+    ASSERT_TRUE(WaitForNet([&] { return guest.game.NetGetSessionState() == kNetStateRunning; }));
     host.game.settings.setup[1].nation = 2;
     ASSERT_EQ(guest.game.SendDisconnect(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return host.ui.closeGame == 1; }));
+    ASSERT_TRUE(WaitForNet([&] { return host.ui.closeGame == 1; }));
     EXPECT_EQ(host.sink.Count(KVCMSG_DISCCONECT, 1), 1);
     // "Kenさんが終了または切断しました。" for 3 s, without closing the session.
     std::lock_guard<std::mutex> hold(host.ui.lock);
@@ -518,9 +490,9 @@ TEST_F(NetGameTest, AGuestsLeaveReachesTheOtherGuestsThroughTheHost)
     Machine& other = MachineAt(2);
     ASSERT_EQ(host.game.SendNextMapSelect(), 0);
     ASSERT_EQ(host.game.SendGameStart(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return other.game.NetGetSessionState() == kNetStateRunning; }));
+    ASSERT_TRUE(WaitForNet([&] { return other.game.NetGetSessionState() == kNetStateRunning; }));
     ASSERT_EQ(leaving.game.SendDisconnect(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return other.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
+    ASSERT_TRUE(WaitForNet([&] { return other.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
     EXPECT_EQ(host.sink.Count(KVCMSG_DISCCONECT, 1), 1);
     EXPECT_EQ(other.game.left[1], 1u);
     EXPECT_EQ(other.game.left[2], 0u);
@@ -533,7 +505,7 @@ TEST_F(NetGameTest, ANationChoiceOfARunningGameIsDropped)
     Machine& guest = MachineAt(1);
     ASSERT_EQ(host.game.SendNextMapSelect(), 0);
     ASSERT_EQ(host.game.SendGameStart(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateRunning; }));
+    ASSERT_TRUE(WaitForNet([&] { return guest.game.NetGetSessionState() == kNetStateRunning; }));
     // As if it were still this guest's turn to choose (nothing else moves).
     host.game.settings.choosingSlot = 1;
     host.game.settings.setup[1].nation = 2;
@@ -541,7 +513,7 @@ TEST_F(NetGameTest, ANationChoiceOfARunningGameIsDropped)
     NationSetup other = {};
     other.nation = 3;
     ASSERT_EQ(guest.game.SendNationSetup(other), 0);
-    ASSERT_TRUE(WaitUntil([&] { return host.game.DroppedMessageCount() == dropped + 1; }));
+    ASSERT_TRUE(WaitForNet([&] { return host.game.DroppedMessageCount() == dropped + 1; }));
     EXPECT_EQ(host.game.settings.setup[1].nation, 2u);
     EXPECT_EQ(host.sink.Count(KVCMSG_GAMESETTING_DONE), 0);
 }
@@ -552,9 +524,9 @@ TEST_F(NetGameTest, TheHostsLossTellsTheGuestTheServerIsGone)
     Machine& guest = MachineAt(1);
     ASSERT_EQ(host.game.SendNextMapSelect(), 0);
     ASSERT_EQ(host.game.SendGameStart(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateRunning; }));
+    ASSERT_TRUE(WaitForNet([&] { return guest.game.NetGetSessionState() == kNetStateRunning; }));
     network_.LoseHost(host.directPlay);
-    ASSERT_TRUE(WaitUntil([&] { return guest.ui.closeGame == 1; }));
+    ASSERT_TRUE(WaitForNet([&] { return guest.ui.closeGame == 1; }));
     EXPECT_EQ(guest.sink.Count(KVCMSG_DISCCONECT, 0), 1);
     NetCloseCallback callback;
     {
@@ -589,15 +561,15 @@ TEST_F(NetGameTest, SendOrderGoesOutOnlyWhenEverySlotReportedOnce)
     ASSERT_EQ(first.game.SendThinkEnd(), 0);
     ASSERT_EQ(first.game.SendThinkEnd(), 0); // the same slot again counts once
     ASSERT_EQ(host.game.SendThinkEnd(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return host.sink.Count(KVCMSG_EXECUTE_THINK_END) == 3; }));
+    ASSERT_TRUE(WaitForNet([&] { return host.sink.Count(KVCMSG_EXECUTE_THINK_END) == 3; }));
     EXPECT_EQ(host.sink.Count(KVCMSG_REQUEST_SEND_ORDER), 0);
     ASSERT_EQ(second.game.SendThinkEnd(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return host.sink.Count(KVCMSG_REQUEST_SEND_ORDER) == 1; }));
+    ASSERT_TRUE(WaitForNet([&] { return host.sink.Count(KVCMSG_REQUEST_SEND_ORDER) == 1; }));
     EXPECT_EQ(host.sink.Count(KVCMSG_EXECUTE_THINK_END, 2), 1);
     EXPECT_EQ(host.game.turnTimerRunning, 1u);
     for (uint32_t slot = 0; slot < 4; ++slot)
         EXPECT_EQ(host.game.ready[slot], 0u);
-    ASSERT_TRUE(WaitUntil([&] { return second.sink.Count(KVCMSG_REQUEST_SEND_ORDER) == 1; }));
+    ASSERT_TRUE(WaitForNet([&] { return second.sink.Count(KVCMSG_REQUEST_SEND_ORDER) == 1; }));
 }
 
 std::vector<std::string> gChatLines;
@@ -615,7 +587,7 @@ TEST_F(NetGameTest, ANamedChatLineTravelsWithSlotAndName)
     ASSERT_EQ(ken.game.SendChat(kNetChatToAll, "hello", true), 0);
     ASSERT_EQ(ken.game.SendChat(0x01, "plain", false), 0);
     // Its own echo, then the host's and the other guest's copies.
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitForNet([&] {
         std::lock_guard<std::mutex> hold(gChatLock);
         return gChatLines.size() == 6;
     }));
@@ -647,7 +619,7 @@ TEST_F(NetGameTest, CountVotesDecidesOnlyWhenEveryUsedSlotHasVoted)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(host.game.vote[i], c.kept[i]);
     }
-    ASSERT_TRUE(WaitUntil([&] { return MachineAt(1).sink.Count(NETMSG_VOTE_RESULT) == 6; }));
+    ASSERT_TRUE(WaitForNet([&] { return MachineAt(1).sink.Count(NETMSG_VOTE_RESULT) == 6; }));
     EXPECT_EQ(MachineAt(1).sink.Count(NETMSG_VOTE_RESULT, 2), 2);
     EXPECT_EQ(host.sink.Count(NETMSG_VOTE_RESULT, 1), 4);
     EXPECT_EQ(host.game.voteCopy[0], 3u);
@@ -704,7 +676,7 @@ TEST_F(NetGameTest, AMapAndASavedGameArriveByteForByte)
         pathUi_.selected = path;
         ASSERT_EQ(c.kind == kTransferKindMap ? host.game.SendMapFile() : host.game.SendGameFile(),
                   1);
-        ASSERT_TRUE(WaitUntil([&] { return IsTransferAcknowledged() == 1; }));
+        ASSERT_TRUE(WaitForNet([&] { return IsTransferAcknowledged() == 1; }));
         ++acknowledged;
         EXPECT_EQ(peek.kind, c.kind);
         EXPECT_EQ(peek.mode, kRleModeByte);
@@ -726,7 +698,7 @@ TEST_F(NetGameTest, AMapAndASavedGameArriveByteForByte)
     std::vector<uint8_t> map(kFileMapBytes);
     ASSERT_EQ(LoadMapFile(pathUi_.selected.c_str(), reinterpret_cast<MapFile*>(map.data())), 1);
     ASSERT_EQ(host.game.SendMapFile(), 1);
-    ASSERT_TRUE(WaitUntil([&] { return IsTransferAcknowledged() == 1; }));
+    ASSERT_TRUE(WaitForNet([&] { return IsTransferAcknowledged() == 1; }));
     EXPECT_TRUE(ReadFile(folder_ + "temp.qem") == map);
 }
 
@@ -767,7 +739,7 @@ TEST_F(NetGameTest, AnImageThatDoesNotShrinkTravelsRaw)
     ASSERT_EQ(
         host.game.SendFileToAll(nullptr, image.data(), kFileMapBytes, kTransferKindMap, 0, 128), 0);
     // Noise is no map: it is refused, reported and the guest leaves.
-    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateClosed; }));
+    ASSERT_TRUE(WaitForNet([&] { return guest.game.NetGetSessionState() == kNetStateClosed; }));
     EXPECT_EQ(peek.kind, kTransferKindMap);
     EXPECT_EQ(peek.mode, kRleModeRaw);
     EXPECT_TRUE(peek.payload == image);
@@ -801,10 +773,10 @@ TEST_F(NetGameTest, AWrongDecodedSizeFailsTheTransferWithoutAcknowledgement)
     ASSERT_EQ(host.directPlay->Send(host.OwnId(), DPID_ALLPLAYERS, DPSEND_GUARANTEED, block.data(),
                                     static_cast<uint32_t>(blockBytes)),
               DP_OK);
-    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateClosed; }));
+    ASSERT_TRUE(WaitForNet([&] { return guest.game.NetGetSessionState() == kNetStateClosed; }));
     EXPECT_EQ(guest.ui.failures, std::vector<uint16_t>{kTransferKindMap});
     EXPECT_EQ(ReadFile(folder_ + "temp.qem").size(), 0u);
-    ASSERT_TRUE(WaitUntil([&] { return host.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
+    ASSERT_TRUE(WaitForNet([&] { return host.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
     EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK), 0);
     EXPECT_EQ(IsTransferAcknowledged(), 0);
 }
@@ -814,7 +786,7 @@ TEST_F(NetGameTest, ABlockThatBreaksTheMapMakesTheGuestLeaveAtOnce)
     Machine& host = HostWithGuests(1);
     Machine& guest = MachineAt(1);
     ASSERT_EQ(host.game.SendNextMapSelect(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateMapChoice; }));
+    ASSERT_TRUE(WaitForNet([&] { return guest.game.NetGetSessionState() == kNetStateMapChoice; }));
     // A sound header of a raw map, then its second block first: the map can
     // never come out whole, so the guest says so and leaves, and the host
     // hears of it at once (it does not wait for an acknowledgement).
@@ -836,9 +808,9 @@ TEST_F(NetGameTest, ABlockThatBreaksTheMapMakesTheGuestLeaveAtOnce)
     ASSERT_EQ(host.directPlay->Send(host.OwnId(), DPID_ALLPLAYERS, DPSEND_GUARANTEED, block.data(),
                                     static_cast<uint32_t>(blockBytes)),
               DP_OK);
-    ASSERT_TRUE(WaitUntil([&] { return guest.game.NetGetSessionState() == kNetStateClosed; }));
+    ASSERT_TRUE(WaitForNet([&] { return guest.game.NetGetSessionState() == kNetStateClosed; }));
     EXPECT_EQ(guest.ui.failures, std::vector<uint16_t>{kTransferKindMap});
-    ASSERT_TRUE(WaitUntil([&] { return host.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
+    ASSERT_TRUE(WaitForNet([&] { return host.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
     EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK), 0);
 }
 
@@ -880,8 +852,8 @@ TEST_F(NetGameTest, MalformedAndForgedMessagesAreDroppedAndLogged)
     Machine& guest = MachineAt(1);
     // Each join and each version sends the list again: the first guest sees
     // four lists, the second two; then nothing moves.
-    ASSERT_TRUE(WaitUntil([&] { return guest.sink.Count(KVCMSG_SETSLOTDATA) == 4; }));
-    ASSERT_TRUE(WaitUntil([&] { return MachineAt(2).sink.Count(KVCMSG_SETSLOTDATA) == 2; }));
+    ASSERT_TRUE(WaitForNet([&] { return guest.sink.Count(KVCMSG_SETSLOTDATA) == 4; }));
+    ASSERT_TRUE(WaitForNet([&] { return MachineAt(2).sink.Count(KVCMSG_SETSLOTDATA) == 2; }));
     const DPID g1 = host.game.slotDpid[1];
     const DPID g2 = host.game.slotDpid[2];
     std::vector<uint8_t> chat(93, 'x');
@@ -1089,7 +1061,7 @@ TEST(NetLinkTest, PlayerNameKeepsSeventeenBytesWithoutSplittingACharacter)
 TEST(NetLinkTest, GameLinkRelabelsTheButtonsByStatus)
 {
     NetGameLink link;
-    Machine::OneLine view;
+    OneLine view;
     link.BindSessionButtons(&view);
     link.DispatchLinkStatus(kLinkSearchRunning, "searching");
     EXPECT_EQ(view.searchText, "searching");

@@ -30,6 +30,7 @@
 #include "net/lobby_link.h"
 #include "net/net_game.h"
 #include "net/net_sync.h"
+#include "net_session_fixture.h"
 #include "scenario_fixture.h"
 #include "tests/support/one_line_view.h"
 #include "tests/support/open_session.h"
@@ -38,17 +39,6 @@
 namespace {
 
 using namespace scenario;
-
-uint32_t gOwnSlot = 0;
-int gHost = 1;
-uint32_t ScriptedSlot()
-{
-    return gOwnSlot;
-}
-int ScriptedHost()
-{
-    return gHost;
-}
 
 struct Request {
     uint8_t nationByte, phase;
@@ -80,24 +70,6 @@ struct SyncUi : RecordingUi {
     void ShowNetWaitNotice() override { ++waitNotices; }
 };
 
-// A snapshot of every table the state hash covers (and what lies between
-// them in their blocks), to play the same change twice.
-struct TableCopy {
-    std::vector<uint8_t> game, parties;
-    void Take()
-    {
-        const uint8_t* g = reinterpret_cast<const uint8_t*>(GetGameHeader());
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(GetPartyTable());
-        game.assign(g, g + kGameBlockBytes);
-        parties.assign(p, p + kPartyBlockBytes);
-    }
-    void Restore() const
-    {
-        std::memcpy(GetGameHeader(), game.data(), game.size());
-        std::memcpy(GetPartyTable(), parties.data(), parties.size());
-    }
-};
-
 class NetSyncTest : public ScenarioTest {
 protected:
     SyncUi syncUi;
@@ -111,8 +83,7 @@ protected:
         oldPlayHooks_ = gNetPlayHooks;
         oldHandlers_ = gNetNotifyHandlers;
         InstallNetSync();
-        gNetPlayHooks.GetOwnPlayerIndex = ScriptedSlot;
-        gNetPlayHooks.IsSessionHost = ScriptedHost;
+        InstallScriptedNetRole();
         ResetNetGameState();
         ClearBusy();
         ClearNetSyncDrops();
@@ -150,16 +121,8 @@ protected:
         for (uint32_t slot = 0; slot < kNetSlotCount; ++slot)
             OnNetWaitFlag(slot, 0, 0);
     }
-    static void BeHost()
-    {
-        gHost = 1;
-        gOwnSlot = 0;
-    }
-    static void BeGuest(uint32_t slot)
-    {
-        gHost = 0;
-        gOwnSlot = slot;
-    }
+    static void BeHost() { ScriptedNetRole::Be(1, 0); }
+    static void BeGuest(uint32_t slot) { ScriptedNetRole::Be(0, slot); }
     static void SetTurn(unsigned nation, uint8_t phase)
     {
         GetGameHeader()->currentNation = static_cast<uint8_t>(nation);
@@ -329,8 +292,8 @@ TEST_F(NetSyncTest, AComputerNationsGameOverFollowsItsAction)
     UninstallNetSync();
     gNetPlayHooks.SendGameOver = CountGameOver;
     InstallNetSync();
-    gNetPlayHooks.GetOwnPlayerIndex = ScriptedSlot;
-    gNetPlayHooks.IsSessionHost = ScriptedHost;
+    gNetPlayHooks.GetOwnPlayerIndex = ScriptedNetRole::OwnSlot;
+    gNetPlayHooks.IsSessionHost = ScriptedNetRole::IsHost;
     gGameOversSent = 0;
     GetNationTable()[2].controller = kControllerComputer;
     MakeParty(80, kTank);
@@ -711,7 +674,7 @@ TEST_F(NetSyncTest, AReplayedActionGivesTheSameGameAsTheActionItself)
     const Step steps[] = {{"move", move}, {"attack after a move", attack}};
     gNetPlayHooks.ShareActionResult = CaptureShare;
     for (const Step& step : steps) {
-        TableCopy copy;
+        StateTablesCopy copy;
         copy.Take();
         const uint32_t actions = GetNetActionCount();
         ResetMoveSelectionState();
@@ -724,7 +687,7 @@ TEST_F(NetSyncTest, AReplayedActionGivesTheSameGameAsTheActionItself)
         ASSERT_EQ(gShares, 1) << step.what;
         const uint64_t played = HashGameState();
         const ActionResultRecord record = gShared;
-        TableCopy after;
+        StateTablesCopy after;
         after.Take();
 
         // At slot 2, from the tables as they were and the phase's actions
@@ -894,37 +857,7 @@ public:
     std::atomic<bool> closing{false};
 };
 
-struct Node {
-    class View : public OneLineView {
-    public:
-        void SetSearchButtonText(const char*) override {}
-        void SetJoinButtonText(const char*) override {}
-        void EnableJoinButton(bool) override {}
-    };
-    Node() : sink(&game)
-    {
-        game.SetNetNotify(&sink);
-        game.SetNetUiPort(&ui);
-    }
-    ~Node()
-    {
-        game.CloseNetSession();
-        while (game.ReapReceiveThreads() != 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    bool Open(const char* name) { return OpenTestSession(&game, name) != nullptr; }
-    NetGame game;
-    DispatchSink sink;
-    CountingNetUi ui;
-    View view;
-};
-
-bool WaitFor(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 2000 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return done();
-}
+using Node = TestNetMachine<DispatchSink, CountingNetUi>;
 
 class NetSyncSessionTest : public NetSyncTest {
 protected:
@@ -936,14 +869,11 @@ protected:
         InstallFakeDirectPlay(&network_);
         host_ = std::make_unique<Node>();
         guest_ = std::make_unique<Node>();
-        ASSERT_TRUE(host_->Open("Host"));
-        ASSERT_EQ(host_->game.HostNetSession(4, "Battle"), 1);
-        ASSERT_TRUE(guest_->Open("Ken"));
-        ASSERT_TRUE(JoinTestSession(&guest_->game, network_.Sessions(), &guest_->view));
-        ASSERT_TRUE(WaitFor([&] { return guest_->game.GetOwnPlayerIndex() == 1; }));
+        ASSERT_NO_FATAL_FAILURE(ConnectTestMachines(network_, *host_, *guest_));
         ASSERT_EQ(host_->game.SendNextMapSelect(), 0);
         ASSERT_EQ(host_->game.SendGameStart(), 0);
-        ASSERT_TRUE(WaitFor([&] { return guest_->game.NetGetSessionState() == kNetStateRunning; }));
+        ASSERT_TRUE(
+            WaitForNet([&] { return guest_->game.NetGetSessionState() == kNetStateRunning; }));
         host_->game.settings.setup[1].nation = 1;
         guest_->game.settings.setup[1].nation = 1;
     }
@@ -966,11 +896,11 @@ TEST_F(NetSyncSessionTest, AGuestsBusyBitsReachTheHostOnlyOnTheirTransitions)
     BeGuest(1);
     SetNetBusy(kNetBusyPhase, 1);
     SetNetBusy(kNetBusyReplay, 1);
-    ASSERT_TRUE(WaitFor([&] { return IsNetPlayerWaiting(1) != 0; }));
+    ASSERT_TRUE(WaitForNet([&] { return IsNetPlayerWaiting(1) != 0; }));
     SetNetBusy(kNetBusyPhase, 0);
     SetNetBusy(kNetBusyReplay, 0);
-    ASSERT_TRUE(WaitFor([&] { return host_->sink.busyNotices == 2; }));
-    EXPECT_TRUE(WaitFor([&] { return IsNetPlayerWaiting(1) == 0; }));
+    ASSERT_TRUE(WaitForNet([&] { return host_->sink.busyNotices == 2; }));
+    EXPECT_TRUE(WaitForNet([&] { return IsNetPlayerWaiting(1) == 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(host_->sink.busyNotices, 2) << "one message for each change of none and some";
     gNetGame = nullptr;
@@ -984,7 +914,8 @@ TEST_F(NetSyncSessionTest, BusyStretchesThatEndedBeforeTheHostReadsThemArePassed
     BeGuest(1);
     host_->sink.holdFirst = true;
     ASSERT_EQ(guest_->game.SendVote(1), 0);
-    ASSERT_TRUE(WaitFor([&] { return host_->sink.held.load(); })) << "the host's hand-over waits";
+    ASSERT_TRUE(WaitForNet([&] { return host_->sink.held.load(); }))
+        << "the host's hand-over waits";
     SetNetBusy(kNetBusyReplay, 1);
     SetNetBusy(kNetBusyReplay, 0);
     SetNetBusy(kNetBusyPhase, 1);
@@ -992,12 +923,12 @@ TEST_F(NetSyncSessionTest, BusyStretchesThatEndedBeforeTheHostReadsThemArePassed
     SetNetBusy(kNetBusyApplying, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     host_->sink.holdFirst = false;
-    ASSERT_TRUE(WaitFor([&] { return IsNetPlayerWaiting(1) != 0; }));
+    ASSERT_TRUE(WaitForNet([&] { return IsNetPlayerWaiting(1) != 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(host_->sink.busyNotices, 1) << "only the stretch still running";
     EXPECT_EQ(host_->game.DroppedMessageCount(), 0u);
     SetNetBusy(kNetBusyApplying, 0);
-    EXPECT_TRUE(WaitFor([&] { return IsNetPlayerWaiting(1) == 0; }));
+    EXPECT_TRUE(WaitForNet([&] { return IsNetPlayerWaiting(1) == 0; }));
     EXPECT_EQ(host_->sink.busyNotices, 2);
     gNetGame = nullptr;
 }
@@ -1018,7 +949,7 @@ TEST_F(NetSyncSessionTest, AnEndedBusyStretchAroundOneOwnMessageIsPassedOver)
         host_->sink.held = false;
         host_->sink.holdFirst = true;
         ASSERT_EQ(guest_->game.SendVote(1), 0);
-        ASSERT_TRUE(WaitFor([&] { return host_->sink.held.load(); }));
+        ASSERT_TRUE(WaitForNet([&] { return host_->sink.held.load(); }));
         ASSERT_EQ(guest_->game.SendBusyState(0, 1), 0);
         for (int i = 0; i < c.ownMessages; ++i)
             ASSERT_EQ(guest_->game.SendVote(1), 0);
@@ -1026,7 +957,7 @@ TEST_F(NetSyncSessionTest, AnEndedBusyStretchAroundOneOwnMessageIsPassedOver)
         votes += 1 + c.ownMessages;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         host_->sink.holdFirst = false;
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(WaitForNet([&] {
             std::vector<uint32_t> ids = host_->sink.Ids();
             return std::count(ids.begin(), ids.end(), NETMSG_VOTE) == votes;
         })) << "every vote handed over";
@@ -1051,20 +982,20 @@ TEST_F(NetSyncSessionTest, AGuestStaysBusyThroughTheGameMessagesWaitingForIt)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (++productions == 3) {
             // The host hears the stretch begin only now, after three.
-            EXPECT_TRUE(WaitFor([&] { return IsNetPlayerWaiting(1) != 0; }));
+            EXPECT_TRUE(WaitForNet([&] { return IsNetPlayerWaiting(1) != 0; }));
             EXPECT_EQ(host_->sink.busyNotices, 1);
         }
         guest_->game.SendBusyState(0, 0);
     };
     guest_->sink.holdFirst = true;
     ASSERT_EQ(host_->game.SendChat(kNetChatToAll, "wait", false), 0);
-    ASSERT_TRUE(WaitFor([&] { return guest_->sink.held.load(); }));
+    ASSERT_TRUE(WaitForNet([&] { return guest_->sink.held.load(); }));
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(host_->game.SendProduction(1, 10, kTank), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     guest_->sink.holdFirst = false;
-    ASSERT_TRUE(WaitFor([&] { return productions == 3; }));
-    EXPECT_TRUE(WaitFor([&] { return IsNetPlayerWaiting(1) == 0; }));
+    ASSERT_TRUE(WaitForNet([&] { return productions == 3; }));
+    EXPECT_TRUE(WaitForNet([&] { return IsNetPlayerWaiting(1) == 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(host_->sink.busyNotices, 2) << "one on, one off";
     guest_->sink.onHandOver = nullptr;
@@ -1076,7 +1007,7 @@ TEST_F(NetSyncSessionTest, AGuestLeavingARunningGameLeavesItOpenWithItsNationToT
     BeHost();
     SetTurn(2, kPhaseAction);
     ASSERT_EQ(guest_->game.SendDisconnect(), 0);
-    ASSERT_TRUE(WaitFor([&] { return host_->ui.windows == 1; }));
+    ASSERT_TRUE(WaitForNet([&] { return host_->ui.windows == 1; }));
     EXPECT_FALSE(host_->ui.closing) << "the notice does not close the session";
     EXPECT_EQ(host_->ui.closeGame, 0) << "the game goes on";
     EXPECT_EQ(GetNationTable()[0].controller, kControllerComputer);
@@ -1094,7 +1025,7 @@ TEST_F(NetSyncSessionTest, TheHostAnnouncesTheProductionPhaseBeforeItsProduction
     SetTurn(1, kPhaseProduction);
     SendNetProduction(1, 10, kTank);
     SendNetProduction(1, 10, kTank);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitForNet([&] {
         std::vector<uint32_t> ids = guest_->sink.Ids();
         return std::count(ids.begin(), ids.end(), NETMSG_PRODUCTION) == 2;
     }));

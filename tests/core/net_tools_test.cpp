@@ -22,6 +22,7 @@
 #include "net/net_hand_over.h"
 #include "net/net_sync.h"
 #include "net/socket_port.h"
+#include "net_session_fixture.h"
 #include "tests/support/one_line_view.h"
 #include "tests/support/open_session.h"
 
@@ -33,13 +34,6 @@ const char kNotReadyText[] =
     "\x81\x41\x88\xd9\x82\xc8\x82\xe9\x83\x6f\x81\x5b\x83\x57\x83\x87\x83\x93\x82\xc5\x90\xda"
     "\x91\xb1\x92\x86\x82\xcc\x83\x76\x83\x8c\x81\x5b\x83\x84\x81\x5b\x82\xaa\x82\xa2\x82\xdc"
     "\x82\xb7\x81\x42";
-
-bool WaitUntil(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 2000 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return done();
-}
 
 struct SeenNotice {
     uint32_t id;
@@ -104,29 +98,7 @@ public:
     std::vector<std::string> captions;
 };
 
-struct Machine {
-    class View : public OneLineView {
-    public:
-        void SetSearchButtonText(const char*) override {}
-        void SetJoinButtonText(const char*) override {}
-        void EnableJoinButton(bool) override {}
-    };
-    Machine() : sink(&game)
-    {
-        game.SetNetNotify(&sink);
-        game.SetNetUiPort(&ui);
-    }
-    ~Machine()
-    {
-        game.CloseNetSession();
-        while (game.ReapReceiveThreads() != 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    NetGame game;
-    RecordingSink sink;
-    BoxUi ui;
-    View view;
-};
+using Machine = TestNetMachine<RecordingSink, BoxUi>;
 
 std::vector<std::string> gDebugLines;
 void CaptureDebugLine(const char* line)
@@ -163,11 +135,8 @@ protected:
     {
         host_ = std::make_unique<Machine>();
         guest_ = std::make_unique<Machine>();
-        ASSERT_NE(OpenTestSession(&host_->game, "Host"), nullptr);
-        ASSERT_EQ(host_->game.HostNetSession(4, "Battle"), 1);
-        ASSERT_NE(OpenTestSession(&guest_->game, "Ken"), nullptr);
-        ASSERT_TRUE(JoinTestSession(&guest_->game, network_.Sessions(), &guest_->view));
-        ASSERT_TRUE(WaitUntil(
+        ASSERT_NO_FATAL_FAILURE(ConnectTestMachines(network_, *host_, *guest_));
+        ASSERT_TRUE(WaitForNet(
             [&] { return std::strncmp(host_->game.slotTag[1], "1", kNetSlotTagBytes) == 0; }));
     }
 
@@ -192,7 +161,7 @@ TEST_F(NetToolsTest, ASlotsPlayerIsPresentWhileTheProviderListsItsId)
     EXPECT_EQ(host.IsSlotPlayerPresent(1), 0) << "an id the provider does not list";
     host.slotDpid[1] = kept;
     guest_.reset();
-    ASSERT_TRUE(WaitUntil([&] { return host.IsSlotPlayerPresent(1) == 0; }));
+    ASSERT_TRUE(WaitForNet([&] { return host.IsSlotPlayerPresent(1) == 0; }));
     NetGame closed;
     EXPECT_EQ(closed.IsSlotPlayerPresent(0), 0) << "without a session";
 }
@@ -263,7 +232,7 @@ TEST_F(NetToolsTest, TheTestBlockReachesTheOthersAndIsDropped)
 {
     Connect();
     ASSERT_EQ(guest_->game.SendTestBlock(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return host_->game.DroppedMessageCount() == 1; }));
+    ASSERT_TRUE(WaitForNet([&] { return host_->game.DroppedMessageCount() == 1; }));
     const NetLogEntry entry = host_->game.DroppedMessages().back();
     EXPECT_EQ(entry.id, 0u);
     EXPECT_EQ(entry.size, static_cast<uint32_t>(kNetTestBlockBytes));
@@ -282,7 +251,7 @@ TEST_F(NetToolsTest, TheHelloChatIsAPlainLineToEverybody)
     };
     ASSERT_EQ(host_->game.SendHelloChat(), 0);
     // Its own echo and the guest's copy: "0はろー" from slot 0.
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitForNet([&] {
         std::lock_guard<std::mutex> hold(gChatLock);
         return gChatLines.size() == 2;
     }));
@@ -445,18 +414,18 @@ TEST_F(NetPumpTest, SuspendHoldsThePumpBeforeItsNextStepAndResumeLetsItGoOnce)
     ASSERT_EQ(StartPumpThread(), 1);
     EXPECT_TRUE(IsPumpThreadRunning());
     EXPECT_EQ(StartPumpThread(), 1) << "one pump at a time";
-    ASSERT_TRUE(WaitUntil([] { return gSteps >= 3; }));
+    ASSERT_TRUE(WaitForNet([] { return gSteps >= 3; }));
     EXPECT_EQ(ResumePumpThreadOnce(), 0) << "it runs already";
     ASSERT_EQ(SuspendPumpThreadIfResumed(), 1);
     EXPECT_EQ(SuspendPumpThreadIfResumed(), 0) << "suspended already";
-    ASSERT_TRUE(WaitUntil([] { return IsPumpThreadParked(); }));
+    ASSERT_TRUE(WaitForNet([] { return IsPumpThreadParked(); }));
     const int held = gSteps;
     for (int i = 0; i < 50; ++i)
         std::this_thread::yield();
     EXPECT_EQ(gSteps, held) << "no step while suspended";
     ASSERT_EQ(ResumePumpThreadOnce(), 1);
     EXPECT_EQ(ResumePumpThreadOnce(), 0) << "once";
-    ASSERT_TRUE(WaitUntil([&] { return gSteps > held + 2; }));
+    ASSERT_TRUE(WaitForNet([&] { return gSteps > held + 2; }));
     StopPumpThread();
     EXPECT_FALSE(IsPumpThreadRunning());
     const int stopped = gSteps;
@@ -466,7 +435,7 @@ TEST_F(NetPumpTest, SuspendHoldsThePumpBeforeItsNextStepAndResumeLetsItGoOnce)
     // A suspended pump ends on its stop too.
     ASSERT_EQ(StartPumpThread(), 1);
     ASSERT_EQ(SuspendPumpThreadIfResumed(), 1);
-    ASSERT_TRUE(WaitUntil([] { return IsPumpThreadParked(); }));
+    ASSERT_TRUE(WaitForNet([] { return IsPumpThreadParked(); }));
     StopPumpThread();
     EXPECT_FALSE(IsPumpThreadRunning());
 }
@@ -501,7 +470,7 @@ TEST_F(NetToolsTest, TheNextRemoteNationIsToldItsTurnAndAnswersWithItsNation)
     EXPECT_EQ(FindNextRemoteNation(), 0u) << "a guest finds nothing";
     gNetGame = &host_->game;
     ASSERT_EQ(FindNextRemoteNation(), 2u);
-    ASSERT_TRUE(WaitUntil([&] { return host_->sink.Count(KVCMSG_EXECUTE_THINK_END) == 1; }));
+    ASSERT_TRUE(WaitForNet([&] { return host_->sink.Count(KVCMSG_EXECUTE_THINK_END) == 1; }));
     EXPECT_EQ(host_->game.DroppedMessageCount(), 0u);
     EXPECT_EQ(record, 2) << "nation 2 in the 2-byte record";
     EXPECT_EQ(GetHandOverSender(), 1u);
@@ -525,7 +494,7 @@ TEST_F(NetToolsTest, TheNextRemoteNationIsToldItsTurnAndAnswersWithItsNation)
     EXPECT_EQ(GetHandOverDoneMask(), 0u);
     GetGameHeader()->currentNation = 2;
     EXPECT_EQ(FindNextRemoteNation(), 2u) << "wraps past nations 3, 4 and 1";
-    ASSERT_TRUE(WaitUntil([&] { return host_->sink.Count(KVCMSG_EXECUTE_THINK_END) == 2; }));
+    ASSERT_TRUE(WaitForNet([&] { return host_->sink.Count(KVCMSG_EXECUTE_THINK_END) == 2; }));
     gNetGame = &host_->game;
     GetGameModeBlock()->localGame = 1;
     EXPECT_EQ(FindNextRemoteNation(), 0u) << "not in a local game";

@@ -27,6 +27,7 @@
 #include "net/net_conditions.h"
 #include "net/net_game.h"
 #include "net/net_sync.h"
+#include "net_session_fixture.h"
 #include "scenario_fixture.h"
 #include "tests/support/one_line_view.h"
 #include "tests/support/open_session.h"
@@ -34,17 +35,6 @@
 
 namespace scenario {
 namespace {
-
-uint32_t gOwnSlot = 0;
-int gHost = 1;
-uint32_t ScriptedSlot()
-{
-    return gOwnSlot;
-}
-int ScriptedHost()
-{
-    return gHost;
-}
 
 // A machine's notifications, kept and not handed to the game: both machines
 // of the session live in this process and share its tables, which the test
@@ -76,53 +66,7 @@ public:
     void GetFileVersionText(char* out, size_t bytes) override { std::snprintf(out, bytes, "1"); }
 };
 
-struct Machine {
-    class View : public OneLineView {
-    public:
-        void SetSearchButtonText(const char*) override {}
-        void SetJoinButtonText(const char*) override {}
-        void EnableJoinButton(bool) override {}
-    };
-    Machine()
-    {
-        game.SetNetNotify(&sink);
-        game.SetNetUiPort(&ui);
-    }
-    ~Machine()
-    {
-        game.CloseNetSession();
-        while (game.ReapReceiveThreads() != 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    NetGame game;
-    KeepingSink sink;
-    QuietUi ui;
-    View view;
-};
-
-bool WaitFor(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 4000 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return done();
-}
-
-// The tables the state hash covers, to start every case alike.
-struct Tables {
-    std::vector<uint8_t> game, parties;
-    void Take()
-    {
-        const uint8_t* g = reinterpret_cast<const uint8_t*>(GetGameHeader());
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(GetPartyTable());
-        game.assign(g, g + kGameBlockBytes);
-        parties.assign(p, p + kPartyBlockBytes);
-    }
-    void Restore() const
-    {
-        std::memcpy(GetGameHeader(), game.data(), game.size());
-        std::memcpy(GetPartyTable(), parties.data(), parties.size());
-    }
-};
+using Machine = TestNetMachine<KeepingSink, QuietUi>;
 
 enum Role { kAtHost, kAtGuest };
 
@@ -152,19 +96,14 @@ protected:
         oldHandlers_ = gNetNotifyHandlers;
         InstallNetSync();
         installed_ = true;
-        gNetPlayHooks.GetOwnPlayerIndex = ScriptedSlot;
-        gNetPlayHooks.IsSessionHost = ScriptedHost;
+        InstallScriptedNetRole();
         GetGameModeBlock()->localGame = 0;
         SetUpTables();
 
         InstallFakeDirectPlay(&network_);
         host_ = std::make_unique<Machine>();
         guest_ = std::make_unique<Machine>();
-        ASSERT_NE(OpenTestSession(&host_->game, "Host"), nullptr);
-        ASSERT_EQ(host_->game.HostNetSession(4, "Battle"), 1);
-        ASSERT_NE(OpenTestSession(&guest_->game, "Ken"), nullptr);
-        ASSERT_TRUE(JoinTestSession(&guest_->game, network_.Sessions(), &guest_->view));
-        ASSERT_TRUE(WaitFor([&] { return guest_->game.GetOwnPlayerIndex() == 1; }));
+        ASSERT_NO_FATAL_FAILURE(ConnectTestMachines(network_, *host_, *guest_));
     }
     void TearDown() override
     {
@@ -287,14 +226,13 @@ protected:
     {
         ++marks_;
         EXPECT_EQ(host_->game.SendChat(0x0F, "mark", false), 0);
-        EXPECT_TRUE(WaitFor([&] { return guest_->sink.Count(KVCMSG_CHATDATA) == marks_; }));
+        EXPECT_TRUE(WaitForNet([&] { return guest_->sink.Count(KVCMSG_CHATDATA) == marks_; }));
         return guest_->sink.Count(id);
     }
 
     void Be(Role role)
     {
-        gHost = role == kAtHost ? 1 : 0;
-        gOwnSlot = role == kAtHost ? 0 : 2;
+        ScriptedNetRole::Be(role == kAtHost ? 1 : 0, role == kAtHost ? 0 : 2);
         gNetGame = role == kAtHost ? &host_->game : nullptr;
     }
 
@@ -395,7 +333,7 @@ TEST_F(ReceivedRulesTest, IllegalRecordsAreRefusedEverywhereOnceAndPassedOnToNob
          [] { return PartyLabel(kVictory1, kMover); }, kNetSyncDropRefused},
     };
 
-    Tables start;
+    StateTablesCopy start;
     start.Take();
     for (const Role role : {kAtHost, kAtGuest}) {
         for (const Case& c : cases) {

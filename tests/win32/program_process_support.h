@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "program_test_support.h"
+#include "tests/support/pass_over_button_win.h"
 
 namespace program_test {
 
@@ -90,20 +91,6 @@ inline HWND FindTopWindow(DWORD processId, const char* cls = "#32770")
     WindowSearch s{processId, cls, nullptr};
     EnumWindows(FindVisibleOfProcess, reinterpret_cast<LPARAM>(&s));
     return s.found;
-}
-
-// The button a person presses to get past a box or dialog that ends a game
-// or asks to save: "No", "保存しない" (20004, don't save), OK (IDOK or the
-// program's 20001), or the result report's "終了" (20003).
-inline int PassOverButton(HWND dialog)
-{
-    const int order[] = {IDNO, 20004, IDOK, 20001, 20003};
-    for (int id : order) {
-        HWND button = GetDlgItem(dialog, id);
-        if (button && IsWindowVisible(button))
-            return id;
-    }
-    return IDOK;
 }
 
 template <typename Pred> bool WaitFor(Pred pred, DWORD ms)

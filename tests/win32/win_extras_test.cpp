@@ -14,53 +14,14 @@
 #include "display/dib_utils_win.h"
 #include "display/map_graphics_win.h"
 #include "resources/resource_ids.h"
+#include "tests/support/display_test_support.h"
 #include "window/message_boxes.h"
 
 namespace {
 
 // ---- a hex's square to a window ------------------------------------------------------
 
-// A 32-bit top-down picture in a memory DC, filled with one colour.
-class TargetDc {
-public:
-    TargetDc(int width, int height, COLORREF fill) : width_(width), height_(height)
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        dc_ = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        bits_ = static_cast<uint32_t*>(bits);
-        old_ = SelectObject(dc_, bitmap_);
-        const uint32_t value = GetRValue(fill) << 16 | GetGValue(fill) << 8 | GetBValue(fill);
-        for (int i = 0; i < width * height; ++i)
-            bits_[i] = value;
-    }
-    ~TargetDc()
-    {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    HDC Dc() const { return dc_; }
-    COLORREF At(int x, int y) const
-    {
-        GdiFlush();
-        const uint32_t v = bits_[y * width_ + x];
-        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-    }
-
-private:
-    int width_, height_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-    uint32_t* bits_ = nullptr;
-};
+using display_test::Canvas;
 
 class HexBlitTest : public ::testing::Test {
 protected:
@@ -85,7 +46,7 @@ TEST_F(HexBlitTest, TheHexsSquareIsCopiedToTheSamePlaceOfTheWindow)
     for (int s : {32, 16}) {
         SCOPED_TRACE(s);
         gMapGraphics.view = HexViewOrigin{s, 4, 2};
-        TargetDc target(200, 100, white);
+        Canvas target(200, 100, white);
         ASSERT_TRUE(BlitHexRectToWindow(target.Dc(), 5, 3));
         const int x0 = s + s / 2, y0 = s - s / 4;
         for (int y = 0; y < 100; ++y)
@@ -93,13 +54,13 @@ TEST_F(HexBlitTest, TheHexsSquareIsCopiedToTheSamePlaceOfTheWindow)
                 const bool inside = x >= x0 && x < x0 + s && y >= y0 && y < y0 + s;
                 ASSERT_EQ(target.At(x, y), inside ? RGB(255, 0, 0) : white) << x << "," << y;
             }
-        TargetDc untouched(200, 100, white);
+        Canvas untouched(200, 100, white);
         EXPECT_FALSE(BlitHexRectToWindow(untouched.Dc(), 48, 3)) << "off the map";
         EXPECT_FALSE(BlitHexRectToWindow(nullptr, 5, 3));
         EXPECT_EQ(untouched.At(x0, y0), white);
     }
     DestroyMapBuffer();
-    TargetDc target(200, 100, white);
+    Canvas target(200, 100, white);
     EXPECT_FALSE(BlitHexRectToWindow(target.Dc(), 5, 3)) << "no buffer";
 }
 

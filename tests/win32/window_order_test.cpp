@@ -273,12 +273,7 @@ TEST_F(WindowOrderTest, OwnedPopupsStayAboveTheFrameAfterAClickOnTheMap)
             at = POINT{r.left + 20, r.bottom - 40};
     }
     ASSERT_EQ(WindowFromPoint(at), map);
-    SetCursorPos(at.x, at.y);
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof input[0]);
+    Click(at);
     Settle();
     for (HWND popup : {tool, hq, unit, think}) {
         EXPECT_TRUE(IsWindowVisible(popup));
