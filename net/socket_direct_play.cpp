@@ -62,8 +62,9 @@ const double kRateBurstFrames = 10000;
 const double kRateBytesPerSecond = 1024 * 1024;
 const double kRateBurstBytes = 2 * 1024 * 1024;
 const size_t kInboxShareBytes = 256u << 10;
-// A guest that keeps the host reading at that pace this long, its
-// allowance never half refilled, floods and is closed.
+// A guest that keeps the host reading at that pace, or its share of the
+// inbox full, this long (its allowance never half refilled, its share never
+// half emptied) floods and is closed.
 const int kFloodMs = 5000;
 // Bytes read from a connection but not yet handled, beyond which it is not
 // read further until they are.
@@ -89,6 +90,7 @@ struct SocketSettings {
     int keepAliveMs = kDefaultKeepAliveMs;
     int silenceMs = kDefaultSilenceMs;
     int stallMs = kDefaultStallMs;
+    int floodMs = kFloodMs;
     bool versionSet = false;
     std::string version;
     void (*noticeSink)(const SocketNotice& notice) = nullptr;
@@ -114,6 +116,11 @@ int StallMs()
 {
     std::lock_guard<std::mutex> hold(Settings().lock);
     return Settings().stallMs;
+}
+int FloodMs()
+{
+    std::lock_guard<std::mutex> hold(Settings().lock);
+    return Settings().floodMs;
 }
 
 #ifndef KORVAN_BUILD_VERSION
@@ -453,7 +460,7 @@ public:
     double byteTokens = kRateBurstBytes;
     Clock::time_point tokensAt;
     bool held = false;
-    bool atPace = false; // its allowance ran out and has not refilled to half since
+    bool atPace = false; // it presses the host (allowance spent or inbox share full)
     Clock::time_point atPaceSince;
 
 private:
@@ -1484,12 +1491,18 @@ bool SocketDirectPlay::MayHandle(const ConnectionPtr& c, uint32_t size)
     c->tokensAt = now;
     c->frameTokens = std::min(kRateBurstFrames, c->frameTokens + seconds * kRateFramesPerSecond);
     c->byteTokens = std::min(kRateBurstBytes, c->byteTokens + seconds * kRateBytesPerSecond);
-    const bool full = c->player != 0 && inbox_.QueuedBytesFrom(c->player) >= kInboxShareBytes;
+    const size_t queued = c->player != 0 ? inbox_.QueuedBytesFrom(c->player) : 0;
+    const bool full = queued >= kInboxShareBytes;
     const bool spent = c->frameTokens < 1 || c->byteTokens < 0;
-    if (spent && !c->atPace) {
+    // A guest presses the host while it uses up its allowance or keeps its
+    // share of the inbox full (a host too busy to handle what it reads, as
+    // under load, never spends the allowance); it stops pressing once both
+    // have half recovered.
+    if ((spent || full) && !c->atPace) {
         c->atPace = true;
         c->atPaceSince = now;
-    } else if (c->frameTokens >= kRateBurstFrames / 2 && c->byteTokens >= kRateBurstBytes / 2) {
+    } else if (queued < kInboxShareBytes / 2 && c->frameTokens >= kRateBurstFrames / 2 &&
+               c->byteTokens >= kRateBurstBytes / 2) {
         c->atPace = false;
     }
     if (spent || full) {
@@ -1849,6 +1862,7 @@ void SocketDirectPlay::KeepAlive()
     const auto keepAlive = std::chrono::milliseconds(KeepAliveMs());
     const auto silence = std::chrono::milliseconds(SilenceMs());
     const auto stall = std::chrono::milliseconds(StallMs());
+    const auto flood = std::chrono::milliseconds(FloodMs());
     bool host;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -1863,14 +1877,13 @@ void SocketDirectPlay::KeepAlive()
             continue;
         }
         // Still waiting to be read (not a guest that has fallen quiet since).
-        if (host && c->member && c->atPace && c->held &&
-            now - c->atPaceSince > std::chrono::milliseconds(kFloodMs)) {
+        if (host && c->member && c->atPace && c->held && now - c->atPaceSince > flood) {
             char from[16];
             NetFormatAddress(c->peer, from);
             Notice(kNoticeGuestFlooding, nullptr,
                    "closed the guest at %s: it has sent faster than the host reads a guest for "
                    "%d ms",
-                   from, kFloodMs);
+                   from, static_cast<int>(flood.count()));
             DropConnection(c);
             continue;
         }
@@ -1987,6 +2000,12 @@ void SetSocketStallLimit(int ms)
     Settings().stallMs = ms;
 }
 
+void SetSocketFloodLimit(int ms)
+{
+    std::lock_guard<std::mutex> hold(Settings().lock);
+    Settings().floodMs = ms;
+}
+
 void SetSocketMessageRules(DirectPlay* object, const DpMessageRules& rules)
 {
     if (auto* socket = dynamic_cast<SocketDirectPlay*>(object)) {
@@ -2010,6 +2029,7 @@ void ResetSocketNetSettings()
     Settings().keepAliveMs = kDefaultKeepAliveMs;
     Settings().silenceMs = kDefaultSilenceMs;
     Settings().stallMs = kDefaultStallMs;
+    Settings().floodMs = kFloodMs;
     Settings().versionSet = false;
     Settings().version.clear();
 }

@@ -117,6 +117,9 @@ struct SocketNotice {
 void SetSocketNoticeSink(void (*sink)(const SocketNotice& notice));
 // How long a guest may leave bytes unread before the host closes it.
 void SetSocketStallLimit(int ms);
+// How long a guest may press the host (its reading allowance spent, or its
+// share of the inbox full) before the host closes it as a flood.
+void SetSocketFloodLimit(int ms);
 
 // Makes CreateDirectPlay create socket objects.
 void InstallSocketDirectPlay();

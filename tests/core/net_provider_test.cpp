@@ -1269,7 +1269,14 @@ TEST_P(SocketRulesTest, TheProgramsRulesBoundMessagesAndKeepGuestsToTheHost)
     // the host's own to all reach everybody.
     ASSERT_EQ(DP_OK, a->Send(DPID_ALLPLAYERS, "a to all"));
     EXPECT_EQ("a to all", host->NextData().Text());
-    ASSERT_EQ(DP_OK, a->Send(b->id, "a to b"));
+    // A hears of B's player through the host in its own time.
+    auto sent = a->Send(b->id, "a to b");
+    ASSERT_TRUE(WaitFor([&] {
+        if (sent == DPERR_INVALIDPLAYER)
+            sent = a->Send(b->id, "a to b");
+        return sent != DPERR_INVALIDPLAYER;
+    }));
+    ASSERT_EQ(DP_OK, sent);
     ASSERT_EQ(DP_OK, a->Send(DPID_SERVERPLAYER, "a to host"));
     EXPECT_EQ("a to host", host->NextData().Text());
     ASSERT_EQ(DP_OK, host->Send(DPID_ALLPLAYERS, "host to all"));
@@ -1336,6 +1343,32 @@ TEST_P(SocketRulesTest, AFloodingGuestFillsOnlyItsShareOfTheHostsInbox)
     }
     EXPECT_EQ(kCount, total);
     EXPECT_TRUE(inOrder);
+}
+
+// A host too busy to take what it reads never spends a guest's allowance,
+// but a guest that keeps its share of the inbox full presses it all the
+// same, and is closed as a flood once that has lasted the limit.
+TEST_P(SocketRulesTest, AGuestThatKeepsItsShareFullOfABusyHostIsClosed)
+{
+    SetSocketFloodLimit(400);
+    SetSocketStallLimit(60000); // closed as a flood, not as a guest that stopped reading
+    auto host = MakeRuledHost();
+    DPID rawId = 0;
+    auto raw = JoinRaw(*host, &rawId);
+    EXPECT_EQ(DPSYS_CREATEPLAYERORGROUP, host->Next().Type());
+    std::vector<uint8_t> flood;
+    for (uint32_t i = 0; i < 600; ++i) {
+        std::vector<uint8_t> message;
+        PutWord(message, i);
+        message.resize(1000, static_cast<uint8_t>(i));
+        const std::vector<uint8_t> frame = DataFrame(rawId, DPID_SERVERPLAYER, message);
+        flood.insert(flood.end(), frame.begin(), frame.end());
+    }
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(raw->Send(flood));
+    EXPECT_TRUE(WaitFor([&] { return raw->Closed(); }));
+    // Long before the stall limit would have closed it.
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(30));
 }
 
 TEST_P(SocketRulesTest, AGuestThatStopsReadingIsClosedAndTheOthersPlayOn)
