@@ -102,6 +102,16 @@ void ExecuteMove(PartyAction* action)
     FinishKind(action);
 }
 
+// Whether the battle or merge button took: a disabled button leaves the
+// command window in move mode, where the click meant for a target would
+// order a move instead, as it would for a person; the order ends there.
+bool ButtonTook(int button)
+{
+    if (button != kCommandAttack && button != kCommandMerge)
+        return true;
+    return Selection()->commandMode == static_cast<uint32_t>(button);
+}
+
 // Battle, merge and load: select, optionally move, press the button, click
 // the target.
 void ExecuteTargetKind(PartyAction* action, int button)
@@ -117,13 +127,13 @@ void ExecuteTargetKind(PartyAction* action, int button)
         gThinkExecutorHooks.OnDestinationClick(PartyOnHex(dx, dy), dx, dy);
         if (IsGameGoingOn())
             GetGameUi()->PressCommandButton(button);
-        if (IsGameGoingOn()) {
+        if (IsGameGoingOn() && ButtonTook(button)) {
             CursorTo(tx, ty);
             gThinkExecutorHooks.OnConfirmClick(PartyOnHex(tx, ty), tx, ty);
         }
     } else {
         GetGameUi()->PressCommandButton(button);
-        if (IsGameGoingOn()) {
+        if (IsGameGoingOn() && ButtonTook(button)) {
             CursorTo(tx, ty);
             gThinkExecutorHooks.OnDestinationClick(PartyOnHex(tx, ty), tx, ty);
         }

@@ -291,6 +291,9 @@ TEST_F(ReceivedRulesTest, IllegalRecordsAreRefusedEverywhereOnceAndPassedOnToNob
         {"an attack on an ally", false, kAction, none,
          [this] { return Action(kMover, kCommandAttack, allyX_, allyY_); }, noLabel,
          kNetSyncDropRefused},
+        {"an attack by a party with no target in range, on an empty hex it could reach", false,
+         kAction, none, [] { return Action(kFar, kCommandAttack, 18, 10); }, noLabel,
+         kNetSyncDropRefused},
         {"an artillery shot past its range of 3", false, kAction, none,
          [] { return Action(kOtherArm, kCommandAttack, 15, 10); }, noLabel, kNetSyncDropRefused},
         // 3. The merge target is one the merge chooser lists.
