@@ -154,7 +154,15 @@ def play(args, work, host_ns, guest_ns, address, label):
         assert len(common_turns) >= 4, "%s: only %d nation turns compared" % (
             label, len(common_turns))
         differing = sorted(k for k in common_turns if ours[k] != theirs[k])
-        assert not differing, "%s: the games differ at %s" % (label, differing[:3])
+        if differing:
+            # Each machine's hash line of the first differing turn names the
+            # tables that differ.
+            turn, nation = differing[0]
+            mark = "hash turn=%s nation=%s " % (turn, nation)
+            lines = ["%s: %s" % (node.name, line) for node in (host, guest)
+                     for line in node.seen() if line.startswith(mark)]
+            raise AssertionError("%s: the games differ at %s\n  %s"
+                                 % (label, differing[:3], "\n  ".join(lines)))
         finals = [node.find("final ").split()[1] for node in (host, guest)]
         assert finals[0] == finals[1], "%s: the final games differ" % label
         end = host.find("end reason=")
