@@ -8,7 +8,13 @@
 # Wine never reached the program: that start is reported on standard error
 # and made again, up to three times. A run that reached the program is its
 # result, passed or failed, and is never repeated.
-: "${KORVAN_WINEPREFIX:=${XDG_CACHE_HOME:-$HOME/.cache}/korvan/wineprefix}"
+# Without a prefix named, the one tools/setup.sh made (its wine.env) is used.
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/korvan
+if [ -z "${KORVAN_WINEPREFIX:-}" ] && [ -f "$cache/wine.env" ]; then
+  KORVAN_WINEPREFIX=$(sed -n 's/^KORVAN_WINEPREFIX=//p' "$cache/wine.env")
+  [ -n "${KORVAN_WINE:-}" ] || KORVAN_WINE=$(sed -n 's/^KORVAN_WINE=//p' "$cache/wine.env")
+fi
+: "${KORVAN_WINEPREFIX:=$cache/wineprefix}"
 export WINEPREFIX="$KORVAN_WINEPREFIX"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="

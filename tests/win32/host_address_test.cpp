@@ -43,7 +43,7 @@ void AnswerPrompt(HWND dialog, const char*)
 {
     gScript->shownAddress = ItemText(dialog, IDC_HOST_ADDRESS_EDIT);
     gScript->shownPort = ItemText(dialog, IDC_HOST_PORT_EDIT);
-    program_test::SaveWindowShot(dialog, "host_address_prompt");
+    program_test::SaveWindowShot(dialog, "host_address_prompt.bmp");
     if (gScript->cancel) {
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         return;
