@@ -39,7 +39,11 @@ struct ProductionDialogState {
     unsigned building = kNoBuilding;
     int places = 0;     // the building's capacity, at most 16
     unsigned owner = 0; // nation 1-4
-    uint32_t keptFunds = 0;
+    // The funds the dialog shows and prices the candidates against: the
+    // nation's funds when it opened less the new orders of the list. The
+    // nation's own funds stay as they are until OK has the production
+    // command pay for each order.
+    uint32_t balance = 0;
     uint8_t keptRate = 100;
     int domain = kProductionListAir;
     ProductionOrder* candidates = nullptr; // kProductionCandidateCapacity pairs
@@ -143,7 +147,7 @@ void ShowProductionCounters(HWND dialog)
     SetNumberText(dialog, IDC_PRODUCTION_PARTIES, "%2d", parties);
     SetNumberText(dialog, IDC_PRODUCTION_PARTY_LIMIT, "%2d", GetGameHeader()->partyLimit);
     SetNumberText(dialog, IDC_PRODUCTION_CAPACITY, "%1d", gProduction.places);
-    SetNumberText(dialog, IDC_PRODUCTION_FUNDS, "%ld", static_cast<long>(OwnerNation().funds));
+    SetNumberText(dialog, IDC_PRODUCTION_FUNDS, "%ld", static_cast<long>(gProduction.balance));
     char rate[16];
     std::snprintf(rate, sizeof rate, "%d%c", static_cast<int>(gProduction.keptRate), '%');
     SetDlgItemTextA(dialog, IDC_PRODUCTION_RATE, rate);
@@ -159,7 +163,7 @@ void RefillProductionLists(HWND dialog)
     }
     FillProductionOrderList(dialog, gProduction.places, gProduction.orders, gProduction.owner);
     FillProductionCandidateList(dialog, gProduction.keptRate, gProduction.candidates,
-                                static_cast<long>(OwnerNation().funds));
+                                static_cast<long>(gProduction.balance));
 }
 
 void ShowDomainCandidates(HWND dialog, int domain)
@@ -169,7 +173,7 @@ void ShowDomainCandidates(HWND dialog, int domain)
     gProduction.domain = domain;
     ListProducibleWeapons(domain, gProduction.candidates, static_cast<int>(gProduction.owner) - 1);
     FillProductionCandidateList(dialog, gProduction.keptRate, gProduction.candidates,
-                                static_cast<long>(OwnerNation().funds));
+                                static_cast<long>(gProduction.balance));
     EnableControl(dialog, IDC_PRODUCTION_ADD, false);
     if (gProduction.lastClicked == kClickedCandidates)
         EnableControl(dialog, IDC_PRODUCTION_DETAILS, false);
@@ -211,7 +215,7 @@ INT_PTR OnProductionInit(HWND dialog)
         CloseWithFailure(dialog);
         return TRUE;
     }
-    gProduction.keptFunds = OwnerNation().funds;
+    gProduction.balance = OwnerNation().funds;
     gProduction.keptRate = OwnerNation().marketRate;
     gProduction.candidates = static_cast<ProductionOrder*>(
         std::malloc(sizeof(ProductionOrder) * kProductionCandidateCapacity));
@@ -247,20 +251,14 @@ void OnProductionDestroy(HWND dialog)
     gProduction.candidates = nullptr;
 }
 
-// Cancel, Esc and the close box: the funds and rate the nation had when the
-// dialog opened come back.
+// Cancel, Esc and the close box: nothing is made and nothing paid.
 void OnProductionCancel(HWND dialog)
 {
-    if (gProduction.owner >= 1 && gProduction.owner <= static_cast<unsigned>(kNationCount)) {
-        OwnerNation().funds = gProduction.keptFunds;
-        OwnerNation().marketRate = gProduction.keptRate;
-    }
     EndDialog(dialog, 0);
 }
 
-// OK: the orders are made (the funds the list set aside come back and each
-// order is paid for once by the production command), or in the allocation
-// mode the waiting parties are placed.
+// OK: the orders are made, each paid for once by the production command, or
+// in the allocation mode the waiting parties are placed.
 void OnProductionOk(HWND dialog)
 {
     if (gProduction.allocating) {
@@ -269,8 +267,7 @@ void OnProductionOk(HWND dialog)
         EndDialog(dialog, 1);
         return;
     }
-    CommitProductionOrders(gProduction.orders, gProduction.owner, gProduction.places,
-                           gProduction.keptRate);
+    ProduceParties(gProduction.orders, gProduction.owner, gProduction.places);
     EndDialog(dialog, 1);
 }
 
@@ -354,12 +351,11 @@ void OnProductionAdd(HWND dialog)
         return;
     }
     const int32_t cost = CostOfWeapon(item->id);
-    Nation& nation = OwnerNation();
-    if (cost < 0 || static_cast<uint32_t>(cost) > nation.funds)
+    if (cost < 0 || static_cast<uint32_t>(cost) > gProduction.balance)
         return;
     if (!AddProductionOrder(gProduction.orders, gProduction.candidates, row, gProduction.places))
         return;
-    nation.funds -= static_cast<uint32_t>(cost);
+    gProduction.balance -= static_cast<uint32_t>(cost);
     ShowOrderAdded(dialog, row, true);
 }
 
@@ -374,7 +370,7 @@ void OnProductionRemove(HWND dialog)
     if (place < 0 || gProduction.orders[place].isNew != 1)
         return;
     if (!gProduction.allocating)
-        OwnerNation().funds += static_cast<uint32_t>(CostOfWeapon(gProduction.orders[place].id));
+        gProduction.balance += static_cast<uint32_t>(CostOfWeapon(gProduction.orders[place].id));
     RemoveProductionOrder(gProduction.orders, place, gProduction.places);
     RefillProductionLists(dialog);
     --gProduction.orderCount;
@@ -562,7 +558,7 @@ INT_PTR OnAllocateInit(HWND dialog)
     EnableControl(dialog, IDC_PRODUCTION_AIR, false);
     EnableControl(dialog, IDC_PRODUCTION_GROUND, false);
     EnableControl(dialog, IDC_PRODUCTION_SEA, false);
-    gProduction.keptFunds = OwnerNation().funds;
+    gProduction.balance = OwnerNation().funds;
     gProduction.keptRate = OwnerNation().marketRate;
     gProduction.candidates = static_cast<ProductionOrder*>(
         std::malloc(sizeof(ProductionOrder) * kProductionCandidateCapacity));

@@ -2,10 +2,11 @@
 // new parties in one of the nation's buildings during the production phase.
 // The left list offers the weapons of the nation's production list for one
 // domain with their cost at the market rate kept when the dialog opened; the
-// right list shows what the building holds and what is on order. The
-// nation's funds go down and up live as orders are added and removed; OK
-// makes the ordered parties, Cancel (Esc, the close box) gives the money
-// back.
+// right list shows what the building holds and what is on order. The funds
+// it shows go down and up live as orders are added and removed, from a
+// balance the dialog keeps itself: the nation's funds stay untouched while it
+// is open. OK makes the ordered parties, each paid for once by the
+// production command; Cancel (Esc, the close box) makes and pays nothing.
 //
 // Also the owner-drawn list machinery the production-type editor shares: every
 // item of lists IDC_PRODUCTION_ORDERS/IDC_PRODUCTION_CANDIDATES and of combo IDC_COUNTRY_COMBO

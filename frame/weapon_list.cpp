@@ -37,6 +37,9 @@ const COLORREF kSelectedRow = RGB(150, 224, 255);
 const uint8_t kCrossRiver = 0x80;
 const int kNeutralIconNation = 5;
 
+// What one list keeps, the window's or its dialog twin's: each window holds
+// its own in its GWLP_USERDATA, made when the window is created and freed on
+// WM_NCDESTROY, so any number of lists sort and select apart.
 struct WeaponListState {
     HWND window = nullptr;
     HWND list = nullptr;
@@ -45,7 +48,27 @@ struct WeaponListState {
     std::vector<WeaponListRow> rows;
 };
 
-WeaponListState gList;
+// The state of a list window or dialog; null before it is made (messages
+// such as WM_MEASUREITEM come first) and after WM_NCDESTROY.
+WeaponListState* StateOf(HWND window)
+{
+    return window ? reinterpret_cast<WeaponListState*>(GetWindowLongPtrA(window, GWLP_USERDATA))
+                  : nullptr;
+}
+
+WeaponListState* AttachState(HWND window)
+{
+    auto* state = new WeaponListState{};
+    state->window = window;
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    return state;
+}
+
+void FreeState(HWND window)
+{
+    delete StateOf(window);
+    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+}
 
 int CompareNamesByLocale(const char* a, const char* b)
 {
@@ -114,11 +137,11 @@ void SortAndRebuild(WeaponListState& s)
             InvalidateRect(head, nullptr, FALSE);
 }
 
-void LayOutList(HWND window)
+void LayOutList(HWND window, WeaponListState& s)
 {
     int x = kListLeft;
     for (int c = 0; c < kWeaponListColumns; ++c) {
-        gList.heads[c] =
+        s.heads[c] =
             CreateWindowExA(0, "Button", kHeadTexts[c], WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x,
                             kHeadTop, WeaponListColumns[c], kHeadHeight, window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_WEAPON_LIST_HEAD + c)),
@@ -133,23 +156,22 @@ void LayOutList(HWND window)
     const int rows = (outer.bottom - outer.top - 60) / kWeaponListRowHeight;
     const int width = (x - kListLeft) + 4 + GetSystemMetrics(SM_CXVSCROLL);
     const int height = (rows > 0 ? rows : 1) * kWeaponListRowHeight + 2;
-    gList.list = CreateWindowExA(0, "ListBox", nullptr,
-                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER |
-                                     LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_NOTIFY |
-                                     LBS_DISABLENOSCROLL | LBS_NOINTEGRALHEIGHT,
-                                 kListLeft, kListTop, width, height, window,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_WEAPON_LIST_BOX)),
-                                 GetModuleHandleA(nullptr), nullptr);
+    s.list = CreateWindowExA(0, "ListBox", nullptr,
+                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER |
+                                 LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_NOTIFY |
+                                 LBS_DISABLENOSCROLL | LBS_NOINTEGRALHEIGHT,
+                             kListLeft, kListTop, width, height, window,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_WEAPON_LIST_BOX)),
+                             GetModuleHandleA(nullptr), nullptr);
 }
 
 LRESULT OnCreate(HWND window)
 {
-    gList.window = window;
+    WeaponListState& s = *AttachState(window);
     SetChildWindowHandle(kChildWeapons, window);
-    gList.sort = WeaponSortState{};
-    LayOutList(window);
-    FillWeaponList(gList);
-    SortAndRebuild(gList);
+    LayOutList(window, s);
+    FillWeaponList(s);
+    SortAndRebuild(s);
     RestoreChildWindowRect(window, kChildWeapons);
     return 0;
 }
@@ -283,31 +305,28 @@ bool OnListCommand(WeaponListState& s, HWND owner, int id, int code)
     return false;
 }
 
-void OnPhaseChanged(HWND window, WPARAM what)
+void OnPhaseChanged(HWND window, WeaponListState& s, WPARAM what)
 {
     if (what != 1)
         return;
-    gList.sort = WeaponSortState{};
-    SortAndRebuild(gList);
+    s.sort = WeaponSortState{};
+    SortAndRebuild(s);
     InvalidateRect(window, nullptr, TRUE);
 }
 
-void OnDestroy(HWND window)
+void OnDestroy(HWND window, WeaponListState* s)
 {
     if (IsIconic(window))
         SetChildWindowState(kChildWeapons, kChildIconic);
     else
         SaveChildWindowRect(kChildWeapons);
-    if (gList.list)
-        FreeRowData(gList.list);
-    gList.rows.clear();
+    if (s && s->list)
+        FreeRowData(s->list);
     ForgetChildWindow(window);
-    gList = WeaponListState{};
 }
 
 // ---- the dialog twin ----
 
-WeaponListState gDialogList;
 bool gWeaponDialogUp = false;
 
 // Rows of the dialog's list: at least 18 pixels, or the height of the
@@ -368,9 +387,7 @@ void LayOutWeaponDialog(HWND dialog, WeaponListState& s)
 
 INT_PTR OnWeaponDialogInit(HWND dialog)
 {
-    WeaponListState& s = gDialogList;
-    s = WeaponListState{};
-    s.window = dialog;
+    WeaponListState& s = *AttachState(dialog);
     s.list = GetDlgItem(dialog, IDC_WEAPON_LIST_BOX);
     LayOutWeaponDialog(dialog, s);
     FillWeaponList(s);
@@ -379,17 +396,18 @@ INT_PTR OnWeaponDialogInit(HWND dialog)
     return TRUE;
 }
 
-void OnWeaponDialogDestroy()
+void OnWeaponDialogDestroy(HWND dialog)
 {
-    if (gDialogList.list)
-        FreeRowData(gDialogList.list);
-    gDialogList = WeaponListState{};
+    const WeaponListState* s = StateOf(dialog);
+    if (s && s->list)
+        FreeRowData(s->list);
 }
 
 } // namespace
 
 INT_PTR CALLBACK WeaponInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    WeaponListState* s = StateOf(dialog);
     switch (message) {
     case WM_INITDIALOG:
         return OnWeaponDialogInit(dialog);
@@ -400,10 +418,11 @@ INT_PTR CALLBACK WeaponInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return TRUE;
     }
     case WM_DRAWITEM:
-        OnDrawItem(gDialogList, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        if (s)
+            OnDrawItem(*s, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
     case WM_COMMAND:
-        if (OnListCommand(gDialogList, dialog, LOWORD(wParam), HIWORD(wParam)))
+        if (s && OnListCommand(*s, dialog, LOWORD(wParam), HIWORD(wParam)))
             return TRUE;
         if (LOWORD(wParam) == kIdWeaponInfoOk || LOWORD(wParam) == IDCANCEL) {
             EndDialog(dialog, 0);
@@ -411,7 +430,10 @@ INT_PTR CALLBACK WeaponInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         }
         return FALSE;
     case WM_DESTROY:
-        OnWeaponDialogDestroy();
+        OnWeaponDialogDestroy(dialog);
+        return FALSE;
+    case WM_NCDESTROY:
+        FreeState(dialog);
         return FALSE;
     default:
         return FALSE;
@@ -445,11 +467,12 @@ HWND CreateWeaponInfoWindow()
     return CreateWeaponInfoWindowIn(GetMdiClient());
 }
 
-unsigned GetWeaponListRowWeapon(int row)
+unsigned GetWeaponListRowWeapon(HWND window, int row)
 {
-    if (row < 0 || row >= static_cast<int>(gList.rows.size()))
+    const WeaponListState* s = StateOf(window);
+    if (!s || row < 0 || row >= static_cast<int>(s->rows.size()))
         return kNone8;
-    return gList.rows[static_cast<size_t>(row)].weapon;
+    return s->rows[static_cast<size_t>(row)].weapon;
 }
 
 int GetWeaponListColumnWidth(int column)
@@ -459,6 +482,7 @@ int GetWeaponListColumnWidth(int column)
 
 LRESULT CALLBACK WeaponInfoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    WeaponListState* s = StateOf(window);
     switch (message) {
     case WM_CREATE:
         return OnCreate(window);
@@ -472,19 +496,25 @@ LRESULT CALLBACK WeaponInfoWndProc(HWND window, UINT message, WPARAM wParam, LPA
         break;
     }
     case WM_DRAWITEM:
-        OnDrawItem(gList, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        if (s)
+            OnDrawItem(*s, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
     case WM_COMMAND:
-        OnListCommand(gList, window, LOWORD(wParam), HIWORD(wParam));
+        if (s)
+            OnListCommand(*s, window, LOWORD(wParam), HIWORD(wParam));
         return 0;
     case UM_PHASE_CHANGED:
-        OnPhaseChanged(window, wParam);
+        if (s)
+            OnPhaseChanged(window, *s, wParam);
         return 0;
     case WM_CLOSE:
         CloseInfoWindow(kChildWeapons);
         return 0;
     case WM_DESTROY:
-        OnDestroy(window);
+        OnDestroy(window, s);
+        break;
+    case WM_NCDESTROY:
+        FreeState(window);
         break;
     default:
         break;

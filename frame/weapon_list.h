@@ -34,7 +34,9 @@ enum : int { kIdWeaponInfoOk = 20001 };
 INT_PTR OpenWeaponInfo(HWND owner);
 INT_PTR CALLBACK WeaponInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The weapon of a row of the list as it is sorted now; 255 outside.
-unsigned GetWeaponListRowWeapon(int row);
+// The weapon of a row of a list (the window or its dialog twin) as that list
+// is sorted now; 255 outside. Each list keeps its own rows, order and
+// selection.
+unsigned GetWeaponListRowWeapon(HWND window, int row);
 // Width of column 0-10 in pixels.
 int GetWeaponListColumnWidth(int column);

@@ -33,7 +33,6 @@
 #include "model/game_start.h"
 #include "model/phases.h"
 #include "model/settings.h"
-#include "net/net_sync.h"
 #include "window/child_windows.h"
 #include "window/message_boxes.h"
 #include "window/modal_dialog.h"
@@ -181,12 +180,6 @@ void Win32GameUi::ShowGameWindows(int show)
 void Win32GameUi::ResetViewingNation(int redraw)
 {
     ::ResetViewingNation(redraw);
-}
-
-void Win32GameUi::SendProduction(int nation, int building, int weapon)
-{
-    NetSendProductionAny(static_cast<uint32_t>(nation), static_cast<uint32_t>(building),
-                         static_cast<uint32_t>(weapon));
 }
 
 void Win32GameUi::RedrawMapView()

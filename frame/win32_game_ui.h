@@ -31,7 +31,6 @@ public:
     void ShowGameWindows(int show) override;
     void ResetViewingNation(int redraw) override;
     void RedrawMapView() override;
-    void SendProduction(int nation, int building, int weapon) override;
     void ScrollToHex(int x, int y, int force) override;
     void RequestFullRefresh() override;
     void RefreshChildWindows() override;

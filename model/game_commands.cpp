@@ -131,8 +131,7 @@ ProductionOutcome ProducePartyCommand(unsigned nation, unsigned building, unsign
     MakeProducedParty(&GetPartyTable()[outcome.party], weapon, site);
     AddWarRecordSpending(nation, outcome.cost);
     if (origin == kCommandFromHere && !IsLocalGameMode())
-        GetGameUi()->SendProduction(static_cast<int>(nation), static_cast<int>(building),
-                                    static_cast<int>(weapon));
+        gNetPlayHooks.SendProduction(nation, building, weapon);
     return outcome;
 }
 

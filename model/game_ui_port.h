@@ -132,9 +132,6 @@ public:
     virtual int ShowReplenish(int owner, const ReplenishRequest* request) { return 1; }
     // The hex under the map cursor: 1 with it, 0 when there is no cursor.
     virtual int GetMapCursorHex(int* x, int* y) { return 0; }
-    // Network game: a produced party (nation 1..4, building index, weapon id)
-    // to the other machines (the host to all, a guest to the host).
-    virtual void SendProduction(int nation, int building, int weapon) {}
     // Network game: the modeless notice that another machine is still
     // working (made once, shown again after), when a click is refused.
     virtual void ShowNetWaitNotice() {}

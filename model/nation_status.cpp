@@ -29,6 +29,7 @@ int SendNoUnitAction(const PartyAction*)
 {
     return 0;
 }
+void SendNoProduction(uint32_t, uint32_t, uint32_t) {}
 void ResetModeBlockToLocal()
 {
     GameModeBlock* mode = GetGameModeBlock();
@@ -55,6 +56,7 @@ NetPlayHooks gNetPlayHooks = {
     NoOwnPlayerIndex,     NotSessionHost,    SendNothing,   SendNoPhaseChange,
     RequestNoPhaseChange, NeverNetWaiting,   IgnoreNetBusy, ResetModeBlockToLocal,
     SendNothing,          SendNoLabelChange, SendNothing,   SendNoUnitAction,
+    SendNoProduction,
 };
 
 bool IsLocalGameMode()

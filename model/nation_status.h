@@ -10,7 +10,8 @@ struct LabelChangeRecord;
 struct PartyAction;
 
 // Network play as the rules and the computer player see it: the one seam
-// through which they reach the session and send their changes. The network
+// through which they reach the session and send their changes (phases,
+// labels, actions, productions, the end of the game). The network
 // layer fills it at run time (net_game.cpp when a session object is made,
 // InstallNetSync when a network game's synchronisation starts, and
 // UninstallNetSync back); the defaults describe a machine without a session
@@ -44,6 +45,10 @@ struct NetPlayHooks {
     // Network host, computer nation: message 42 with the action to all; 1
     // when sent.
     int (*SendNetUnitAction)(const PartyAction* action);
+    // A party produced here (nation 1..4, building index, weapon id) to the
+    // other machines: the host sends it to all (40), a guest to the host
+    // (41).
+    void (*SendProduction)(uint32_t nation, uint32_t building, uint32_t weapon);
 };
 extern NetPlayHooks gNetPlayHooks;
 

@@ -201,22 +201,6 @@ int ProduceParties(ProductionOrder* orders, unsigned nation, int places)
     return ProducePartiesInBuilding(orders, nation, places, GetProductionBuilding());
 }
 
-int CommitProductionOrders(ProductionOrder* orders, unsigned nation, int places, uint8_t rate)
-{
-    if (!orders || !IsNationNumber(nation))
-        return 0;
-    Nation& record = GetNationTable()[nation - 1];
-    for (int i = 0; i < places && i < kBuildingPartySlots; ++i) {
-        const unsigned weapon = orders[i].id;
-        if (orders[i].isNew != 1 || weapon >= static_cast<unsigned>(kWeaponSlots))
-            continue;
-        const int32_t cost = GetProductionCost(GetWeaponTable()[weapon].price, rate);
-        if (cost > 0)
-            record.funds += static_cast<uint32_t>(cost);
-    }
-    return ProduceParties(orders, nation, places);
-}
-
 int PlaceWaitingParties(const ProductionOrder* orders, unsigned nation, int places,
                         unsigned building)
 {

@@ -50,16 +50,11 @@ int AddProductionOrder(ProductionOrder* orders, const ProductionOrder* candidate
 void RemoveProductionOrder(ProductionOrder* orders, int index, int places);
 // Creates the new orders of the list, each through ProducePartyCommand
 // (game_commands.h), in the cursor building (ProducePartiesInBuilding names
-// the building): each order is paid for as it is made. Orders beyond the
-// nation's 40 slots are silently not produced. Returns the number of parties
-// made.
+// the building): each order is paid for once, as it is made, as the
+// computer's and another machine's orders are. The production dialog's OK;
+// the nation's funds are untouched until then. Orders beyond the nation's 40
+// slots are silently not produced. Returns the number of parties made.
 int ProduceParties(ProductionOrder* orders, unsigned nation, int places);
-// The order list's OK, as the production dialog gives it: the list set the
-// funds of each new order aside at the rate it showed (rate), so they come
-// back first, then each order is produced and paid for once by the command,
-// as the computer's and another machine's orders are. Returns the number of
-// parties made.
-int CommitProductionOrders(ProductionOrder* orders, unsigned nation, int places, uint8_t rate);
 // A new party of the weapon in the building's hex, as every production
 // makes it: a clean record with ten machines, morale 30, the weapon's fuel
 // and ammunition, acted, and stowed as the building houses it.

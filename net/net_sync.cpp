@@ -529,6 +529,7 @@ void InstallNetSync()
     gNetPlayHooks.ShareActionResult = NetShareActionResult;
     gNetPlayHooks.SendNetUnitAction = SendNetUnitAction;
     gNetPlayHooks.SendLabelChange = HookLabelChange;
+    gNetPlayHooks.SendProduction = NetSendProductionAny;
     NetNotifyHandlers& h = gNetNotifyHandlers;
     h.OnNetWaitFlag = OnNetWaitFlag;
     h.OnNetPhaseChange = OnNetPhaseChange;
@@ -560,6 +561,7 @@ void UninstallNetSync()
     gNetPlayHooks.ShareActionResult = gSavedPlayHooks.ShareActionResult;
     gNetPlayHooks.SendNetUnitAction = gSavedPlayHooks.SendNetUnitAction;
     gNetPlayHooks.SendLabelChange = gSavedPlayHooks.SendLabelChange;
+    gNetPlayHooks.SendProduction = gSavedPlayHooks.SendProduction;
     NetNotifyHandlers& h = gNetNotifyHandlers;
     const NetNotifyHandlers& s = gSavedHandlers;
     h.OnNetWaitFlag = s.OnNetWaitFlag;

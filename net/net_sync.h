@@ -121,8 +121,8 @@ const ActionResultRecord* GetLastNetActionRecord();
 // ---- production ----
 void SendNetProduction(uint32_t nation, uint32_t building, uint32_t weapon);    // host: 40
 void RequestNetProduction(uint32_t nation, uint32_t building, uint32_t weapon); // guest: 41
-// The host sends 40, a guest 41 (what GameUiPort::SendProduction does in a
-// network game); nothing in a local game.
+// The host sends 40, a guest 41 (NetPlayHooks::SendProduction while the
+// synchronisation is installed); nothing in a local game.
 void NetSendProductionAny(uint32_t nation, uint32_t building, uint32_t weapon);
 void OnNetProduction(uint32_t nation, uint32_t building, uint32_t weapon); // 40
 void OnNetProductionHost(uint32_t nation, uint32_t building, uint32_t weapon,

@@ -501,8 +501,10 @@ void Person::Produce()
     for (int i = 0; i < places; ++i)
         orderCount += orders[i].id != kNoParty ? 1 : 0;
     const int partyCount = CountNationParties(nationIndex) - orderCount;
-    Nation& n = GetNationTable()[nation - 1];
-    const uint32_t keptFunds = n.funds;
+    // As the dialog: the list keeps its own balance; the nation's funds
+    // change only when OK has the command pay for each order.
+    const Nation& n = GetNationTable()[nation - 1];
+    uint32_t balance = n.funds;
     const uint8_t rate = n.marketRate;
     const uint32_t wanted = 1 + random.Below(3);
     uint32_t added = 0;
@@ -515,21 +517,19 @@ void Person::Produce()
         if (candidates[row].id >= kWeaponSlots)
             continue;
         const int32_t cost = GetProductionCost(GetWeaponTable()[candidates[row].id].price, rate);
-        if (cost < 0 || static_cast<uint32_t>(cost) > n.funds)
+        if (cost < 0 || static_cast<uint32_t>(cost) > balance)
             continue;
         if (!AddProductionOrder(orders, candidates, row, places))
             continue;
-        n.funds -= static_cast<uint32_t>(cost);
+        balance -= static_cast<uint32_t>(cost);
         ++orderCount;
         ++added;
     }
     if (added > 0 && random.Below(6) == 0) {
-        n.funds = keptFunds; // cancel
-        n.marketRate = rate;
-        TracePerson("production-cancel", building, added, 0);
+        TracePerson("production-cancel", building, added, 0); // nothing paid
     } else if (added > 0) {
         ++counts.productions;
-        const int made = CommitProductionOrders(orders, nation, places, rate);
+        const int made = ProduceParties(orders, nation, places);
         TracePerson("production", building, added, static_cast<unsigned>(made));
     }
     cursorSet = false;
@@ -729,13 +729,6 @@ public:
     }
     int SaveGameCommand(int) override { return 1; }
     int CheckVictoryLabelPasted(int) override { return 1; }
-    void SendProduction(int nation, int building, int weapon) override
-    {
-        Trace("send-production", static_cast<unsigned>(nation), static_cast<unsigned>(building),
-              static_cast<unsigned>(weapon));
-        NetSendProductionAny(static_cast<uint32_t>(nation), static_cast<uint32_t>(building),
-                             static_cast<uint32_t>(weapon));
-    }
     void SetSelectedFilePath(const char* path) override { selected = path ? path : ""; }
     const char* GetSelectedFilePath() override { return selected.c_str(); }
     int BuildMapImages(const char*, int) override { return 1; }
@@ -994,6 +987,12 @@ void TraceProductionHost(uint32_t nation, uint32_t building, uint32_t weapon, ui
     Trace("got-production-host", nation, building, weapon);
     gApplyProductionHost(nation, building, weapon, slot);
 }
+void (*gSendProduction)(uint32_t, uint32_t, uint32_t) = nullptr;
+void TraceSendProduction(uint32_t nation, uint32_t building, uint32_t weapon)
+{
+    Trace("send-production", nation, building, weapon);
+    gSendProduction(nation, building, weapon);
+}
 int TraceSendUnitAction(const PartyAction* action)
 {
     Trace("send-action", action->party, action->kind, action->destX << 8 | action->destY);
@@ -1068,6 +1067,7 @@ void InstallTraces()
     WrapEntry(gNetPlayHooks.SendLabelChange, gSendLabel, TraceSendLabel);
     WrapEntry(h.OnNetProduction, gApplyProduction, TraceProduction);
     WrapEntry(h.OnNetProductionHost, gApplyProductionHost, TraceProductionHost);
+    WrapEntry(gNetPlayHooks.SendProduction, gSendProduction, TraceSendProduction);
     WrapEntry(h.OnNetAction, gApplyUnitAction, TraceUnitAction);
     WrapEntry(h.OnNetActionResult, gApplyActionResult, TraceActionResult);
     WrapEntry(h.OnNetActionResultHost, gApplyActionResultHost, TraceActionResultHost);

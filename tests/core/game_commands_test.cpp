@@ -136,12 +136,10 @@ TEST_F(GameCommandsTest, OneProductionGivesTheSameBytesOnEveryPath)
         GetBuildingPartyList(kSite, orders);
         ASSERT_EQ(ListProducibleWeapons(kProductionListGround, candidates, 0), 1);
         ASSERT_EQ(AddProductionOrder(orders, candidates, 0, 4), 1);
-        // The list sets the order's funds aside as the dialog shows them;
-        // its OK gives them back before the command pays for the order.
-        Nation& blue = GetNationTable()[0];
-        const uint8_t rate = blue.marketRate;
-        blue.funds -= static_cast<uint32_t>(GetProductionCost(GetWeaponTable()[kTank].price, rate));
-        ASSERT_EQ(CommitProductionOrders(orders, 1, 4, rate), 1);
+        // The list leaves the nation's funds alone; its OK has the command
+        // pay for the order.
+        ASSERT_EQ(+GetNationTable()[0].funds, 10000u);
+        ASSERT_EQ(ProduceParties(orders, 1, 4), 1);
         const TableBytes person = Snapshot();
 
         // The computer player.

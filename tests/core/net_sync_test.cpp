@@ -284,6 +284,20 @@ TEST_F(NetSyncTest, TheHostsGameOverFollowsTheResultOfTheActionThatEndedIt)
     EXPECT_EQ(gGameOversSent, 2) << "once";
 }
 
+// A production made here leaves through the network-play hooks as labels and
+// actions do: the synchronisation fills the entry and gives the earlier one
+// back when it goes.
+TEST_F(NetSyncTest, TheSynchronisationFillsTheProductionEntryAndGivesItBack)
+{
+    EXPECT_EQ(gNetPlayHooks.SendProduction, &NetSendProductionAny);
+    UninstallNetSync();
+    ASSERT_NE(gNetPlayHooks.SendProduction, nullptr);
+    EXPECT_NE(gNetPlayHooks.SendProduction, &NetSendProductionAny);
+    gNetPlayHooks.SendProduction(1, 10, 66); // a machine without a session sends nothing
+    InstallNetSync();
+    EXPECT_EQ(gNetPlayHooks.SendProduction, &NetSendProductionAny);
+}
+
 // A computer nation's action goes out whole as 42 after its executor, whose
 // clicks share no result: the game over it caused must follow the 42, or the
 // others would drop the action as one of an ended game.

@@ -7,6 +7,7 @@
 
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
+#include "model/nation_status.h"
 #include "model/phases.h"
 #include "model/production.h"
 
@@ -14,9 +15,16 @@ namespace {
 
 enum : uint8_t { kJet = 0, kTank = 66, kFree = 7, kHeli = 58 };
 
+// What the network-play hook was given to send to the other machines.
+std::vector<std::vector<int>> gSent;
+void CaptureProduction(uint32_t nation, uint32_t building, uint32_t weapon)
+{
+    gSent.push_back(
+        {static_cast<int>(nation), static_cast<int>(building), static_cast<int>(weapon)});
+}
+
 struct CursorUi : GameUiPort {
     int x = -1, y = -1;
-    std::vector<std::vector<int>> sent;
     int GetMapCursorHex(int* cx, int* cy) override
     {
         if (x < 0)
@@ -25,19 +33,19 @@ struct CursorUi : GameUiPort {
         *cy = y;
         return 1;
     }
-    void SendProduction(int nation, int building, int weapon) override
-    {
-        sent.push_back({nation, building, weapon});
-    }
 };
 
 class ProductionTest : public ::testing::Test {
 protected:
     CursorUi ui;
+    void (*oldSend)(uint32_t, uint32_t, uint32_t) = nullptr;
     void SetUp() override
     {
         ASSERT_EQ(AllocGameData(), 1);
         SetGameUi(&ui);
+        gSent.clear();
+        oldSend = gNetPlayHooks.SendProduction;
+        gNetPlayHooks.SendProduction = CaptureProduction;
         Weapon* w = GetWeaponTable();
         std::memset(w, 0, sizeof(Weapon) * kWeaponSlots);
         std::memcpy(w[kJet].name, "JET-ONE-SIXTEEN!", 16); // 16 bytes, no NUL
@@ -75,6 +83,7 @@ protected:
     }
     void TearDown() override
     {
+        gNetPlayHooks.SendProduction = oldSend;
         SetGameUi(nullptr);
         FreeGameData();
     }
@@ -189,7 +198,7 @@ TEST_F(ProductionTest, NewPartiesAndTheirCost)
     // Spending and payment at the nation's rate of 70: 2450 + 525.
     EXPECT_EQ(+GetWarRecordTable()[101 + 2].spending, 2975u);
     EXPECT_EQ(+GetNationTable()[1].funds, 100000u - 2975u);
-    EXPECT_TRUE(ui.sent.empty()) << "a local game sends nothing";
+    EXPECT_TRUE(gSent.empty()) << "a local game sends nothing";
 }
 
 TEST_F(ProductionTest, OrdersBeyondFortySlotsAreNotProduced)
@@ -220,8 +229,8 @@ TEST_F(ProductionTest, NetworkGameSendsEachProduction)
     orders[1] = {kTank, 1};
     ReadyToProduce();
     EXPECT_EQ(ProduceParties(orders, 2, 4), 1);
-    ASSERT_EQ(ui.sent.size(), 1u);
-    EXPECT_EQ(ui.sent[0], (std::vector<int>{2, 9, kTank}));
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0], (std::vector<int>{2, 9, kTank}));
 }
 
 TEST_F(ProductionTest, NoCursorBuildingProducesNothing)

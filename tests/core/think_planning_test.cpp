@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "model/economy.h"
+#include "model/nation_status.h"
 #include "think/area_analysis.h"
 #include "think/turn_planning.h"
 
@@ -13,14 +14,16 @@ namespace {
 
 using namespace think_test;
 
+// What the network-play hook was given to send to the other machines.
+std::vector<std::string> gSent;
+void CaptureProduction(uint32_t nation, uint32_t building, uint32_t weapon)
+{
+    gSent.push_back(std::to_string(nation) + "/" + std::to_string(building) + "/" +
+                    std::to_string(weapon));
+}
+
 struct ProductionUi : GameUiPort {
-    std::vector<std::string> sent;
     int refreshes = 0;
-    void SendProduction(int nation, int building, int weapon) override
-    {
-        sent.push_back(std::to_string(nation) + "/" + std::to_string(building) + "/" +
-                       std::to_string(weapon));
-    }
     void RefreshChildWindows() override { ++refreshes; }
 };
 
@@ -35,12 +38,17 @@ protected:
             std::memset(GetNationTable()[n].productionLists, kNoWeapon,
                         sizeof GetNationTable()[n].productionLists);
         oldUi = SetGameUi(&ui);
+        gSent.clear();
+        oldSend = gNetPlayHooks.SendProduction;
+        gNetPlayHooks.SendProduction = CaptureProduction;
         // Production is planned in the nation's production phase.
         GetGameHeader()->phase = kPhaseProduction;
         FillContext();
     }
     void TearDown() override
     {
+        if (oldSend)
+            gNetPlayHooks.SendProduction = oldSend;
         SetGameUi(oldUi);
         ThinkTest::TearDown();
     }
@@ -74,6 +82,7 @@ protected:
 
     ProductionUi ui;
     GameUiPort* oldUi = nullptr;
+    void (*oldSend)(uint32_t, uint32_t, uint32_t) = nullptr;
 };
 
 TEST_F(ThinkPlanningTest, StrongEnoughTable)
@@ -275,7 +284,7 @@ TEST_F(ThinkPlanningTest, NewPartyRecord)
         EXPECT_EQ(+GetNationTable()[0].funds, 10000u - 700u);
         EXPECT_EQ(GetNationWarRecord(1, GetGameHeader()->turn)->spending - spentBefore, 700u);
     }
-    EXPECT_TRUE(ui.sent.empty()) << "a local game sends nothing";
+    EXPECT_TRUE(gSent.empty()) << "a local game sends nothing";
 }
 
 TEST_F(ThinkPlanningTest, NoPartyWithoutASlotAPlaceOrTheFunds)
@@ -297,7 +306,7 @@ TEST_F(ThinkPlanningTest, NoPartyWithoutASlotAPlaceOrTheFunds)
     GetGameModeBlock()->localGame = 0;
     EXPECT_EQ(ProduceComputerParty(7, kTank), 1);
     GetGameModeBlock()->localGame = 1;
-    EXPECT_EQ(ui.sent, (std::vector<std::string>{"1/7/67"}));
+    EXPECT_EQ(gSent, (std::vector<std::string>{"1/7/67"}));
 }
 
 TEST_F(ThinkPlanningTest, CollectedBuildingsAndThePickedOne)

@@ -1,7 +1,8 @@
 // The production dialog over Blue's capital in a running game of the built-in
 // map: its lists against the production rules, orders added and removed by
-// button clicks and by the lists' selection messages, the funds kept and
-// given back, the parties made on OK, and its owner-drawn rows.
+// button clicks and by the lists' selection messages, the funds it shows
+// while the nation's stay untouched, the parties made and paid for on OK, and
+// its owner-drawn rows.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,14 @@ std::string ControlText(HWND dialog, int id)
 uint32_t BlueFunds()
 {
     return GetNationTable()[0].funds;
+}
+
+// The funds the dialog shows.
+uint32_t ShownFunds(HWND dialog)
+{
+    char text[32] = {};
+    GetDlgItemTextA(dialog, IDC_PRODUCTION_FUNDS, text, sizeof text);
+    return static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
 }
 
 int32_t CostOfRow(HWND dialog, int row)
@@ -323,7 +332,8 @@ protected:
 // What the scripts found inside the dialog, checked after it closed.
 struct Seen {
     int orderRows[4] = {};
-    uint32_t funds[4] = {};
+    uint32_t funds[4] = {};       // shown by the dialog
+    uint32_t nationFunds[4] = {}; // the nation's, at the same moments
     int32_t cost = 0;
     bool addEnabled[4] = {};
     bool removeEnabled[4] = {};
@@ -419,11 +429,13 @@ TEST_F(ProductionDialogTest, CapacityFourHoldingThreeTakesOneOrderThenRefuses)
         gSeen.checked = GetListItem(dialog, IDC_PRODUCTION_CANDIDATES, 0)->id;
         Press(dialog, IDC_PRODUCTION_ADD);
         gSeen.orderRows[1] = Rows(dialog, IDC_PRODUCTION_ORDERS);
-        gSeen.funds[1] = BlueFunds();
+        gSeen.funds[1] = ShownFunds(dialog);
+        gSeen.nationFunds[1] = BlueFunds();
         Press(dialog, IDC_PRODUCTION_ADD);
         SendMessageA(dialog, WM_COMMAND, IDC_PRODUCTION_ADD, 0);
         gSeen.orderRows[2] = Rows(dialog, IDC_PRODUCTION_ORDERS);
-        gSeen.funds[2] = BlueFunds();
+        gSeen.funds[2] = ShownFunds(dialog);
+        gSeen.nationFunds[2] = BlueFunds();
         gSeen.texts[0] = RowText(dialog, IDC_PRODUCTION_ORDERS, 3);
         Press(dialog, IDC_PRODUCTION_OK);
     });
@@ -434,9 +446,14 @@ TEST_F(ProductionDialogTest, CapacityFourHoldingThreeTakesOneOrderThenRefuses)
     ASSERT_GT(gSeen.cost, 0);
     EXPECT_EQ(gSeen.funds[1], fundsBefore - static_cast<uint32_t>(gSeen.cost));
     EXPECT_EQ(gSeen.funds[2], gSeen.funds[1]);
+    // The nation pays nothing while the order is only on the list.
+    EXPECT_EQ(gSeen.nationFunds[1], fundsBefore);
+    EXPECT_EQ(gSeen.nationFunds[2], fundsBefore);
 
-    // OK made the order: a new Blue party stowed in the fourth place, acted.
+    // OK made the order, paid for once by the production command: a new
+    // Blue party stowed in the fourth place, acted.
     EXPECT_EQ(BlueFunds(), gSeen.funds[2]);
+    EXPECT_EQ(BlueFunds(), fundsBefore - static_cast<uint32_t>(ProductionCost(1, gSeen.checked)));
     const unsigned made = Capital().parties[3];
     ASSERT_LT(made, 40u);
     const Party& party = GetPartyTable()[made];
@@ -446,7 +463,7 @@ TEST_F(ProductionDialogTest, CapacityFourHoldingThreeTakesOneOrderThenRefuses)
     EXPECT_EQ(party.y, Capital().y);
 }
 
-TEST_F(ProductionDialogTest, EscapeAfterThreeOrdersGivesTheFundsBack)
+TEST_F(ProductionDialogTest, EscapeAfterThreeOrdersPaysNothing)
 {
     const uint32_t fundsBefore = BlueFunds();
     const uint8_t placesBefore = Capital().parties[0];
@@ -457,27 +474,35 @@ TEST_F(ProductionDialogTest, EscapeAfterThreeOrdersGivesTheFundsBack)
         for (int i = 0; i < 3; ++i)
             Press(dialog, IDC_PRODUCTION_ADD);
         gSeen.orderRows[0] = Rows(dialog, IDC_PRODUCTION_ORDERS);
-        gSeen.funds[0] = BlueFunds();
+        gSeen.funds[0] = ShownFunds(dialog);
+        gSeen.nationFunds[0] = BlueFunds();
         gSeen.cost = CostOfRow(dialog, 0);
         // Esc reaches a dialog as IDCANCEL.
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(gSeen.orderRows[0], 3);
     EXPECT_EQ(gSeen.funds[0], fundsBefore - 3u * static_cast<uint32_t>(gSeen.cost));
+    EXPECT_EQ(gSeen.nationFunds[0], fundsBefore);
     EXPECT_EQ(BlueFunds(), fundsBefore);
     EXPECT_EQ(Capital().parties[0], placesBefore);
     EXPECT_EQ(CountNationParties(0), partiesBefore);
 }
 
-TEST_F(ProductionDialogTest, TheCloseBoxGivesTheFundsBackToo)
+TEST_F(ProductionDialogTest, TheCloseBoxPaysNothingToo)
 {
     const uint32_t fundsBefore = BlueFunds();
+    gSeen = Seen{};
     RunDialog([](HWND dialog) {
         ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 0, true); // a double click adds
         gSeen.orderRows[0] = Rows(dialog, IDC_PRODUCTION_ORDERS);
+        gSeen.funds[0] = ShownFunds(dialog);
+        gSeen.nationFunds[0] = BlueFunds();
+        gSeen.cost = CostOfRow(dialog, 0);
         SendMessageA(dialog, WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(gSeen.orderRows[0], 1);
+    EXPECT_EQ(gSeen.funds[0], fundsBefore - static_cast<uint32_t>(gSeen.cost));
+    EXPECT_EQ(gSeen.nationFunds[0], fundsBefore);
     EXPECT_EQ(BlueFunds(), fundsBefore);
 }
 
@@ -499,7 +524,8 @@ TEST_F(ProductionDialogTest, ARowTooDearTurnsRedAndCannotBeAdded)
         gSeen.addEnabled[1] = Enabled(dialog, IDC_PRODUCTION_ADD);
         SendMessageA(dialog, WM_COMMAND, IDC_PRODUCTION_ADD, 0);
         gSeen.orderRows[0] = Rows(dialog, IDC_PRODUCTION_ORDERS);
-        gSeen.funds[0] = BlueFunds();
+        gSeen.funds[0] = ShownFunds(dialog);
+        gSeen.nationFunds[0] = BlueFunds();
         // The red row draws red text.
         std::vector<uint32_t> pixels =
             DrawnRow(dialog, IDC_PRODUCTION_CANDIDATES, 0, false, 200, 18);
@@ -513,6 +539,7 @@ TEST_F(ProductionDialogTest, ARowTooDearTurnsRedAndCannotBeAdded)
     EXPECT_FALSE(gSeen.addEnabled[1]);
     EXPECT_EQ(gSeen.orderRows[0], 1);
     EXPECT_EQ(gSeen.funds[0], static_cast<uint32_t>(cost / 2));
+    EXPECT_EQ(gSeen.nationFunds[0], static_cast<uint32_t>(cost + cost / 2));
     EXPECT_TRUE(gSeen.redText);
     EXPECT_TRUE(gSeen.skyBack);
 }
@@ -529,7 +556,8 @@ TEST_F(ProductionDialogTest, AtThePartyLimitRemovingAnOrderLetsItAddAgain)
         Press(dialog, IDC_PRODUCTION_ADD);
         Press(dialog, IDC_PRODUCTION_ADD);
         gSeen.orderRows[0] = Rows(dialog, IDC_PRODUCTION_ORDERS);
-        gSeen.funds[0] = BlueFunds();
+        gSeen.funds[0] = ShownFunds(dialog);
+        gSeen.nationFunds[0] = BlueFunds();
         // The new order's row: remove is on; a stored party's would keep it off.
         ClickRow(dialog, IDC_PRODUCTION_ORDERS, 0);
         gSeen.removeEnabled[0] = Enabled(dialog, IDC_PRODUCTION_REMOVE);
@@ -537,7 +565,8 @@ TEST_F(ProductionDialogTest, AtThePartyLimitRemovingAnOrderLetsItAddAgain)
         Press(dialog, IDC_PRODUCTION_DETAILS);
         Press(dialog, IDC_PRODUCTION_REMOVE);
         gSeen.orderRows[1] = Rows(dialog, IDC_PRODUCTION_ORDERS);
-        gSeen.funds[1] = BlueFunds();
+        gSeen.funds[1] = ShownFunds(dialog);
+        gSeen.nationFunds[1] = BlueFunds();
         gSeen.removeEnabled[1] = Enabled(dialog, IDC_PRODUCTION_REMOVE);
         ClickRow(dialog, IDC_PRODUCTION_CANDIDATES, 1);
         Press(dialog, IDC_PRODUCTION_DETAILS);
@@ -546,7 +575,8 @@ TEST_F(ProductionDialogTest, AtThePartyLimitRemovingAnOrderLetsItAddAgain)
         // A double click on the new order removes it.
         ClickRow(dialog, IDC_PRODUCTION_ORDERS, 0, true);
         gSeen.orderRows[3] = Rows(dialog, IDC_PRODUCTION_ORDERS);
-        gSeen.funds[3] = BlueFunds();
+        gSeen.funds[3] = ShownFunds(dialog);
+        gSeen.nationFunds[3] = BlueFunds();
     });
     EXPECT_EQ(gSeen.orderRows[0], 1);
     EXPECT_EQ(gSeen.funds[0], fundsBefore - static_cast<uint32_t>(gSeen.cost));
@@ -558,6 +588,8 @@ TEST_F(ProductionDialogTest, AtThePartyLimitRemovingAnOrderLetsItAddAgain)
     EXPECT_EQ(gSeen.orderRows[2], 1);
     EXPECT_EQ(gSeen.orderRows[3], 0);
     EXPECT_EQ(gSeen.funds[3], fundsBefore);
+    for (int i : {0, 1, 3})
+        EXPECT_EQ(gSeen.nationFunds[i], fundsBefore) << i;
     ProductionOrder candidates[kProductionCandidateCapacity];
     ListProducibleWeapons(kProductionListAir, candidates, 0);
     ASSERT_EQ(gWeaponDetailsAsked.size(), 2u);
@@ -603,7 +635,8 @@ TEST_F(ProductionDialogTest, AllocationMovesWaitingPartiesIntoTheBuilding)
         Press(dialog, IDC_PRODUCTION_ADD);
         gSeen.orderRows[1] = Rows(dialog, IDC_PRODUCTION_ORDERS);
         gSeen.texts[4] = ControlText(dialog, IDC_PRODUCTION_PARTIES);
-        gSeen.funds[1] = BlueFunds();
+        gSeen.funds[1] = ShownFunds(dialog);
+        gSeen.nationFunds[1] = BlueFunds();
         gSeen.enabled.push_back(Rows(dialog, IDC_PRODUCTION_CANDIDATES));
         // The stored party stays; the one moved in may go back.
         ClickRow(dialog, IDC_PRODUCTION_ORDERS, 0);
@@ -636,6 +669,7 @@ TEST_F(ProductionDialogTest, AllocationMovesWaitingPartiesIntoTheBuilding)
     EXPECT_TRUE(gSeen.addEnabled[0]);
     EXPECT_EQ(gSeen.orderRows[1], 2);
     EXPECT_EQ(gSeen.funds[1], fundsBefore);
+    EXPECT_EQ(gSeen.nationFunds[1], fundsBefore);
     EXPECT_EQ(gSeen.enabled, (std::vector<int>{1, 2}));
     EXPECT_FALSE(gSeen.removeEnabled[0]);
     EXPECT_TRUE(gSeen.removeEnabled[1]);

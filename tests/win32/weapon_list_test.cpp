@@ -145,10 +145,27 @@ protected:
         list_ = window_ ? GetDlgItem(window_, IDC_WEAPON_LIST_BOX) : nullptr;
         return window_;
     }
-    void ClickHead(int column)
+    void ClickHead(int column) { ClickHeadOf(window_, column); }
+    static void ClickHeadOf(HWND window, int column)
     {
-        SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_WEAPON_LIST_HEAD + column, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(window_, IDC_WEAPON_LIST_HEAD + column)));
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_WEAPON_LIST_HEAD + column, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, IDC_WEAPON_LIST_HEAD + column)));
+    }
+    // A double-click on a row of a window's list.
+    static void DoubleClickRow(HWND window, int row)
+    {
+        HWND list = GetDlgItem(window, IDC_WEAPON_LIST_BOX);
+        SendMessageA(list, LB_SETCURSEL, row, 0);
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_WEAPON_LIST_BOX, LBN_DBLCLK),
+                     reinterpret_cast<LPARAM>(list));
+    }
+    // The weapons of a window's rows in their present order.
+    static std::vector<unsigned> RowWeapons(HWND window)
+    {
+        std::vector<unsigned> weapons;
+        for (int row = 0; GetWeaponListRowWeapon(window, row) != 255; ++row)
+            weapons.push_back(GetWeaponListRowWeapon(window, row));
+        return weapons;
     }
     int Count() { return static_cast<int>(SendMessageA(list_, LB_GETCOUNT, 0, 0)); }
     std::string Field(int row, int field)
@@ -181,7 +198,7 @@ TEST_F(WeaponListTest, RowsFollowTheListedWeapons)
     const Weapon& first = GetWeaponTable()[rows[0].weapon];
     EXPECT_EQ(Field(0, 0), "1");
     EXPECT_EQ(Field(0, 10), std::to_string(first.price * 10));
-    EXPECT_EQ(GetWeaponListRowWeapon(0), rows[0].weapon);
+    EXPECT_EQ(GetWeaponListRowWeapon(window_, 0), rows[0].weapon);
     char title[64];
     GetWindowTextA(window_, title, sizeof title);
     EXPECT_EQ(std::string(title), "兵　器　性　能");
@@ -198,7 +215,7 @@ TEST_F(WeaponListTest, HeadClicksSortAndKeepRowNumbers)
             << "dearest first, row " << i;
     EXPECT_EQ(SendMessageA(list_, LB_GETCURSEL, 0, 0), 0);
     // Each row keeps the number it got when filled.
-    const unsigned top = GetWeaponListRowWeapon(0);
+    const unsigned top = GetWeaponListRowWeapon(window_, 0);
     WeaponListRow rows[kWeaponListMaxRows];
     CollectWeaponListRows(rows, kWeaponListMaxRows);
     int filled = 0;
@@ -234,7 +251,72 @@ TEST_F(WeaponListTest, DoubleClickOpensTheDetailsOfTheRow)
                  reinterpret_cast<LPARAM>(list_));
     ASSERT_EQ(gSeen.size(), 1u);
     EXPECT_EQ(gSeen[0].name, kWeaponDetailsTemplate);
-    EXPECT_EQ(gSeen[0].weapon, GetWeaponListRowWeapon(2));
+    EXPECT_EQ(gSeen[0].weapon, GetWeaponListRowWeapon(window_, 2));
+}
+
+// Two lists open at once, and the dialog twin over them: each sorts, selects
+// and scrolls by itself, and one going leaves the other working.
+TEST_F(WeaponListTest, TwoListsKeepTheirOwnOrderAndSelection)
+{
+    ASSERT_TRUE(Open());
+    HWND first = window_;
+    HWND second = CreateWeaponInfoWindowIn(client_);
+    ASSERT_TRUE(second);
+    const std::vector<unsigned> fillOrder = RowWeapons(first);
+    ASSERT_GT(fillOrder.size(), 12u);
+    EXPECT_EQ(RowWeapons(second), fillOrder);
+
+    // The second list sorted by price, dearest first; the first keeps the
+    // order it was filled in.
+    ClickHeadOf(second, kWeaponSortPrice);
+    const std::vector<unsigned> byPrice = RowWeapons(second);
+    ASSERT_NE(byPrice, fillOrder);
+    for (size_t i = 0; i + 1 < byPrice.size(); ++i)
+        EXPECT_GE(GetWeaponTable()[byPrice[i]].price, GetWeaponTable()[byPrice[i + 1]].price) << i;
+    EXPECT_EQ(RowWeapons(first), fillOrder);
+    // The first sorted by name changes nothing in the second.
+    ClickHead(kWeaponSortName);
+    const std::vector<unsigned> byName = RowWeapons(first);
+    EXPECT_NE(byName, fillOrder);
+    EXPECT_EQ(RowWeapons(second), byPrice);
+
+    // Each one's selection and scroll are its own, and a double-click opens
+    // the weapon of its own row.
+    HWND secondList = GetDlgItem(second, IDC_WEAPON_LIST_BOX);
+    SendMessageA(secondList, LB_SETTOPINDEX, 6, 0);
+    DoubleClickRow(first, 3);
+    DoubleClickRow(second, 7);
+    EXPECT_EQ(SendMessageA(list_, LB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(SendMessageA(secondList, LB_GETCURSEL, 0, 0), 7);
+    EXPECT_EQ(SendMessageA(list_, LB_GETTOPINDEX, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(secondList, LB_GETTOPINDEX, 0, 0), 6);
+    ASSERT_EQ(gSeen.size(), 2u);
+    EXPECT_EQ(gSeen[0].weapon, byName[3]);
+    EXPECT_EQ(gSeen[1].weapon, byPrice[7]);
+
+    // The dialog twin sorts by price inside; both windows keep theirs.
+    EXPECT_EQ(OpenWeaponInfo(frame_), 0);
+    EXPECT_EQ(RowWeapons(first), byName);
+    EXPECT_EQ(RowWeapons(second), byPrice);
+
+    // A change of nation puts the first back in fill order, not the second.
+    SendMessageA(first, UM_PHASE_CHANGED, 1, 0);
+    EXPECT_EQ(RowWeapons(first), fillOrder);
+    EXPECT_EQ(RowWeapons(second), byPrice);
+
+    // The first closed: the second still sorts and opens its rows.
+    SendMessageA(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(first), 0);
+    window_ = second;
+    list_ = secondList;
+    EXPECT_EQ(RowWeapons(second), byPrice);
+    gSeen.clear();
+    DoubleClickRow(second, 2);
+    ASSERT_EQ(gSeen.size(), 1u);
+    EXPECT_EQ(gSeen[0].weapon, byPrice[2]);
+    ClickHead(kWeaponSortPrice);
+    EXPECT_EQ(GetWeaponTable()[RowWeapons(second).front()].price,
+              GetWeaponTable()[byPrice.back()].price)
+        << "a second click sorts the cheapest first";
 }
 
 TEST_F(WeaponListTest, FormButtonShowsTheAlternateForm)
