@@ -12,6 +12,7 @@
 #include "display/draw_helpers_win.h"
 #include "display/game_palette.h"
 #include "display/icons_win.h"
+#include "media/media.h"
 #include "model/attack.h"
 #include "model/combat.h"
 #include "model/game_data.h"
@@ -22,8 +23,6 @@
 #include "window/window_place.h"
 
 const char kRealFightTemplate[] = "RealFightDialogBox";
-
-RealFightSounds gRealFightSounds = {nullptr, nullptr};
 
 namespace {
 
@@ -249,8 +248,7 @@ void DrawMachineIcons(DibImage* picture, const RealFightSide& side, POINT at)
 void PlayExplosion(HWND window, DibImage* picture, DibImage* strip, int frameWidth, int x, int y,
                    int status)
 {
-    if (gRealFightSounds.PlayBombSound)
-        gRealFightSounds.PlayBombSound();
+    PlayBombSound();
     const int h = kRealFightExplosionHeight;
     const int last = kRealFightExplosionFrames - 1;
     if (status != 1) {
@@ -408,8 +406,7 @@ void OnRealFightPaint(HWND dialog)
 void OnRealFightFire(HWND dialog, RealFightRun* run)
 {
     SetTimer(dialog, kRealFightTimer, kRealFightStepMs, nullptr);
-    if (gRealFightSounds.PlayFireSound)
-        gRealFightSounds.PlayFireSound(static_cast<int>(run->state.fireSound));
+    PlayFireSound(static_cast<int>(run->state.fireSound));
     run->state.state = kRealFightStateFiring;
     InvalidateRect(dialog, nullptr, FALSE);
 }

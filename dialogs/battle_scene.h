@@ -2,10 +2,11 @@
 // battle as a short picture show. Two information panels, two rows of machine
 // icons and two battlefields (the defender's above, the attacker's below) with
 // the parties' figures on backgrounds chosen by terrain; half a second after
-// the first paint the fire sound plays, two seconds later explosions hit the
-// lost figures and loss marks cross out the lost machines, and two seconds
-// after that the scene closes by itself. A left click closes it at once. The
-// scene only shows a battle: nothing in it changes the game.
+// the first paint the fire sound plays (the attack slot's sound number), two
+// seconds later explosions hit the lost figures (each with the bomb sound) and
+// loss marks cross out the lost machines, and two seconds after that the scene
+// closes by itself. A left click closes it at once. The scene only shows a
+// battle: nothing in it changes the game.
 //
 // The picture is composed in an off-screen 8-bit picture in the game's
 // colours (520 x 378) and copied to the client area. Pictures that are
@@ -42,14 +43,6 @@ enum : int {
 };
 
 extern const char kRealFightTemplate[]; // "RealFightDialogBox"
-
-// The sounds of the scene, filled by the media layer; a null entry is
-// silent. The fire sound takes the attack slot's sound number.
-struct RealFightSounds {
-    void (*PlayFireSound)(int number);
-    void (*PlayBombSound)();
-};
-extern RealFightSounds gRealFightSounds;
 
 // One side of the scene (0 attacker, 1 defender).
 struct RealFightSide {

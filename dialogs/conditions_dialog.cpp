@@ -9,6 +9,7 @@
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
+#include "media/media.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/nation_status.h"
@@ -362,7 +363,7 @@ void OnConditionsDestroyed(HWND dialog, ConditionsDialog* state)
         gNetworkConditionsHooks.SetNetDialogWindow(nullptr);
     }
     delete state;
-    gConditionsMusicHooks.PlayThemeMusic();
+    PlayThemeMusic();
 }
 
 // ---- commands ------------------------------------------------------------------------------
@@ -540,8 +541,6 @@ INT_PTR ConditionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 
 // ---- the seams' defaults ---------------------------------------------------------------
 
-void NoMusic() {}
-void NoTrack(int) {}
 void NoWindow(HWND) {}
 void NoLeave() {}
 void NoChat(HWND, unsigned, const char*) {}
@@ -570,8 +569,6 @@ void DrawPlainChatItem(HWND dialog, const DRAWITEMSTRUCT* item)
 }
 
 } // namespace
-
-ConditionsMusicHooks gConditionsMusicHooks = {NoMusic, NoTrack, NoMusic, NoMusic};
 
 NetworkConditionsHooks gNetworkConditionsHooks = {
     NoWindow, NoWindow, EnableStartButton, NoWindow, NoLeave, NoChat, DrawPlainChatItem,
@@ -740,8 +737,8 @@ void OnAnthemChange(HWND dialog, int row, int id)
         return;
     const int track = ChangeAnthem(&state->record, row, static_cast<unsigned>(choice));
     if (track >= 0) {
-        gConditionsMusicHooks.StopMusic();
-        gConditionsMusicHooks.PlayMusicTrack(track);
+        StopMusic();
+        PlayMusicTrack(track);
     }
 }
 
@@ -750,12 +747,12 @@ void OnAnthemPlay(HWND dialog, int row)
     ConditionsDialog* state = StateOf(dialog);
     if (!state)
         return;
-    gConditionsMusicHooks.StopMusic();
+    StopMusic();
     const int track = PressAnthemButton(&state->record, row);
     if (track == kAnthemTheme)
-        gConditionsMusicHooks.StartThemeMusic();
+        StartThemeMusic();
     else if (track >= 0)
-        gConditionsMusicHooks.PlayMusicTrack(track);
+        PlayMusicTrack(track);
 }
 
 void OnAllianceToggle(HWND dialog, int row, int id)

@@ -10,10 +10,11 @@
 // dialogs/setup_preview.h.
 //
 // The network form's calls into network play go through
-// gNetworkConditionsHooks, and the anthem buttons' music through
-// gConditionsMusicHooks: both default to doing nothing (the network default
-// enables the start button where the set-up says it becomes available) until
-// the program installs the real routines.
+// gNetworkConditionsHooks, which defaults to doing nothing (the network
+// default enables the start button where the set-up says it becomes
+// available) until the program installs the real routines. The anthem
+// buttons and the closing of a form play their music themselves
+// (media/media.h).
 #pragma once
 
 #include <windows.h>
@@ -126,17 +127,6 @@ void EnableConditionsControlGroup(HWND dialog, ConditionsControlGroup group, int
 void SetConditionsControlText(HWND dialog, int id, int stringId);
 
 // ---- seams ---------------------------------------------------------------------------
-
-// The music the anthem buttons and the closing of a form play.
-struct ConditionsMusicHooks {
-    void (*StopMusic)();
-    void (*PlayMusicTrack)(int track);
-    // The theme when no music plays.
-    void (*StartThemeMusic)();
-    // The theme unless it is already playing.
-    void (*PlayThemeMusic)();
-};
-extern ConditionsMusicHooks gConditionsMusicHooks;
 
 // Network play as the network form calls it.
 struct NetworkConditionsHooks {

@@ -8,13 +8,13 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/game_palette.h"
+#include "media/media.h"
 #include "model/economy.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/nation_status.h"
 #include "resources/resource_ids.h"
 #include "window/child_windows.h"
-#include "window/frame_link.h"
 #include "window/message_boxes.h"
 #include "window/modal_dialog.h"
 #include "window/window_place.h"
@@ -231,7 +231,7 @@ INT_PTR OnResultInit(HWND dialog)
     gResult.gResultPictureImage =
         new DibImage(dialog, kResultPictureWidth, kResultPictureHeight, colors);
     gResultStateLive = true;
-    FrameSelectThemeTrack();
+    SelectJukeboxTrack(kThemeTrack);
     MoveWindow(dialog, 0, 0, kResultPictureWidth, kResultPictureHeight, FALSE);
     PlaceButton(dialog, IDC_RESULT_CLOSE, kResultCloseLeft);
     PlaceButton(dialog, IDC_RESULT_BACK, kResultBackLeft);
@@ -286,7 +286,7 @@ void OnResultTimer(HWND dialog)
 
 void OnResultDestroy()
 {
-    FrameStopJukebox();
+    StopJukebox();
     gResultStateLive = false;
     delete gResult.gResultImage;
     delete gResult.gResultPictureImage;
@@ -301,13 +301,13 @@ INT_PTR ShowGameEffectDialog(HWND owner)
     GameUiPort* ui = GetGameUi();
     ui->StopMusic();
     RecordFinalTurnStats();
-    FrameStopJukeboxMusic();
+    StopJukeboxMusic();
     gResultOpen = true;
     SetResultDialogUp(true);
     const INT_PTR code = RunModalDialog(kGameResultTemplate, owner, GameEffectDlgProc, 0);
     SetResultDialogUp(false);
     gResultOpen = false;
-    FrameClearJukeboxFlag();
+    ClearJukeboxFlag();
     return code;
 }
 
@@ -355,14 +355,14 @@ void ShowResultPage(HWND dialog, DibImage* image, int page, DibImage* pictureIma
         DrawResultTable(dialog, image);
         SetCloseButtonText(dialog, "終了");
     } else if (page >= kResultGraphFirstPage && page <= kResultGraphLastPage) {
-        FrameStopSound();
+        StopSound();
         FillBlack(dialog, image);
         DrawFontTextRectOnDib(dialog, image, 100, 4, 220, 18, kGraphTitles[page], 14, true, kWhite,
                               DT_LEFT | DT_NOPREFIX);
         DrawGraphAxes(dialog, image, page);
         SetCloseButtonText(dialog, "次へ");
     } else if (page == kResultPageCount - 1) {
-        FrameStopSound();
+        StopSound();
         FillBlack(dialog, image);
         if (pictureImage)
             JtDIBitBlt(image, 0, 0, kResultPictureWidth, kResultPictureHeight, pictureImage, 0, 0,

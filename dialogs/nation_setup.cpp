@@ -7,6 +7,7 @@
 
 #include "dialogs/conditions_dialog.h"
 #include "dialogs/production_types.h"
+#include "media/media.h"
 #include "model/game_conditions.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
@@ -291,8 +292,8 @@ void OnSetupCommand(HWND dialog, int id, int notify)
             gSetup.anthem[gSetup.shown] = static_cast<uint8_t>(ComboChoice(dialog, id));
         break;
     case IDC_SETUP_SPEAKER:
-        gConditionsMusicHooks.StopMusic();
-        gConditionsMusicHooks.PlayMusicTrack(gSetup.anthem[gSetup.shown]);
+        StopMusic();
+        PlayMusicTrack(gSetup.anthem[gSetup.shown]);
         break;
     case IDC_SETUP_COUNTRY_INFO:
         if (gCountryInfo)
@@ -393,7 +394,7 @@ INT_PTR OpenGameSetDialog(HWND owner)
 {
     const char* name =
         GetGameHeader()->productionTypesInUse ? kGameSetTemplate : kGameSetTemplateNoTypes;
-    gConditionsMusicHooks.StopMusic();
+    StopMusic();
     const INT_PTR result = RunModalDialog(name, owner, GameSetDlgProc, 0);
     const int answer = result == 1 ? 1 : 0;
     GetGameUi()->ResetViewingNation(answer);

@@ -17,10 +17,11 @@
 #include "display/game_palette.h"
 #include "display/reveal_win.h"
 #include "display/text_helpers.h"
+#include "media/media.h"
+#include "media/media_avi.h"
 #include "model/game_random.h"
 #include "model/records.h"
 #include "model/settings.h"
-#include "window/frame_link.h"
 #include "window/modal_dialog.h"
 #include "window/window_place.h"
 
@@ -236,8 +237,8 @@ INT_PTR OnOpeningInit(HWND dialog)
     SetCapture(dialog);
     PostMessageA(dialog, kMsgTakeCapture, 0, 0);
     SetupOpening(dialog);
-    FrameStopJukeboxMusic();
-    FrameSelectThemeTrack();
+    StopJukeboxMusic();
+    SelectJukeboxTrack(kThemeTrack);
     if (!gMovieMode) {
         SetTimer(dialog, kOpeningCreditsTimer, kOpeningCreditsInterval, nullptr);
     } else if (!StartMovie(dialog)) {
@@ -278,7 +279,7 @@ void OnOpeningClick(HWND dialog)
 void OnOpeningMovieNotify(HWND dialog, WPARAM code, LPARAM device)
 {
     if (!gMovieMode) {
-        FrameForwardMciNotify(code, device, 1);
+        ForwardMciNotify(code, device, 1);
         return;
     }
     CloseMovie();
@@ -471,8 +472,8 @@ void OnOpeningDestroy(HWND dialog)
     }
     gOpening.memory = nullptr;
     gOpening.memoryOld = nullptr;
-    FrameStopJukebox();
-    FrameClearJukeboxFlag();
+    StopJukebox();
+    ClearJukeboxFlag();
     if (GetCapture() == dialog)
         ReleaseCapture();
     KillTimer(dialog, kOpeningCreditsTimer);
@@ -631,4 +632,58 @@ void ReleaseOpening()
     }
     DeleteViaVirtualBase(gOpening.media);
     gOpening.media = nullptr;
+}
+
+// ---- the program's movie player in the opening's shape ----
+
+namespace {
+
+HWND gOpeningNotify = nullptr;
+
+bool OpeningOpen(HWND window, const char* path)
+{
+    gOpeningNotify = window;
+    return OpenMovie(window, path) == 1;
+}
+
+void OpeningPlace(int x, int y, int width, int height)
+{
+    (void)width;
+    (void)height;
+    MoveMovieWindow(x, y);
+}
+
+void OpeningSetAudio(bool on)
+{
+    SetMovieAudio(gOpeningNotify, on ? 1 : 0);
+}
+
+bool OpeningPlay(HWND notify)
+{
+    gOpeningNotify = notify;
+    if (IsMoviePlaying())
+        return true;
+    return ToggleMoviePlay(notify, kMoviePlay) == 0;
+}
+
+void OpeningStep(int frames)
+{
+    (void)frames;
+    StepMovie(gOpeningNotify, kMovieStepForward);
+}
+
+void OpeningClose()
+{
+    ::CloseMovie(nullptr);
+    gOpeningNotify = nullptr;
+}
+
+const OpeningMoviePlayer kOpeningAviPlayer = {OpeningOpen, OpeningPlace, OpeningSetAudio,
+                                              OpeningPlay, OpeningStep,  OpeningClose};
+
+} // namespace
+
+const OpeningMoviePlayer* GetOpeningAviPlayer()
+{
+    return &kOpeningAviPlayer;
 }

@@ -88,6 +88,9 @@ struct OpeningMoviePlayer {
 };
 // Installs a player and returns the previous one; null restores MCI's.
 const OpeningMoviePlayer* SetOpeningMoviePlayer(const OpeningMoviePlayer* player);
+// The program's movie player (media/media_avi.h) in the opening's shape: the
+// picture at its own size, a step of one frame forward whatever the count.
+const OpeningMoviePlayer* GetOpeningAviPlayer();
 
 // Start-up, from the main frame's creation: the frame sized to 640 x 480 and
 // centred; when the opening folder holds the movie, the opening runs modally

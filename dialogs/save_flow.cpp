@@ -13,6 +13,7 @@
 #include "display/dib_utils_win.h"
 #include "display/icon_cells.h"
 #include "display/names_win.h"
+#include "media/media.h"
 #include "model/builtin_tables.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
@@ -595,11 +596,11 @@ INT_PTR CALLBACK OpeningMovieDlgProc(HWND dialog, UINT message, WPARAM wParam, L
         MoveWindowToCenter(dialog, kMovieWindowWidth, kMovieWindowHeight, 0);
         SetCapture(dialog);
         PostMessageA(dialog, kMsgTakeMovieCapture, 0, 0);
-        if (!FramePlayMovie(dialog, kMovieWindowMovie, 0, 0)) {
+        if (!PlayMovie(dialog, kMovieWindowMovie, 0, 0)) {
             EndDialog(dialog, 0);
             return TRUE;
         }
-        FrameUpdateMovie();
+        UpdateMovie();
         return TRUE;
     case kMsgTakeMovieCapture:
         SetCapture(dialog);
@@ -608,7 +609,7 @@ INT_PTR CALLBACK OpeningMovieDlgProc(HWND dialog, UINT message, WPARAM wParam, L
         EndDialog(dialog, 0);
         return TRUE;
     case WM_DESTROY:
-        FrameStopMovie();
+        StopMovie();
         if (GetCapture() == dialog)
             ReleaseCapture();
         return FALSE;

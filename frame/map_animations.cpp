@@ -10,6 +10,7 @@
 #include "display/view_geometry.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
+#include "media/media.h"
 #include "model/attack.h"
 #include "model/game_data.h"
 #include "model/movement.h"
@@ -18,8 +19,6 @@
 #include "model/settings.h"
 #include "window/child_windows.h"
 #include "window/message_boxes.h"
-
-MapAnimationSounds gMapAnimationSounds = {nullptr, nullptr};
 
 namespace {
 
@@ -174,12 +173,6 @@ int RecordByte(const BattleRecord* record, int offset)
     return reinterpret_cast<const uint8_t*>(record)[offset];
 }
 
-void Play(void (*sound)())
-{
-    if (sound)
-        sound();
-}
-
 } // namespace
 
 POINT FiringFrameOrigin(int hexSize, int frame)
@@ -295,7 +288,7 @@ int PlayMapBattleAnimation(const BattleRecord* record, int mode)
     }
     if (destruction) {
         WaitMilliseconds(kDestructionDelayMs);
-        Play(gMapAnimationSounds.PlayExplosionSound1);
+        PlayExplosionSound1(); // a side wiped out
         const bool draw[2] = {attackerGone, defenderGone};
         PlayStripFrames(dc.Get(), strip, &cells, draw, DestructionFrameOrigin);
     }
@@ -333,7 +326,7 @@ int PutBomberPattern(const BattleRecord* record, int mode)
             for (const HexInfo& h : around)
                 if (IsHexOnMap(h.x, h.y) && IsHexInView(h.x, h.y))
                     cells.Save(h.x, h.y, IsWaterHex(h.x, h.y));
-            Play(gMapAnimationSounds.PlayExplosionSound2);
+            PlayExplosionSound2(); // the bomb pattern
             for (int f = 0; f < kBombFrameCount; ++f) {
                 for (int i = 0; i < cells.Count(); ++i) {
                     const SavedCells::Cell& c = cells.At(i);

@@ -36,14 +36,6 @@ int BombStripId(int hexSize, bool water);
 // Rivers (7), sea (8) and shallows (9) take the water strip.
 bool IsWaterTerrain(int terrain);
 
-// The sounds of the animations, filled by the media layer; a null entry is
-// silent.
-struct MapAnimationSounds {
-    void (*PlayExplosionSound1)(); // a side wiped out
-    void (*PlayExplosionSound2)(); // the bomb pattern
-};
-extern MapAnimationSounds gMapAnimationSounds;
-
 // A stray shot's new target: the view scrolled to the hex when it is not in
 // view, the target mark drawn on it and shown, then 100 ms.
 void ScrollMapToHex(int column, int row);

@@ -12,8 +12,6 @@
 #include "display/map_graphics_win.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
-#include "frame/media.h"
-#include "frame/media_avi.h"
 #include "frame/message_pump.h"
 #include "frame/net_play.h"
 #include "frame/shift_state.h"
@@ -121,15 +119,6 @@ void InstallFrameLink()
     };
     link.redrawMapView = RedrawMapView;
     link.cancelCommandSteps = CancelCommandSteps;
-    link.selectThemeTrack = [] { SelectJukeboxTrack(kThemeTrack); };
-    link.stopJukebox = StopJukebox;
-    link.stopJukeboxMusic = StopJukeboxMusic;
-    link.clearJukeboxFlag = ClearJukeboxFlag;
-    link.stopSound = StopSound;
-    link.playMovie = PlayMovie;
-    link.updateMovie = UpdateMovie;
-    link.stopMovie = StopMovie;
-    link.forwardMciNotify = ForwardMciNotify;
     link.setNetDialogWindow = SetNetDialogWindow;
     link.netDialogWindow = GetNetDialogWindow;
     link.partyValueColor = GetPartyValueColor;
@@ -162,7 +151,6 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
               RegisterChildClasses(instance);
     if (started) {
         InstallWindowHooks();
-        InstallMediaHooks();
         InstallTestHook();
     }
     started = started && LoadWeaponAndThinkTables() && LoadMapGraphics();

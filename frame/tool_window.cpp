@@ -23,6 +23,7 @@
 #include "display/tool_rules.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
+#include "media/media.h"
 #include "model/game_data.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
@@ -55,7 +56,6 @@ struct ToolState {
     bool snapGuard = false;   // the placement at creation is not snapped
 };
 ToolState gTool;
-ToolButtonSound gButtonSound = nullptr;
 
 HWND Button(int id)
 {
@@ -207,8 +207,7 @@ void OnToolButton(HWND window, int id)
     const ToolButtonPlace* place = FindToolButtonPlace(id);
     if (!place)
         return;
-    if (gButtonSound)
-        gButtonSound();
+    PlayButtonSound();
     switch (place->action) {
     case kToolActionFindParty:
         FindNextParty();
@@ -401,11 +400,6 @@ void RefreshToolButtonsForPhase()
         EnableButton(kToolEndPhase, true);
     }
     gTool.endPhaseBusy = 0;
-}
-
-void SetToolButtonSound(ToolButtonSound play)
-{
-    gButtonSound = play;
 }
 
 void RemoveSystemMenuItems(HWND window)

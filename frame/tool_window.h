@@ -4,7 +4,8 @@
 // party or building, open the information windows, switch the zoom, and end
 // the phase or the turn. It is made once the game's windows open and is then
 // only shown and hidden; its buttons are switched off around long actions
-// and, in a network game, follow who plays the acting nation.
+// and, in a network game, follow who plays the acting nation. A button's
+// press plays the button sound (media/media.h).
 #pragma once
 
 #include <windows.h>
@@ -39,10 +40,6 @@ void EnableFindButtons(int on);
 // when it plays the acting nation, else only the HQ map, weapons and
 // terrain buttons); the end-phase flag cleared.
 void RefreshToolButtonsForPhase();
-
-// The button click's sound; none until one is installed.
-using ToolButtonSound = void (*)();
-void SetToolButtonSound(ToolButtonSound play);
 
 // Deletes restore, size, minimise, maximise and the task list from a
 // window's system menu.

@@ -18,7 +18,7 @@ esac
 
 # The source folders (build/ holds no sources of ours and is never read).
 folders=()
-for dir in common model think net display window frame dialogs reslib tests tools; do
+for dir in common model think net display window media frame dialogs reslib tests tools; do
   [ -d "$dir" ] && folders+=("$dir")
 done
 mapfile -d '' files < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) \

@@ -52,52 +52,6 @@ void FrameCancelCommandSteps()
         gLink.cancelCommandSteps();
 }
 
-void FrameSelectThemeTrack()
-{
-    if (gLink.selectThemeTrack)
-        gLink.selectThemeTrack();
-}
-
-void FrameStopJukebox()
-{
-    if (gLink.stopJukebox)
-        gLink.stopJukebox();
-}
-
-int FrameStopJukeboxMusic()
-{
-    return gLink.stopJukeboxMusic ? gLink.stopJukeboxMusic() : 0;
-}
-
-void FrameClearJukeboxFlag()
-{
-    if (gLink.clearJukeboxFlag)
-        gLink.clearJukeboxFlag();
-}
-
-void FrameStopSound()
-{
-    if (gLink.stopSound)
-        gLink.stopSound();
-}
-
-int FramePlayMovie(HWND window, int n, int x, int y)
-{
-    return gLink.playMovie ? gLink.playMovie(window, n, x, y) : 0;
-}
-
-void FrameUpdateMovie()
-{
-    if (gLink.updateMovie)
-        gLink.updateMovie();
-}
-
-void FrameStopMovie()
-{
-    if (gLink.stopMovie)
-        gLink.stopMovie();
-}
-
 void FrameSetNetDialogWindow(HWND dialog)
 {
     if (gLink.setNetDialogWindow)
@@ -112,11 +66,6 @@ HWND FrameMdiClient()
 HWND FrameThinkWindow()
 {
     return gLink.thinkWindow ? gLink.thinkWindow() : nullptr;
-}
-
-int FrameForwardMciNotify(WPARAM code, LPARAM device, int enable)
-{
-    return gLink.forwardMciNotify ? gLink.forwardMciNotify(code, device, enable) : 0;
 }
 
 HWND FrameNetDialogWindow()

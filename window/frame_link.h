@@ -1,8 +1,9 @@
 // What the dialogs ask of the windows above them: the main frame, the map
-// view, the music and movies, the network play's dialog slot and the unit
-// list's value colours. The dialogs sit below the frame and never include
-// it; the frame fills this table once at start-up (InstallFrameLink), before
-// any dialog opens, and the Win32 tests install the same table.
+// view, the network play's dialog slot and the unit list's value colours
+// (music, sounds and movies sit below the dialogs, which call media/ for
+// them). The dialogs sit below the frame and never include it; the frame
+// fills this table once at start-up (InstallFrameLink), before any dialog
+// opens, and the Win32 tests install the same table.
 //
 // Each routine below calls the entry the frame installed. Without one it does
 // nothing and answers as a program without those windows: no window, no
@@ -33,16 +34,6 @@ struct FrameLink {
     void (*blinkMapHex)(int column, int row, int n);
     void (*redrawMapView)();
     void (*cancelCommandSteps)();
-    // ---- music, sounds and movies ----
-    void (*selectThemeTrack)();
-    void (*stopJukebox)();
-    int (*stopJukeboxMusic)();
-    void (*clearJukeboxFlag)();
-    void (*stopSound)();
-    int (*playMovie)(HWND window, int n, int x, int y);
-    void (*updateMovie)();
-    void (*stopMovie)();
-    int (*forwardMciNotify)(WPARAM code, LPARAM device, int enable);
     // ---- network play ----
     void (*setNetDialogWindow)(HWND dialog);
     HWND (*netDialogWindow)();
@@ -70,20 +61,6 @@ void FrameScrollToHex(int column, int row, int force);
 void FrameBlinkMapHex(int column, int row, int n);
 void FrameRedrawMapView();
 void FrameCancelCommandSteps();
-
-// The jukebox set to the theme track, stopped, its music stopped, its flag
-// cleared; any sound stopped; the movies of the movie window.
-void FrameSelectThemeTrack();
-void FrameStopJukebox();
-int FrameStopJukeboxMusic();
-void FrameClearJukeboxFlag();
-void FrameStopSound();
-int FramePlayMovie(HWND window, int n, int x, int y);
-void FrameUpdateMovie();
-void FrameStopMovie();
-// A music notice (MM_MCINOTIFY) that reached another window, passed on to
-// the jukebox; 0 without one.
-int FrameForwardMciNotify(WPARAM code, LPARAM device, int enable);
 
 // The network dialog now open (null when none): it gets the cancel of the
 // set-up and the chat lines.

@@ -27,6 +27,7 @@
 #include "frame/main_frame.h"
 #include "frame/message_pump.h"
 #include "frame/win32_game_ui.h"
+#include "media/media.h"
 #include "model/attack.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
@@ -96,15 +97,40 @@ struct SceneRun {
 };
 SceneRun gRun;
 
-std::vector<int> gFireSounds;
-int gBombs = 0;
-void RecordFireSound(int number)
+// The sounds the scene played, as the media layer's recorder noted them:
+// the fire sounds' numbers ("fireNN.wav", waited for) and the count of bomb
+// sounds ("bomb.wav", in the background).
+std::string CueFile(const std::string& cue)
 {
-    gFireSounds.push_back(number);
+    const size_t end = cue.find(' ', cue.rfind('\\'));
+    const size_t start = cue.rfind('\\');
+    if (cue.compare(0, 6, "sound ") != 0 || start == std::string::npos)
+        return std::string();
+    return cue.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
 }
-void RecordBomb()
+bool CueEndsWith(const std::string& cue, const std::string& mode)
 {
-    ++gBombs;
+    return cue.size() >= mode.size() &&
+           cue.compare(cue.size() - mode.size(), mode.size(), mode) == 0;
+}
+std::vector<int> FireSounds()
+{
+    std::vector<int> numbers;
+    for (const std::string& cue : GetMediaCues()) {
+        int n = -1;
+        if (std::sscanf(CueFile(cue).c_str(), "fire%d.wav", &n) == 1 &&
+            CueEndsWith(cue, " sync nodefault"))
+            numbers.push_back(n);
+    }
+    return numbers;
+}
+int Bombs()
+{
+    int count = 0;
+    for (const std::string& cue : GetMediaCues())
+        if (CueFile(cue) == "bomb.wav" && CueEndsWith(cue, " async"))
+            ++count;
+    return count;
 }
 
 void RecordState(HWND dialog)
@@ -183,17 +209,20 @@ protected:
     {
         gSceneBoxes.clear();
         gRun = SceneRun();
-        gFireSounds.clear();
-        gBombs = 0;
-        gRealFightSounds = {RecordFireSound, RecordBomb};
+        // The sounds go to the media layer's recorder.
+        savedSwitches_ = gEnvSettings;
+        StartMediaRecording();
         previousTime_ = SetTimeSource(VirtualTimeSource(1000));
         SetMessageBoxHook(CountSceneBox);
         SetModalDialogHook(AnswerSceneDialog);
         ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
-        // The pictures of the test build's tree.
+        // The pictures and sounds of the test build's tree, the sounds on.
         const std::string dist = DistProgramFolder() + "..\\";
         SetDataPath(kDataPathBackground, (dist + "realbg\\").c_str());
         SetDataPath(kDataPathWeapon, (dist + "real\\").c_str());
+        SetDataPath(kDataPathFire, (dist + "fire\\").c_str());
+        SetDataPath(kDataPathMusic, DistProgramFolder().c_str());
+        gEnvSettings.soundEffectSw = 1;
         ASSERT_NO_FATAL_FAILURE(ActivateFrame());
         tank_ = FindWeapon([](const Weapon& w) { return w.weaponType == 6 && w.value56 == 2; });
         fighter_ =
@@ -208,13 +237,15 @@ protected:
         defender_ = NewParty(2, tank_, 5, 30, "Harbour Guard");
         ASSERT_NE(attacker_, 255u);
         ASSERT_NE(defender_, 255u);
+        ClearMediaCues();
     }
 
     void TearDown() override
     {
         RunningGameFixture::TearDown();
         SetTimeSource(previousTime_);
-        gRealFightSounds = {nullptr, nullptr};
+        StopMediaRecording();
+        gEnvSettings = savedSwitches_;
     }
 
     template <typename Pred> static unsigned FindWeapon(Pred pred)
@@ -298,6 +329,7 @@ protected:
     }
 
     const TimeSource* previousTime_ = nullptr;
+    EnvSettings savedSwitches_{};
     unsigned tank_ = 255, fighter_ = 255, ship_ = 255;
     unsigned attacker_ = 255;
     unsigned defender_ = 255;
@@ -318,13 +350,13 @@ TEST_F(BattleSceneTest, TimerTicksRunTheStatesAndCloseWithZero)
     EXPECT_EQ(gRun.visible, visible);
     EXPECT_EQ(gRun.client.cx, kRealFightClientWidth);
     EXPECT_EQ(gRun.client.cy, kRealFightClientHeight);
-    EXPECT_EQ(gFireSounds.size(), 1u);
+    EXPECT_EQ(FireSounds().size(), 1u);
     // Two explosions on the defender, three on the attacker, each of six
     // timed frames (16 + 16 + 16 + 32 + 32 + 128 ms), then five marks 100 ms
     // apart.
     EXPECT_EQ(gRun.result.explosions[1], 3);
     EXPECT_EQ(gRun.result.explosions[0], 2);
-    EXPECT_EQ(gBombs, 5);
+    EXPECT_EQ(Bombs(), 5);
     EXPECT_EQ(gRun.result.marks[1], 3);
     EXPECT_EQ(gRun.result.marks[0], 2);
     EXPECT_EQ(gRun.waitedAtResult - gRun.waitedAtStart, 5u * 240u + 4u * 100u);
@@ -336,15 +368,14 @@ TEST_F(BattleSceneTest, ALeftClickClosesAtOnce)
     const BattleRecord record = Record(defender_, 3, 2);
     for (int clickAfter : {0, 1, 2}) {
         gRun = SceneRun();
-        gFireSounds.clear();
-        gBombs = 0;
+        ClearMediaCues();
         gRun.clickAfter = clickAfter;
         EXPECT_EQ(ShowRealFightFromRecord(frame_, &record), 0) << clickAfter;
         ASSERT_EQ(gRun.calls, 1);
         EXPECT_FALSE(gRun.visible.back()) << clickAfter;
         // Nothing after the click: the sounds of the states reached only.
-        EXPECT_EQ(gFireSounds.size(), clickAfter >= 2 ? 1u : 0u) << clickAfter;
-        EXPECT_EQ(gBombs, 0) << clickAfter;
+        EXPECT_EQ(FireSounds().size(), clickAfter >= 2 ? 1u : 0u) << clickAfter;
+        EXPECT_EQ(Bombs(), 0) << clickAfter;
     }
 }
 
@@ -363,11 +394,11 @@ TEST_F(BattleSceneTest, FireSoundOfTheAttackerOrOfTheAmbusher)
     ASSERT_NE(cases[0].expected, cases[1].expected);
     for (const Case& c : cases) {
         gRun = SceneRun();
-        gFireSounds.clear();
+        ClearMediaCues();
         const BattleRecord record = Record(defender_, 1, 1, 2, 2, 0, 0, c.ordered);
         ShowRealFightFromRecord(frame_, &record);
-        ASSERT_EQ(gFireSounds.size(), 1u);
-        EXPECT_EQ(gFireSounds[0], c.expected) << c.ordered;
+        ASSERT_EQ(FireSounds().size(), 1u);
+        EXPECT_EQ(FireSounds()[0], c.expected) << c.ordered;
         EXPECT_EQ(gRun.start.fireSound, static_cast<unsigned>(c.expected));
     }
 }
@@ -384,7 +415,7 @@ TEST_F(BattleSceneTest, NeverMoreThanTenIconsFiguresExplosionsOrMarks)
         EXPECT_EQ(gRun.result.explosions[side], 10) << side;
         EXPECT_EQ(gRun.result.marks[side], 10) << side;
     }
-    EXPECT_EQ(gBombs, 20);
+    EXPECT_EQ(Bombs(), 20);
     // Losses are capped at the side's machines.
     EXPECT_EQ(gRun.start.scene.sides[0].losses, 13);
     EXPECT_EQ(gRun.start.scene.sides[1].losses, 12);
@@ -430,7 +461,7 @@ TEST_F(BattleSceneTest, AnEmptyAttackerSlotClosesAtOnce)
     GetPartyTable()[attacker_].weapon = kNoWeapon;
     EXPECT_EQ(ShowRealFightFromRecord(frame_, &record), 0);
     EXPECT_EQ(gRun.start.state, 0);
-    EXPECT_TRUE(gFireSounds.empty());
+    EXPECT_TRUE(FireSounds().empty());
 }
 
 TEST_F(BattleSceneTest, TheComposedPictureHoldsIconsMarksPanelsAndBackgrounds)
@@ -609,7 +640,7 @@ TEST_F(BattleSceneTest, QuickStatusShowsTheLastFramesWithoutWaiting)
     EXPECT_EQ(ShowRealFightFromRecord(frame_, &record), 0);
     EXPECT_EQ(gRun.result.explosions[1], 3);
     EXPECT_EQ(gRun.result.marks[0], 2);
-    EXPECT_EQ(gBombs, 5);
+    EXPECT_EQ(Bombs(), 5);
     EXPECT_EQ(gRun.waitedAtResult - gRun.waitedAtStart, 0u);
     gEnvSettings = saved;
 }
@@ -621,7 +652,7 @@ TEST_F(BattleSceneTest, NothingShownWhileTheProgramIsInactive)
     EXPECT_EQ(ShowRealFightFromRecord(frame_, &record), 1);
     OnActivateApp(true);
     EXPECT_EQ(gRun.calls, 0);
-    EXPECT_TRUE(gFireSounds.empty());
+    EXPECT_TRUE(FireSounds().empty());
 }
 
 // A clock that, at each wait, notes which frame of the explosion strip stands

@@ -24,12 +24,15 @@
 #include "display/image8.h"
 #include "display/map_preview.h"
 #include "frame/win32_game_ui.h"
+#include "media/media.h"
 #include "model/builtin_tables.h"
 #include "model/game_conditions.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/nation_status.h"
+#include "model/settings.h"
+#include "program_test_support.h"
 #include "window/modal_dialog.h"
 #include "window/window_messages.h"
 
@@ -172,22 +175,34 @@ std::string NationName(unsigned nation)
 
 // ---- seams ------------------------------------------------------------------------------
 
-void RecordStop()
+// The music as the media layer's recorder takes it, noted among the other
+// calls: "open <file>" of the sequencer, "play" and "close".
+const MediaBackend* gRecorderBackend = nullptr;
+MCIERROR RecordMusicCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR params)
 {
-    gCalls.push_back("stop");
+    const MCIERROR result = gRecorderBackend->sendCommand(device, message, flags, params);
+    if (message == MCI_OPEN && result == 0) {
+        const char* path = reinterpret_cast<MCI_OPEN_PARMSA*>(params)->lpstrElementName;
+        const char* name = path ? std::strrchr(path, '\\') : nullptr;
+        gCalls.push_back(std::string("open ") + (name ? name + 1 : ""));
+    } else if (message == MCI_PLAY) {
+        gCalls.push_back("play");
+    } else if (message == MCI_CLOSE) {
+        gCalls.push_back("close");
+    }
+    return result;
 }
-void RecordTrack(int track)
+BOOL RecordMusicSound(const char* path, UINT flags)
 {
-    gCalls.push_back("track" + std::to_string(track));
+    return gRecorderBackend->playSound(path, flags);
 }
-void RecordThemeStart()
+MCIDEVICEID RecordMusicDevice(const char* name)
 {
-    gCalls.push_back("startTheme");
+    return gRecorderBackend->deviceId(name);
 }
-void RecordTheme()
-{
-    gCalls.push_back("theme");
-}
+const MediaBackend kMusicCalls = {RecordMusicCommand, RecordMusicSound, RecordMusicDevice};
+// What the theme started over another track notes.
+const std::vector<std::string> kThemeCalls = {"close", "open Theme.mid", "play"};
 
 HWND gNetWindow = reinterpret_cast<HWND>(1);
 uint32_t gOwnSlot = 0;
@@ -249,13 +264,23 @@ protected:
         ASSERT_EQ(LoadProductionTable(), 1);
         oldUi_ = SetGameUi(&ui_);
         oldNet_ = gNetPlayHooks;
-        oldMusic_ = gConditionsMusicHooks;
         oldNetConditions_ = gNetworkConditionsHooks;
         oldFolder_ = GetProgramDir();
         SetProgramFolder(pictures_.Path().c_str());
         SetMessageBoxHook(RecordBox);
         SetModalDialogHook(AnswerDialog);
-        gConditionsMusicHooks = {RecordStop, RecordTrack, RecordThemeStart, RecordTheme};
+        // The music with a notify window, switched on, its files those of
+        // the test build's tree, its commands recorded.
+        oldSwitches_ = gEnvSettings;
+        gEnvSettings.musicSw = 1;
+        music_ = program_test::DistProgramFolder();
+        SetDataPath(kDataPathMusic, music_.c_str());
+        musicWindow_ = CreateWindowA("STATIC", "music", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+        StartMediaRecording();
+        gRecorderBackend = GetMediaBackend();
+        SetMediaBackend(&kMusicCalls);
+        InitMusic(musicWindow_);
         gCalls.clear();
         gBoxes.clear();
         gAction = nullptr;
@@ -269,7 +294,11 @@ protected:
         SetMessageBoxHook(nullptr);
         SetProgramFolder(oldFolder_.c_str());
         gNetworkConditionsHooks = oldNetConditions_;
-        gConditionsMusicHooks = oldMusic_;
+        ShutdownMusic();
+        SetMediaBackend(gRecorderBackend);
+        StopMediaRecording();
+        DestroyWindow(musicWindow_);
+        gEnvSettings = oldSwitches_;
         gNetPlayHooks = oldNet_;
         SetGameUi(oldUi_);
         gAction = nullptr;
@@ -299,13 +328,23 @@ protected:
         return RunGameConditionsDialog(nullptr, resumed);
     }
 
+    // A nation's track playing, as when the dialog opens in a game, the
+    // calls noted so far forgotten.
+    void PlayNationTrack()
+    {
+        PlayMusicTrack(0);
+        gCalls.clear();
+    }
+
     RecordingUi ui_;
     PictureFolder pictures_;
 
 private:
     GameUiPort* oldUi_ = nullptr;
     NetPlayHooks oldNet_{};
-    ConditionsMusicHooks oldMusic_{};
+    EnvSettings oldSwitches_{};
+    std::string music_;
+    HWND musicWindow_ = nullptr;
     NetworkConditionsHooks oldNetConditions_{};
     std::string oldFolder_;
 };
@@ -313,6 +352,7 @@ private:
 TEST_F(ConditionsDialogTest, OpensWithTheConditionsOfTheMap)
 {
     PrepareNewGame(kContinent);
+    PlayNationTrack();
     const TablesSnapshot before = Snapshot();
     const GameHeader* h = GetGameHeader();
     const int result = Run(0, [&](HWND d) {
@@ -355,8 +395,10 @@ TEST_F(ConditionsDialogTest, OpensWithTheConditionsOfTheMap)
     EXPECT_EQ(gTemplate, "#121");
     EXPECT_TRUE(gBoxes.empty()) << gBoxes[0];
     EXPECT_TRUE(SameTables(before, Snapshot()));
-    ASSERT_FALSE(gCalls.empty());
-    EXPECT_EQ(gCalls.back(), "theme"); // closing plays the theme
+    // Closing plays the theme.
+    ASSERT_GE(gCalls.size(), kThemeCalls.size());
+    EXPECT_EQ(std::vector<std::string>(gCalls.end() - kThemeCalls.size(), gCalls.end()),
+              kThemeCalls);
     EXPECT_EQ(GetSetupMapPreviewImage(), nullptr);
 }
 
@@ -613,6 +655,7 @@ TEST_F(ConditionsDialogTest, AMissingProductionTypeEndsTheDialogAsCancelled)
 TEST_F(ConditionsDialogTest, AnthemButtonsPlayOneNationAtATime)
 {
     PrepareNewGame(kContinent);
+    PlayNationTrack();
     Run(0, [](HWND d) {
         Press(d, Row(1, kRowAnthemPlay));
         Press(d, Row(2, kRowAnthemPlay));
@@ -621,9 +664,14 @@ TEST_F(ConditionsDialogTest, AnthemButtonsPlayOneNationAtATime)
         Press(d, Row(2, kRowAnthemPlay));
         Press(d, IDCANCEL);
     });
-    const std::vector<std::string> expected = {"stop",   "track1", "stop",       "track2", "stop",
-                                               "track0", "stop",   "startTheme", "theme"};
+    // Each press stops what plays; the second press of a row starts the
+    // theme, which closing then leaves playing.
+    const std::vector<std::string> expected = {
+        "close", "open Red.mid",  "play", "close", "open Green.mid", "play",
+        "close", "open Blue.mid", "play", "close", "open Theme.mid", "play"};
     EXPECT_EQ(gCalls, expected);
+    EXPECT_EQ(GetMusicStatus().track, kThemeTrack);
+    EXPECT_EQ(GetMusicStatus().playing, 1);
 }
 
 TEST_F(ConditionsDialogTest, PreviewShowsTheMapAndTheBuildingCounts)
@@ -795,11 +843,12 @@ TEST_F(ConditionsDialogTest, NetworkFormTakesTurnsAndChats)
 
         Press(d, IDC_NET_START);
     };
+    PlayNationTrack();
     EXPECT_EQ(RunNetworkConditionsDialog(nullptr, 0), 1);
     EXPECT_EQ(gTemplate, "#106");
     EXPECT_TRUE(gBoxes.empty()) << gBoxes[0];
-    const std::vector<std::string> expected = {"registered", "turn",      "chat2:よろしく",
-                                               "start",      "forgotten", "theme"};
+    const std::vector<std::string> expected = {"registered", "turn",  "chat2:よろしく", "start",
+                                               "forgotten",  "close", "open Theme.mid", "play"};
     EXPECT_EQ(gCalls, expected);
     EXPECT_EQ(GetNetworkConditionsDialog(), nullptr);
     // This machine's nation stays its network controller; Red stays the
@@ -810,10 +859,11 @@ TEST_F(ConditionsDialogTest, NetworkFormTakesTurnsAndChats)
     EXPECT_EQ(n[3].controller, kControllerComputer);
 
     // Cancel leaves the network game.
-    gCalls.clear();
+    PlayNationTrack();
     gAction = [](HWND d) { Press(d, IDC_NET_CANCEL); };
     EXPECT_EQ(RunNetworkConditionsDialog(nullptr, 0), 0);
-    const std::vector<std::string> left = {"registered", "turn", "leave", "forgotten", "theme"};
+    const std::vector<std::string> left = {"registered", "turn",           "leave", "forgotten",
+                                           "close",      "open Theme.mid", "play"};
     EXPECT_EQ(gCalls, left);
 }
 

@@ -1,7 +1,7 @@
 // The dialogs' table of the frame's routines: the Win32 tests run with the
 // frame's own table installed, as the program does at start-up, so that a
-// dialog under test reaches the real main frame, map view, media and network
-// play; and a missing table answers as a program without those windows.
+// dialog under test reaches the real main frame, map view and network play;
+// and a missing table answers as a program without those windows.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -46,10 +46,7 @@ TEST(FrameLink, EmptyTableAnswersAsNoFrame)
     FrameHexToScreen(1, 1, &point);
     EXPECT_EQ(point.x, 0);
     EXPECT_EQ(point.y, 0);
-    EXPECT_EQ(FramePlayMovie(nullptr, 21, 0, 0), 0);
-    EXPECT_EQ(FrameStopJukeboxMusic(), 0);
     EXPECT_EQ(FrameNetDialogWindow(), nullptr);
-    FrameStopSound();
     FrameRedrawMapView();
     InstallFrameLink();
 }

@@ -22,6 +22,7 @@
 #include "frame/map_view.h"
 #include "frame/message_pump.h"
 #include "frame/win32_game_ui.h"
+#include "media/media.h"
 #include "model/attack.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
@@ -191,15 +192,25 @@ void RecorderWait(uint32_t ms)
 
 const TimeSource kRecorder = {RecorderNow, RecorderWait};
 
-int gSound1 = 0;
-int gSound2 = 0;
-void CountSound1()
+// How often the media layer's recorder noted an explosion sound in the
+// background: "exp1.wav" (a side wiped out), "exp2.wav" (the bomb pattern).
+int SoundsOf(const char* file)
 {
-    ++gSound1;
+    const std::string tail = std::string("\\") + file + " async";
+    int count = 0;
+    for (const std::string& cue : GetMediaCues())
+        if (cue.compare(0, 6, "sound ") == 0 && cue.size() >= tail.size() &&
+            cue.compare(cue.size() - tail.size(), tail.size(), tail) == 0)
+            ++count;
+    return count;
 }
-void CountSound2()
+int Sound1()
 {
-    ++gSound2;
+    return SoundsOf("exp1.wav");
+}
+int Sound2()
+{
+    return SoundsOf("exp2.wav");
 }
 
 uint32_t TotalWaited()
@@ -217,7 +228,8 @@ protected:
     void SetUp() override
     {
         gRec = Recorder();
-        gSound1 = gSound2 = 0;
+        savedSwitches_ = gEnvSettings;
+        StartMediaRecording();
         SetMessageBoxHook(AnswerBoxYes);
         SetModalDialogHook(AnswerDialogOk);
         ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
@@ -225,20 +237,24 @@ protected:
         ShowWindow(frame_, SW_SHOW);
         UpdateWindow(frame_);
         Drain();
-        gMapAnimationSounds = {CountSound1, CountSound2};
-        savedSwitches_ = gEnvSettings;
+        // The explosion sounds play (the program active, the sounds on),
+        // from the test build's tree.
+        ASSERT_NO_FATAL_FAILURE(ActivateFrame());
+        SetDataPath(kDataPathMusic, DistProgramFolder().c_str());
         gEnvSettings.realFightSw = 0;
         gEnvSettings.bombSw = 1;
+        gEnvSettings.soundEffectSw = 1;
+        ClearMediaCues();
         previousClock_ = SetTimeSource(&kRecorder);
     }
 
     void TearDown() override
     {
         SetTimeSource(previousClock_);
-        gMapAnimationSounds = {nullptr, nullptr};
         gMapViewHooks.PutBomberPattern = nullptr;
-        gEnvSettings = savedSwitches_;
         RunningGameFixture::TearDown();
+        StopMediaRecording();
+        gEnvSettings = savedSwitches_;
     }
 
     // A battle between two hexes of the view, nobody wiped out.
@@ -360,7 +376,7 @@ TEST_F(MapAnimationsTest, FiringFramesAreDrawnAndTheMapIsRestored)
         }
         EXPECT_TRUE(ShootHex(ax, ay, 32) == firer);
         EXPECT_TRUE(ShootHex(tx, ty, 32) == target);
-        EXPECT_EQ(gSound1, 0);
+        EXPECT_EQ(Sound1(), 0);
     }
     DeleteObject(strip);
 }
@@ -385,7 +401,7 @@ TEST_F(MapAnimationsTest, AWipedOutSideExplodesAfterHalfASecond)
     EXPECT_EQ(PlayMapBattleAnimation(&r, 3), 1);
     ASSERT_EQ(gRec.waits.size(), 9u);
     EXPECT_EQ(gRec.waits[0], 500u);
-    EXPECT_EQ(gSound1, 1);
+    EXPECT_EQ(Sound1(), 1);
     for (int f = 0; f < 8; ++f) {
         SCOPED_TRACE(f);
         const auto& row = gRec.shots[f + 1];
@@ -406,7 +422,7 @@ TEST_F(MapAnimationsTest, AWipedOutSideExplodesAfterHalfASecond)
     PlayMapBattleAnimation(&empty, 3);
     PlayMapBattleAnimation(&empty, 2);
     EXPECT_TRUE(gRec.waits.size() == 8u); // mode 2 still fires, never explodes
-    EXPECT_EQ(gSound1, 1);
+    EXPECT_EQ(Sound1(), 1);
     DeleteObject(strip);
 }
 
@@ -447,8 +463,8 @@ TEST_F(MapAnimationsTest, EnvironmentDialogTakesEffectAtOnce)
     // An indirect shot's bombing is an explosion too.
     EXPECT_EQ(PutBomberPattern(&r, 2), 1);
     EXPECT_TRUE(gRec.waits.empty()) << gRec.waits.size();
-    EXPECT_EQ(gSound1, 0);
-    EXPECT_EQ(gSound2, 0);
+    EXPECT_EQ(Sound1(), 0);
+    EXPECT_EQ(Sound2(), 0);
     GetSettings()->switches = fileSwitches;
 }
 
@@ -462,7 +478,7 @@ TEST_F(MapAnimationsTest, MessageBomberPatternChangesNothing)
     const Shot before = ShootWindow(GetMapWindow(), 0, 0, client.right, client.bottom);
     SendMessageA(GetMapWindow(), UM_BOMBER_PATTERN, 0, 0);
     EXPECT_TRUE(gRec.waits.empty());
-    EXPECT_EQ(gSound2, 0);
+    EXPECT_EQ(Sound2(), 0);
     EXPECT_TRUE(ShootWindow(GetMapWindow(), 0, 0, client.right, client.bottom) == before);
     EXPECT_EQ(PutBomberPattern(nullptr, 2), 1);
     EXPECT_TRUE(gRec.waits.empty());
@@ -492,7 +508,7 @@ TEST_F(MapAnimationsTest, IndirectFireBombsTheTargetAndItsNeighboursByTerrain)
     // 8 firing frames at the firer only, then 9 bomb frames of 66 ms.
     ASSERT_EQ(gRec.waits.size(), 17u);
     EXPECT_EQ(gRec.waits[8], 66u);
-    EXPECT_EQ(gSound2, 1);
+    EXPECT_EQ(Sound2(), 1);
     const bool isWater[] = {false, true, true, false};
     for (int f = 0; f < 9; ++f) {
         for (size_t h = 0; h < gRec.hexes.size(); ++h) {
@@ -507,10 +523,10 @@ TEST_F(MapAnimationsTest, IndirectFireBombsTheTargetAndItsNeighboursByTerrain)
 
     // A plain attack never bombs.
     gRec.waits.clear();
-    gSound2 = 0;
+    ClearMediaCues();
     EXPECT_EQ(PutBomberPattern(&r, 1), 1);
     EXPECT_EQ(gRec.waits.size(), 8u);
-    EXPECT_EQ(gSound2, 0);
+    EXPECT_EQ(Sound2(), 0);
     DeleteObject(land);
     DeleteObject(water);
 }

@@ -13,14 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/battle_scene.h"
-#include "dialogs/conditions_dialog.h"
+#include "dialogs/opening.h"
 #include "dialogs/save_flow.h"
-#include "frame/map_animations.h"
-#include "frame/media.h"
-#include "frame/media_avi.h"
-#include "frame/tool_window.h"
 #include "frame/win32_game_ui.h"
+#include "media/media.h"
+#include "media/media_avi.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
@@ -403,28 +400,6 @@ TEST_F(MediaTest, MoveSoundStartsOncePerSwitchAndStopsOnOff)
     EXPECT_EQ(GetMediaCues(), (Cues{kvse02, "sound stop", kvse02}));
     ClearMoveSoundWeapon();
     EXPECT_EQ(GetMoveSoundWeapon(), -1);
-}
-
-TEST_F(MediaTest, HooksReachTheMediaLayer)
-{
-    const RealFightSounds fight = gRealFightSounds;
-    const MapAnimationSounds map = gMapAnimationSounds;
-    const ConditionsMusicHooks conditions = gConditionsMusicHooks;
-    InstallMediaHooks();
-    EXPECT_EQ(gRealFightSounds.PlayFireSound, &PlayFireSound);
-    EXPECT_EQ(gRealFightSounds.PlayBombSound, &PlayBombSound);
-    EXPECT_EQ(gMapAnimationSounds.PlayExplosionSound1, &PlayExplosionSound1);
-    EXPECT_EQ(gMapAnimationSounds.PlayExplosionSound2, &PlayExplosionSound2);
-    gConditionsMusicHooks.PlayMusicTrack(2);
-    gConditionsMusicHooks.StopMusic();
-    gConditionsMusicHooks.StartThemeMusic();
-    gConditionsMusicHooks.PlayThemeMusic();
-    EXPECT_EQ(GetMediaCues(), (Cues{Open("Green.mid"), "play 1 notify", "close 1",
-                                    Open("Theme.mid"), "play 2 notify"}));
-    gRealFightSounds = fight;
-    gMapAnimationSounds = map;
-    gConditionsMusicHooks = conditions;
-    SetToolButtonSound(nullptr);
 }
 
 TEST_F(MediaTest, MoviePlayerOpensHiddenPlaysPausesAndReportsAMissingFile)

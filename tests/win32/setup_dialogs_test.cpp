@@ -18,6 +18,7 @@
 #include "dialogs/production_types.h"
 #include "display/dib_utils_win.h"
 #include "frame/win32_game_ui.h"
+#include "media/media.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
@@ -276,6 +277,40 @@ TEST_F(SetupDialogsTest, SetUpRefusesTooFewPlayersAndCancelKeepsTheNations)
     EXPECT_EQ(GetNationTable()[0].controller, kControllerHuman);
     EXPECT_EQ(GetNationTable()[1].controller, kControllerHuman);
     EXPECT_EQ(port_.resets, std::vector<int>{0});
+}
+
+TEST_F(SetupDialogsTest, SpeakerPlaysTheShownNationsAnthemAfterStoppingTheMusic)
+{
+    // The music with a notify window and switched on, its files those of the
+    // test build's tree, a track playing when the dialog opens.
+    const EnvSettings savedSwitches = gEnvSettings;
+    gEnvSettings.musicSw = 1;
+    const std::string music = program_test::DistProgramFolder();
+    SetDataPath(kDataPathMusic, music.c_str());
+    HWND notify = CreateWindowA("STATIC", "music", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    StartMediaRecording();
+    InitMusic(notify);
+    PlayMusicTrack(3);
+    ClearMediaCues();
+    gScript = [](HWND dialog) {
+        Press(dialog, IDC_SETUP_SPEAKER);
+        SendMessageA(dialog, WM_HSCROLL, SB_LINERIGHT,
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_SETUP_SCROLL)));
+        Press(dialog, IDC_SETUP_SPEAKER);
+    };
+    OpenGameSetDialog(nullptr);
+    const std::vector<std::string> cues = GetMediaCues();
+    ShutdownMusic();
+    StopMediaRecording();
+    DestroyWindow(notify);
+    gEnvSettings = savedSwitches;
+    // Opening stops the music; each press stops what plays and starts the
+    // shown nation's anthem (Blue's track 0, then Red's track 1).
+    const std::vector<std::string> expected = {
+        "close 1", "open sequencer " + music + "Blue.mid", "play 2 notify",
+        "close 2", "open sequencer " + music + "Red.mid",  "play 3 notify"};
+    EXPECT_EQ(cues, expected);
 }
 
 TEST_F(SetupDialogsTest, SetUpTemplateFollowsTheHeaderAndASavedGameKeepsItsFog)

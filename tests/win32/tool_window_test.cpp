@@ -24,6 +24,7 @@
 #include "frame/message_pump.h"
 #include "frame/status_bar.h"
 #include "frame/win32_game_ui.h"
+#include "media/media.h"
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
@@ -123,6 +124,9 @@ protected:
         SetMessageBoxHook(AnswerBoxOk);
         SetModalDialogHook(AnswerDialogOk);
         savedNet_ = gNetPlayHooks;
+        savedSwitches_ = gEnvSettings;
+        // The buttons' sound goes to the media layer's recorder.
+        StartMediaRecording();
         ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
         SetProgramAccelerators(LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(300)));
         gFrameProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
@@ -144,6 +148,8 @@ protected:
         SetToolButtonsEnabler(nullptr);
         SetChildWindowCreator(kChildTool, nullptr);
         RunningGameFixture::TearDown();
+        StopMediaRecording();
+        gEnvSettings = savedSwitches_;
     }
 
     // A local game at phase, turn and nation, nation 1 played here and
@@ -239,6 +245,7 @@ protected:
 
     PhaseWatchUi ui_;
     NetPlayHooks savedNet_{};
+    EnvSettings savedSwitches_{};
     HWND tool_ = nullptr;
 };
 
@@ -315,6 +322,24 @@ TEST_F(ToolWindowTest, ButtonsSendTheMainFrameTheirCommands)
     Click(kToolNextUnit);
     Click(kToolNextBuilding);
     EXPECT_TRUE(gCommands.empty());
+}
+
+TEST_F(ToolWindowTest, EveryButtonPressPlaysTheButtonSoundWhileSoundsAreOn)
+{
+    SetGame(4, 1, 1);
+    OpenTool();
+    ASSERT_NO_FATAL_FAILURE(ActivateFrame());
+    SetDataPath(kDataPathMusic, DistProgramFolder().c_str());
+    const std::string sound = "sound " + DistProgramFolder() + "button.wav sync nodefault";
+    gEnvSettings.soundEffectSw = 1;
+    ClearMediaCues();
+    Click(kToolUnitList);
+    Click(kToolStatus);
+    EXPECT_EQ(GetMediaCues(), (std::vector<std::string>{sound, sound}));
+    gEnvSettings.soundEffectSw = 0;
+    ClearMediaCues();
+    Click(kToolUnitList);
+    EXPECT_TRUE(GetMediaCues().empty());
 }
 
 TEST_F(ToolWindowTest, ZoomButtonsTakeEachOthersPlaceWithTheMapZoom)

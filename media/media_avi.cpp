@@ -1,12 +1,12 @@
 // The AVI movie player over MCI's "avivideo" device (see media_avi.h).
-#include "frame/media_avi.h"
+#include "media/media_avi.h"
 
 #include <digitalv.h>
 
 #include <cstdio>
 
-#include "frame/media.h"
-#include "frame/win32_game_ui.h"
+#include "media/media.h"
+#include "window/message_boxes.h"
 
 namespace {
 
@@ -19,7 +19,6 @@ struct MoviePlayer {
     char error[256] = "";
 };
 MoviePlayer gPlayer;
-HWND gOpeningNotify = nullptr;
 
 MCIERROR Send(UINT message, DWORD_PTR flags, void* params)
 {
@@ -166,54 +165,4 @@ MoviePlayerStatus GetMoviePlayerStatus()
 {
     return MoviePlayerStatus{gPlayer.device, gPlayer.opened, gPlayer.playing, gPlayer.window,
                              gPlayer.rect};
-}
-
-namespace {
-
-bool OpeningOpen(HWND window, const char* path)
-{
-    gOpeningNotify = window;
-    return OpenMovie(window, path) == 1;
-}
-
-void OpeningPlace(int x, int y, int width, int height)
-{
-    (void)width;
-    (void)height;
-    MoveMovieWindow(x, y);
-}
-
-void OpeningSetAudio(bool on)
-{
-    SetMovieAudio(gOpeningNotify, on ? 1 : 0);
-}
-
-bool OpeningPlay(HWND notify)
-{
-    gOpeningNotify = notify;
-    if (IsMoviePlaying())
-        return true;
-    return ToggleMoviePlay(notify, kMoviePlay) == 0;
-}
-
-void OpeningStep(int frames)
-{
-    (void)frames;
-    StepMovie(gOpeningNotify, kMovieStepForward);
-}
-
-void OpeningClose()
-{
-    CloseMovie(nullptr);
-    gOpeningNotify = nullptr;
-}
-
-const OpeningMoviePlayer kOpeningAviPlayer = {OpeningOpen, OpeningPlace, OpeningSetAudio,
-                                              OpeningPlay, OpeningStep,  OpeningClose};
-
-} // namespace
-
-const OpeningMoviePlayer* GetOpeningAviPlayer()
-{
-    return &kOpeningAviPlayer;
 }

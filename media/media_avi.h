@@ -13,8 +13,6 @@
 
 #include <mmsystem.h>
 
-#include "dialogs/opening.h"
-
 enum : int {
     kMoviePause = 0,      // ToggleMoviePlay: pause
     kMoviePlay = 1,       // play or pause by the playing flag
@@ -53,7 +51,3 @@ struct MoviePlayerStatus {
     RECT rect;
 };
 MoviePlayerStatus GetMoviePlayerStatus();
-
-// This player in the opening's shape (for SetOpeningMoviePlayer): the
-// picture at its own size, a step of one frame forward whatever the count.
-const OpeningMoviePlayer* GetOpeningAviPlayer();

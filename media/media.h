@@ -21,7 +21,8 @@
 // failure here ever shows a box or stops the game (a movie that cannot be
 // opened is reported by the movie player, see media_avi.h).
 //
-// Main thread only.
+// The windows and dialogs above call these routines directly; this layer
+// knows nothing of them. Main thread only.
 #pragma once
 
 #include <windows.h>
@@ -173,10 +174,3 @@ int PlayMovie(HWND window, int n, int x, int y);
 void UpdateMovie();
 void StopMovie();
 HWND GetMovieWindow();
-
-// ---- wiring ----
-
-// Fills the sound and music hooks of the windows that play them: the battle
-// scene's fire and bomb sounds, the map animations' explosions, the tool
-// buttons' click and the game conditions dialog's anthem music.
-void InstallMediaHooks();

@@ -1,6 +1,6 @@
 // The music, the sound effects and the movie wrappers over winmm (see
 // media.h), with the recording backend the tests install.
-#include "frame/media.h"
+#include "media/media.h"
 
 #include <digitalv.h>
 
@@ -8,11 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialogs/battle_scene.h"
-#include "dialogs/conditions_dialog.h"
-#include "frame/map_animations.h"
-#include "frame/media_avi.h"
-#include "frame/tool_window.h"
+#include "media/media_avi.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
@@ -248,24 +244,6 @@ void PlayGatedEffect(const char* name, bool wait)
 {
     if (EffectsAllowed())
         PlayDataSound(kDataPathMusic, name, wait);
-}
-
-// Void forms for the hooks.
-void HookStopMusic()
-{
-    StopMusic();
-}
-void HookPlayMusicTrack(int track)
-{
-    PlayMusicTrack(track);
-}
-void HookStartThemeMusic()
-{
-    StartThemeMusic();
-}
-void HookPlayThemeMusic()
-{
-    PlayThemeMusic();
 }
 
 } // namespace
@@ -685,19 +663,4 @@ void StopMovie()
 HWND GetMovieWindow()
 {
     return gMovie.window;
-}
-
-// ---- wiring ----
-
-void InstallMediaHooks()
-{
-    gRealFightSounds.PlayFireSound = PlayFireSound;
-    gRealFightSounds.PlayBombSound = PlayBombSound;
-    gMapAnimationSounds.PlayExplosionSound1 = PlayExplosionSound1;
-    gMapAnimationSounds.PlayExplosionSound2 = PlayExplosionSound2;
-    SetToolButtonSound(PlayButtonSound);
-    gConditionsMusicHooks.StopMusic = HookStopMusic;
-    gConditionsMusicHooks.PlayMusicTrack = HookPlayMusicTrack;
-    gConditionsMusicHooks.StartThemeMusic = HookStartThemeMusic;
-    gConditionsMusicHooks.PlayThemeMusic = HookPlayThemeMusic;
 }
