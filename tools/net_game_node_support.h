@@ -84,6 +84,18 @@ public:
         }
         Push(new Work(Work::kEndOfInput));
     }
+    // Waits, at most waitMs, until a notification of this id waits in the
+    // queue (left there for the loop); false when none came.
+    bool WaitForNotify(uint32_t id, int waitMs)
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        return changed_.wait_for(hold, std::chrono::milliseconds(waitMs), [this, id] {
+            for (const Work* work : queue_)
+                if (work->kind == Work::kNotify && NetNotifyId(work->wParam) == id)
+                    return true;
+            return false;
+        });
+    }
     void Finish(Work* work, intptr_t result)
     {
         std::lock_guard<std::mutex> hold(lock_);

@@ -51,6 +51,10 @@ nation's turn (tools/net_play_node.cpp is one machine):
   --people S,T       the nations of these slots (0 the host) are played as a
                      person plays: through the clicks, buttons, dialogs and
                      answers a person reaches, with seeded random choices
+  --hold-setup       the host waits for guest 1's nation choice to reach it
+                     before it looks whether anybody is left to choose (as a
+                     busy host meets a quick guest): the game must still
+                     start once, with every choice
   --stall-ms N       a node that sees nothing happen this long ends (30000)
   --timeout S        one game's limit in seconds (default 1800)
   --min-turns N      fail a game that compares fewer nation turns
@@ -273,6 +277,8 @@ def play_game(args, map_name, seed, work):
             limit += ["--victory-labels", str(args.victory_labels)]
         if args.ally:
             limit += ["--ally", args.ally]
+        if args.hold_setup:
+            limit += ["--hold-setup", "1"]
         host = Node("host", [args.node, "host", "--port", "0", "--map", map_path,
                              "--guests", str(guests), "--player", "Host",
                              "--folder", os.path.join(work, "host")] + common + limit)
@@ -712,6 +718,7 @@ def main():
     parser.add_argument("--rogue-at-turn", type=int, default=2)
     parser.add_argument("--lobby-answer-ms", type=int, default=1000)
     parser.add_argument("--people", default="")
+    parser.add_argument("--hold-setup", action="store_true")
     parser.add_argument("--stall-ms", type=int, default=30000)
     parser.add_argument("--timeout", type=float, default=1800)
     parser.add_argument("--min-turns", type=int, default=0)
@@ -763,6 +770,10 @@ def main():
     print("games %d, failed %d, mismatched nation turns %d of %d, wall %.1f s"
           % (len(results), len(failed), sum(r["mismatches"] for r in results),
              sum(r["compared"] for r in results), time.monotonic() - began))
+    # A game that could not be played at all (its worker raised) fails too.
+    if len(results) < len(games):
+        print("games not played: %d of %d" % (len(games) - len(results), len(games)))
+        return 1
     return 1 if failed else 0
 
 

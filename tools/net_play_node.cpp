@@ -23,6 +23,11 @@
 //   (host) [--victory-labels 1|2]: the conditions turn the victory labels on
 //                      (1 on parties, 2 on buildings)
 //          [--ally A,B]: the conditions ally nations A and B
+//          [--hold-setup 1]: after sending its own choice the host waits
+//                      until the first guest's choice has reached it (its
+//                      notification waits in the queue) before it looks
+//                      whether anybody is left to choose: the order in which
+//                      a busy host meets a quick guest
 //
 // The set-up runs without dialogs but through the program's own messages: the
 // host waits until N guests are listed, closes joining (message 4), sends the
@@ -176,6 +181,7 @@ struct PlayOptions : CommonNodeOptions {
     int turnLimit = 0;     // host: the game's turn limit; 0 keeps the map's
     bool trace = false;
     bool dumps = false;
+    bool holdSetup = false;       // host: waits for the first guest's choice before it looks
     std::vector<uint32_t> people; // slots whose nations a person plays
 };
 
@@ -940,6 +946,7 @@ private:
     NetGame game_;
     bool isHost_ = false;
     Stage stage_ = kGather;
+    bool started_ = false; // the game was started (once only: a second start ends the node)
     bool quit_ = false;
     uint32_t ownSlot_ = 0;
     unsigned lastHashTurn_ = 0;
@@ -1466,7 +1473,16 @@ bool PlayNode::StepSetup()
             End("error settings");
             return true;
         }
-        if (game_.GetNetGameSettings()->choosingSlot == kNetNoSlot)
+        if (options_.holdSetup && options_.guests > 0)
+            queue_.WaitForNotify(KVCMSG_GAMESETTING_DONE, options_.stallMs);
+        // As the conditions form decides: nobody is left to choose when no
+        // slot after its own is taken. The session's choosing slot cannot
+        // tell: the receive thread moves it on as soon as a guest's choice
+        // arrives, before this loop has applied that choice (the game would
+        // start without it here, and again once it is applied).
+        uint32_t next = ownSlot_;
+        game_.NextOccupiedSlot(&next);
+        if (next == kNetNoSlot)
             StartGameFromHost();
         return true;
     }
@@ -1562,6 +1578,10 @@ void PlayNode::OnNationSetupHost(uint32_t choosingSlot, const NetGameSettings* s
 
 void PlayNode::StartGameFromHost()
 {
+    if (started_) {
+        End("error started-twice");
+        return;
+    }
     NetGameSettings next = *game_.GetNetGameSettings();
     next.choosingSlot = kNetNoSlot;
     if (options_.turnLimit > 0 && options_.turnLimit <= 100)
@@ -1579,12 +1599,17 @@ void PlayNode::OnGameSettings(const NetGameSettings* settings)
 {
     if (!settings || isHost_)
         return;
+    if (started_) {
+        End("error started-twice");
+        return;
+    }
     ApplyNetGameSettings(*settings);
     BeginPlay();
 }
 
 void PlayNode::BeginPlay()
 {
+    started_ = true;
     SeedGameRandom(options_.seed);
     gClockBase = options_.seed * 1000003u + ownSlot_ * 100003u;
     gClockCalls = 0;
@@ -2669,6 +2694,8 @@ bool ParseOptions(int argc, char** argv, PlayOptions* options)
                 }
             } else if (name == "--dumps")
                 options->dumps = std::atoi(value) != 0;
+            else if (name == "--hold-setup")
+                options->holdSetup = std::atoi(value) != 0;
             else
                 return false;
             return true;
@@ -2689,7 +2716,7 @@ int main(int argc, char** argv)
             "usage: net_play_node host|join --folder DIR --tables DIR [--map FILE] "
             "[--guests N] [--seed N] [--turns N] [--stall-ms N] "
             "[--forge-at-turn T] [--cheat-at-turn T] [--cheat-dry 1] [--watch 1] [--victory-labels "
-            "1|2] [--ally A,B] [--turn-limit N] [--people S,T] [--port N] "
+            "1|2] [--ally A,B] [--turn-limit N] [--people S,T] [--hold-setup 1] [--port N] "
             "[--address A] [--player NAME]\n");
         return 2;
     }
