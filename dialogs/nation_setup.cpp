@@ -10,7 +10,7 @@
 #include "model/game_conditions.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
-#include "model/game_ui_port.h"
+#include "model/ui_map_view.h"
 #include "window/child_windows.h"
 #include "window/message_boxes.h"
 #include "window/modal_dialog.h"
@@ -396,7 +396,7 @@ INT_PTR OpenGameSetDialog(HWND owner)
     gConditionsMusicHooks.StopMusic();
     const INT_PTR result = RunModalDialog(name, owner, GameSetDlgProc, 0);
     const int answer = result == 1 ? 1 : 0;
-    GetGameUi()->ResetViewingNation(answer);
+    GameMapView()->ResetViewingNation(answer);
     return answer;
 }
 

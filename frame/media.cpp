@@ -15,9 +15,9 @@
 #include "frame/tool_window.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
-#include "model/game_ui_port.h"
 #include "model/phases.h"
 #include "model/settings.h"
+#include "model/ui_windows.h"
 
 const char* const MusicTracks[kMusicTrackCount] = {"Blue.mid", "Red.mid", "Green.mid", "Yellow.mid",
                                                    "Theme.mid"};
@@ -206,7 +206,7 @@ const EnvSettings& Switches()
 
 bool IsActive()
 {
-    return GetGameUi()->IsAppActive();
+    return GameWindows()->IsAppActive();
 }
 
 // Opens track t's file from the music folder (a track outside 0-4 is taken

@@ -317,7 +317,7 @@ unsigned PartyOnHexAt(int x, int y)
 void Person::Click(int x, int y)
 {
     const unsigned party = PartyOnHexAt(x, y);
-    GetGameUi()->SetCursorHex(x, y, 0);
+    GameMapView()->SetCursorHex(x, y, 0);
     if (SelectParty(party, x, y)) {
         CalcPartyMoveRangeAt(party, x, y);
         return;
@@ -354,8 +354,8 @@ void Person::Act()
         if (!IsHexOnMap(p.x, p.y))
             continue;
         // The picker's choice: the cursor on the party's hex, then the party.
-        GetGameUi()->SetCursorHex(p.x, p.y, 0);
-        GetGameUi()->SetCursorParty(id);
+        GameMapView()->SetCursorHex(p.x, p.y, 0);
+        GameMapView()->SetCursorParty(id);
         if (SelectParty(id, p.x, p.y)) {
             CalcPartyMoveRangeAt(id, p.x, p.y);
             party = id;
@@ -473,7 +473,7 @@ void Person::Produce()
     cursorSet = true;
     cursorX = site.x;
     cursorY = site.y;
-    GetGameUi()->SetCursorHex(site.x, site.y, 0);
+    GameMapView()->SetCursorHex(site.x, site.y, 0);
     if (CheckCursorBuildingForProduction() != 1) {
         cursorSet = false;
         return;
@@ -649,7 +649,8 @@ public:
 };
 
 // The headless game: every box answers OK, the replenish question yes, the
-// computer refuses to surrender, the victory-label check passes. Message 1135
+// computer refuses to surrender (the victory-label check is the game's own,
+// its boxes answer OK as the others). Message 1135
 // marks the turn step pending for the network idle step, as the main frame
 // does in a network game; a production goes to the other machines.
 class HeadlessUi : public GameUiPort {
@@ -728,7 +729,6 @@ public:
         return gPerson.random.Below(3) == 0;
     }
     int SaveGameCommand(int) override { return 1; }
-    int CheckVictoryLabelPasted(int) override { return 1; }
     void SendProduction(int nation, int building, int weapon) override
     {
         Trace("send-production", static_cast<unsigned>(nation), static_cast<unsigned>(building),

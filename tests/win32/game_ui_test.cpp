@@ -32,7 +32,7 @@ TEST(Win32GameUi, MemoryErrorBoxHasNoOwner)
     EXPECT_EQ(gLastBox, "ERROR|Memory Error|0");
     EXPECT_EQ(gLastOwner, nullptr);
 
-    EXPECT_EQ(GetGameUi()->ShowMessageBox("a", "b", kMbYesNo, 1), IDOK);
+    EXPECT_EQ(GameNotices()->ShowMessageBox("a", "b", kMbYesNo, 1), IDOK);
     EXPECT_EQ(gLastOwner, owner);
 
     DestroyWindow(owner);
