@@ -7,6 +7,7 @@
 
 #include "dialogs/conditions_dialog.h"
 #include "dialogs/production_types.h"
+#include "model/fog.h"
 #include "model/game_conditions.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
@@ -396,7 +397,7 @@ INT_PTR OpenGameSetDialog(HWND owner)
     gConditionsMusicHooks.StopMusic();
     const INT_PTR result = RunModalDialog(name, owner, GameSetDlgProc, 0);
     const int answer = result == 1 ? 1 : 0;
-    GameMapView()->ResetViewingNation(answer);
+    ResetViewingNation(answer);
     return answer;
 }
 

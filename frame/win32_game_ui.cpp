@@ -179,11 +179,6 @@ void Win32GameUi::ShowGameWindows(int show)
     ::ShowGameWindows(show);
 }
 
-void Win32GameUi::ResetViewingNation(int redraw)
-{
-    ::ResetViewingNation(redraw);
-}
-
 void Win32GameUi::SendProduction(int nation, int building, int weapon)
 {
     NetSendProductionAny(static_cast<uint32_t>(nation), static_cast<uint32_t>(building),

@@ -50,7 +50,6 @@ public:
     void ZoomIn() override;
     void SetUpMapGeometry(int mapSize, int hexSize) override;
     void BuildLabelGrid() override;
-    void ResetViewingNation(int redraw) override;
     void RedrawMapView() override;
     void RedrawMapHex(int x, int y) override;
     void RedrawBuildingTile(int x, int y) override;

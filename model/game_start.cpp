@@ -7,6 +7,7 @@
 
 #include "model/builtin_tables.h"
 #include "model/data_files.h"
+#include "model/fog.h"
 #include "model/game_data.h"
 #include "model/labels.h"
 #include "model/nation_status.h"
@@ -345,7 +346,7 @@ void StartGameTurns()
         h->started = 1;
     }
     GameMapView()->ResetMapCursor();
-    GameMapView()->ResetViewingNation(0);
+    ResetViewingNation(0);
 }
 
 void SetUpBuildings()

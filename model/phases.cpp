@@ -232,7 +232,7 @@ int BeginNationTurn()
     gNetPlayHooks.OnNetTurnStart();
     if (!playedHere)
         GameWindows()->ShowGameWindows(0);
-    GameMapView()->ResetViewingNation(0);
+    ResetViewingNation(0);
     ResetReachGrid();
     RecomputeFog();
     ClearTargetMarks();

@@ -18,7 +18,6 @@ public:
     virtual void BuildLabelGrid() {}
 
     // ---- what the map shows ----
-    virtual void ResetViewingNation(int redraw) {}
     virtual void RedrawMapView() {}
     // One hex of the map view drawn again (a party stepped onto or off it).
     virtual void RedrawMapHex(int x, int y) {}

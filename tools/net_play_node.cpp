@@ -691,20 +691,6 @@ public:
         const uint32_t pick = gPerson.random.Below(count + 1);
         return pick < count ? carriers[pick] : 255;
     }
-    // As the map view does: in a network game the side this machine plays
-    // is the one the map shows (its target marks included), and the fog is
-    // computed afresh. The viewing nation is the map view's own state: the
-    // hashes leave it out (HashedGame).
-    void ResetViewingNation(int) override
-    {
-        GameHeader* h = GetGameHeader();
-        if (!h)
-            return;
-        const unsigned own = GetOwnNetworkNation();
-        if (!IsLocalGameMode() && own < static_cast<unsigned>(kNationCount))
-            h->viewingNation = static_cast<uint8_t>(own + 1);
-        RecomputeFog();
-    }
     void SetCursorHex(int x, int y, int) override
     {
         cursorX = x;

@@ -63,7 +63,6 @@ struct RecordingUi : GameUiPort {
     void PlayNationMusic() override { Add("nationMusic"); }
     void ResumeMusic() override { Add("resumeMusic"); }
     void ShowGameWindows(int show) override { Add("show" + std::to_string(show)); }
-    void ResetViewingNation(int) override { Add("viewing"); }
     void ScrollToHex(int x, int y, int force) override
     {
         Add("scroll" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(force));
@@ -473,10 +472,12 @@ TEST_F(PhaseTest, BeginNationTurnOfANationPlayedHere)
     CountThreeBuildings(1);
     ui.active = false;
     GetGameHeader()->turn = 2; // the market price shows from turn 2 on
+    GetGameHeader()->viewingNation = 2;
     EXPECT_EQ(RunTurnPhase(0), 1);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"title", "stopMusic", "wait", "resetCursor",
-                                                  "viewing", "scroll12,9,1", "refresh", "tool",
-                                                  "price1", "show1", "nationMusic"}));
+    EXPECT_EQ(ui.calls,
+              (std::vector<std::string>{"title", "stopMusic", "wait", "resetCursor", "scroll12,9,1",
+                                        "refresh", "tool", "price1", "show1", "nationMusic"}));
+    EXPECT_EQ(GetGameHeader()->viewingNation, 1) << "the map shows the nation played here";
     EXPECT_EQ(+GetPartyTable()[0].flags, kPartyFought) << "moved flag cleared";
     EXPECT_EQ(+GetPartyTable()[40].flags, kPartyActed) << "another nation's party untouched";
     EXPECT_EQ(GetMapHex(13, 9)->visibility & 0x0F, 1) << "fog recomputed";
@@ -487,10 +488,12 @@ TEST_F(PhaseTest, BeginNationTurnOfAnotherMachinesNationHidesTheWindows)
 {
     GetSettings()->torvel = 1;
     GetGameHeader()->turn = 2;
+    GetGameHeader()->viewingNation = 3;
     EXPECT_EQ(RunTurnPhase(0), 1);
-    // Nor does it show the market price.
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"stopMusic", "resetCursor", "show0", "viewing",
-                                                  "tool", "nationMusic", "resumeMusic"}));
+    // Nor does it show the market price, nor take the map's view.
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"stopMusic", "resetCursor", "show0", "tool",
+                                                  "nationMusic", "resumeMusic"}));
+    EXPECT_EQ(GetGameHeader()->viewingNation, 3);
 }
 
 TEST_F(PhaseTest, EndingPhasesInALocalGame)
