@@ -8,8 +8,8 @@
 #include "display/game_palette.h"
 #include "display/icons_win.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/phases.h"
+#include "model/ui_notices.h"
 #include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/message_boxes.h"
@@ -370,7 +370,7 @@ int ShowTempBattle(HWND owner, unsigned attacker, unsigned defender,
     if (!record) {
         if (block)
             GlobalFree(block);
-        GetGameUi()->ErrorMessageBox(kRecordAllocFailed, kTempBattleTag);
+        GameNotices()->ErrorMessageBox(kRecordAllocFailed, kTempBattleTag);
         return 0;
     }
     record->attacker = static_cast<uint8_t>(attacker);

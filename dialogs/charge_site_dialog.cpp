@@ -1,7 +1,7 @@
 // The nation-in-charge dialog.
 #include "dialogs/charge_site_dialog.h"
 
-#include "model/game_ui_port.h"
+#include "model/ui_windows.h"
 #include "window/modal_dialog.h"
 #include "window/window_place.h"
 
@@ -27,10 +27,9 @@ void OnChargeSiteCommand(HWND dialog, int id)
 
 int RunChargeSiteDialog(HWND owner)
 {
-    GameUiPort* ui = GetGameUi();
-    ui->EnableUserControls(0);
+    GameWindows()->EnableUserControls(0);
     const INT_PTR result = RunModalDialog(kChargeSiteTemplate, owner, ChargeSiteDlgProc, 0);
-    ui->EnableUserControls(1);
+    GameWindows()->EnableUserControls(1);
     return result > 0 ? static_cast<int>(result) : 0;
 }
 

@@ -11,8 +11,8 @@
 #include "media/media.h"
 #include "model/economy.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/nation_status.h"
+#include "model/ui_sound.h"
 #include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/message_boxes.h"
@@ -298,8 +298,7 @@ void OnResultDestroy()
 
 INT_PTR ShowGameEffectDialog(HWND owner)
 {
-    GameUiPort* ui = GetGameUi();
-    ui->StopMusic();
+    GameSound()->StopMusic();
     RecordFinalTurnStats();
     StopJukeboxMusic();
     gResultOpen = true;

@@ -350,19 +350,9 @@ void OnPlaceOnDestroy(HWND dialog)
 
 } // namespace
 
-bool ShouldShowMarketPrice(unsigned nation)
-{
-    const Nation* record = NationRecord(nation);
-    const GameHeader* header = GetGameHeader();
-    if (!record || !header)
-        return false;
-    return record->controller != kControllerComputer &&
-           IsControllerPlayedHere(record->controller) && header->turn >= 2;
-}
-
 int ShowMarketPrice(HWND owner, unsigned nation)
 {
-    if (!ShouldShowMarketPrice(nation))
+    if (!NationRecord(nation))
         return 0;
     const INT_PTR result =
         RunModalDialog(kMarketPriceTemplate, owner, PliceDlgProc, static_cast<LPARAM>(nation));

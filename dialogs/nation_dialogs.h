@@ -30,12 +30,9 @@ enum : int {
     kChooserCancelled = 255,
 };
 
-// Whether the start of nation's (1-4) turn shows the market price: a nation
-// not played by the computer, played at this machine, from turn 2 on.
-bool ShouldShowMarketPrice(unsigned nation);
-// The market price dialog for nation 1-4 when ShouldShowMarketPrice allows
-// it, with the player's controls frozen meanwhile: the dialog's result (1),
-// or 0 when it is not shown. Serves the start of a turn.
+// The market price dialog for nation 1-4, with the player's controls frozen
+// meanwhile: the dialog's result (1), or 0 for no nation. Serves the start of
+// a turn (the rules decide whether it shows: ShouldShowMarketPrice).
 int ShowMarketPrice(HWND owner, unsigned nation);
 // The country information dialog of nation 1-4; 0 while one is already up.
 int ShowCountryInfo(HWND owner, unsigned nation);

@@ -8,10 +8,11 @@
 #include "dialogs/conditions_dialog.h"
 #include "dialogs/production_types.h"
 #include "media/media.h"
+#include "model/fog.h"
 #include "model/game_conditions.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
-#include "model/game_ui_port.h"
+#include "model/ui_map_view.h"
 #include "window/child_windows.h"
 #include "window/message_boxes.h"
 #include "window/modal_dialog.h"
@@ -397,7 +398,7 @@ INT_PTR OpenGameSetDialog(HWND owner)
     StopMusic();
     const INT_PTR result = RunModalDialog(name, owner, GameSetDlgProc, 0);
     const int answer = result == 1 ? 1 : 0;
-    GetGameUi()->ResetViewingNation(answer);
+    ResetViewingNation(answer);
     return answer;
 }
 

@@ -407,13 +407,6 @@ int ShowVictoryLabelBroken(HWND owner, unsigned labelSlot)
         return 1;
     if (!IsAppActive())
         return 0;
-    const Label& label = GetLabelTable()[labelSlot];
-    if (!IsLocalGameMode()) {
-        const unsigned own = GetOwnNetworkNation();
-        if (own >= static_cast<unsigned>(kNationCount) ||
-            !IsHexSeenByNation(label.x, label.y, own + 1))
-            return 0;
-    }
     VictoryState state;
     state.slot = labelSlot;
     return DialogResult(RunModalDialog(MAKEINTRESOURCEA(IDD_VICTORY_LABEL), owner,

@@ -80,8 +80,7 @@ void ShowRuinDialog(HWND owner, unsigned nation);
 int ShowOccupationDialog(HWND owner, const Building* building, unsigned buildingIndex);
 // The victory-label breach notice of a label slot: 1 without showing when the
 // main frame is iconic or not active, 0 when the program is not the active
-// application or, in a network game, when this machine's nation does not see
-// the label's hex.
+// application. (The rules ask for it only where the label's hex is seen.)
 int ShowVictoryLabelBroken(HWND owner, unsigned labelSlot);
 
 INT_PTR CALLBACK FallDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

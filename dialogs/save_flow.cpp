@@ -16,8 +16,8 @@
 #include "media/media.h"
 #include "model/builtin_tables.h"
 #include "model/game_start.h"
-#include "model/game_ui_port.h"
 #include "model/settings.h"
+#include "model/ui_notices.h"
 #include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/frame_link.h"
@@ -68,7 +68,7 @@ int WriteGameTo(const char* path)
     if (!target[0])
         return 0;
     if (IsSaveTargetProtected(target)) {
-        GetGameUi()->ErrorMessageBox(kErrorCannotWrite, " ");
+        GameNotices()->ErrorMessageBox(kErrorCannotWrite, " ");
         return 0;
     }
     if (!CheckSaveFiles(target))

@@ -7,7 +7,7 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
+#include "model/ui_windows.h"
 #include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/message_boxes.h"
@@ -120,10 +120,9 @@ INT_PTR RunSurrenderDialog(int templateId, HWND owner, DLGPROC proc, LPARAM para
 {
     if (IsMainIconic())
         RestoreMainWindow();
-    GameUiPort* ui = GetGameUi();
-    ui->EnableUserControls(0);
+    GameWindows()->EnableUserControls(0);
     const INT_PTR result = RunModalDialog(MAKEINTRESOURCEA(templateId), owner, proc, param);
-    ui->EnableUserControls(1);
+    GameWindows()->EnableUserControls(1);
     return result;
 }
 

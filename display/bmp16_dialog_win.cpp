@@ -2,7 +2,7 @@
 #include "display/bmp16_dialog_win.h"
 
 #include "display/dib_utils_win.h"
-#include "model/game_ui_port.h"
+#include "model/ui_notices.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -29,7 +29,7 @@ HBITMAP BitmapOf(HWND dialog)
 
 void Warn(int stringId)
 {
-    GetGameUi()->WarningMessageBox(stringId, nullptr, nullptr);
+    GameNotices()->WarningMessageBox(stringId, nullptr, nullptr);
 }
 
 // The client made as wide as the bitmap (at least) and as high as the bitmap

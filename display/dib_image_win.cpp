@@ -10,7 +10,7 @@
 #include "display/bmp_codec.h"
 #include "display/dib_utils_win.h"
 #include "display/game_palette.h"
-#include "model/game_ui_port.h"
+#include "model/ui_notices.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr size_t kHeaderBlockBytes = sizeof(BITMAPINFOHEADER) + kTableBytes;
 
 void ShowOpenDibBox(const char* text)
 {
-    GetGameUi()->ShowMessageBox(text, "OpenDIB", kMbOk, kOwnerNone);
+    GameNotices()->ShowMessageBox(text, "OpenDIB", kMbOk, kOwnerNone);
 }
 
 char* CopyName(const char* name)
@@ -50,7 +50,7 @@ bool MakeSection(DibImage* image, HWND window, int width, int height, const Rgbq
     if (!info) {
         if (block)
             GlobalFree(block);
-        GetGameUi()->ShowMessageBox("メモリー確保失敗", "malloc", kMbOk, kOwnerNone);
+        GameNotices()->ShowMessageBox("メモリー確保失敗", "malloc", kMbOk, kOwnerNone);
         return false;
     }
     BITMAPINFOHEADER& h = info->bmiHeader;

@@ -7,8 +7,8 @@
 
 #include "common/program_folder.h"
 #include "display/draw_helpers_win.h"
-#include "model/game_ui_port.h"
 #include "model/settings.h"
+#include "model/ui_notices.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -197,8 +197,8 @@ BITMAPINFOHEADER* LoadDibResource(const char* name)
     DibRecord record;
     if (ParseDib(data, size, &record) != kDibOk || record.storedHeaderBytes != 40 ||
         record.header.bitCount != 8) {
-        GetGameUi()->ShowMessageBox("Unknown DIB format", "FATAL ERROR", kMbOk | kMbIconStop,
-                                    kOwnerNone);
+        GameNotices()->ShowMessageBox("Unknown DIB format", "FATAL ERROR", kMbOk | kMbIconStop,
+                                      kOwnerNone);
         return nullptr;
     }
     return MakePackedDib(record, 256);
@@ -391,7 +391,7 @@ int BltBitmap(HDC dc, HBITMAP bitmap, HPALETTE palette, int x, int y, DWORD rop)
     if (oldPalette)
         SelectPalette(dc, oldPalette, FALSE);
     if (failed) {
-        GetGameUi()->WarningMessageBox(IDS_NO_MEMORY, nullptr, failed);
+        GameNotices()->WarningMessageBox(IDS_NO_MEMORY, nullptr, failed);
         return 0;
     }
     return 1;
@@ -496,7 +496,7 @@ HBITMAP GetMaskBitmap(HBITMAP bitmap)
     HDC source = screen ? CreateCompatibleDC(screen) : nullptr;
     HDC target = screen ? CreateCompatibleDC(screen) : nullptr;
     if (!source || !target) {
-        GetGameUi()->ErrorMessageBox(kNoMemoryCode, "GetMaskBitmap");
+        GameNotices()->ErrorMessageBox(kNoMemoryCode, "GetMaskBitmap");
     } else {
         result = CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
         HBRUSH pattern = CreatePatternBrush(mesh);
@@ -561,7 +561,7 @@ HMODULE LoadControlLibrary()
     if (MakeProgramFilePath(path, sizeof path, kControlLibraryName))
         gControlLibrary = LoadLibraryA(path);
     if (!gControlLibrary)
-        GetGameUi()->WarningMessageBox(IDS_CANNOT_OPEN, nullptr, kControlLibrarySubject);
+        GameNotices()->WarningMessageBox(IDS_CANNOT_OPEN, nullptr, kControlLibrarySubject);
     return gControlLibrary;
 }
 

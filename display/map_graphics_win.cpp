@@ -10,8 +10,8 @@
 #include "display/dib_utils_win.h"
 #include "display/game_palette.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/settings.h"
+#include "model/ui_notices.h"
 #include "resources/resource_ids.h"
 
 MapBuffer gMapBuffer;
@@ -117,8 +117,8 @@ void ApplyBufferColors()
 
 void ShowBackgroundFailure()
 {
-    GetGameUi()->ShowMessageBox("テンポラリーファイル作成に失敗しました。強制終了します。",
-                                "KorvanⅡ", kMbOk | kMbIconStop, kOwnerMainWindow);
+    GameNotices()->ShowMessageBox("テンポラリーファイル作成に失敗しました。強制終了します。",
+                                  "KorvanⅡ", kMbOk | kMbIconStop, kOwnerMainWindow);
     if (gShutdownWindow && IsWindow(gShutdownWindow))
         PostMessageA(gShutdownWindow, kMsgForcedShutdown, 0, 0);
 }

@@ -10,9 +10,9 @@
 #include "display/game_palette.h"
 #include "display/map_editing.h"
 #include "display/map_image.h"
-#include "model/game_ui_port.h"
 #include "model/map_document.h"
 #include "model/settings.h"
+#include "model/ui_notices.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -65,7 +65,7 @@ bool WritePicture(HWND window, const Image8& picture, const char* name)
         path[sizeof path - 1] = '\0';
     }
     if (!written)
-        GetGameUi()->WarningMessageBox(IDS_CANNOT_WRITE, nullptr, path);
+        GameNotices()->WarningMessageBox(IDS_CANNOT_WRITE, nullptr, path);
     return written;
 }
 
@@ -130,10 +130,10 @@ int BuildMapImages(HWND window, const char* path, int raw)
                 WritePicture(window, pictures.small, "temp.bms"))
                 result = 1;
         } else {
-            GetGameUi()->WarningMessageBox(IDS_CANNOT_WRITE, nullptr, "temp.bml");
+            GameNotices()->WarningMessageBox(IDS_CANNOT_WRITE, nullptr, "temp.bml");
         }
     } catch (const std::bad_alloc&) {
-        GetGameUi()->ShowMessageBox("メモリー確保失敗", "malloc", kMbOk, kOwnerNone);
+        GameNotices()->ShowMessageBox("メモリー確保失敗", "malloc", kMbOk, kOwnerNone);
         result = 0;
     }
     FreeMapWorkBuffers();

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "dialogs/notices.h"
-#include "dialogs/surrender_dialogs.h"
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/game_palette.h"
@@ -31,7 +30,6 @@
 namespace {
 
 const char kBoxCaption[] = "ラベル";
-const char kReminderCaption[] = "Korvan II";
 const char kStuckText[] = "一度貼り付けたラベルは貼り替えできません。";
 const char kLocalVictoryText[] =
     "シングルゲームでは勝利条件ラベルの貼り替えや書き換えはできません。";
@@ -542,18 +540,6 @@ void DeleteLabel(HWND window, int kind, int card)
 {
     if (DeleteLabelAt(kind, card) < 0)
         Box(window, kVictoryDeleteText);
-}
-
-int CheckVictoryLabelPasted(int atTurnEnd)
-{
-    const VictoryLabelCheck check = DecideVictoryLabelCheck(atTurnEnd);
-    if (const char* text = GetVictoryLabelCheckMessage(check)) {
-        HWND owner = GetChildWindow(kChildTool);
-        ShowProgramMessageBox(owner ? owner : GetMainWindow(), text, kReminderCaption, MB_OK);
-    } else if (check == kVictoryCheckSurrender) {
-        ShowSurrender2(GetMainWindow(), GetGameHeader()->currentNation);
-    }
-    return VictoryCheckAllowsEnd(check);
 }
 
 void RefreshLabelWindow()

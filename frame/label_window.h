@@ -45,10 +45,6 @@ int InputLabelComment(HWND owner, char buffer[33]);
 int PasteLabel(HWND window, int kind, int card, int x, int y);
 void DeleteLabel(HWND window, int kind, int card);
 
-// The end-of-phase check (game UI port entry CheckVictoryLabelPasted): 1 when
-// the phase may end. Reminds at turn 9; from turn 10 refuses, and at the end
-// of the turn opens the surrender notice.
-int CheckVictoryLabelPasted(int atTurnEnd);
 // The label window redrawn with card 1 current (port entry
 // RefreshLabelWindow).
 void RefreshLabelWindow();

@@ -49,10 +49,14 @@
 #include "model/fog.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
-#include "model/game_ui_port.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
 #include "model/settings.h"
+#include "model/ui_files.h"
+#include "model/ui_map_view.h"
+#include "model/ui_notices.h"
+#include "model/ui_sound.h"
+#include "model/ui_windows.h"
 #include "net/net_game.h"
 #include "net/net_sync.h"
 #include "think/game_rules.h"
@@ -270,8 +274,7 @@ LRESULT OnCreate(HWND frame)
 
 void OnClose(HWND frame)
 {
-    GameUiPort* ui = GetGameUi();
-    if (IsGameRunning() && ui->SaveGameCommand(IDM_CLOSE_GAME) == 0)
+    if (IsGameRunning() && GameFiles()->SaveGameCommand(IDM_CLOSE_GAME) == 0)
         return;
     char caption[64];
     LoadStringInto(22936, caption, sizeof caption);
@@ -289,17 +292,16 @@ void EndRunningGame()
     SetGameKind(kGameKindNone);
     SetPhaseState(kPhaseStateNoGame);
     SetComputerActingFlag(false);
-    GetGameUi()->UpdateThinkProgress(-1);
+    GameWindows()->UpdateThinkProgress(-1);
     CloseGame();
 }
 
 void OnGameOver(HWND frame)
 {
-    GameUiPort* ui = GetGameUi();
-    ui->UpdateThinkProgress(-1);
+    GameWindows()->UpdateThinkProgress(-1);
     RestoreMainWindow();
     FinishGame();
-    ui->SaveGameCommand(IDM_CLOSE_GAME);
+    GameFiles()->SaveGameCommand(IDM_CLOSE_GAME);
     EndRunningGame();
 }
 
@@ -307,10 +309,9 @@ void OnEnvSettingsChanged(WPARAM changed)
 {
     if (!changed)
         return;
-    GameUiPort* ui = GetGameUi();
-    ui->StopMusic();
-    ui->PlayNationMusic();
-    ui->ResumeMusic();
+    GameSound()->StopMusic();
+    GameSound()->PlayNationMusic();
+    GameSound()->ResumeMusic();
     RedrawMapView();
 }
 
@@ -344,7 +345,7 @@ void OnSaveCommand(HWND frame, int command)
         return;
     // A game started from a map always saves under a new name.
     const int asked = IsGameFromMap() ? IDM_SAVE_GAME_AS : command;
-    if (!GetGameUi()->SaveGameCommand(asked))
+    if (!GameFiles()->SaveGameCommand(asked))
         return;
     SetGameKind(kGameKindFromFile);
     BuildMainTitle(kGameKindFromFile, gTitle, sizeof gTitle, asked == IDM_SAVE_GAME_AS);
@@ -358,7 +359,7 @@ void OnCloseGameCommand(LPARAM lParam)
 {
     if (!IsGameRunning() || !GetGameFlag())
         return;
-    if (lParam == 0 && GetGameUi()->SaveGameCommand(IDM_CLOSE_GAME) == 0)
+    if (lParam == 0 && GameFiles()->SaveGameCommand(IDM_CLOSE_GAME) == 0)
         return;
     EndRunningGame();
 }
@@ -574,7 +575,7 @@ void OnMainCommand(HWND frame, int command, LPARAM lParam)
             ToggleMapZoom();
         break;
     case IDM_CONDITIONS:
-        if (IsEnabledForPlay() && GetGameUi()->RunGameConditionsDialog(1))
+        if (IsEnabledForPlay() && GameNotices()->RunGameConditionsDialog(1))
             RecomputeFog();
         break;
     case IDM_END_PHASE:
@@ -689,7 +690,7 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
         OnClose(frame);
         return 0;
     case WM_QUERYENDSESSION:
-        if (IsGameRunning() && GetGameUi()->SaveGameCommand(IDM_CLOSE_GAME) == 0)
+        if (IsGameRunning() && GameFiles()->SaveGameCommand(IDM_CLOSE_GAME) == 0)
             return FALSE;
         break;
     case WM_ACTIVATEAPP:
@@ -786,14 +787,13 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
 
 void CloseGame()
 {
-    GameUiPort* ui = GetGameUi();
     PlayThemeMusic();
     CloseChildWindow(kChildViewFrame);
     SetGameKind(kGameKindNone);
     ResetPhaseFlags();
     ResetGameRuleState();
     SetComputerActingFlag(false);
-    ui->UpdateThinkProgress(-1);
+    GameWindows()->UpdateThinkProgress(-1);
 }
 
 bool IsGameFromMap()
@@ -837,7 +837,7 @@ void ToggleHexFrame(HWND frame)
     UpdateHexFrameMenuItem(frame);
     ::SetWaitCursor(1);
     DeleteMapImageFiles();
-    GetGameUi()->BuildMapImages(GetCurrentFilePath(), IsLocalGame() ? 0 : 1);
+    GameMapView()->BuildMapImages(GetCurrentFilePath(), IsLocalGame() ? 0 : 1);
     ReloadMapBackground(GetMapHexTable());
     ::SetWaitCursor(0);
     RedrawMapView();

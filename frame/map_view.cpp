@@ -267,24 +267,6 @@ void SetViewingNation(int nation, int redraw)
         RedrawMapView();
 }
 
-void ResetViewingNation(int redraw)
-{
-    GameHeader* h = GetGameHeader();
-    if (!h)
-        return;
-    if (IsLocalGameMode()) {
-        const unsigned current = h->currentNation;
-        if (IsNationNumber(current) &&
-            GetNationTable()[current - 1].controller != kControllerComputer)
-            SetViewingNation(static_cast<int>(current), 0);
-    } else {
-        SetViewingNation(static_cast<int>(GetOwnNetworkNation()) + 1, 0);
-    }
-    RecomputeFog();
-    if (redraw)
-        RedrawMapView();
-}
-
 void ResetViewingNationByFog(int redraw)
 {
     GameHeader* h = GetGameHeader();

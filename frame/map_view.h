@@ -90,10 +90,8 @@ int BlitMapToWindow(HWND window, HDC dc, const RECT* rect);
 // ---- viewing nation and map cursor ----
 // Nations 1-4 only (GameHeader byte 47).
 void SetViewingNation(int nation, int redraw);
-// The viewing nation of a turn's start: the current nation unless the
-// computer plays it (local game), this machine's nation (network game); then
-// the fog afresh.
-void ResetViewingNation(int redraw);
+// (The viewing nation of a turn's start is the rules': ResetViewingNation,
+// model/fog.h.)
 void ResetViewingNationByFog(int redraw);
 // The cursor filled from the hex; with refresh, the information windows.
 void SetCursorHex(int column, int row, int refresh);

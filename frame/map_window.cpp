@@ -14,13 +14,13 @@
 #include "model/command_logic.h"
 #include "model/fog.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/move_selection.h"
 #include "model/movement.h"
 #include "model/nation_status.h"
 #include "model/party_commands.h"
 #include "model/phases.h"
 #include "model/production.h"
+#include "model/ui_sound.h"
 #include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/window_messages.h"
@@ -70,10 +70,9 @@ void OnMapCreate(HWND window)
     ResetReachGrid();
     RecomputeFog();
     ClearTargetMarks();
-    GameUiPort* ui = GetGameUi();
-    ui->StopMusic();
-    ui->PlayNationMusic();
-    ui->ResumeMusic();
+    GameSound()->StopMusic();
+    GameSound()->PlayNationMusic();
+    GameSound()->ResumeMusic();
 }
 
 void OnMapSize(int width, int height)
@@ -234,7 +233,7 @@ void OnMapDestroy()
 {
     EndRightDrag();
     DestroyPickerMenus();
-    GetGameUi()->StopMusic();
+    GameSound()->StopMusic();
     DestroyMapBuffer();
     if (gMapViewHooks.LeaveNetGame)
         gMapViewHooks.LeaveNetGame();

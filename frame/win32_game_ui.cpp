@@ -23,7 +23,6 @@
 #include "display/map_image_win.h"
 #include "display/view_cursor.h"
 #include "frame/command_window.h"
-#include "frame/label_window.h"
 #include "frame/main_frame.h"
 #include "frame/map_animations.h"
 #include "frame/map_view.h"
@@ -52,6 +51,8 @@ HWND OwnerOf(int owner)
         return nullptr;
     if (owner == kOwnerMapViewFrame && GetChildWindow(kChildViewFrame))
         return GetChildWindow(kChildViewFrame);
+    if (owner == kOwnerToolWindow && GetChildWindow(kChildTool))
+        return GetChildWindow(kChildTool);
     return GetGameUiOwnerWindow();
 }
 } // namespace
@@ -177,11 +178,6 @@ void Win32GameUi::ShowGameWindows(int show)
     ::ShowGameWindows(show);
 }
 
-void Win32GameUi::ResetViewingNation(int redraw)
-{
-    ::ResetViewingNation(redraw);
-}
-
 void Win32GameUi::RedrawMapView()
 {
     ::RedrawMapView();
@@ -260,11 +256,6 @@ void Win32GameUi::OpenDefaultWindows()
 void Win32GameUi::CloseGame()
 {
     ::CloseGame();
-}
-
-int Win32GameUi::CheckVictoryLabelPasted(int atTurnEnd)
-{
-    return ::CheckVictoryLabelPasted(atTurnEnd);
 }
 
 int Win32GameUi::ShowMarketPrice(unsigned nation)
@@ -482,4 +473,9 @@ void Win32GameUi::ShowBattleResult(const BattleRecord* record)
 int Win32GameUi::ShowSurrender(int owner, unsigned capturer, unsigned surrenderer)
 {
     return ::ShowSurrender(OwnerOf(owner), capturer, surrenderer);
+}
+
+int Win32GameUi::ShowSurrender2(int owner, unsigned nation)
+{
+    return ::ShowSurrender2(OwnerOf(owner), nation);
 }

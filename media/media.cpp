@@ -11,9 +11,9 @@
 #include "media/media_avi.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
-#include "model/game_ui_port.h"
 #include "model/phases.h"
 #include "model/settings.h"
+#include "model/ui_windows.h"
 
 const char* const MusicTracks[kMusicTrackCount] = {"Blue.mid", "Red.mid", "Green.mid", "Yellow.mid",
                                                    "Theme.mid"};
@@ -202,7 +202,7 @@ const EnvSettings& Switches()
 
 bool IsActive()
 {
-    return GetGameUi()->IsAppActive();
+    return GameWindows()->IsAppActive();
 }
 
 // Opens track t's file from the music folder (a track outside 0-4 is taken

@@ -8,12 +8,14 @@
 #include "model/capture.h"
 #include "model/economy.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/move_selection.h"
 #include "model/movement.h"
 #include "model/nation_status.h"
 #include "model/party_commands.h"
 #include "model/settings.h"
+#include "model/ui_map_view.h"
+#include "model/ui_notices.h"
+#include "model/ui_sound.h"
 
 BattleRecord gBattleRecord;
 
@@ -96,20 +98,19 @@ bool IsPlayedHere(unsigned party)
 // scene or the result dialog.
 void ShowBattle(unsigned attacker, unsigned defender, int ax, int ay, int tx, int ty)
 {
-    GameUiPort* ui = GetGameUi();
     const EnvSettings& env = gEnvSettings;
     if (!env.realFightSw) {
-        ui->ShowAndBlinkHex(ax, ay, 0);
-        ui->ShowAndBlinkHex(tx, ty, 0);
+        GameMapView()->ShowAndBlinkHex(ax, ay, 0);
+        GameMapView()->ShowAndBlinkHex(tx, ty, 0);
     } else if (env.otherCountriesRealFightSw || IsPlayedHere(attacker) || IsPlayedHere(defender)) {
-        ui->ShowAndBlinkHex(ax, ay, 0);
-        ui->ShowAndBlinkHex(tx, ty, 0);
+        GameMapView()->ShowAndBlinkHex(ax, ay, 0);
+        GameMapView()->ShowAndBlinkHex(tx, ty, 0);
         if (env.realFightStatus == 0)
-            ui->ShowBattleScene(&gBattleRecord);
+            GameNotices()->ShowBattleScene(&gBattleRecord);
         else
-            ui->ShowBattleResult(&gBattleRecord);
+            GameNotices()->ShowBattleResult(&gBattleRecord);
     }
-    ui->RedrawMapView();
+    GameMapView()->RedrawMapView();
 }
 
 } // namespace
@@ -278,20 +279,20 @@ int ExecuteAttack(unsigned attacker, unsigned defender, uint8_t offerPrediction)
 {
     if (!IsLivePartyId(attacker) || !IsLivePartyId(defender))
         return 0;
-    GameUiPort* ui = GetGameUi();
     BattleResult ra = {};
     BattleResult rd = {};
     SeedBattleRandom();
     CalcBattle(0, attacker, defender, &ra, &rd, 0);
     if (offerPrediction) {
-        if (IsPlayedHere(attacker) && !ui->ShowBattlePrediction(attacker, defender, &ra, &rd))
+        if (IsPlayedHere(attacker) &&
+            !GameNotices()->ShowBattlePrediction(attacker, defender, &ra, &rd))
             return 0;
     } else {
         ra.expectedAttack = 0;
         ra.actualKills = 0;
     }
 
-    ui->SetMoveSound(gSelection.party, 0);
+    GameSound()->SetMoveSound(gSelection.party, 0);
     const unsigned aimedDomain = PartyWeapon(defender).domain;
     int tx = PartyOf(defender).x;
     int ty = PartyOf(defender).y;
@@ -303,15 +304,16 @@ int ExecuteAttack(unsigned attacker, unsigned defender, uint8_t offerPrediction)
     uint8_t deviated = 0;
     if (IsHexOnMap(ax, ay) && IsHexOnMap(tx, ty) && GetHexDistance(ax, ay, tx, ty) > 1 &&
         IsShotDeviated()) {
-        ui->SetMapMessage("\x92\x65\x93\xb9\x82\xaa\x82\xb8\x82\xea\x82\xdc\x82\xb5\x82\xbd"
-                          "\x81\x49" /* 弾道がずれました！ */,
-                          255);
+        GameMapView()->SetMapMessage(
+            "\x92\x65\x93\xb9\x82\xaa\x82\xb8\x82\xea\x82\xdc\x82\xb5\x82\xbd"
+            "\x81\x49" /* 弾道がずれました！ */,
+            255);
         defender = PickDeviationHex(&tx, &ty);
         // A shot gone astray never strikes its own firer.
         if (defender == attacker)
             defender = kNoParty;
         CalcBattle(0, attacker, defender, &ra, &rd, 1);
-        ui->ShowDeviatedShot(tx, ty);
+        GameMapView()->ShowDeviatedShot(tx, ty);
         deviated = 1;
         if (defender != kNoParty) {
             const unsigned struck = PartyWeapon(defender).domain;
@@ -398,11 +400,11 @@ int ExecuteAttack(unsigned attacker, unsigned defender, uint8_t offerPrediction)
         const Party& dp = PartyOf(defender);
         if (dp.machines == 0) {
             if (IsHexOnMap(dp.x, dp.y))
-                ui->SetCursorHex(dp.x, dp.y, 0);
+                GameMapView()->SetCursorHex(dp.x, dp.y, 0);
             DestroyBeatenParty(defender);
         }
     }
-    ui->SetMapMessage(" ", 0);
+    GameMapView()->SetMapMessage(" ", 0);
     return result;
 }
 
@@ -410,20 +412,19 @@ void ExecuteDirectBattle(unsigned first, unsigned second, uint8_t offerPredictio
 {
     if (!IsLivePartyId(first) || !IsLivePartyId(second))
         return;
-    GameUiPort* ui = GetGameUi();
     BattleResult ra = {};
     BattleResult rd = {};
     SeedBattleRandom();
     CalcBattle(0, first, second, &ra, &rd, 0);
     if (offerPrediction) {
         if (IsLocalGameMode() && IsPlayedHere(first) &&
-            !ui->ShowBattlePrediction(first, second, &ra, &rd))
+            !GameNotices()->ShowBattlePrediction(first, second, &ra, &rd))
             return;
     } else {
         ra.expectedAttack = 0;
         ra.actualKills = 0;
     }
-    ui->SetMoveSound(gSelection.party, 0);
+    GameSound()->SetMoveSound(gSelection.party, 0);
     const int tx = PartyOf(second).x;
     const int ty = PartyOf(second).y;
     FillRecordSides(first, second, ra, rd, offerPrediction, tx, ty);

@@ -9,7 +9,7 @@
 #include "common/lib_file.h"
 #include "common/program_folder.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
+#include "model/ui_notices.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ const char kThinkProgramFileName[] = "THINKCMD.PRM";
 
 int FailWeaponLoad()
 {
-    GetGameUi()->ShowMessageBox("Weapon Error", "ERROR", kMbOk, kOwnerNone);
+    GameNotices()->ShowMessageBox("Weapon Error", "ERROR", kMbOk, kOwnerNone);
     return 0;
 }
 

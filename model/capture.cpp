@@ -8,10 +8,12 @@
 #include "model/economy.h"
 #include "model/fog.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/labels.h"
 #include "model/move_selection.h"
 #include "model/nation_status.h"
+#include "model/ui_map_view.h"
+#include "model/ui_notices.h"
+#include "model/ui_windows.h"
 
 namespace {
 
@@ -24,6 +26,20 @@ const char kCityName[] = "\x93\x73\x8e\x73";    /* 都市 */
 // destruction of its parties breaks its own victory labels, and the defeat
 // test they run must not annex it again from inside.
 unsigned gNationsGoing = 0;
+
+// The breach notice of a victory label: on the machine of a local game; in a
+// network game where this machine's nation sees the label's hex.
+void NoticeVictoryLabelBroken(unsigned slot)
+{
+    const Label& label = GetLabelTable()[slot];
+    if (!IsLocalGameMode()) {
+        const unsigned own = GetOwnNetworkNation();
+        if (own >= static_cast<unsigned>(kNationCount) ||
+            !IsHexSeenByNation(label.x, label.y, own + 1))
+            return;
+    }
+    GameNotices()->ShowVictoryLabelBroken(kOwnerMainWindow, slot);
+}
 
 // The acting party's nation and hex are the selection's (see move_selection.h).
 unsigned SelectionNation()
@@ -222,7 +238,7 @@ void DropPartyLabels(unsigned id, const uint8_t labels[4], unsigned nation, uint
                     label.x = x;
                     label.y = y;
                     label.broken = 1;
-                    GetGameUi()->ShowVictoryLabelBroken(kOwnerMainWindow, slot);
+                    NoticeVictoryLabelBroken(slot);
                     CheckNationDefeat(nation);
                 }
             } else {
@@ -231,7 +247,7 @@ void DropPartyLabels(unsigned id, const uint8_t labels[4], unsigned nation, uint
                 ClearLabel(&label);
             }
         }
-        GetGameUi()->RefreshLabelWindow();
+        GameWindows()->RefreshLabelWindow();
     }
 }
 
@@ -398,7 +414,7 @@ void TransferNationBuildings(unsigned from, unsigned to)
                 continue;
             HandOverBuilding(b, hex, to);
             DestroySiteGarrison(index);
-            GetGameUi()->RedrawBuildingTile(x, y);
+            GameMapView()->RedrawBuildingTile(x, y);
             if (to != kNeutralNation)
                 RevealAround(x, y, b.vision, mask);
         }
@@ -475,7 +491,7 @@ int CheckNationDefeat(unsigned nation)
         if (FindCapitalOf(nation) != kNoBuilding || HasLiveVictoryLabel(nation))
             return 0;
         AnnexNation(nation);
-        GetGameUi()->ShowRuinDialog(kOwnerMapViewFrame, nation);
+        GameNotices()->ShowRuinDialog(kOwnerMapViewFrame, nation);
     }
     // Out of the game, annexed just now or taken out before (a surrender, an
     // elimination): every way a nation leaves ends here, and the game is over
@@ -508,16 +524,16 @@ int OccupyTargetSite()
     }
     if (notice) {
         Building shown = b;
-        GetGameUi()->ShowOccupationDialog(kOwnerMapViewFrame, &shown, index);
+        GameNotices()->ShowOccupationDialog(kOwnerMapViewFrame, &shown, index);
     }
     unsigned slot = FindBuildingLabel(index);
     if (slot != kNoLabelSlot) {
         GetLabelTable()[slot].broken = 1;
-        GetGameUi()->ShowVictoryLabelBroken(kOwnerMainWindow, slot);
+        NoticeVictoryLabelBroken(slot);
         CheckNationDefeat(owner);
     }
     CaptureSiteBy(index, capturer);
-    GetGameUi()->RedrawBuildingTile(x, y);
+    GameMapView()->RedrawBuildingTile(x, y);
     return 1;
 }
 
@@ -538,8 +554,8 @@ void AcceptSurrender(unsigned building, unsigned capturer, unsigned owner)
     SetGoing(owner, true);
     unsigned capital = FindCapitalOf(owner);
     if (capital != kNoBuilding)
-        GetGameUi()->DrawNeutralCityTile(GetBuildingTable()[capital].x,
-                                         GetBuildingTable()[capital].y);
+        GameMapView()->DrawNeutralCityTile(GetBuildingTable()[capital].x,
+                                           GetBuildingTable()[capital].y);
     HandOverBuilding(b, hex, capturer);
     // The captured building is counted over like any other capture.
     AddBuildingCount(owner, b.kind, -1);
@@ -566,7 +582,7 @@ void AcceptSurrender(unsigned building, unsigned capturer, unsigned owner)
 unsigned AskSurrender(unsigned capturer, unsigned owner)
 {
     if (IsLocalGameMode() || IsNationPlayedHere(capturer)) {
-        unsigned answer = GetGameUi()->ShowSurrender(kOwnerMapViewFrame, capturer, owner) ? 1 : 0;
+        unsigned answer = GameNotices()->ShowSurrender(kOwnerMapViewFrame, capturer, owner) ? 1 : 0;
         gSelection.gSurrenderAnswer = static_cast<uint16_t>(answer);
         return answer;
     }
@@ -592,7 +608,7 @@ void CaptureSiteBy(unsigned building, unsigned capturer)
     if (owner == 0)
         AddHeaderCount(b.kind, 1);
     if (b.kind == kBuildingCapital) {
-        GetGameUi()->DrawNeutralCityTile(b.x, b.y);
+        GameMapView()->DrawNeutralCityTile(b.x, b.y);
         MakeCity(building, owner, capturer);
         HandOverBuilding(b, hex, capturer);
         DestroySiteGarrison(building);

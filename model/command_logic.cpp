@@ -12,12 +12,15 @@
 #include "model/command_logic.h"
 
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/move_selection.h"
 #include "model/movement.h"
 #include "model/nation_status.h"
 #include "model/party_commands.h"
 #include "model/phases.h"
+#include "model/ui_map_view.h"
+#include "model/ui_notices.h"
+#include "model/ui_sound.h"
+#include "model/ui_windows.h"
 
 namespace {
 
@@ -62,20 +65,18 @@ void RestoreDestinationOccupant(bool moved)
 
 void FinishCommand()
 {
-    GameUiPort* ui = GetGameUi();
-    ui->RedrawMapView();
-    ui->RefreshChildWindows();
+    GameMapView()->RedrawMapView();
+    GameWindows()->RefreshChildWindows();
 }
 
 void RunTargetCommand(uint32_t mode)
 {
-    GameUiPort* ui = GetGameUi();
     const unsigned party = gSelection.party;
     gSelection.commandMode = mode;
     ClearTargetMarks();
     gMarkTargets = 1;
     if (!IsComputerActing())
-        ui->RepaintCommandWindow();
+        GameWindows()->RepaintCommandWindow();
     if (HasMovedOffStart())
         PutSelectedOnCurrentHex();
     ResetReachGrid();
@@ -87,7 +88,7 @@ void RunTargetCommand(uint32_t mode)
         uint8_t ids[6];
         FindMergeTargets(party, ids);
     }
-    ui->RedrawMapView();
+    GameMapView()->RedrawMapView();
 }
 
 // The path is revealed again with the party's new form (its sight may differ).
@@ -99,13 +100,12 @@ void RevealAfterTransform(unsigned party)
 
 void RunTransform()
 {
-    GameUiPort* ui = GetGameUi();
     const unsigned party = gSelection.party;
     ResetReachGrid();
     gSelection.commandMode = kCommandTransform;
     gSelection.destX = gSelection.currentX;
     gSelection.destY = gSelection.currentY;
-    ui->ShowCommandWindow(0);
+    GameWindows()->ShowCommandWindow(0);
     CommitMoveAtCurrentHex();
     TransformParty();
     RevealAfterTransform(party);
@@ -117,12 +117,11 @@ void RunTransform()
 
 void RunStow()
 {
-    GameUiPort* ui = GetGameUi();
     const unsigned party = gSelection.party;
     const bool moved = HasMovedOffStart();
     ResetReachGrid();
     gSelection.commandMode = kCommandEnter;
-    ui->ShowCommandWindow(0);
+    GameWindows()->ShowCommandWindow(0);
     CommitMoveAtCurrentHex();
     if (EnterBuilding()) {
         ChargeMoveFuel(party);
@@ -137,25 +136,24 @@ void RunStow()
 
 void RunLoad()
 {
-    GameUiPort* ui = GetGameUi();
     const unsigned party = gSelection.party;
     unsigned carrier;
     if (IsComputerActing()) {
         carrier = gSelection.targetParty;
     } else {
-        ui->ShowCommandWindow(0);
+        GameWindows()->ShowCommandWindow(0);
         const unsigned nation = GetGameHeader()->currentNation;
         const bool computerNation = IsNationNumber(nation) &&
                                     GetNationTable()[nation - 1].controller == kControllerComputer;
         carrier = !IsLocalGameMode() && computerNation ? gSelection.targetParty
-                                                       : ui->ChooseCarrier(party);
+                                                       : GameNotices()->ChooseCarrier(party);
     }
     // The carrier comes from a chooser, the computer player or a peer: it must
     // pass the boarding test like any other.
     if (!CanBoardCarrier(party, carrier)) {
-        ui->RedrawMapView();
-        ui->RefreshChildWindows();
-        ui->ShowCommandWindow(1);
+        GameMapView()->RedrawMapView();
+        GameWindows()->RefreshChildWindows();
+        GameWindows()->ShowCommandWindow(1);
         return;
     }
     gSelection.commandMode = kCommandBoard;
@@ -175,39 +173,38 @@ void RunLoad()
 
 void RunCancel()
 {
-    GameUiPort* ui = GetGameUi();
     const unsigned party = gSelection.party;
     if (gSelection.commandMode != kCommandMove) {
-        ui->ShowCommandWindow(0);
+        GameWindows()->ShowCommandWindow(0);
         ClearTargetMarks();
         if (HasMovedOffStart())
             PutSelectedOnCurrentHex();
         if (gSelection.moveState == kMoveStateSelected)
             CalcPartyMoveRangeAt(party, gSelection.currentX, gSelection.currentY);
-        ui->RedrawMapView();
+        GameMapView()->RedrawMapView();
         gSelection.commandMode = kCommandMove;
-        ui->ShowCommandWindow(1);
+        GameWindows()->ShowCommandWindow(1);
         return;
     }
     if (gSelection.moveState == kMoveStateSelected) {
-        ui->SetMoveSound(party, 0);
+        GameSound()->SetMoveSound(party, 0);
         if (IsLivePartyId(party))
             PartyOf(party).flags =
                 static_cast<uint16_t>(PartyOf(party).flags & ~kPartySelectionMark);
-        ui->ShowCommandWindow(0);
+        GameWindows()->ShowCommandWindow(0);
         if (IsHexOnMap(gSelection.currentX, gSelection.currentY))
             GetMapHex(gSelection.currentX, gSelection.currentY)->party = GetSavedStartHex()->party;
         ClearSelection(0);
         ResetReachGrid();
         ClearTargetMarks();
-        ui->RedrawMapView();
-        ui->RefreshHqMap();
+        GameMapView()->RedrawMapView();
+        GameMapView()->RefreshHqMap();
         return;
     }
     if (gSelection.moveState == kMoveStateMoved) {
         gSelection.moveState = kMoveStateSelected;
         gSelection.commandMode = kCommandMove;
-        ui->ShowCommandWindow(0);
+        GameWindows()->ShowCommandWindow(0);
         if (IsHexOnMap(gSelection.currentX, gSelection.currentY))
             GetMapHex(gSelection.currentX, gSelection.currentY)->party =
                 GetSavedDestinationHex()->party;
@@ -217,9 +214,9 @@ void RunCancel()
         PutSelectedOnCurrentHex();
         CalcPartyMoveRangeAt(party, gSelection.currentX, gSelection.currentY);
         ClearTargetMarks();
-        ui->ScrollToHex(gSelection.currentX, gSelection.currentY, 0);
-        ui->RedrawMapView();
-        ui->ShowCommandWindow(1);
+        GameMapView()->ScrollToHex(gSelection.currentX, gSelection.currentY, 0);
+        GameMapView()->RedrawMapView();
+        GameWindows()->ShowCommandWindow(1);
     }
 }
 
@@ -299,11 +296,10 @@ int PressCommandButton(int n)
 
 void CommitMoveAtCurrentHex()
 {
-    GameUiPort* ui = GetGameUi();
     const unsigned id = gSelection.party;
     if (!IsLivePartyId(id))
         return;
-    ui->SetMoveSound(id, 0);
+    GameSound()->SetMoveSound(id, 0);
     Party& p = PartyOf(id);
     RevealAlongPath(p.weapon);
     p.flags = static_cast<uint16_t>((p.flags | kPartyActed) & ~kPartySelectionMark);
@@ -313,8 +309,8 @@ void CommitMoveAtCurrentHex()
     p.y = gSelection.destY;
     MoveCargoWithCarrier(id);
     LeaveContainer();
-    ui->RequestFullRefresh();
-    ui->SetCursorHex(gSelection.destX, gSelection.destY, 1);
+    GameWindows()->RequestFullRefresh();
+    GameMapView()->SetCursorHex(gSelection.destX, gSelection.destY, 1);
 }
 
 void ChargeMoveFuel(unsigned party)

@@ -25,8 +25,9 @@
 
 #include "common/file_replace.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/invariants.h"
+#include "model/ui_files.h"
+#include "model/ui_notices.h"
 
 const char FileKindMagics[kDataFileKindCount][8] = {
     {'Z', 'R', 'M', 'A', 'P', '2', '0', '\0'}, {'Z', 'R', 'G', 'A', 'M', 'E', '2', '\0'},
@@ -284,7 +285,7 @@ void FillGameImage(GameFile* image, uint8_t code)
     std::memcpy(image->header.magic, FileKindMagics[kDataFileGame], 8);
     image->header.code = code;
     image->header.version = 1;
-    GetGameUi()->FormatSaveDescription(image->description, sizeof image->description);
+    GameFiles()->FormatSaveDescription(image->description, sizeof image->description);
     image->description[sizeof image->description - 1] = '\0';
     std::memcpy(&image->gameHeader, GetGameHeader(), sizeof image->gameHeader);
     std::memcpy(image->buildings, GetBuildingTable(), sizeof image->buildings);
@@ -308,7 +309,7 @@ const FileSection* GetSection(int kind, int section)
 
 int Warn(int stringId, const char* path)
 {
-    GetGameUi()->WarningMessageBox(stringId, nullptr, path ? path : "");
+    GameNotices()->WarningMessageBox(stringId, nullptr, path ? path : "");
     return 0;
 }
 
@@ -602,7 +603,7 @@ int WriteHeadder(const char* path, int kind, int code)
     const char* magic = GetFileKindMagic(kind);
     std::vector<uint8_t> content;
     if (!magic || !ReadWholeFile(path, &content, kMaxRewrittenFileBytes)) {
-        GetGameUi()->ErrorMessageBox(kErrorCannotWrite, "WriteHeadder");
+        GameNotices()->ErrorMessageBox(kErrorCannotWrite, "WriteHeadder");
         return 0;
     }
     DataFileHeader header = {};
@@ -649,7 +650,7 @@ int CampaignRecordFileOp(CampaignRecordFile* handle, const char* path, CampaignR
         if (!path || !MakeSuffixedPath(handle->path, sizeof handle->path, path, ""))
             return 0;
         if (DataFileExists(path) &&
-            GetGameUi()->ConfirmMessageBox(kStringOverwriteQuestion, nullptr) != kIdOk)
+            GameNotices()->ConfirmMessageBox(kStringOverwriteQuestion, nullptr) != kIdOk)
             return 0;
         char temp[kPathBytes];
         if (!MakeSuffixedPath(temp, sizeof temp, path, kTempSuffix))
@@ -707,7 +708,7 @@ int WriteGameSaveFiles(const char* path)
     if (CreateAndSaveGameFile(path) && WriteHeadder(path, kDataFileGame, kFileCodeGame))
         return 1;
     RemoveIfCreated(path, existed);
-    GetGameUi()->ErrorMessageBox(kErrorCannotWrite, " ");
+    GameNotices()->ErrorMessageBox(kErrorCannotWrite, " ");
     return 0;
 }
 

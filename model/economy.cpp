@@ -6,9 +6,9 @@
 #include "model/builtin_tables.h"
 #include "model/combat.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/movement.h"
 #include "model/nation_status.h"
+#include "model/ui_notices.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ int ReplenishParty(int owner, unsigned id)
         request.machines = party.machines;
         request.added = static_cast<uint16_t>(added);
         request.cost = cost;
-        if (!GetGameUi()->ShowReplenish(owner, &request))
+        if (!GameNotices()->ShowReplenish(owner, &request))
             return 0;
     }
     n.funds = funds - cost;

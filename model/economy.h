@@ -42,7 +42,7 @@ void AutoReplenishInSites();
 int RefillFuelAndAmmo(unsigned party);
 // The replenish rule: 10 - machines, at most the weapon's replenish count,
 // fewer while price x added exceeds the funds; asks a person playing here
-// (GameUiPort::ShowReplenish), a computer's party is replenished at once.
+// (GameNoticesPort::ShowReplenish), a computer's party is replenished at once.
 // 1 when machines were added.
 int ReplenishParty(int owner, unsigned party);
 

@@ -4,6 +4,7 @@
 #include "model/game_data.h"
 #include "model/movement.h"
 #include "model/nation_status.h"
+#include "model/ui_map_view.h"
 
 namespace {
 
@@ -82,4 +83,25 @@ void RecomputeFogForAlliance()
         if ((mask >> (nation - 1)) & 1u)
             RecomputeFogForNation(nation);
     }
+}
+
+void ResetViewingNation(int redraw)
+{
+    GameHeader* h = GetGameHeader();
+    if (!h)
+        return;
+    unsigned nation = 0;
+    if (IsLocalGameMode()) {
+        const unsigned current = h->currentNation;
+        if (IsNationNumber(current) &&
+            GetNationTable()[current - 1].controller != kControllerComputer)
+            nation = current;
+    } else {
+        nation = GetOwnNetworkNation() + 1;
+    }
+    if (IsNationNumber(nation))
+        h->viewingNation = static_cast<uint8_t>(nation);
+    RecomputeFog();
+    if (redraw)
+        GameMapView()->RedrawMapView();
 }

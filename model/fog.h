@@ -16,3 +16,7 @@ void RecomputeFogForNation(unsigned nation);
 void RecomputeFog();
 // With fog on, the sight of the current nation's alliance afresh.
 void RecomputeFogForAlliance();
+// The nation the map shows, afresh: in a local game the current nation unless
+// the computer plays it, in a network game the nation played at this machine;
+// then the visibility afresh and, when redraw, the map view drawn again.
+void ResetViewingNation(int redraw);

@@ -7,10 +7,11 @@
 #include "model/capture.h"
 #include "model/economy.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
 #include "model/production.h"
+#include "model/ui_map_view.h"
+#include "model/ui_windows.h"
 
 namespace {
 
@@ -149,7 +150,6 @@ CommandResult EliminateNationCommand(unsigned nation)
     Nation& n = GetNationTable()[nation - 1];
     if (n.defeatedTurn != 0)
         return kCommandRefused;
-    GameUiPort* ui = GetGameUi();
     GameHeader* h = GetGameHeader();
     Building* buildings = GetBuildingTable();
     int capital = -1;
@@ -161,7 +161,7 @@ CommandResult EliminateNationCommand(unsigned nation)
         }
     }
     if (capital >= 0)
-        ui->DrawNeutralCityTile(buildings[capital].x, buildings[capital].y);
+        GameMapView()->DrawNeutralCityTile(buildings[capital].x, buildings[capital].y);
     ClearNationLabels(nation);
     DestroyNationParties(nation);
     if (capital >= 0) {
@@ -184,7 +184,7 @@ CommandResult EliminateNationCommand(unsigned nation)
     n.defeatedTurn = h->turn;
     n.annexedBy = kSurrenderedNoConqueror;
     RecordNationStats(nation);
-    ui->RedrawMapView();
+    GameMapView()->RedrawMapView();
     // The defeat test of a nation already out ends the game when it is won,
     // as after a surrender or an annexation.
     CheckNationDefeat(nation);

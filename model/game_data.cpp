@@ -4,11 +4,10 @@
 // All seven are ordinary heap blocks: nothing depends on their being movable,
 // only on their addresses staying fixed while the program runs.
 #include "model/game_data.h"
+#include "model/ui_notices.h"
 
 #include <cstdlib>
 #include <cstring>
-
-#include "model/game_ui_port.h"
 
 namespace {
 
@@ -82,7 +81,7 @@ int AllocGameData()
         gGameModeBlock = static_cast<GameModeBlock*>(Allocate(kGameModeBlockBytes));
 
     if (!gGameModeBlock) {
-        GetGameUi()->ShowMessageBox("Memory Error", "ERROR", kMbOk, kOwnerNone);
+        GameNotices()->ShowMessageBox("Memory Error", "ERROR", kMbOk, kOwnerNone);
         FreeGameData();
         return 0;
     }

@@ -7,11 +7,15 @@
 
 #include "model/builtin_tables.h"
 #include "model/data_files.h"
+#include "model/fog.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/labels.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
+#include "model/ui_files.h"
+#include "model/ui_map_view.h"
+#include "model/ui_notices.h"
+#include "model/ui_windows.h"
 
 namespace {
 
@@ -118,17 +122,16 @@ void ScrollToCurrentCapital()
     FindNationCapitalPos(Header()->currentNation, &x, &y);
     // A current nation without a capital (an absent nation 1) has no hex.
     if (IsHexOnMap(x, y))
-        GetGameUi()->ScrollToHex(x, y, 1);
+        GameMapView()->ScrollToHex(x, y, 1);
 }
 
 // The frame steps shared by an opened game and a network game.
 void OpenGameFrame(int titleKind)
 {
-    GameUiPort* ui = GetGameUi();
-    ui->ZoomIn();
-    ui->SetUpMapGeometry(Header()->mapSize, kHexSizeZoomedIn);
-    ui->BuildMainTitle(titleKind);
-    ui->BuildLabelGrid();
+    GameMapView()->ZoomIn();
+    GameMapView()->SetUpMapGeometry(Header()->mapSize, kHexSizeZoomedIn);
+    GameWindows()->BuildMainTitle(titleKind);
+    GameMapView()->BuildLabelGrid();
     SetPhaseState(kPhaseStateGameRunning);
     SetGameFlag();
     StartGameTurns();
@@ -136,10 +139,9 @@ void OpenGameFrame(int titleKind)
 
 void OpenGameWindows()
 {
-    GameUiPort* ui = GetGameUi();
-    ui->SetViewFrameTitle();
-    ui->OpenChildWindow(kMapViewFrameWindow);
-    ui->OpenDefaultWindows();
+    GameWindows()->SetViewFrameTitle();
+    GameWindows()->OpenChildWindow(kMapViewFrameWindow);
+    GameWindows()->OpenDefaultWindows();
     ScrollToCurrentCapital();
 }
 
@@ -210,8 +212,7 @@ const char* GetCurrentFilePath()
 
 int OpenGameFile(int kind, const char* path)
 {
-    GameUiPort* ui = GetGameUi();
-    if (gGameKind != kGameKindNone && ui->SaveGameCommand(kSaveCommandClose) == 0)
+    if (gGameKind != kGameKindNone && GameFiles()->SaveGameCommand(kSaveCommandClose) == 0)
         return 0;
     if (!SelectAndStartGame(kind, path))
         return 0;
@@ -223,24 +224,23 @@ int OpenGameFile(int kind, const char* path)
     }
     gNetPlayHooks.ResetToLocalGame();
     GetGameModeBlock()->localGame = 1;
-    ui->BuildMapImages(gCurrentFilePath, 0);
+    GameMapView()->BuildMapImages(gCurrentFilePath, 0);
     OpenGameFrame(gGameKind);
     ApplyNationSettings();
     OpenGameWindows();
     const GameHeader* h = Header();
     if (gGameKind == kGameKindFromFile && h->phase != kPhaseTurnStart &&
         !IsNationPlayedHere(h->currentNation))
-        ui->ShowGameWindows(0);
-    ui->StartNextTurn();
+        GameWindows()->ShowGameWindows(0);
+    GameWindows()->StartNextTurn();
     return 1;
 }
 
 int SelectAndStartGame(int kind, const char* path)
 {
-    GameUiPort* ui = GetGameUi();
     if (!LoadGameFileOfKind(kind, path))
         return 0;
-    ui->CloseGame();
+    GameWindows()->CloseGame();
     if (kind == kFileKindCampaign) {
         // The nation-in-charge dialog ends with 0 on every button; taken as
         // a cancel rather than a new load, which could never end.
@@ -256,7 +256,7 @@ int SelectAndStartGame(int kind, const char* path)
         for (int i = 0; i < kNationCount; ++i)
             nations[i].musicTrack = static_cast<uint8_t>(i);
     }
-    if (!ui->RunGameConditionsDialog(kind == kFileKindSavedGame ? 1 : 0))
+    if (!GameNotices()->RunGameConditionsDialog(kind == kFileKindSavedGame ? 1 : 0))
         return 0;
     ApplyProductionTypes();
     SortProductionLists();
@@ -268,7 +268,6 @@ int LoadGameFileOfKind(int kind, const char* path)
 {
     if (kind != kFileKindCampaign && kind != kFileKindMap && kind != kFileKindSavedGame)
         return 0;
-    GameUiPort* ui = GetGameUi();
     gLoadingFileKind = kind;
     // A file that fails to load leaves the running game's file name and kind
     // as they were, so that its next save does not go to the rejected file.
@@ -278,25 +277,25 @@ int LoadGameFileOfKind(int kind, const char* path)
     if (path) {
         // A path that does not fit would name another file once cut.
         if (IsPathTooLong(path)) {
-            ui->ErrorMessageBox(kErrorLoadFailed, nullptr);
+            GameNotices()->ErrorMessageBox(kErrorLoadFailed, nullptr);
             return 0;
         }
         CopyPath(path);
-        ui->SetSelectedFilePath(path);
+        GameFiles()->SetSelectedFilePath(path);
     } else {
         int chosen = 0;
         if (kind == kFileKindSavedGame)
-            chosen = ui->SelectGameFileToOpen();
+            chosen = GameFiles()->SelectGameFileToOpen();
         else if (kind == kFileKindMap)
-            chosen = ui->SelectMapFileToOpen();
-        const char* selected = chosen ? ui->GetSelectedFilePath() : nullptr;
+            chosen = GameFiles()->SelectMapFileToOpen();
+        const char* selected = chosen ? GameFiles()->GetSelectedFilePath() : nullptr;
         if (!selected || IsPathTooLong(selected))
             return 0;
         CopyPath(selected);
     }
     // A campaign has no loader in this system: nothing is loaded.
     int result = 0;
-    ui->SetWaitCursor(1);
+    GameWindows()->SetWaitCursor(1);
     if (kind == kFileKindSavedGame) {
         result = gGameStartHooks.LoadGameFile(gCurrentFilePath);
     } else if (kind == kFileKindMap) {
@@ -304,9 +303,9 @@ int LoadGameFileOfKind(int kind, const char* path)
         if (result)
             ResetStateForNewMap();
     }
-    ui->SetWaitCursor(0);
+    GameWindows()->SetWaitCursor(0);
     if (!result) {
-        ui->ErrorMessageBox(kErrorLoadFailed, nullptr);
+        GameNotices()->ErrorMessageBox(kErrorLoadFailed, nullptr);
         std::memcpy(gCurrentFilePath, previousPath, sizeof previousPath);
         gLoadedFileKind = previousKind;
         return 0;
@@ -317,7 +316,6 @@ int LoadGameFileOfKind(int kind, const char* path)
 
 void StartNetworkGame()
 {
-    GameUiPort* ui = GetGameUi();
     ResetPhaseFlags();
     gGameKind = kGameKindFromMap;
     SortProductionLists();
@@ -331,7 +329,7 @@ void StartNetworkGame()
     GameHeader* h = Header();
     if (IsLocalGameOrHost()) {
         gNetPlayHooks.SendNetPhaseChange(h->currentNation, h->phase, h->turn);
-        ui->StartNextTurn();
+        GameWindows()->StartNextTurn();
     } else {
         h->phase = kPhaseAwaitHost;
     }
@@ -347,8 +345,8 @@ void StartGameTurns()
         SetUpBuildings();
         h->started = 1;
     }
-    GetGameUi()->ResetMapCursor();
-    GetGameUi()->ResetViewingNation(0);
+    GameMapView()->ResetMapCursor();
+    ResetViewingNation(0);
 }
 
 void SetUpBuildings()
@@ -572,7 +570,7 @@ void RepairMapPartyRefs()
 
 int ChooseChargeSite()
 {
-    return GetGameUi()->ChooseChargeSite();
+    return GameNotices()->ChooseChargeSite();
 }
 
 void SetCurrentFileName(const char* path)

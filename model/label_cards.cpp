@@ -7,11 +7,13 @@
 #include "model/labels.h"
 #include "model/movement.h"
 #include "model/nation_status.h"
+#include "model/ui_notices.h"
 
 namespace {
 
 const int kReminderTurn = 9;
 const int kRequiredTurn = 10;
+const char kReminderCaption[] = "Korvan II";
 
 bool IsCard(int kind, int card)
 {
@@ -225,4 +227,14 @@ const char* GetVictoryLabelCheckMessage(VictoryLabelCheck check)
         return buildings ? "勝利条件ラベルを自国の建物に貼り付けてください。"
                          : "勝利条件ラベルを自国の部隊に貼り付けてください。";
     return nullptr;
+}
+
+int CheckVictoryLabelPasted(int atTurnEnd)
+{
+    const VictoryLabelCheck check = DecideVictoryLabelCheck(atTurnEnd);
+    if (const char* text = GetVictoryLabelCheckMessage(check))
+        GameNotices()->ShowMessageBox(text, kReminderCaption, kMbOk, kOwnerToolWindow);
+    else if (check == kVictoryCheckSurrender)
+        GameNotices()->ShowSurrender2(kOwnerMainWindow, CurrentNation());
+    return VictoryCheckAllowsEnd(check);
 }

@@ -79,3 +79,7 @@ inline int VictoryCheckAllowsEnd(VictoryLabelCheck check)
 // The box text of a reminder or refusal (parties or buildings by the
 // victory-label target); null for the others.
 const char* GetVictoryLabelCheckMessage(VictoryLabelCheck check);
+// The end-of-phase check of the acting nation: 1 when the phase may end.
+// Reminds at turn 9 and from turn 10 refuses (a box over the tool window);
+// at the end of the turn from turn 10 the surrender notice shows instead.
+int CheckVictoryLabelPasted(int atTurnEnd);

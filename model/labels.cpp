@@ -6,9 +6,9 @@
 #include "model/game_commands.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
-#include "model/game_ui_port.h"
 #include "model/movement.h"
 #include "model/nation_status.h"
+#include "model/ui_notices.h"
 
 namespace {
 
@@ -201,7 +201,7 @@ bool IsHexLabelled(unsigned slot, const LabelHex& hex)
 // The refusals are owned by the main window.
 void Refuse(const char* text)
 {
-    GetGameUi()->ShowMessageBox(text, kLabelCaption, kMbOk, kOwnerMainWindow);
+    GameNotices()->ShowMessageBox(text, kLabelCaption, kMbOk, kOwnerMainWindow);
 }
 
 // Argument checks shared by the stick and apply forms.

@@ -13,10 +13,13 @@
 #include "model/fog.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
-#include "model/game_ui_port.h"
 #include "model/nation_status.h"
 #include "model/party_commands.h"
 #include "model/phases.h"
+#include "model/ui_map_view.h"
+#include "model/ui_notices.h"
+#include "model/ui_sound.h"
+#include "model/ui_windows.h"
 
 namespace {
 const MoveSelection kNoSelection = {kNoParty, 0, kNone8,   kNone8, kNone8, kNone8, kNone8, kNone8,
@@ -112,14 +115,13 @@ int RunTargetClick(unsigned party, int x, int y)
     gSelection.targetNation = static_cast<uint8_t>(GetPartyNation(party));
     gSelection.targetX = static_cast<uint8_t>(x);
     gSelection.targetY = static_cast<uint8_t>(y);
-    GameUiPort* ui = GetGameUi();
-    ui->ShowCommandWindow(0);
+    GameWindows()->ShowCommandWindow(0);
     if (gSelection.commandMode == kCommandAttack) {
-        ui->EnableUserControls(0);
+        GameWindows()->EnableUserControls(0);
         int fought = ExecuteAttackCommand();
-        ui->EnableUserControls(1);
+        GameWindows()->EnableUserControls(1);
         if (!fought)
-            ui->ShowCommandWindow(1);
+            GameWindows()->ShowCommandWindow(1);
         return fought;
     }
     // A merge that fails shows the command window again itself.
@@ -136,7 +138,6 @@ void CommitSelection()
 
 void FinishMoveSteps(bool redraw)
 {
-    GameUiPort* ui = GetGameUi();
     const unsigned id = gSelection.party;
     const int dx = gSelection.destX;
     const int dy = gSelection.destY;
@@ -144,7 +145,7 @@ void FinishMoveSteps(bool redraw)
     // put on the map, carry or charge for.
     if (IsLivePartyId(id) && IsHexOnMap(dx, dy)) {
         Party& p = PartyOf(id);
-        ui->SetMoveSound(id, 0);
+        GameSound()->SetMoveSound(id, 0);
         RevealAlongPath(p.weapon);
         p.flags = static_cast<uint16_t>((p.flags | kPartyActed) & ~kPartySelectionMark);
         p.x = static_cast<uint8_t>(dx);
@@ -160,7 +161,7 @@ void FinishMoveSteps(bool redraw)
             GetMapHex(dx, dy)->party = static_cast<uint8_t>(id);
             LeaveContainer();
         }
-        ui->RequestFullRefresh();
+        GameWindows()->RequestFullRefresh();
 
         uint8_t cost = CalcMoveFuelCost(&PartyWeapon(id), static_cast<unsigned>(gMovePathLength));
         if (IsFuelLeftAfterMove(p.fuel, cost)) {
@@ -170,9 +171,9 @@ void FinishMoveSteps(bool redraw)
         }
     }
     if (IsHexOnMap(dx, dy))
-        ui->SetCursorHex(dx, dy, 1);
+        GameMapView()->SetCursorHex(dx, dy, 1);
     if (redraw)
-        ui->RedrawMapView();
+        GameMapView()->RedrawMapView();
 }
 
 } // namespace
@@ -262,7 +263,7 @@ int SelectParty(unsigned party, int x, int y)
     // A party inside a building or on board stands on the map while selected.
     hex->party = static_cast<uint8_t>(party);
     p.flags = static_cast<uint16_t>(p.flags | kPartySelectionMark);
-    GetGameUi()->SetMoveSound(party, 1);
+    GameSound()->SetMoveSound(party, 1);
     return 1;
 }
 
@@ -301,7 +302,7 @@ int OnDestinationClick(unsigned party, int x, int y)
         }
         gSelection.destX = static_cast<uint8_t>(x);
         gSelection.destY = static_cast<uint8_t>(y);
-        GetGameUi()->ShowCommandWindow(0);
+        GameWindows()->ShowCommandWindow(0);
     } else {
         gSelection.currentX = gSelection.destX = static_cast<uint8_t>(x);
         gSelection.currentY = gSelection.destY = static_cast<uint8_t>(y);
@@ -309,7 +310,7 @@ int OnDestinationClick(unsigned party, int x, int y)
         gSavedDestinationHex = *hex;
     }
     const int ambushed = MoveAlongPath();
-    GetGameUi()->ShowCommandWindow(0);
+    GameWindows()->ShowCommandWindow(0);
     if (ambushed)
         return 0;
     ResetReachGrid();
@@ -351,7 +352,6 @@ int MoveAlongPath()
     gMovePathLength = steps;
     if (steps <= 0)
         return 0;
-    GameUiPort* ui = GetGameUi();
     const unsigned nation = ActingNation();
     uint8_t occupant = gSavedStartHex.party == id ? kNoParty : gSavedStartHex.party;
     gPartyMoving = 1;
@@ -366,7 +366,7 @@ int MoveAlongPath()
         MapHex* here = GetMapHex(x, y);
         if (here->party == id)
             here->party = occupant;
-        ui->RedrawMapHex(x, y);
+        GameMapView()->RedrawMapHex(x, y);
         const int nx = x + gMovePath[stepIndex].dx;
         const int ny = y + gMovePath[stepIndex].dy;
         if (!IsHexOnMap(nx, ny))
@@ -382,9 +382,9 @@ int MoveAlongPath()
         x = nx;
         y = ny;
         RememberPathHex(++made, x, y, occupant);
-        ui->RedrawMapHex(x, y);
+        GameMapView()->RedrawMapHex(x, y);
         if (!IsFogOn() && IsComputerActing())
-            ui->ScrollToHex(x, y, 0);
+            GameMapView()->ScrollToHex(x, y, 0);
         if (IsFogOn()) {
             HexInfo around[kDirectionCount];
             GetNeighbourHexes(x, y, around);
@@ -445,7 +445,7 @@ int MoveAlongPath()
     gMoverStaysInContainer = false;
     ClearSelection(1);
     ResetReachGrid();
-    ui->RedrawMapView();
+    GameMapView()->RedrawMapView();
     return 1;
 }
 
@@ -517,12 +517,11 @@ int CheckAmbush(unsigned hidden, unsigned mover)
 
 void ShowAmbush(int, int, unsigned ambusher)
 {
-    GameUiPort* ui = GetGameUi();
-    ui->ShowCommandWindow(0);
+    GameWindows()->ShowCommandWindow(0);
     const unsigned mover = gSelection.party;
     if (!CheckAmbush(ambusher, mover))
         return;
-    ui->EnableUserControls(0);
+    GameWindows()->EnableUserControls(0);
     if (IsNationPlayedHere(ActingNation()) && !GetDelegateFlag()) {
         char name[17];
         std::memcpy(name, PartyWeapon(ambusher).name, 16);
@@ -532,12 +531,12 @@ void ShowAmbush(int, int, unsigned ambusher)
             text, sizeof text, "\x93\x47%s%s" /* 敵%s%s */, name,
             "\x82\xc6\x91\x98\x8b\xf6\x81\x41\x90\xed\x93\xac\x82\xaa\x94\xad\x90\xb6"
             "\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42" /* と遭遇、戦闘が発生しました。 */);
-        ui->ShowMessageBox(text, " ", kMbOk, kOwnerMainWindow);
+        GameNotices()->ShowMessageBox(text, " ", kMbOk, kOwnerMainWindow);
     }
     gIgnoreAttackRange = 1;
     ExecuteDirectBattle(mover, ambusher, 0);
     gIgnoreAttackRange = 0;
-    ui->EnableUserControls(1);
+    GameWindows()->EnableUserControls(1);
 }
 
 void RevealAlongPath(unsigned weapon)
@@ -578,7 +577,7 @@ int CrashParty(unsigned party)
     }
     const unsigned nation = GetPartyNation(party);
     if (!IsNationNumber(nation) || GetNationTable()[nation - 1].controller != kControllerComputer)
-        GetGameUi()->ShowCrashNotice(party);
+        GameNotices()->ShowCrashNotice(party);
     AddWarRecordLosses(nation, p.machines, p.weapon);
     AddWarRecordDestroyed(nation, 1);
     DestroyPartyWithCargo(party, 0);
@@ -618,7 +617,7 @@ void BurnFlightFuel()
     }
     ClearMovedFlags();
     if (crashed)
-        GetGameUi()->RedrawMapView();
+        GameMapView()->RedrawMapView();
 }
 
 const MapHex* GetSelectionSavedHex()
@@ -693,7 +692,7 @@ Building* GetNationCapitalPos(unsigned nation, int* x, int* y)
 
 void ResetMapCursor()
 {
-    GetGameUi()->ResetMapCursor();
+    GameMapView()->ResetMapCursor();
 }
 
 PopupPoint PlacePopupNearHex(int hexX, int hexY, int width, int height, int beside,

@@ -4,7 +4,9 @@
 
 #include "model/alliance.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
+#include "model/ui_map_view.h"
+#include "model/ui_sound.h"
+#include "model/ui_windows.h"
 
 namespace {
 
@@ -249,26 +251,26 @@ bool GetGameOverFlag()
 void MarkGameOver()
 {
     SetGameOverFlag();
-    GetGameUi()->RedrawMapView();
+    GameMapView()->RedrawMapView();
 }
 
 void DeclareGameOver()
 {
     SetGameOverFlag();
     if (IsLocalGameMode()) {
-        GetGameUi()->NotifyGameOver();
+        GameWindows()->NotifyGameOver();
         return;
     }
     if (gNetPlayHooks.IsSessionHost())
         gNetPlayHooks.SendGameOver();
-    GetGameUi()->RedrawMapView();
+    GameMapView()->RedrawMapView();
 }
 
 bool FinishGameIfOver()
 {
     if (gGameOverFlag) {
-        GetGameUi()->RedrawMapView();
-        GetGameUi()->NotifyGameOver();
+        GameMapView()->RedrawMapView();
+        GameWindows()->NotifyGameOver();
     }
     return gGameOverFlag;
 }
@@ -308,8 +310,8 @@ void PlayEndOfGameFanfare()
 {
     if (gEndFanfarePlayed)
         return;
-    GetGameUi()->PlayResultSound(DidHumanSideWin());
-    GetGameUi()->StartResultMusic();
+    GameSound()->PlayResultSound(DidHumanSideWin());
+    GameSound()->StartResultMusic();
     gEndFanfarePlayed = true;
 }
 

@@ -6,10 +6,12 @@
 #include "model/attack.h"
 #include "model/capture.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/move_selection.h"
 #include "model/movement.h"
 #include "model/phases.h"
+#include "model/ui_map_view.h"
+#include "model/ui_sound.h"
+#include "model/ui_windows.h"
 
 namespace {
 
@@ -412,20 +414,19 @@ int RunBattleAtTarget()
 
 int ExecuteAttackCommand()
 {
-    GameUiPort* ui = GetGameUi();
     if (!RunBattleAtTarget()) {
         gSelection.commandMode = kCommandAttack;
-        ui->SetMoveSound(SelectedParty(), 1);
+        GameSound()->SetMoveSound(SelectedParty(), 1);
         return 0;
     }
     gSelection.destX = gSelection.currentX;
     gSelection.destY = gSelection.currentY;
     FinishMoveQuiet();
     ShareNetActionResult();
-    ui->PlayBattleAnimation(&gBattleRecord);
+    GameMapView()->PlayBattleAnimation(&gBattleRecord);
     ClearSelection(1);
     ClearTargetMarks();
-    ui->RedrawMapView();
+    GameMapView()->RedrawMapView();
     return 1;
 }
 
@@ -461,11 +462,10 @@ int MergeSelectedParties()
 
 int ExecuteMergeCommand()
 {
-    GameUiPort* ui = GetGameUi();
     if (!MergeSelectedParties()) {
         ClearTargetMarks();
         gSelection.commandMode = kCommandMove;
-        ui->ShowCommandWindow(1);
+        GameWindows()->ShowCommandWindow(1);
         return 0;
     }
     gSelection.destX = gSelection.currentX;
@@ -474,7 +474,7 @@ int ExecuteMergeCommand()
     ClearTargetMarks();
     ShareNetActionResult();
     ClearSelection(1);
-    ui->RedrawMapView();
+    GameMapView()->RedrawMapView();
     return 1;
 }
 
@@ -482,7 +482,7 @@ int MergeParties(unsigned from, unsigned into)
 {
     if (!IsLivePartyId(from) || !IsLivePartyId(into) || from == into)
         return 0;
-    GetGameUi()->SetMoveSound(from, 0);
+    GameSound()->SetMoveSound(from, 0);
     Party& s = PartyOf(from);
     Party& t = PartyOf(into);
     const unsigned n = t.machines < 10 ? t.machines : 10;

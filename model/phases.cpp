@@ -6,11 +6,15 @@
 #include "model/fog.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
-#include "model/game_ui_port.h"
+#include "model/label_cards.h"
 #include "model/move_selection.h"
 #include "model/movement.h"
 #include "model/nation_status.h"
 #include "model/party_commands.h"
+#include "model/ui_map_view.h"
+#include "model/ui_notices.h"
+#include "model/ui_sound.h"
+#include "model/ui_windows.h"
 
 namespace {
 
@@ -205,20 +209,30 @@ void ResetTurnState()
     ResetSearchCursors();
 }
 
+bool ShouldShowMarketPrice(unsigned nation)
+{
+    const GameHeader* header = GetGameHeader();
+    const Nation* nations = GetNationTable();
+    if (!IsNationNumber(nation) || !header || !nations)
+        return false;
+    const unsigned controller = nations[nation - 1].controller;
+    return controller != kControllerComputer && IsControllerPlayedHere(controller) &&
+           header->turn >= 2;
+}
+
 int BeginNationTurn()
 {
-    GameUiPort* ui = GetGameUi();
     unsigned nation = Header()->currentNation;
     bool playedHere = IsNationPlayedHere(nation);
-    ui->StopMusic();
+    GameSound()->StopMusic();
     if (playedHere)
-        ui->RunTurnStartWait();
-    ui->ResetMapCursor();
+        GameWindows()->RunTurnStartWait();
+    GameMapView()->ResetMapCursor();
     ClearMovedFlags();
     gNetPlayHooks.OnNetTurnStart();
     if (!playedHere)
-        ui->ShowGameWindows(0);
-    ui->ResetViewingNation(0);
+        GameWindows()->ShowGameWindows(0);
+    ResetViewingNation(0);
     ResetReachGrid();
     RecomputeFog();
     ClearTargetMarks();
@@ -229,17 +243,18 @@ int BeginNationTurn()
         FindNationCapitalPos(nation, &x, &y);
         // A nation without a capital or victory label has no place to show.
         if (IsHexOnMap(x, y))
-            ui->ScrollToHex(x, y, 1);
-        ui->RequestFullRefresh();
-        ui->RefreshChildWindows();
+            GameMapView()->ScrollToHex(x, y, 1);
+        GameWindows()->RequestFullRefresh();
+        GameWindows()->RefreshChildWindows();
     }
-    ui->NotifyToolPhase();
-    ui->ShowMarketPrice(nation);
+    GameWindows()->NotifyToolPhase();
+    if (ShouldShowMarketPrice(nation))
+        GameNotices()->ShowMarketPrice(nation);
     if (playedHere)
-        ui->ShowGameWindows(1);
-    ui->PlayNationMusic();
-    if (ui->IsAppActive())
-        ui->ResumeMusic();
+        GameWindows()->ShowGameWindows(1);
+    GameSound()->PlayNationMusic();
+    if (GameWindows()->IsAppActive())
+        GameSound()->ResumeMusic();
     return 1;
 }
 
@@ -263,7 +278,7 @@ int NextPhase()
     } else {
         h->phase = static_cast<uint8_t>(phase);
     }
-    GetGameUi()->BroadcastPhaseChanged(wrapped, newRound);
+    GameWindows()->BroadcastPhaseChanged(wrapped, newRound);
     return result;
 }
 
@@ -339,7 +354,7 @@ void EndActionPhase()
         return;
     }
     // The reminder's answer does not stop the command.
-    GetGameUi()->CheckVictoryLabelPasted(0);
+    CheckVictoryLabelPasted(0);
     NextPhase();
     if (gNetPlayHooks.IsSessionHost())
         SendCurrentPhase();
@@ -350,13 +365,12 @@ void EndActionPhase()
 void EndTurnPhase()
 {
     GameHeader* h = Header();
-    GameUiPort* ui = GetGameUi();
     unsigned nation = h->currentNation;
     if (h->phase == kPhaseProduction && IsNationPlayedHere(nation)) {
         bool host = gNetPlayHooks.IsSessionHost() != 0;
         if (IsLocalGameMode()) {
             NextPhase();
-        } else if (!ui->CheckVictoryLabelPasted(1)) {
+        } else if (!CheckVictoryLabelPasted(1)) {
             // The nation surrenders: it goes in both nibbles of the request;
             // the host eliminates it when it sends the change.
             if (!host) {
@@ -368,7 +382,7 @@ void EndTurnPhase()
                     static_cast<uint8_t>(nation * 16 + h->currentNation), h->phase, h->turn);
             }
         } else {
-            ui->ShowGameWindows(0);
+            GameWindows()->ShowGameWindows(0);
             if (!host) {
                 gNetPlayHooks.RequestNetPhaseChange(static_cast<uint8_t>(nation),
                                                     kPhaseEndTurnRequest);
@@ -378,7 +392,7 @@ void EndTurnPhase()
             }
         }
     }
-    ui->StartNextTurn();
+    GameWindows()->StartNextTurn();
     ResetSearchCursors();
 }
 
@@ -392,7 +406,7 @@ void AdvancePhaseAndStartTurn()
 {
     NextPhase();
     SendCurrentPhase();
-    GetGameUi()->StartNextTurn();
+    GameWindows()->StartNextTurn();
     ResetSearchCursors();
 }
 
@@ -417,10 +431,9 @@ void FindNextParty()
         // A party with no hex on the map cannot be shown.
         if (!IsHexOnMap(p.x, p.y))
             continue;
-        GameUiPort* ui = GetGameUi();
-        ui->SetCursorHex(p.x, p.y, 1);
-        ui->SetCursorParty((nation - 1) * kPartiesPerNation + gNextPartyCursor);
-        ui->ShowAndBlinkHex(p.x, p.y, 0);
+        GameMapView()->SetCursorHex(p.x, p.y, 1);
+        GameMapView()->SetCursorParty((nation - 1) * kPartiesPerNation + gNextPartyCursor);
+        GameMapView()->ShowAndBlinkHex(p.x, p.y, 0);
         return;
     }
 }
@@ -440,9 +453,8 @@ void FindNextBuilding()
             continue;
         if (!DoesBuildingQualify(b, nation, h->phase))
             continue;
-        GameUiPort* ui = GetGameUi();
-        ui->SetCursorHex(b.x, b.y, 1);
-        ui->ShowAndBlinkHex(b.x, b.y, 0);
+        GameMapView()->SetCursorHex(b.x, b.y, 1);
+        GameMapView()->ShowAndBlinkHex(b.x, b.y, 0);
         return;
     }
 }
@@ -450,5 +462,5 @@ void FindNextBuilding()
 void FinishGame()
 {
     gComputerActing = false;
-    GetGameUi()->ShowGameEffectDialog();
+    GameNotices()->ShowGameEffectDialog();
 }

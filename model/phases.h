@@ -62,6 +62,9 @@ void ResetTurnState();
 // Phases. Running a phase and the turn step that runs them, with the
 // computer player's part, are the turn driver's (think/turn_driver.h).
 int BeginNationTurn();
+// Whether the start of nation's (1-4) turn shows the market price: a nation
+// not played by the computer, played at this machine, from turn 2 on.
+bool ShouldShowMarketPrice(unsigned nation);
 int NextPhase(); // 0 same nation, 1 next nation, 2 new round, 3 turn above 100
 bool NextNation();
 bool NextTurn();

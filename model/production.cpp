@@ -6,8 +6,8 @@
 #include "model/economy.h"
 #include "model/game_commands.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/nation_status.h"
+#include "model/ui_map_view.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ int PlaceForListEntry(const Building& site, const ProductionOrder* orders, int p
 unsigned GetProductionBuilding()
 {
     int x = 0, y = 0;
-    if (!GetGameUi()->GetMapCursorHex(&x, &y) || !IsHexOnMap(x, y))
+    if (!GameMapView()->GetMapCursorHex(&x, &y) || !IsHexOnMap(x, y))
         return kNoBuilding;
     const unsigned building = GetMapHex(x, y)->building;
     return IsBuildingIndex(building) ? building : kNoBuilding;

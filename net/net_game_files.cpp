@@ -16,7 +16,8 @@
 #include "common/time_source.h"
 #include "model/data_files.h"
 #include "model/game_start.h"
-#include "model/game_ui_port.h"
+#include "model/ui_files.h"
+#include "model/ui_map_view.h"
 #include "net/net_game.h"
 
 namespace {
@@ -287,8 +288,7 @@ void NetGame::DispatchNetFileMessage(uint32_t event, const void* data)
 
 int NetGame::SendFileImage(uint16_t kind)
 {
-    GameUiPort* ui = GetGameUi();
-    const char* selected = ui->GetSelectedFilePath();
+    const char* selected = GameFiles()->GetSelectedFilePath();
     char path[kNetPathBytes] = {};
     CopyNetText(path, sizeof path, selected ? selected : "");
     const uint32_t bytes = TransferKindImageBytes(kind);
@@ -307,7 +307,7 @@ int NetGame::SendFileImage(uint16_t kind)
     }
     if (SendFileToAll(nullptr, image.data(), bytes, kind, 0, 128) != 0)
         return 0;
-    ui->BuildMapImages(path, 0);
+    GameMapView()->BuildMapImages(path, 0);
     return 1;
 }
 
@@ -354,9 +354,8 @@ int NetGame::ReceiveFileImage(uint16_t kind)
     }
     if (!ok)
         return 0;
-    GameUiPort* ui = GetGameUi();
-    ui->SetSelectedFilePath(path);
-    ui->BuildMapImages(path, 1);
+    GameFiles()->SetSelectedFilePath(path);
+    GameMapView()->BuildMapImages(path, 1);
     if (kind == kTransferKindMap)
         ResetStateForNewMap();
     SetNetStartKind(kind == kTransferKindMap ? 1 : 0);

@@ -3,6 +3,8 @@
 // hand-over of a leaving guest's nation. Actions, productions and labels are
 // in net_sync_apply.cpp.
 #include "net/net_sync.h"
+#include "model/ui_notices.h"
+#include "model/ui_windows.h"
 
 #include <cstring>
 #include <ctime>
@@ -13,7 +15,6 @@
 #include "model/economy.h"
 #include "model/game_commands.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/labels.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
@@ -231,7 +232,7 @@ int ShowNetWaitDialog()
 {
     if (IsLocalGameMode() || !IsWaitPending())
         return 0;
-    GetGameUi()->ShowNetWaitNotice();
+    GameNotices()->ShowNetWaitNotice();
     return 1;
 }
 
@@ -353,7 +354,7 @@ void OnNetPhaseChange(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t 
     h->phase = phase;
     h->turn = turn;
     RunGuestPhase(phase);
-    GetGameUi()->BroadcastPhaseChanged(nextNation, newRound);
+    GameWindows()->BroadcastPhaseChanged(nextNation, newRound);
     SetNetBusy(kNetBusyPhase, 0);
     FinishNetGameIfOver();
 }
@@ -478,9 +479,9 @@ int HandOverLeftNation(uint32_t slot)
     if (current && IsHostHere()) {
         SetComputerActingFlag(false);
         SetTurnStepPending(true);
-        GetGameUi()->StartNextTurn();
+        GameWindows()->StartNextTurn();
     }
-    GetGameUi()->RefreshChildWindows();
+    GameWindows()->RefreshChildWindows();
     return 1;
 }
 

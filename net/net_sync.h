@@ -28,7 +28,7 @@
 //
 // Everything here runs on the main thread (the network notifications are
 // handed over synchronously). No Win32: the waiting dialog is shown through
-// the game UI port (GameUiPort::ShowNetWaitNotice).
+// the game UI port (GameNoticesPort::ShowNetWaitNotice).
 #pragma once
 
 #include <cstdint>

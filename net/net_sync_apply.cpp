@@ -8,11 +8,11 @@
 #include "model/economy.h"
 #include "model/game_commands.h"
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/labels.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
 #include "model/production.h"
+#include "model/ui_map_view.h"
 #include "net/net_game.h"
 #include "net/net_sync.h"
 #include "net/net_sync_internal.h"
@@ -595,7 +595,7 @@ void OnNetLabel(const LabelChangeRecord* record)
             return;
     }
     ApplyLabelRecord(NETMSG_LABEL_CHANGE, *record);
-    GetGameUi()->RedrawMapView();
+    GameMapView()->RedrawMapView();
 }
 
 // A guest's label change: its own nation's group; applied here, then passed on.
@@ -614,12 +614,12 @@ void OnNetLabelHost(const LabelChangeRecord* record, uint32_t senderSlot)
     }
     if (!ApplyLabelRecord(NETMSG_LABEL_CHANGE_TO_HOST, *record))
         return;
-    GetGameUi()->RedrawMapView();
+    GameMapView()->RedrawMapView();
     char comment[kLabelCommentBytes] = {};
     std::memcpy(comment, record->comment, sizeof comment - 1);
     const LabelHex hex = {record->x, record->y};
     SendNetLabelChange(record->isHexLabel, record->slot, record->target,
                        comment[0] ? comment : nullptr, record->terrain,
                        record->x < kMapSize ? &hex : nullptr, record->extra);
-    GetGameUi()->RedrawMapView();
+    GameMapView()->RedrawMapView();
 }

@@ -3,7 +3,7 @@
 // confirming click, clear), the movement range at a hex and the selection
 // record. The defaults are the game's own routines; tests install scripted
 // ones. (The command window's buttons are pressed through the game UI port,
-// GameUiPort::PressCommandButton; the network send of a computer nation's
+// GameWindowsPort::PressCommandButton; the network send of a computer nation's
 // action is NetPlayHooks::SendNetUnitAction.)
 #pragma once
 

@@ -1,10 +1,11 @@
 // The action record, its setters, the executors and the wire form.
 #include "think/party_action.h"
+#include "model/ui_map_view.h"
+#include "model/ui_windows.h"
 
 #include <cstring>
 
 #include "model/game_data.h"
-#include "model/game_ui_port.h"
 #include "model/movement.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
@@ -37,7 +38,7 @@ unsigned PartyOnHex(int x, int y)
 
 void CursorTo(int x, int y)
 {
-    GetGameUi()->SetCursorHex(x, y, 0);
+    GameMapView()->SetCursorHex(x, y, 0);
 }
 
 // Position of the action's party, (-1, -1) for an empty id.
@@ -79,7 +80,7 @@ void StoreSelectionResults(PartyAction* action)
 void CancelUncommittedOrder()
 {
     for (int tries = 0; tries < 3 && Selection()->moveState != kMoveStateNone; ++tries)
-        GetGameUi()->PressCommandCancel();
+        GameWindows()->PressCommandCancel();
 }
 
 void FinishKind(PartyAction* action)
@@ -126,13 +127,13 @@ void ExecuteTargetKind(PartyAction* action, int button)
         CursorTo(dx, dy);
         gThinkExecutorHooks.OnDestinationClick(PartyOnHex(dx, dy), dx, dy);
         if (IsGameGoingOn())
-            GetGameUi()->PressCommandButton(button);
+            GameWindows()->PressCommandButton(button);
         if (IsGameGoingOn() && ButtonTook(button)) {
             CursorTo(tx, ty);
             gThinkExecutorHooks.OnConfirmClick(PartyOnHex(tx, ty), tx, ty);
         }
     } else {
-        GetGameUi()->PressCommandButton(button);
+        GameWindows()->PressCommandButton(button);
         if (IsGameGoingOn() && ButtonTook(button)) {
             CursorTo(tx, ty);
             gThinkExecutorHooks.OnDestinationClick(PartyOnHex(tx, ty), tx, ty);
@@ -156,7 +157,7 @@ void ExecuteInPlaceKind(PartyAction* action, int button)
         gThinkExecutorHooks.OnDestinationClick(PartyOnHex(x, y), x, y);
     }
     if (IsGameGoingOn())
-        GetGameUi()->PressCommandButton(button);
+        GameWindows()->PressCommandButton(button);
     if (IsGameGoingOn())
         gThinkExecutorHooks.OnConfirmClick(PartyOnHex(x, y), x, y);
     FinishKind(action);
@@ -164,7 +165,7 @@ void ExecuteInPlaceKind(PartyAction* action, int button)
 
 void CloseThinkingWindow()
 {
-    GetGameUi()->UpdateThinkProgress(-1);
+    GameWindows()->UpdateThinkProgress(-1);
 }
 
 void ExecuteEndOfTurn()
@@ -195,7 +196,7 @@ void ExecuteEndOfTurn()
     SetComputerActingFlag(false);
     // A game that ended inside this turn gets no next turn step.
     if (goingOn)
-        GetGameUi()->StartNextTurn();
+        GameWindows()->StartNextTurn();
 }
 
 // Runs the executor of a kind 0-6; false for any other kind.
@@ -448,7 +449,7 @@ void ExecuteThinkAction(PartyAction* action)
         gNetPlayHooks.SendNetUnitAction(action);
         gThinkExecutorHooks.ClearSelection(1);
     }
-    GetGameUi()->RedrawMapView();
+    GameMapView()->RedrawMapView();
 }
 
 void ExecutePartyActionRecord(PartyAction* action)
@@ -462,7 +463,7 @@ void ExecutePartyActionRecord(PartyAction* action)
     }
     if (RunKind(action))
         gThinkExecutorHooks.ClearSelection(1);
-    GetGameUi()->RedrawMapView();
+    GameMapView()->RedrawMapView();
 }
 
 void PackPartyAction(const PartyAction* a, uint8_t bytes[kPartyActionBytes])

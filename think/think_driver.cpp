@@ -1,10 +1,10 @@
 // The think driver: context set-up, target choice and the idle-step loop.
 #include "think/think_driver.h"
+#include "model/ui_windows.h"
 
 #include "model/alliance.h"
 #include "model/game_data.h"
 #include "model/game_random.h"
-#include "model/game_ui_port.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
 #include "think/party_action.h"
@@ -346,6 +346,6 @@ int ThinkIdleStep()
 {
     const int progress = StepThink();
     if (!gStepEndedTurn)
-        GetGameUi()->UpdateThinkProgress(progress);
+        GameWindows()->UpdateThinkProgress(progress);
     return progress;
 }

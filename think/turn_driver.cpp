@@ -1,11 +1,11 @@
 // The turn driver: the phases that wait for a person or the computer player,
 // and the turn step that runs them.
 #include "think/turn_driver.h"
+#include "model/ui_windows.h"
 
 #include "model/economy.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
-#include "model/game_ui_port.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
 #include "think/think_driver.h"
@@ -26,7 +26,7 @@ int StartThinkForAction()
     if (!StartThinkProgram(GetReachGrid(), GetWorkArea() + kThinkWorkGridOffset))
         return 1;
     SetComputerActingFlag(true);
-    GetGameUi()->OpenThinkingWindow();
+    GameWindows()->OpenThinkingWindow();
     return 0;
 }
 
@@ -73,7 +73,6 @@ int RunProductionPhase(unsigned nation)
 
 int RunTurnPhase(unsigned phase)
 {
-    GameUiPort* ui = GetGameUi();
     if (GetPhaseState() == kPhaseStateNoGame)
         return 0;
     unsigned nation = Header()->currentNation;
@@ -81,8 +80,8 @@ int RunTurnPhase(unsigned phase)
         return 1;
     switch (phase) {
     case kPhaseTurnStart:
-        if (!ui->IsAppActive() && IsNationPlayedHere(nation))
-            ui->RestoreMainTitle();
+        if (!GameWindows()->IsAppActive() && IsNationPlayedHere(nation))
+            GameWindows()->RestoreMainTitle();
         return BeginNationTurn();
     case kPhaseUpkeep:
         StartTurnPartyUpkeep();
@@ -121,22 +120,21 @@ void RunTurnStep()
     if (gTurnStepRunning)
         return;
     gTurnStepRunning = true;
-    GameUiPort* ui = GetGameUi();
     if (IsLocalGameMode()) {
         while (IsFrameRunning()) {
-            if (!ui->PumpPendingMessages() || !IsFrameRunning())
+            if (!GameWindows()->PumpPendingMessages() || !IsFrameRunning())
                 break;
             // The game-over handler closes the game; nothing is left to run.
             if (GetGameOverFlag() || GetPhaseState() != kPhaseStateGameRunning)
                 break;
-            ui->NotifyToolPhase();
+            GameWindows()->NotifyToolPhase();
             if (RunCurrentTurnPhase() == 0)
                 break;
             NextPhase();
         }
     } else if (gNetPlayHooks.IsSessionHost() && !gNetPlayHooks.IsNetWaiting() &&
                !GetGameOverFlag()) {
-        ui->NotifyToolPhase();
+        GameWindows()->NotifyToolPhase();
         int finished = RunCurrentTurnPhase();
         const GameHeader* h = Header();
         gNetPlayHooks.SendNetPhaseChange(h->currentNation, h->phase, h->turn);

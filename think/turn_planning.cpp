@@ -1,5 +1,6 @@
 // Turn and production planning of the computer player.
 #include "think/turn_planning.h"
+#include "model/ui_windows.h"
 
 #include <cstring>
 
@@ -7,7 +8,6 @@
 #include "model/game_commands.h"
 #include "model/game_data.h"
 #include "model/game_random.h"
-#include "model/game_ui_port.h"
 #include "model/movement.h"
 #include "model/nation_status.h"
 #include "model/production.h"
@@ -614,7 +614,7 @@ void PlanNationTurn()
     gPlanner.queueCount = 0;
     BuildProductionQueue();
     ProduceQueue();
-    GetGameUi()->RefreshChildWindows();
+    GameWindows()->RefreshChildWindows();
 }
 
 void PlanComputerTurn(ReachCell* reachGrid, uint8_t* workGrid)

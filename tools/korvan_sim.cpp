@@ -303,7 +303,6 @@ public:
     // A computer nation asked to surrender always refuses: it fights on.
     int ShowSurrender(int, unsigned, unsigned) override { return 0; }
     int SaveGameCommand(int) override { return 1; }
-    int CheckVictoryLabelPasted(int) override { return 1; }
 };
 
 uint32_t FixedBattleClock()

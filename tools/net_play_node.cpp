@@ -323,7 +323,7 @@ unsigned PartyOnHexAt(int x, int y)
 void Person::Click(int x, int y)
 {
     const unsigned party = PartyOnHexAt(x, y);
-    GetGameUi()->SetCursorHex(x, y, 0);
+    GameMapView()->SetCursorHex(x, y, 0);
     if (SelectParty(party, x, y)) {
         CalcPartyMoveRangeAt(party, x, y);
         return;
@@ -360,8 +360,8 @@ void Person::Act()
         if (!IsHexOnMap(p.x, p.y))
             continue;
         // The picker's choice: the cursor on the party's hex, then the party.
-        GetGameUi()->SetCursorHex(p.x, p.y, 0);
-        GetGameUi()->SetCursorParty(id);
+        GameMapView()->SetCursorHex(p.x, p.y, 0);
+        GameMapView()->SetCursorParty(id);
         if (SelectParty(id, p.x, p.y)) {
             CalcPartyMoveRangeAt(id, p.x, p.y);
             party = id;
@@ -479,7 +479,7 @@ void Person::Produce()
     cursorSet = true;
     cursorX = site.x;
     cursorY = site.y;
-    GetGameUi()->SetCursorHex(site.x, site.y, 0);
+    GameMapView()->SetCursorHex(site.x, site.y, 0);
     if (CheckCursorBuildingForProduction() != 1) {
         cursorSet = false;
         return;
@@ -655,7 +655,8 @@ public:
 };
 
 // The headless game: every box answers OK, the replenish question yes, the
-// computer refuses to surrender, the victory-label check passes. Message 1135
+// computer refuses to surrender (the victory-label check is the game's own,
+// its boxes answer OK as the others). Message 1135
 // marks the turn step pending for the network idle step, as the main frame
 // does in a network game; a production goes to the other machines.
 class HeadlessUi : public GameUiPort {
@@ -696,20 +697,6 @@ public:
         const uint32_t pick = gPerson.random.Below(count + 1);
         return pick < count ? carriers[pick] : 255;
     }
-    // As the map view does: in a network game the side this machine plays
-    // is the one the map shows (its target marks included), and the fog is
-    // computed afresh. The viewing nation is the map view's own state: the
-    // hashes leave it out (HashedGame).
-    void ResetViewingNation(int) override
-    {
-        GameHeader* h = GetGameHeader();
-        if (!h)
-            return;
-        const unsigned own = GetOwnNetworkNation();
-        if (!IsLocalGameMode() && own < static_cast<unsigned>(kNationCount))
-            h->viewingNation = static_cast<uint8_t>(own + 1);
-        RecomputeFog();
-    }
     void SetCursorHex(int x, int y, int) override
     {
         cursorX = x;
@@ -734,7 +721,6 @@ public:
         return gPerson.random.Below(3) == 0;
     }
     int SaveGameCommand(int) override { return 1; }
-    int CheckVictoryLabelPasted(int) override { return 1; }
     void SetSelectedFilePath(const char* path) override { selected = path ? path : ""; }
     const char* GetSelectedFilePath() override { return selected.c_str(); }
     int BuildMapImages(const char*, int) override { return 1; }

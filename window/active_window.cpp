@@ -1,8 +1,8 @@
 // The activation state of the program (see active_window.h). The main frame
 // is the one the child window manager keeps.
 #include "window/active_window.h"
+#include "model/ui_sound.h"
 
-#include "model/game_ui_port.h"
 #include "window/child_windows.h"
 
 namespace {
@@ -46,10 +46,10 @@ void OnActivateApp(bool active)
         return;
     gActivation.appActive = active;
     if (!active) {
-        GetGameUi()->StopMusic();
+        GameSound()->StopMusic();
     } else {
-        GetGameUi()->PlayNationMusic();
-        GetGameUi()->ResumeMusic();
+        GameSound()->PlayNationMusic();
+        GameSound()->ResumeMusic();
     }
 }
 

@@ -471,6 +471,34 @@ TEST_F(VictoryLabelTest, LastLabelBrokenAnnexesTheNation)
     EXPECT_EQ(B(kRedCity).owner, 1);
 }
 
+// In a network game the breach notice shows only on a machine whose nation
+// sees the label's hex; the label breaks and the nation falls on every one.
+TEST_F(VictoryLabelTest, NetworkBreachNoticeOnlyWhereTheHexIsSeen)
+{
+    const NetPlayHooks saved = gNetPlayHooks;
+    gNetPlayHooks.GetOwnPlayerIndex = [] { return uint32_t{0}; };
+    const unsigned slot = MakeLabelSlot(1, kLabelKindVictory, 0);
+    struct Case {
+        const char* what;
+        uint8_t visibility;
+        bool shown;
+    } const cases[] = {{"green sees the hex", 0x04, true}, {"only red sees it", 0x02, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        GetGameModeBlock()->localGame = 0;
+        GetNationTable()[2].controller = kControllerNetwork + 0; // this machine plays green
+        GetMapHex(20, 20)->visibility = c.visibility;
+        ui.calls.clear();
+        DestroyRedParty();
+        EXPECT_EQ(GetLabelTable()[slot].broken, 1);
+        EXPECT_EQ(ui.Saw("broken:" + std::to_string(slot)), c.shown);
+        EXPECT_EQ(GetNationTable()[1].defeatedTurn, 12);
+    }
+    gNetPlayHooks = saved;
+}
+
 TEST_F(VictoryLabelTest, AnotherLiveLabelKeepsTheNation)
 {
     AddParty(45, 22, 22);

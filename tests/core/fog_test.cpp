@@ -481,4 +481,41 @@ TEST_F(NationStatusTest, ShareResultWithAllies)
     EXPECT_EQ(more[2], kResultUndecided) << "outside the mask and defeated";
 }
 
+// The nation the map shows at a turn's start: a person's current nation in a
+// local game, this machine's nation in a network game, else as it was; the
+// fog afresh every time, the map drawn again when asked.
+TEST_F(NationStatusTest, ResetViewingNationFollowsWhoPlaysHere)
+{
+    struct Case {
+        const char* what;
+        bool local;
+        uint8_t currentController;
+        uint32_t ownSlot;
+        int redraw;
+        uint8_t viewing;
+    } const cases[] = {
+        {"local, a person's nation", true, kControllerHuman, 0xFFFFFFFFu, 1, 2},
+        {"local, the computer's nation", true, kControllerComputer, 0xFFFFFFFFu, 0, 4},
+        {"network, this machine's nation", false, kControllerNetwork + 1, 0, 1, 3},
+        {"network, no nation here", false, kControllerNetwork + 1, 2, 0, 4},
+    };
+    for (const Case& c : cases) {
+        GetGameModeBlock()->localGame = c.local ? 1 : 0;
+        GetGameHeader()->currentNation = 2;
+        GetGameHeader()->viewingNation = 4;
+        GetNationTable()[1].controller = c.currentController;
+        GetNationTable()[2].controller = kControllerNetwork + 0; // slot 0 plays nation 3
+        gOwnSlot = c.ownSlot;
+        GetMapHex(0, 0)->visibility = 0x0F; // nobody's sight reaches it
+        ui.calls.clear();
+        ResetViewingNation(c.redraw);
+        EXPECT_EQ(GetGameHeader()->viewingNation, c.viewing) << c.what;
+        EXPECT_EQ(GetMapHex(0, 0)->visibility & 0x0F, 0) << c.what << ": the fog afresh";
+        EXPECT_EQ(ui.calls,
+                  c.redraw ? std::vector<std::string>{"redraw"} : std::vector<std::string>{})
+            << c.what;
+    }
+    GetGameModeBlock()->localGame = 1;
+}
+
 } // namespace

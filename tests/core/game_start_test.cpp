@@ -42,7 +42,6 @@ struct RecordingUi : GameUiPort {
     }
     void StartNextTurn() override { Add("1135"); }
     void ShowGameWindows(int show) override { Add("show" + std::to_string(show)); }
-    void ResetViewingNation(int) override { Add("viewing"); }
     void ScrollToHex(int x, int y, int force) override
     {
         Add("scroll" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(force));
@@ -367,10 +366,11 @@ TEST_F(GameStartTest, OpeningAMapStartsANewGame)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(GetNationTable()[i].musicTrack, i);
     EXPECT_EQ(GetBuildingTable()[2].kind, kBuildingCity);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"close", "conditions0", "images:C:\\maps\\a.ktm",
-                                                  "zoom", "geometry48,32", "title1", "labelGrid",
-                                                  "resetCursor", "viewing", "viewTitle", "open5",
-                                                  "defaults", "scroll5,5,1", "1135"}));
+    EXPECT_EQ(ui.calls,
+              (std::vector<std::string>{"close", "conditions0", "images:C:\\maps\\a.ktm", "zoom",
+                                        "geometry48,32", "title1", "labelGrid", "resetCursor",
+                                        "viewTitle", "open5", "defaults", "scroll5,5,1", "1135"}));
+    EXPECT_EQ(h->viewingNation, 1) << "the map shows the first nation, a person's";
     EXPECT_EQ(GetGameModeBlock()->localGame, 1u);
     EXPECT_EQ(ui.phaseWordAtCursorReset, kPhaseStateGameRunning) << "set before the windows open";
     EXPECT_TRUE(GetGameFlag());

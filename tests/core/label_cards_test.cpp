@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/label_cards.h"
 
@@ -173,6 +174,57 @@ TEST_F(LabelCardsTest, VictoryLabelCheckByTurn)
     EXPECT_STREQ(GetVictoryLabelCheckMessage(kVictoryCheckRefuse),
                  "勝利条件ラベルを自国の建物に貼り付けてください。");
     EXPECT_EQ(GetVictoryLabelCheckMessage(kVictoryCheckPass), nullptr);
+}
+
+// The check itself is the core's: only its boxes go to the notices, here a
+// port of that one concern installed on its own.
+struct VictoryNotices : GameNoticesPort {
+    std::vector<std::string> calls;
+    int ShowMessageBox(const char* text, const char* caption, unsigned style, int owner) override
+    {
+        calls.push_back(std::string(caption) + "|" + text + "|" + std::to_string(style) + "|" +
+                        std::to_string(owner));
+        return kIdOk;
+    }
+    int ShowSurrender2(int owner, unsigned nation) override
+    {
+        calls.push_back("surrender:" + std::to_string(nation) + "|" + std::to_string(owner));
+        return 1;
+    }
+};
+
+TEST_F(LabelCardsTest, VictoryLabelCheckShowsItsBoxesThroughTheNotices)
+{
+    VictoryNotices notices;
+    GameNoticesPort* previous = SetGameNotices(&notices);
+    GetGameModeBlock()->localGame = 0;
+    GetGameHeader()->victoryLabelTarget = 0;
+    GetNationTable()[0].controller = kControllerNetwork;
+    const std::string remind =
+        "Korvan II|次のターン終了までに勝利条件ラベルを自国の部隊に貼り付けてください。|0|3";
+    const std::string refuse = "Korvan II|勝利条件ラベルを自国の部隊に貼り付けてください。|0|3";
+    struct Case {
+        const char* what;
+        int turn, atTurnEnd, used, allows;
+        std::string shown;
+    } cases[] = {
+        {"turn 8", 8, 1, 0, 1, ""},
+        {"turn 9, reminded", 9, 0, 0, 1, remind},
+        {"turn 10, refused", 10, 0, 0, 0, refuse},
+        {"turn 10, turn end", 10, 1, 0, 0, "surrender:1|1"},
+        {"turn 10, label stuck", 10, 1, 1, 1, ""},
+    };
+    for (const Case& c : cases) {
+        notices.calls.clear();
+        GetGameHeader()->turn = static_cast<uint8_t>(c.turn);
+        GetLabelTable()[8].target = c.used ? 1 : kLabelTargetFree;
+        EXPECT_EQ(CheckVictoryLabelPasted(c.atTurnEnd), c.allows) << c.what;
+        EXPECT_EQ(notices.calls,
+                  c.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.shown})
+            << c.what;
+    }
+    EXPECT_TRUE(ui.calls.empty()) << "the other concerns' port saw nothing";
+    SetGameNotices(previous);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
+#include "model/labels.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
 #include "think/think_driver.h"
@@ -23,7 +24,6 @@ struct RecordingUi : GameUiPort {
     int pumps = 0;
     int pumpsBeforeQuit = -1; // -1: never quits
     bool active = true;
-    int labelPasted = 1;
     std::function<void()> onPump;
     std::function<void()> onNextTurn;
 
@@ -63,7 +63,6 @@ struct RecordingUi : GameUiPort {
     void PlayNationMusic() override { Add("nationMusic"); }
     void ResumeMusic() override { Add("resumeMusic"); }
     void ShowGameWindows(int show) override { Add("show" + std::to_string(show)); }
-    void ResetViewingNation(int) override { Add("viewing"); }
     void ScrollToHex(int x, int y, int force) override
     {
         Add("scroll" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(force));
@@ -75,10 +74,15 @@ struct RecordingUi : GameUiPort {
         return 0;
     }
     void OpenThinkingWindow() override { Add("thinking"); }
-    int CheckVictoryLabelPasted(int atTurnEnd) override
+    int ShowMessageBox(const char*, const char* caption, unsigned, int owner) override
     {
-        Add("label" + std::to_string(atTurnEnd));
-        return labelPasted;
+        Add(std::string("box:") + caption + "," + std::to_string(owner));
+        return kIdOk;
+    }
+    int ShowSurrender2(int owner, unsigned nation) override
+    {
+        Add("surrender" + std::to_string(nation) + "," + std::to_string(owner));
+        return 1;
     }
     void SetCursorHex(int x, int y, int) override
     {
@@ -467,10 +471,13 @@ TEST_F(PhaseTest, BeginNationTurnOfANationPlayedHere)
     capital.vision = 1;
     CountThreeBuildings(1);
     ui.active = false;
+    GetGameHeader()->turn = 2; // the market price shows from turn 2 on
+    GetGameHeader()->viewingNation = 2;
     EXPECT_EQ(RunTurnPhase(0), 1);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"title", "stopMusic", "wait", "resetCursor",
-                                                  "viewing", "scroll12,9,1", "refresh", "tool",
-                                                  "price1", "show1", "nationMusic"}));
+    EXPECT_EQ(ui.calls,
+              (std::vector<std::string>{"title", "stopMusic", "wait", "resetCursor", "scroll12,9,1",
+                                        "refresh", "tool", "price1", "show1", "nationMusic"}));
+    EXPECT_EQ(GetGameHeader()->viewingNation, 1) << "the map shows the nation played here";
     EXPECT_EQ(+GetPartyTable()[0].flags, kPartyFought) << "moved flag cleared";
     EXPECT_EQ(+GetPartyTable()[40].flags, kPartyActed) << "another nation's party untouched";
     EXPECT_EQ(GetMapHex(13, 9)->visibility & 0x0F, 1) << "fog recomputed";
@@ -480,9 +487,13 @@ TEST_F(PhaseTest, BeginNationTurnOfANationPlayedHere)
 TEST_F(PhaseTest, BeginNationTurnOfAnotherMachinesNationHidesTheWindows)
 {
     GetSettings()->torvel = 1;
+    GetGameHeader()->turn = 2;
+    GetGameHeader()->viewingNation = 3;
     EXPECT_EQ(RunTurnPhase(0), 1);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"stopMusic", "resetCursor", "show0", "viewing",
-                                                  "tool", "price1", "nationMusic", "resumeMusic"}));
+    // Nor does it show the market price, nor take the map's view.
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"stopMusic", "resetCursor", "show0", "tool",
+                                                  "nationMusic", "resumeMusic"}));
+    EXPECT_EQ(GetGameHeader()->viewingNation, 3);
 }
 
 TEST_F(PhaseTest, EndingPhasesInALocalGame)
@@ -516,6 +527,9 @@ TEST_F(PhaseTest, EndingPhasesInALocalGame)
 
 TEST_F(PhaseTest, EndingPhasesInANetworkGame)
 {
+    // From turn 10 a nation without its victory label (card 1 of the
+    // victory kind, slot 8 for nation 1) surrenders at its turn end.
+    GetGameHeader()->victoryLabels = 1;
     struct Case {
         const char* what;
         int host;
@@ -524,43 +538,47 @@ TEST_F(PhaseTest, EndingPhasesInANetworkGame)
         const char* net;
         int hidden;
     } cases[] = {
-        {"guest ends its turn", 0, 1, "1/5/3", "request1,6", 1},
-        {"guest surrenders", 0, 0, "1/5/3", "request17,6", 0},
-        {"host ends its turn", 1, 1, "2/0/3", "send2,0,3", 1},
-        {"host surrenders", 1, 0, "2/0/3", "send18,0,3", 0},
+        {"guest ends its turn", 0, 1, "1/5/10", "request1,6", 1},
+        {"guest surrenders", 0, 0, "1/5/10", "request17,6", 0},
+        {"host ends its turn", 1, 1, "2/0/10", "send2,0,10", 1},
+        {"host surrenders", 1, 0, "2/0/10", "send18,0,10", 0},
     };
     for (const Case& c : cases) {
         SetNetworkGame(0, c.host);
         SetController(1, kControllerNetwork + 0);
         SetController(2, kControllerNetwork + 1);
-        SetState(1, 5, 3);
-        ui.labelPasted = c.labelPasted;
+        SetState(1, 5, 10);
+        GetLabelTable()[8].target = c.labelPasted ? 1 : kLabelTargetFree;
         ui.calls.clear();
         gNetSent.clear();
         EndTurnPhase();
         EXPECT_EQ(State(), c.after) << c.what;
         EXPECT_EQ(gNetSent, (std::vector<std::string>{c.net})) << c.what;
-        EXPECT_EQ(ui.Count("label1"), 1) << c.what;
+        EXPECT_EQ(ui.Count("surrender1,1"), c.labelPasted ? 0 : 1) << c.what;
+        EXPECT_EQ(ui.Count("box:Korvan II,3"), 0) << c.what;
         EXPECT_EQ(ui.Count("show0"), c.hidden) << c.what;
         EXPECT_EQ(ui.Count("1135"), 1) << c.what;
     }
 
-    // The action phase: the reminder's answer does not stop the command.
+    // The action phase: the refusal's box does not stop the command.
+    GetLabelTable()[8].target = kLabelTargetFree;
     AddAircraft(3);
     SetNetworkGame(0, 0);
-    SetState(1, 4, 3);
-    ui.labelPasted = 0;
+    SetState(1, 4, 10);
+    ui.calls.clear();
     gNetSent.clear();
     EndActionPhase();
-    EXPECT_EQ(State(), "1/5/3");
+    EXPECT_EQ(State(), "1/5/10");
     EXPECT_EQ(gNetSent, (std::vector<std::string>{"request1,5"}));
+    EXPECT_EQ(ui.Count("box:Korvan II,3"), 1) << "the refusal over the tool window";
+    EXPECT_EQ(ui.Count("surrender1,1"), 0);
     EXPECT_EQ(FuelBurns(3), 0) << "a guest burns fuel with its request";
 
     gHost = 1;
-    SetState(1, 4, 3);
+    SetState(1, 4, 10);
     gNetSent.clear();
     EndActionPhase();
-    EXPECT_EQ(gNetSent, (std::vector<std::string>{"send1,5,3"}));
+    EXPECT_EQ(gNetSent, (std::vector<std::string>{"send1,5,10"}));
     EXPECT_EQ(FuelBurns(3), 1);
 }
 
@@ -593,7 +611,7 @@ TEST_F(PhaseTest, TheTurnStepCannotBeReEntered)
     AddParty(40, 8, 8, 0);
     RunTurnStep();
     EXPECT_EQ(State(), "2/4/3");
-    EXPECT_EQ(ui.Count("price2"), 1) << "nation 2's turn began once";
+    EXPECT_EQ(ui.Count("stopMusic"), 1) << "nation 2's turn began once";
     EXPECT_EQ(Upkeeps(40), 1);
 }
 

@@ -263,7 +263,7 @@ protected:
         ScrollToHex(x_, y_, 1);
         ASSERT_EQ(SelectParty(blue_, x_, y_), 1);
         CalcPartyMoveRangeAt(blue_, x_, y_);
-        GetGameUi()->ShowCommandWindow(1);
+        GameWindows()->ShowCommandWindow(1);
     }
 
     // Moves the selected party to an empty neighbour (direction d).
@@ -276,7 +276,7 @@ protected:
         ASSERT_EQ(gSelection.moveState, kMoveStateMoved);
         movedX_ = nx;
         movedY_ = ny;
-        GetGameUi()->ShowCommandWindow(1);
+        GameWindows()->ShowCommandWindow(1);
     }
 
     void ClickButton(int id) { SendMessageA(GetDlgItem(command_, id), BM_CLICK, 0, 0); }

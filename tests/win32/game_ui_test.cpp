@@ -5,6 +5,7 @@
 
 #include "frame/win32_game_ui.h"
 #include "model/game_data.h"
+#include "window/child_windows.h"
 
 namespace {
 
@@ -32,9 +33,39 @@ TEST(Win32GameUi, MemoryErrorBoxHasNoOwner)
     EXPECT_EQ(gLastBox, "ERROR|Memory Error|0");
     EXPECT_EQ(gLastOwner, nullptr);
 
-    EXPECT_EQ(GetGameUi()->ShowMessageBox("a", "b", kMbYesNo, 1), IDOK);
+    EXPECT_EQ(GameNotices()->ShowMessageBox("a", "b", kMbYesNo, 1), IDOK);
     EXPECT_EQ(gLastOwner, owner);
 
+    DestroyWindow(owner);
+    SetGameUiOwnerWindow(nullptr);
+    SetGameUi(old);
+    SetMessageBoxHook(nullptr);
+}
+
+// A box over the tool window (the victory-label reminder) has the main window
+// as owner while the tool window is closed.
+TEST(Win32GameUi, ToolWindowBoxesFallBackToTheMainWindow)
+{
+    SetMessageBoxHook(RecordBox);
+    GameUiPort* old = SetGameUi(GetWin32GameUi());
+    HWND owner = CreateWindowA("STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+    SetGameUiOwnerWindow(owner);
+    HWND keptTool = GetChildWindow(kChildTool);
+    SetChildWindowHandle(kChildTool, nullptr);
+
+    EXPECT_EQ(GameNotices()->ShowMessageBox("a", "b", kMbOk, kOwnerToolWindow), IDOK);
+    EXPECT_EQ(gLastOwner, owner);
+    HWND tool = CreateWindowA("STATIC", "tool", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+    SetChildWindowHandle(kChildTool, tool);
+    EXPECT_EQ(GameNotices()->ShowMessageBox("a", "b", kMbOk, kOwnerToolWindow), IDOK);
+    EXPECT_EQ(gLastOwner, tool);
+    EXPECT_EQ(GameNotices()->ShowMessageBox("a", "b", kMbOk, kOwnerMainWindow), IDOK);
+    EXPECT_EQ(gLastOwner, owner);
+
+    SetChildWindowHandle(kChildTool, keptTool);
+    DestroyWindow(tool);
     DestroyWindow(owner);
     SetGameUiOwnerWindow(nullptr);
     SetGameUi(old);

@@ -392,6 +392,8 @@ TEST_F(LabelWindowTest, CommentDialogEditsTheCard)
 
 TEST_F(LabelWindowTest, VictoryLabelCheckAtTurnsNineAndTen)
 {
+    // The core's check shows its boxes through the program's notices.
+    GameUiPort* previousUi = SetGameUi(GetWin32GameUi());
     GetGameModeBlock()->localGame = 0;
     GetGameHeader()->victoryLabels = 1;
     GetGameHeader()->victoryLabelTarget = 0;
@@ -412,6 +414,7 @@ TEST_F(LabelWindowTest, VictoryLabelCheckAtTurnsNineAndTen)
     GetLabelTable()[8].target = 0;
     EXPECT_EQ(CheckVictoryLabelPasted(1), 1);
     EXPECT_EQ(gDialogs.size(), 1u);
+    SetGameUi(previousUi);
 }
 
 TEST_F(LabelWindowTest, LocalVictoryCardsScreenshot)

@@ -248,7 +248,6 @@ public:
     int OpenChildWindow(int index) override { return ::OpenChildWindow(index); }
     void ScrollToHex(int x, int y, int force) override { ::ScrollToHex(x, y, force); }
     void RedrawMapView() override { ::RedrawMapView(); }
-    void ResetViewingNation(int redraw) override { ::ResetViewingNation(redraw); }
     void SetCursorHex(int x, int y, int refresh) override { ::SetCursorHex(x, y, refresh); }
     void SetCursorParty(unsigned party) override { ::SetCursorParty(party); }
     void ResetMapCursor() override { ClearMapCursor(); }

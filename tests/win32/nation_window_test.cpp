@@ -19,6 +19,7 @@
 #include "model/game_data.h"
 #include "model/move_selection.h"
 #include "model/nation_status.h"
+#include "model/phases.h"
 #include "program_test_support.h"
 #include "tests/support/window_shot.h"
 #include "window/child_windows.h"
@@ -265,7 +266,10 @@ TEST_F(NationWindowTest, MarketPriceOnlyForThisMachinesPeopleFromTurnTwo)
         GetGameHeader()->turn = c.turn;
         GetNationTable()[0].controller = c.controller;
         EXPECT_EQ(ShouldShowMarketPrice(1), c.shown) << int(c.controller) << " " << int(c.turn);
-        EXPECT_EQ(ShowMarketPrice(frame_, 1), c.shown ? 1 : 0);
+        // The turn start asks for the dialog only when the rule says so.
+        if (ShouldShowMarketPrice(1)) {
+            EXPECT_EQ(ShowMarketPrice(frame_, 1), 1);
+        }
         EXPECT_EQ(gDialogs.size(), c.shown ? 1u : 0u);
     }
     EXPECT_FALSE(ShouldShowMarketPrice(0));

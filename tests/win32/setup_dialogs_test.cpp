@@ -62,8 +62,8 @@ void RunScript(HWND dialog, const char* name)
 }
 
 struct RecordingPort : GameUiPort {
-    void ResetViewingNation(int redraw) override { resets.push_back(redraw); }
-    std::vector<int> resets;
+    void RedrawMapView() override { ++redraws; }
+    int redraws = 0;
 };
 
 std::string String(int id)
@@ -255,7 +255,7 @@ TEST_F(SetupDialogsTest, SetUpShowsEachNationAndWritesOnlyOnOk)
     EXPECT_EQ(nations[1].allianceMask, 0x2);
     EXPECT_EQ(nations[1].controller, kControllerComputer);
     EXPECT_EQ(nations[1].thinkLevel, 3);
-    EXPECT_EQ(port_.resets, std::vector<int>{1});
+    EXPECT_EQ(port_.redraws, 1) << "the view reset and drawn again";
 }
 
 TEST_F(SetupDialogsTest, SetUpRefusesTooFewPlayersAndCancelKeepsTheNations)
@@ -273,10 +273,13 @@ TEST_F(SetupDialogsTest, SetUpRefusesTooFewPlayersAndCancelKeepsTheNations)
         EXPECT_EQ(gBoxTexts[0], String(IDS_BAD_PLAYER_SETTING));
         EXPECT_TRUE(IsWindowVisible(dialog));
     };
+    GetGameHeader()->currentNation = 1;
+    GetGameHeader()->viewingNation = 4;
     EXPECT_EQ(OpenGameSetDialog(nullptr), 0);
     EXPECT_EQ(GetNationTable()[0].controller, kControllerHuman);
     EXPECT_EQ(GetNationTable()[1].controller, kControllerHuman);
-    EXPECT_EQ(port_.resets, std::vector<int>{0});
+    EXPECT_EQ(GetGameHeader()->viewingNation, 1) << "the view reset, not drawn";
+    EXPECT_EQ(port_.redraws, 0);
 }
 
 TEST_F(SetupDialogsTest, SpeakerPlaysTheShownNationsAnthemAfterStoppingTheMusic)

@@ -69,7 +69,6 @@ public:
     int OpenChildWindow(int index) override { return ::OpenChildWindow(index); }
     void ScrollToHex(int x, int y, int force) override { ::ScrollToHex(x, y, force); }
     void RedrawMapView() override { ::RedrawMapView(); }
-    void ResetViewingNation(int redraw) override { ::ResetViewingNation(redraw); }
     void SetCursorHex(int x, int y, int refresh) override { ::SetCursorHex(x, y, refresh); }
     void ResetMapCursor() override { ClearMapCursor(); }
 };
