@@ -217,6 +217,12 @@ size_t DpInbox::QueuedBytesFrom(DPID from)
     return 0;
 }
 
+size_t DpInbox::QueuedMessages()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return queue_.size();
+}
+
 void DpInbox::CountFrom(DPID from, size_t bytes, bool add)
 {
     for (size_t i = 0; i < queuedFrom_.size(); ++i) {

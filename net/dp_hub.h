@@ -79,6 +79,8 @@ public:
     uint32_t NextMessageSize();
     // The bytes of the messages from `from` that wait to be received.
     size_t QueuedBytesFrom(DPID from);
+    // How many messages wait to be received.
+    size_t QueuedMessages();
     // Forgets the queue, the local players and their data.
     void Clear();
 

@@ -714,6 +714,11 @@ uint32_t FakeNetwork::LastFlags(FakeDpOp op)
     return state_->lastFlags[static_cast<int>(op)];
 }
 
+size_t FakeNetwork::WaitingMessages(DirectPlay* object)
+{
+    return static_cast<FakeDirectPlay*>(object)->inbox.QueuedMessages();
+}
+
 namespace {
 
 FakeNetwork* gInstalledNetwork = nullptr;

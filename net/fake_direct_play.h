@@ -100,6 +100,10 @@ public:
     // its last call (0 for operations without flags).
     int CallCount(FakeDpOp op);
     uint32_t LastFlags(FakeDpOp op);
+    // How many messages wait for `object` (one of this network's objects) to
+    // receive them: a send is in the receiver's inbox when Send returns, so
+    // a test can tell what a receive thread has not taken in yet.
+    size_t WaitingMessages(DirectPlay* object);
 
 private:
     std::shared_ptr<FakeNetState> state_;

@@ -71,8 +71,9 @@ inline bool WaitForNet(const std::function<bool()>& done)
 }
 
 // "Host" hosts a session of four on the in-process network and "Ken" joins it
-// from the guest machine, which then knows its slot (1). Call it inside
-// ASSERT_NO_FATAL_FAILURE.
+// from the guest machine, which then knows its slot (1), and the host has
+// heard the guest's version (a host starts its game only then: a version
+// that comes later is dropped). Call it inside ASSERT_NO_FATAL_FAILURE.
 template <class Machine>
 void ConnectTestMachines(FakeNetwork& network, Machine& host, Machine& guest)
 {
@@ -81,6 +82,7 @@ void ConnectTestMachines(FakeNetwork& network, Machine& host, Machine& guest)
     ASSERT_NE(OpenTestSession(&guest.game, "Ken"), nullptr);
     ASSERT_TRUE(JoinTestSession(&guest.game, network.Sessions(), &guest.view));
     ASSERT_TRUE(WaitForNet([&] { return guest.game.GetOwnPlayerIndex() == 1; }));
+    ASSERT_TRUE(WaitForNet([&] { return host.game.versionHeard[1] != 0; }));
 }
 
 // The machine's slot and whether it hosts, as the play hooks report them to

@@ -826,9 +826,9 @@ public:
     {
         if (NetNotifyId(wParam) == NETMSG_BUSY_STATE)
             ++busyNotices;
-        if (holdFirst) {
+        if (holdId != 0 && holdId == NetNotifyId(wParam)) {
             held = true;
-            while (holdFirst)
+            while (holdId != 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (onHandOver)
@@ -845,8 +845,9 @@ public:
         return ids;
     }
     std::atomic<int> busyNotices{0};
-    // While set, a hand-over waits (held tells that one does).
-    std::atomic<bool> holdFirst{false};
+    // While set, the hand-over of a message with this id waits (held tells
+    // that one does); 0 lets it go on.
+    std::atomic<uint32_t> holdId{0};
     std::atomic<bool> held{false};
     // Runs in each hand-over (set before the messages come).
     std::function<void(uint32_t id)> onHandOver;
@@ -899,7 +900,23 @@ protected:
         NetSyncTest::TearDown();
     }
 
+    // The messages waiting in the machine's inbox, not yet taken in by its
+    // receive thread.
+    size_t Waiting(Node& node)
+    {
+        return network_.WaitingMessages(node.game.GetNetDirectPlayLink()->directPlay);
+    }
+    // Everything the guest has sent so far has been handled by the host: the
+    // answer to an echo, which the guest sends behind it, has come back.
+    bool HostHandledAllFromGuest()
+    {
+        const uint32_t token = ++echoToken_;
+        return host_->game.SendEchoRequest(1, 0, token) == 0 &&
+               WaitForNet([&] { return host_->game.echoValue[1] == token; });
+    }
+
     FakeNetwork network_;
+    uint32_t echoToken_ = 0;
     std::unique_ptr<Node> host_;
     std::unique_ptr<Node> guest_;
 };
@@ -908,14 +925,20 @@ TEST_F(NetSyncSessionTest, AGuestsBusyBitsReachTheHostOnlyOnTheirTransitions)
 {
     gNetGame = &guest_->game;
     BeGuest(1);
-    SetNetBusy(kNetBusyPhase, 1);
-    SetNetBusy(kNetBusyReplay, 1);
+    // The host takes in what each change sent before the next one comes, so
+    // that it would hear every message alone.
+    auto change = [&](unsigned bit, int on) {
+        SetNetBusy(bit, on);
+        return WaitForNet([&] { return Waiting(*host_) == 0; });
+    };
+    ASSERT_TRUE(change(kNetBusyPhase, 1));
+    ASSERT_TRUE(change(kNetBusyReplay, 1));
     ASSERT_TRUE(WaitForNet([&] { return IsNetPlayerWaiting(1) != 0; }));
-    SetNetBusy(kNetBusyPhase, 0);
-    SetNetBusy(kNetBusyReplay, 0);
+    ASSERT_TRUE(change(kNetBusyPhase, 0));
+    ASSERT_TRUE(change(kNetBusyReplay, 0));
     ASSERT_TRUE(WaitForNet([&] { return host_->sink.busyNotices == 2; }));
     EXPECT_TRUE(WaitForNet([&] { return IsNetPlayerWaiting(1) == 0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(HostHandledAllFromGuest());
     EXPECT_EQ(host_->sink.busyNotices, 2) << "one message for each change of none and some";
     gNetGame = nullptr;
 }
@@ -926,7 +949,7 @@ TEST_F(NetSyncSessionTest, BusyStretchesThatEndedBeforeTheHostReadsThemArePassed
 {
     gNetGame = &guest_->game;
     BeGuest(1);
-    host_->sink.holdFirst = true;
+    host_->sink.holdId = NETMSG_VOTE;
     ASSERT_EQ(guest_->game.SendVote(1), 0);
     ASSERT_TRUE(WaitForNet([&] { return host_->sink.held.load(); }))
         << "the host's hand-over waits";
@@ -935,10 +958,10 @@ TEST_F(NetSyncSessionTest, BusyStretchesThatEndedBeforeTheHostReadsThemArePassed
     SetNetBusy(kNetBusyPhase, 1);
     SetNetBusy(kNetBusyPhase, 0);
     SetNetBusy(kNetBusyApplying, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    host_->sink.holdFirst = false;
+    ASSERT_EQ(Waiting(*host_), 5u) << "every busy state waits for the host";
+    host_->sink.holdId = 0;
     ASSERT_TRUE(WaitForNet([&] { return IsNetPlayerWaiting(1) != 0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(HostHandledAllFromGuest());
     EXPECT_EQ(host_->sink.busyNotices, 1) << "only the stretch still running";
     EXPECT_EQ(host_->game.DroppedMessageCount(), 0u);
     SetNetBusy(kNetBusyApplying, 0);
@@ -961,7 +984,7 @@ TEST_F(NetSyncSessionTest, AnEndedBusyStretchAroundOneOwnMessageIsPassedOver)
         SCOPED_TRACE(c.ownMessages);
         host_->sink.busyNotices = 0;
         host_->sink.held = false;
-        host_->sink.holdFirst = true;
+        host_->sink.holdId = NETMSG_VOTE;
         ASSERT_EQ(guest_->game.SendVote(1), 0);
         ASSERT_TRUE(WaitForNet([&] { return host_->sink.held.load(); }));
         ASSERT_EQ(guest_->game.SendBusyState(0, 1), 0);
@@ -969,13 +992,13 @@ TEST_F(NetSyncSessionTest, AnEndedBusyStretchAroundOneOwnMessageIsPassedOver)
             ASSERT_EQ(guest_->game.SendVote(1), 0);
         ASSERT_EQ(guest_->game.SendBusyState(0, 0), 0);
         votes += 1 + c.ownMessages;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        host_->sink.holdFirst = false;
+        ASSERT_EQ(Waiting(*host_), 2u + c.ownMessages) << "the stretch waits whole for the host";
+        host_->sink.holdId = 0;
         ASSERT_TRUE(WaitForNet([&] {
             std::vector<uint32_t> ids = host_->sink.Ids();
             return std::count(ids.begin(), ids.end(), NETMSG_VOTE) == votes;
         })) << "every vote handed over";
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(HostHandledAllFromGuest());
         EXPECT_EQ(host_->sink.busyNotices, c.busyNotices);
         EXPECT_EQ(IsNetPlayerWaiting(1), 0);
         EXPECT_EQ(host_->game.DroppedMessageCount(), 0u);
@@ -992,8 +1015,9 @@ TEST_F(NetSyncSessionTest, AGuestStaysBusyThroughTheGameMessagesWaitingForIt)
         if (id != NETMSG_PRODUCTION)
             return;
         guest_->game.SendBusyState(0, 1);
-        // Long enough for the host to read each message as it comes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The host takes in what this sent before anything more comes, so
+        // that it would hear each stretch that went out alone.
+        EXPECT_TRUE(WaitForNet([&] { return Waiting(*host_) == 0; }));
         if (++productions == 3) {
             // The host hears the stretch begin only now, after three.
             EXPECT_TRUE(WaitForNet([&] { return IsNetPlayerWaiting(1) != 0; }));
@@ -1001,16 +1025,16 @@ TEST_F(NetSyncSessionTest, AGuestStaysBusyThroughTheGameMessagesWaitingForIt)
         }
         guest_->game.SendBusyState(0, 0);
     };
-    guest_->sink.holdFirst = true;
+    guest_->sink.holdId = KVCMSG_CHATDATA;
     ASSERT_EQ(host_->game.SendChat(kNetChatToAll, "wait", false), 0);
     ASSERT_TRUE(WaitForNet([&] { return guest_->sink.held.load(); }));
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(host_->game.SendProduction(1, 10, kTank), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    guest_->sink.holdFirst = false;
+    ASSERT_EQ(Waiting(*guest_), 3u) << "every production waits for the guest";
+    guest_->sink.holdId = 0;
     ASSERT_TRUE(WaitForNet([&] { return productions == 3; }));
     EXPECT_TRUE(WaitForNet([&] { return IsNetPlayerWaiting(1) == 0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(HostHandledAllFromGuest());
     EXPECT_EQ(host_->sink.busyNotices, 2) << "one on, one off";
     guest_->sink.onHandOver = nullptr;
 }
