@@ -8,7 +8,6 @@
 
 #include "common/lib_context.h"
 #include "common/program_folder.h"
-#include "display/bmp16_dialog_win.h"
 #include "display/map_graphics_win.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
@@ -28,7 +27,6 @@
 #include "think/game_rules.h"
 #include "window/frame_link.h"
 #include "window/message_boxes.h"
-#include "window/modal_dialog.h"
 #include "window/window_messages.h"
 
 namespace {
@@ -145,7 +143,6 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
         return 0;
     SetGameUi(GetWin32GameUi());
     InstallProgramTimeSource();
-    SetDisplayDialogRunner(RunModalDialog);
     InstallGameRules();
     if (!RegisterMainFrameClass(instance) || !CheckScreenSize()) {
         CloseHandle(gMutex);
