@@ -492,7 +492,6 @@ void InstallWindowHooks()
     gMapViewHooks.ClearMoveSoundWeapon = ClearMoveSoundWeapon;
     gMapViewHooks.ShowNetWaitDialog = ShowNetWaitDialog;
     SetPartyDetailsOpener(ShowPartyDetails);
-    SetProductionDetailsOpeners(ShowWeaponDetails, ShowPartyDetails);
     SetProductionEditorDetailsOpener(ShowWeaponDetails);
 }
 
