@@ -482,15 +482,6 @@ int RegisterChildClasses(HINSTANCE instance)
 void InstallWindowHooks()
 {
     SetToolButtonsEnabler(SetToolButtonsEnabled);
-    gMapViewHooks.IsEndPhaseBusy = IsEndPhaseBusy;
-    gMapViewHooks.SwapZoomButtons = SwapZoomButtons;
-    gMapViewHooks.EnableFindButtons = EnableFindButtons;
-    gMapViewHooks.OpenSelProductionDialog = OpenSelProductionDialog;
-    gMapViewHooks.BlinkHex = BlinkHex;
-    gMapViewHooks.PutBomberPattern = PutBomberPatternMessage;
-    gMapViewHooks.StopMoveSound = StopMoveSound;
-    gMapViewHooks.ClearMoveSoundWeapon = ClearMoveSoundWeapon;
-    gMapViewHooks.ShowNetWaitDialog = ShowNetWaitDialog;
     SetPartyDetailsOpener(ShowPartyDetails);
     SetProductionEditorDetailsOpener(ShowWeaponDetails);
 }

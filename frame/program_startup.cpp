@@ -10,6 +10,7 @@
 #include "common/program_folder.h"
 #include "display/map_graphics_win.h"
 #include "frame/main_frame.h"
+#include "frame/map_animations.h"
 #include "frame/map_view.h"
 #include "frame/media.h"
 #include "frame/media_avi.h"
@@ -111,10 +112,10 @@ void InstallFrameLink()
     link.scrollToHex = ScrollToHex;
     link.blinkMapHex = [](int column, int row, int n) {
         HWND map = GetMapWindow();
-        if (!map || !gMapViewHooks.BlinkHex)
+        if (!map)
             return;
         HDC dc = GetDC(map);
-        gMapViewHooks.BlinkHex(dc, column, row, n);
+        BlinkHex(dc, column, row, n);
         ReleaseDC(map, dc);
     };
     link.redrawMapView = RedrawMapView;

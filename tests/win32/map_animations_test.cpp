@@ -236,7 +236,6 @@ protected:
     {
         SetTimeSource(previousClock_);
         gMapAnimationSounds = {nullptr, nullptr};
-        gMapViewHooks.PutBomberPattern = nullptr;
         gEnvSettings = savedSwitches_;
         RunningGameFixture::TearDown();
     }
@@ -454,7 +453,6 @@ TEST_F(MapAnimationsTest, EnvironmentDialogTakesEffectAtOnce)
 
 TEST_F(MapAnimationsTest, MessageBomberPatternChangesNothing)
 {
-    gMapViewHooks.PutBomberPattern = PutBomberPatternMessage;
     int x, y;
     InnerHex(2, 2, &x, &y);
     RECT client;
