@@ -483,7 +483,6 @@ void InstallWindowHooks()
 {
     SetToolButtonsEnabler(SetToolButtonsEnabled);
     SetPartyDetailsOpener(ShowPartyDetails);
-    SetProductionEditorDetailsOpener(ShowWeaponDetails);
 }
 
 void OnInitMainMenu(HMENU menu)
