@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "dialogs/chat_window.h"
+#include "dialogs/net_conditions.h"
 #include "dialogs/setup_preview.h"
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
@@ -13,6 +15,8 @@
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/nation_status.h"
+#include "net/net_game.h"
+#include "window/frame_link.h"
 #include "window/message_boxes.h"
 #include "window/modal_dialog.h"
 #include "window/window_messages.h"
@@ -308,6 +312,33 @@ INT_PTR OnLocalInit(HWND dialog, LPARAM resumed)
     return TRUE;
 }
 
+// The network form takes part in network play only while a network game
+// runs: without one (the form on its own) nobody is asked whose turn it is,
+// the start button sends nothing and the chat lines are drawn plain.
+bool NetGameRunning()
+{
+    return GetNetGame() != nullptr;
+}
+
+// A line of the chat list without its sender digit, in black (no network
+// game runs).
+void DrawPlainChatItem(const DRAWITEMSTRUCT* item)
+{
+    if (!item || item->itemID == static_cast<UINT>(-1))
+        return;
+    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    HBRUSH brush = CreateSolidBrush(selected ? RGB(0xE0, 0xE0, 0xFF) : RGB(255, 255, 255));
+    FillRect(item->hDC, &item->rcItem, brush);
+    DeleteObject(brush);
+    const LRESULT length = SendMessageA(item->hwndItem, LB_GETTEXTLEN, item->itemID, 0);
+    if (length <= 0 || length > 255)
+        return;
+    char text[256] = {};
+    SendMessageA(item->hwndItem, LB_GETTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
+    DrawFontTextRect(item->hDC, item->rcItem.left + 2, item->rcItem.top, item->rcItem.right,
+                     item->rcItem.bottom, text + 1, kMainFontSize, true, RGB(0, 0, 0), DT_LEFT);
+}
+
 // The network form's alliances are the host's to set, and only once every
 // player has chosen: the boxes stay disabled until the set-up opens them.
 void DisableAllianceBoxes(HWND dialog)
@@ -325,7 +356,7 @@ INT_PTR OnNetworkInit(HWND dialog, LPARAM resumed)
         return TRUE;
     }
     gNetworkDialog = dialog;
-    gNetworkConditionsHooks.SetNetDialogWindow(dialog);
+    FrameSetNetDialogWindow(dialog);
     LayoutDialogFromTemplate(dialog, IDD_NETWORK_CONDITIONS, state->font);
     LimitTypedFields(dialog, true);
     if (!ReloadNetworkConditions(dialog)) {
@@ -340,7 +371,8 @@ INT_PTR OnNetworkInit(HWND dialog, LPARAM resumed)
     // The start button waits for the set-up, which may make it available at
     // once (the host chooses first).
     Enable(dialog, IDC_NET_START, false);
-    gNetworkConditionsHooks.ShowNetSetupTurn(dialog);
+    if (NetGameRunning())
+        OnNetConditionsOpened(dialog);
     ShowWindow(dialog, SW_SHOW);
     return TRUE;
 }
@@ -360,7 +392,7 @@ void OnConditionsDestroyed(HWND dialog, ConditionsDialog* state)
     if (state->mode.network) {
         if (gNetworkDialog == dialog)
             gNetworkDialog = nullptr;
-        gNetworkConditionsHooks.SetNetDialogWindow(nullptr);
+        FrameSetNetDialogWindow(nullptr);
     }
     delete state;
     PlayThemeMusic();
@@ -387,16 +419,15 @@ void OnConditionsConfirm(HWND dialog, ConditionsDialog* state)
         if (state->facts.hasBase[row])
             ApplyNationRow(dialog, row);
     }
-    if (state->mode.network)
-        gNetworkConditionsHooks.OnNetBattleStartButton(dialog);
-    else
+    if (state->mode.network) {
+        if (NetGameRunning())
+            OnNetBattleStartButton(dialog);
+    } else
         EndDialog(dialog, 1);
 }
 
-void OnConditionsCancel(HWND dialog, ConditionsDialog* state)
+void OnConditionsCancel(HWND dialog)
 {
-    if (state->mode.network)
-        gNetworkConditionsHooks.LeaveNetGame();
     EndDialog(dialog, 0);
 }
 
@@ -430,7 +461,7 @@ void OnChatSend(HWND dialog)
         if (Checked(dialog, IDC_CHAT_BLUE + k))
             recipients |= Bit(k);
     }
-    gNetworkConditionsHooks.SendChatText(dialog, recipients, text);
+    SendChatToNations(dialog, recipients, text);
     SetDlgItemTextA(dialog, IDC_CHAT_TEXT, "");
 }
 
@@ -454,9 +485,9 @@ void OnConditionsCommand(HWND dialog, ConditionsDialog* state, int id, int code)
     if (id == (network ? IDC_NET_START : kIdLocalStart)) {
         OnConditionsConfirm(dialog, state);
     } else if (id == (network ? IDC_NET_CANCEL : kIdLocalCancel)) {
-        OnConditionsCancel(dialog, state);
+        OnConditionsCancel(dialog);
     } else if (network && id == IDCANCEL) {
-        OnConditionsCancel(dialog, state); // Esc and the close box leave as the button does
+        OnConditionsCancel(dialog); // Esc and the close box leave as the button does
     } else if (network && id == IDOK) {
         // Enter: sends the chat line when the chat text has the focus.
         if (GetFocus() == GetDlgItem(dialog, IDC_CHAT_TEXT))
@@ -511,8 +542,11 @@ INT_PTR ConditionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         return TRUE;
     case WM_DRAWITEM:
         if (network && wParam == static_cast<WPARAM>(IDC_CHAT_LIST)) {
-            gNetworkConditionsHooks.DrawChatItem(dialog,
-                                                 reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (NetGameRunning())
+                DrawChatItem(dialog, item);
+            else
+                DrawPlainChatItem(item);
             return TRUE;
         }
         return FALSE;
@@ -526,7 +560,10 @@ INT_PTR ConditionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         return FALSE;
     switch (message) {
     case UM_NET_SETUP_ARRIVED:
-        gNetworkConditionsHooks.OnNetSetupDone(dialog);
+        if (NetGameRunning())
+            OnNetSetupDone(dialog);
+        else
+            Enable(dialog, IDC_NET_START, true);
         return TRUE;
     case UM_NET_SETUP_STATE:
         Enable(dialog, IDC_NET_START, true);
@@ -539,40 +576,7 @@ INT_PTR ConditionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     }
 }
 
-// ---- the seams' defaults ---------------------------------------------------------------
-
-void NoWindow(HWND) {}
-void NoLeave() {}
-void NoChat(HWND, unsigned, const char*) {}
-
-void EnableStartButton(HWND dialog)
-{
-    Enable(dialog, IDC_NET_START, true);
-}
-
-// A line of the chat list without its sender digit, in black.
-void DrawPlainChatItem(HWND dialog, const DRAWITEMSTRUCT* item)
-{
-    if (!item || item->itemID == static_cast<UINT>(-1))
-        return;
-    const bool selected = (item->itemState & ODS_SELECTED) != 0;
-    HBRUSH brush = CreateSolidBrush(selected ? RGB(0xE0, 0xE0, 0xFF) : RGB(255, 255, 255));
-    FillRect(item->hDC, &item->rcItem, brush);
-    DeleteObject(brush);
-    const LRESULT length = SendMessageA(item->hwndItem, LB_GETTEXTLEN, item->itemID, 0);
-    if (length <= 0 || length > 255)
-        return;
-    char text[256] = {};
-    SendMessageA(item->hwndItem, LB_GETTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
-    DrawFontTextRect(item->hDC, item->rcItem.left + 2, item->rcItem.top, item->rcItem.right,
-                     item->rcItem.bottom, text + 1, kMainFontSize, true, RGB(0, 0, 0), DT_LEFT);
-}
-
 } // namespace
-
-NetworkConditionsHooks gNetworkConditionsHooks = {
-    NoWindow, NoWindow, EnableStartButton, NoWindow, NoLeave, NoChat, DrawPlainChatItem,
-};
 
 // ---- entries ------------------------------------------------------------------------------
 

@@ -9,12 +9,9 @@
 // confirms and every check has passed. The map preview is
 // dialogs/setup_preview.h.
 //
-// The network form's calls into network play go through
-// gNetworkConditionsHooks, which defaults to doing nothing (the network
-// default enables the start button where the set-up says it becomes
-// available) until the program installs the real routines. The anthem
-// buttons and the closing of a form play their music themselves
-// (media/media.h).
+// The network form calls network play (dialogs/net_conditions.h) while a
+// network game runs. The anthem buttons and the closing of a form play their
+// music themselves (media/media.h).
 #pragma once
 
 #include <windows.h>
@@ -127,27 +124,3 @@ void EnableConditionsControlGroup(HWND dialog, ConditionsControlGroup group, int
 void SetConditionsControlText(HWND dialog, int id, int stringId);
 
 // ---- seams ---------------------------------------------------------------------------
-
-// Network play as the network form calls it.
-struct NetworkConditionsHooks {
-    // The form is (or, with null, is no longer) the open network dialog and
-    // the chat window's target for received lines.
-    void (*SetNetDialogWindow)(HWND dialog);
-    // At opening, after the start button was disabled: the status line of
-    // whose turn it is to choose, and the controls as the set-up leaves them
-    // (the host chooses first, so its start button becomes available).
-    void (*ShowNetSetupTurn)(HWND dialog);
-    // Message 2030 (a guest's set-up arrived at the host). The default
-    // enables the start button.
-    void (*OnNetSetupDone)(HWND dialog);
-    // The start button, after the checks passed and the tables were written.
-    void (*OnNetBattleStartButton)(HWND dialog);
-    // The cancel button: leave the network game.
-    void (*LeaveNetGame)();
-    // A chat line to the nations of the mask (bit n - 1 for nation n).
-    void (*SendChatText)(HWND dialog, unsigned recipients, const char* text);
-    // An item of the owner-drawn chat list. The default draws the line after
-    // its sender digit in black.
-    void (*DrawChatItem)(HWND dialog, const DRAWITEMSTRUCT* item);
-};
-extern NetworkConditionsHooks gNetworkConditionsHooks;

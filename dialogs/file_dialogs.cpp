@@ -10,10 +10,12 @@
 
 #include "dialogs/dialog_labels.h"
 #include "dialogs/file_preview.h"
+#include "dialogs/net_setup.h"
 #include "display/map_preview_win.h"
 #include "model/file_preview.h"
 #include "model/map_document.h"
 #include "model/settings.h"
+#include "window/frame_link.h"
 #include "window/modal_dialog.h"
 #include "window/window_messages.h"
 #include "window/window_place.h"
@@ -53,18 +55,6 @@ int gPreviewFileKind = kPreviewKindMap;
 bool gMapSaveEnabled = false;
 bool gMapModified = false;
 bool gMapSaveAsForced = false;
-
-int AcceptEveryCount(const FilePreview*)
-{
-    return 1;
-}
-void DoNothing() {}
-int FailToSend(HWND, const char*)
-{
-    return 0;
-}
-void IgnoreTick(HWND) {}
-void IgnoreWindow(HWND) {}
 
 // The path store as it was, so that a refused file leaves it so.
 struct SavedPathStore {
@@ -238,8 +228,8 @@ struct SendWait {
 INT_PTR OnSendWaitInit(HWND dialog, SendWait* wait)
 {
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(wait));
-    gNetworkMapChoiceHooks.SetNetDialogWindow(GetWindow(dialog, GW_OWNER));
-    gNetworkMapChoiceHooks.ResetFileAckTicks();
+    FrameSetNetDialogWindow(GetWindow(dialog, GW_OWNER));
+    ResetFileAckTicks();
     RECT client;
     GetClientRect(dialog, &client);
     MoveWindowToCenter(dialog, client.right, client.bottom, SWP_NOZORDER);
@@ -249,15 +239,15 @@ INT_PTR OnSendWaitInit(HWND dialog, SendWait* wait)
 
 void OnSendWaitCancel(HWND dialog)
 {
-    gNetworkMapChoiceHooks.DisconnectNetGame();
-    gNetworkMapChoiceHooks.LeaveNetGame();
+    DisconnectNetSetup();
+    LeaveAndCloseSession();
     EndDialog(dialog, 0);
 }
 
 // Posted from the first paint, so that the dialog shows before the transfer.
 void OnSendWaitStart(HWND dialog)
 {
-    if (!gNetworkMapChoiceHooks.SendSetupFileToGuests(dialog, GetSelectedFilePath())) {
+    if (!SendSetupFileToGuests(dialog, GetSelectedFilePath())) {
         OnSendWaitCancel(dialog);
         return;
     }
@@ -294,7 +284,7 @@ INT_PTR CALLBACK DataSendWaitDlgProc(HWND dialog, UINT message, WPARAM wParam, L
         return TRUE;
     case WM_TIMER:
         if (wParam == kDataSendTimerId)
-            gNetworkMapChoiceHooks.OnFileAckTimer(dialog);
+            OnFileAckTimer(dialog);
         return TRUE;
     case WM_COMMAND:
         OnSendWaitCommand(dialog, LOWORD(wParam));
@@ -308,11 +298,6 @@ INT_PTR CALLBACK DataSendWaitDlgProc(HWND dialog, UINT message, WPARAM wParam, L
 }
 
 } // namespace
-
-NetworkMapChoiceHooks gNetworkMapChoiceHooks = {
-    AcceptEveryCount, DoNothing, DoNothing,    FailToSend,
-    IgnoreTick,       DoNothing, IgnoreWindow, DoNothing,
-};
 
 size_t BuildFileDialogFilter(char* out, size_t size, const char* typeName, const char* pattern)
 {
@@ -414,16 +399,15 @@ int SelectAndSendNetworkMap(HWND owner)
             break;
         // The count is checked on the file that was chosen, whatever the pane
         // showed last (a typed name has no preview of its own).
-        if (ReadFilePreview(GetSelectedFilePath(), copy) &&
-            gNetworkMapChoiceHooks.CheckNetPlayerCount(copy))
+        if (ReadFilePreview(GetSelectedFilePath(), copy) && CheckNetPlayerCount(copy))
             chosen = 1;
     }
     int result = 0;
     if (chosen) {
         result = RunDataSendWaitDialog(owner);
     } else {
-        gNetworkMapChoiceHooks.DisconnectNetGame();
-        gNetworkMapChoiceHooks.LeaveNetGame();
+        DisconnectNetSetup();
+        LeaveAndCloseSession();
     }
     FreeFilePreviewCopy();
     return result;

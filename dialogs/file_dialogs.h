@@ -126,26 +126,3 @@ bool IsMapModified();
 void SetMapModified();
 bool IsMapSaveAsForced();
 void ClearMapModified();
-
-// What the network host's map choice needs of the network game; the network
-// part fills them in. The defaults act as a machine without a network game:
-// every count is accepted and the transfer fails (the wait ends as Cancel).
-struct NetworkMapChoiceHooks {
-    // 1 when the previewed map offers nations for every connected player
-    // (otherwise it has shown its message).
-    int (*CheckNetPlayerCount)(const FilePreview* preview);
-    void (*DisconnectNetGame)();
-    void (*LeaveNetGame)();
-    // Sends the chosen map to the guests and starts the acknowledgement timer
-    // on the dialog; 0 when it fails.
-    int (*SendSetupFileToGuests)(HWND dialog, const char* path);
-    // One acknowledgement tick: ends the dialog with 1 when every guest has
-    // acknowledged, with 0 after 300 ticks.
-    void (*OnFileAckTimer)(HWND dialog);
-    void (*ResetFileAckTicks)();
-    // The window the network's notifications go to.
-    void (*SetNetDialogWindow)(HWND window);
-    // The guests are told that the host is choosing the map.
-    void (*StartNetMapSelection)();
-};
-extern NetworkMapChoiceHooks gNetworkMapChoiceHooks;

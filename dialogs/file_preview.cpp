@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "dialogs/file_dialogs.h"
+#include "dialogs/net_setup.h"
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/map_preview.h"
 #include "display/map_preview_win.h"
+#include "window/frame_link.h"
 #include "window/message_boxes.h"
 
 namespace {
@@ -290,8 +292,8 @@ void OnPaneInit(HWND pane, int templateId)
         RECT client;
         GetClientRect(dialog, &client);
         CenterPreviewDialog(dialog, client.bottom, kPreviewPaneHeight);
-        gNetworkMapChoiceHooks.SetNetDialogWindow(dialog);
-        gNetworkMapChoiceHooks.StartNetMapSelection();
+        FrameSetNetDialogWindow(dialog);
+        StartNetMapSelection();
     }
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "dialogs/chat_window.h"
 #include "dialogs/conditions_dialog.h"
 #include "dialogs/net_setup.h"
 #include "model/attack.h"
@@ -198,14 +197,14 @@ void SendOwnChoice(HWND dialog)
     WaitAfterChoosing(dialog);
 }
 
-void OnOpened(HWND dialog)
+} // namespace
+
+void OnNetConditionsOpened(HWND dialog)
 {
     ClearNetSetupDone();
     ShowNetSetupTurn(dialog);
     DisableNetBattleStart(dialog);
 }
-
-} // namespace
 
 void ShowNetSetupTurn(HWND dialog)
 {
@@ -364,12 +363,6 @@ int RunNetConditionsStep(HWND owner, int)
 
 void InstallNetConditionsHooks()
 {
-    gNetworkConditionsHooks.SetNetDialogWindow = FrameSetNetDialogWindow;
-    gNetworkConditionsHooks.ShowNetSetupTurn = OnOpened;
-    gNetworkConditionsHooks.OnNetSetupDone = OnNetSetupDone;
-    gNetworkConditionsHooks.OnNetBattleStartButton = OnNetBattleStartButton;
-    gNetworkConditionsHooks.SendChatText = SendChatToNations;
-    gNetworkConditionsHooks.DrawChatItem = DrawChatItem;
     gNetNotifyHandlers.OnNetNationSetupGuest = OnNetNationSetupGuest;
     gNetNotifyHandlers.OnNetNationSetupHost = OnNetNationSetupHost;
     gNetNotifyHandlers.OnNetGameSettings = OnNetGameSettings;

@@ -18,6 +18,10 @@
 struct NetGameOptions;
 struct NetGameSettings;
 
+// The form has opened (its start button disabled): the set-up starts afresh,
+// the status line tells whose turn it is and the controls are left as the
+// set-up wants them (DisableNetBattleStart).
+void OnNetConditionsOpened(HWND dialog);
 // The status line of whose turn it is at opening: the host is asked to
 // choose, a guest told that the host is choosing.
 void ShowNetSetupTurn(HWND dialog);
@@ -62,6 +66,6 @@ void OnNetGameSettings(const NetGameSettings* settings, uint32_t value);
 void SetNetConditionsFrame(HWND frame);
 // The set-up sequence's last step: the network conditions form.
 int RunNetConditionsStep(HWND owner, int host);
-// Installs the routines above into the conditions form's seams, the
-// notification handlers of messages 7, 8 and 9 and the set-up sequence.
+// Installs the notification handlers of messages 7, 8 and 9 and the set-up
+// sequence's last step.
 void InstallNetConditionsHooks();

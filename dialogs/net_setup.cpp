@@ -57,6 +57,8 @@ NetGameLink* Link()
     return gNetGamePtr ? gNetGamePtr->GetNetDirectPlayLink() : nullptr;
 }
 
+} // namespace
+
 // Leaving may fail to close the session (the disconnect cannot be sent
 // before an own player exists): the session is closed then all the same, so
 // that a cancelled or failed step never leaves one open.
@@ -69,6 +71,8 @@ void LeaveAndCloseSession()
     if (net->GetNetDirectPlayLink() != nullptr || net->IsReceiveThreadRunning())
         net->CloseNetSession();
 }
+
+namespace {
 
 bool IsLeadByte(unsigned char byte)
 {
@@ -457,12 +461,6 @@ INT_PTR CALLBACK ConnectWaitDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 // ---- hooks ----------------------------------------------------------------------------------
 
-void DisconnectNetGameHook()
-{
-    if (NetGame* net = GetNetGame())
-        net->DisconnectNetGame();
-}
-
 // Null for a slot without a cached name: the network object's own is used.
 const char* CachedPlayerName(uint32_t slot)
 {
@@ -471,6 +469,12 @@ const char* CachedPlayerName(uint32_t slot)
 }
 
 } // namespace
+
+void DisconnectNetSetup()
+{
+    if (NetGame* net = GetNetGame())
+        net->DisconnectNetGame();
+}
 
 // ---- entry ----------------------------------------------------------------------------------
 
@@ -769,13 +773,4 @@ void InstallNetSetupHooks()
     gNetNotifyHandlers.OnNetStartGame = OnNetStartGame;
     gNetNotifyHandlers.MarkSetupCancelled = MarkSetupCancelled;
     gNetNotifyHandlers.GetNetPlayerName = CachedPlayerName;
-
-    gNetworkMapChoiceHooks.CheckNetPlayerCount = CheckNetPlayerCount;
-    gNetworkMapChoiceHooks.DisconnectNetGame = DisconnectNetGameHook;
-    gNetworkMapChoiceHooks.LeaveNetGame = LeaveAndCloseSession;
-    gNetworkMapChoiceHooks.SendSetupFileToGuests = SendSetupFileToGuests;
-    gNetworkMapChoiceHooks.OnFileAckTimer = OnFileAckTimer;
-    gNetworkMapChoiceHooks.ResetFileAckTicks = ResetFileAckTicks;
-    gNetworkMapChoiceHooks.SetNetDialogWindow = FrameSetNetDialogWindow;
-    gNetworkMapChoiceHooks.StartNetMapSelection = StartNetMapSelection;
 }

@@ -68,14 +68,25 @@ const char* GetNetPlayerName(uint32_t slot);
 // A player's leaving cancelled the set-up.
 void MarkSetupCancelled();
 
-// The host's map choice.
+// The host's map choice (dialogs/file_dialogs.h), each doing nothing
+// without a network game (every count accepted, the send failing).
+// 1 when the previewed map offers nations for every connected player
+// (otherwise its message has been shown).
 int CheckNetPlayerCount(const FilePreview* preview);
+// The guests are told that the host is choosing the map.
 void StartNetMapSelection();
+// The chosen file to the guests and the acknowledgement timer started on the
+// dialog; 0 when it fails.
 int SendSetupFileToGuests(HWND dialog, const char* path);
 void ResetFileAckTicks();
+// One acknowledgement tick: ends the dialog with 1 once every guest has
+// acknowledged, with 0 after 300 ticks or when a guest left.
 void OnFileAckTimer(HWND dialog);
 uint32_t GetFileAckTicks();
+// The network game disconnected; then left with its session closed (also
+// when leaving could not be sent).
+void DisconnectNetSetup();
+void LeaveAndCloseSession();
 
-// Fills the network notification handlers and the map choice hooks with the
-// routines above.
+// Fills the network notification handlers with the routines above.
 void InstallNetSetupHooks();

@@ -747,6 +747,12 @@ void ShowPartyDetails(HWND owner, unsigned party)
                    reinterpret_cast<LPARAM>(&state));
 }
 
+unsigned GetShownDetailsParty(HWND dialog)
+{
+    const DetailsState* state = dialog ? StateOf<DetailsState>(dialog) : nullptr;
+    return state ? state->party : kNoParty;
+}
+
 INT_PTR CALLBACK PartyDetailsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

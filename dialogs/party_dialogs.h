@@ -49,6 +49,8 @@ INT_PTR CALLBACK ReplenshDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 // selected-unit panel's opener's.
 void ShowPartyDetails(HWND owner, unsigned party);
 INT_PTR CALLBACK PartyDetailsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The party the details card shows; kNoParty when no card is up.
+unsigned GetShownDetailsParty(HWND dialog);
 // The card's values over its background: texts 12 points, the gauges from
 // the gauge bitmap (null draws the numbers alone).
 void PaintPartyDetails(HDC dc, unsigned party, HBITMAP gauge);

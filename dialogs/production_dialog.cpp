@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "dialogs/party_dialogs.h"
+#include "dialogs/weapon_details.h"
 #include "display/icons_win.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
@@ -59,8 +61,6 @@ struct ProductionDialogState {
 
 ProductionDialogState gProduction;
 OwnerDrawMode gOwnerDrawMode = kOwnerDrawProduction;
-WeaponDetailsOpener gWeaponDetails = nullptr;
-ProductionPartyDetailsOpener gPartyDetails = nullptr;
 
 // ---- small helpers ----
 
@@ -396,24 +396,24 @@ void OnProductionDetails(HWND dialog)
         const int list = gProduction.lastClicked == kClickedCandidates ? IDC_PRODUCTION_CANDIDATES
                                                                        : IDC_PRODUCTION_ORDERS;
         const ListItemData* item = GetListItem(dialog, list, SelectedRow(dialog, list));
-        if (item && gPartyDetails && gProduction.lastClicked != kClickedNone)
-            gPartyDetails(dialog, item->id);
+        if (item && gProduction.lastClicked != kClickedNone)
+            ShowPartyDetails(dialog, item->id);
         return;
     }
     if (gProduction.lastClicked == kClickedCandidates) {
         const ListItemData* item = GetListItem(dialog, IDC_PRODUCTION_CANDIDATES,
                                                SelectedRow(dialog, IDC_PRODUCTION_CANDIDATES));
-        if (item && gWeaponDetails)
-            gWeaponDetails(dialog, item->id);
+        if (item)
+            ShowWeaponDetails(dialog, item->id);
     } else if (gProduction.lastClicked == kClickedOrders) {
         const ListItemData* item =
             GetListItem(dialog, IDC_PRODUCTION_ORDERS, SelectedRow(dialog, IDC_PRODUCTION_ORDERS));
         if (!item)
             return;
-        if (item->enabled == 1 && gWeaponDetails)
-            gWeaponDetails(dialog, item->id);
-        else if (item->enabled != 1 && gPartyDetails)
-            gPartyDetails(dialog, item->id);
+        if (item->enabled == 1)
+            ShowWeaponDetails(dialog, item->id);
+        else
+            ShowPartyDetails(dialog, item->id);
     }
 }
 
@@ -812,12 +812,6 @@ void RepaintWindowNow(HWND window)
 {
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
-}
-
-void SetProductionDetailsOpeners(WeaponDetailsOpener weapon, ProductionPartyDetailsOpener party)
-{
-    gWeaponDetails = weapon;
-    gPartyDetails = party;
 }
 
 // ---- the owner-drawn lists ----

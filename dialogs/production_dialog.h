@@ -63,12 +63,6 @@ void FillProductionOrderList(HWND dialog, int places, const ProductionOrder* ord
 // The window's client area invalidated and painted at once.
 void RepaintWindowNow(HWND window);
 
-// The weapon and party details dialogs the details button opens; null (the
-// default) leaves the button without effect.
-using WeaponDetailsOpener = void (*)(HWND owner, unsigned weapon);
-using ProductionPartyDetailsOpener = void (*)(HWND owner, unsigned party);
-void SetProductionDetailsOpeners(WeaponDetailsOpener weapon, ProductionPartyDetailsOpener party);
-
 // ---- the owner-drawn lists ----
 
 // Who draws the lists: the production dialog (the order list with its weapon

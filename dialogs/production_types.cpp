@@ -7,6 +7,7 @@
 
 #include "common/program_folder.h"
 #include "dialogs/production_dialog.h"
+#include "dialogs/weapon_details.h"
 #include "display/dib_utils_win.h"
 #include "model/builtin_tables.h"
 #include "model/data_files.h"
@@ -49,7 +50,6 @@ struct EditorState {
 };
 
 EditorState gEditor;
-EditorWeaponDetailsOpener gDetailsOpener = nullptr;
 
 bool ProductFilePath(char* path, size_t size)
 {
@@ -365,8 +365,8 @@ void OnEditorDetails(HWND dialog)
     const int list =
         gEditor.lastClicked == kClickedTypeList ? IDC_EDITOR_TYPE_LIST : IDC_EDITOR_CANDIDATES;
     const ListItemData* item = GetListItem(dialog, list, SelectedRow(dialog, list));
-    if (item && gDetailsOpener)
-        gDetailsOpener(dialog, item->id);
+    if (item)
+        ShowWeaponDetails(dialog, item->id);
 }
 
 void OnEditorCommand(HWND dialog, int id, int notify)
@@ -566,9 +566,4 @@ int RenameProductType(HWND dialog, uint8_t* buffer, int type)
     }
     EnableUserControls(1, 1);
     return result == 1 ? 1 : 0;
-}
-
-void SetProductionEditorDetailsOpener(EditorWeaponDetailsOpener opener)
-{
-    gDetailsOpener = opener;
 }

@@ -61,8 +61,3 @@ INT_PTR CALLBACK ProductionEdittingDlgProc(HWND dialog, UINT message, WPARAM wPa
 // new name (at most 16 bytes, never a split character, NUL-padded) goes into
 // the table and replaces the user-type combo's current entry. 1 on OK.
 int RenameProductType(HWND dialog, uint8_t* buffer, int type);
-
-// The weapon details the details button opens; null (the default) leaves the
-// button without effect.
-using EditorWeaponDetailsOpener = void (*)(HWND owner, unsigned weapon);
-void SetProductionEditorDetailsOpener(EditorWeaponDetailsOpener opener);

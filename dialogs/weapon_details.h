@@ -27,7 +27,7 @@ enum : int {
 // frozen around it. Returns 0 (also for a weapon out of range, which opens
 // nothing).
 int OpenWeaponDetailsInfo(HWND owner, unsigned weapon);
-// The same with the signature of the production dialogs' openers.
+// The same without a result, as the production dialogs open it.
 void ShowWeaponDetails(HWND owner, unsigned weapon);
 
 INT_PTR CALLBACK WeaponDetailsInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -483,18 +483,7 @@ int RegisterChildClasses(HINSTANCE instance)
 void InstallWindowHooks()
 {
     SetToolButtonsEnabler(SetToolButtonsEnabled);
-    gMapViewHooks.IsEndPhaseBusy = IsEndPhaseBusy;
-    gMapViewHooks.SwapZoomButtons = SwapZoomButtons;
-    gMapViewHooks.EnableFindButtons = EnableFindButtons;
-    gMapViewHooks.OpenSelProductionDialog = OpenSelProductionDialog;
-    gMapViewHooks.BlinkHex = BlinkHex;
-    gMapViewHooks.PutBomberPattern = PutBomberPatternMessage;
-    gMapViewHooks.StopMoveSound = StopMoveSound;
-    gMapViewHooks.ClearMoveSoundWeapon = ClearMoveSoundWeapon;
-    gMapViewHooks.ShowNetWaitDialog = ShowNetWaitDialog;
     SetPartyDetailsOpener(ShowPartyDetails);
-    SetProductionDetailsOpeners(ShowWeaponDetails, ShowPartyDetails);
-    SetProductionEditorDetailsOpener(ShowWeaponDetails);
 }
 
 void OnInitMainMenu(HMENU menu)

@@ -1,7 +1,6 @@
 // The map view's shared routines: the origin and its conversions through the
 // windows, the redraw requests, the composition of the buffer, the building
-// tiles of the background, the viewing nation, the map cursor and the hooks
-// into the windows around the map.
+// tiles of the background, the viewing nation and the map cursor.
 #include "frame/map_view.h"
 
 #include "display/dib_utils_win.h"
@@ -21,26 +20,6 @@
 
 namespace {
 
-// The blink of a hex when the program has not installed the map animations':
-// n times inverted for 100 ms, each time brought back after 100 ms.
-void DefaultBlinkHex(HDC dc, int column, int row, int n)
-{
-    if (!IsHexInView(column, row))
-        ScrollToHex(column, row, 0);
-    RealizeGamePalette(dc);
-    for (int i = 0; i < n; ++i) {
-        Sleep(100);
-        InvertHexOnMap(dc, column, row);
-        Sleep(100);
-        InvertHexOnMap(dc, column, row);
-    }
-}
-
-void DefaultTrackPicker(HMENU menu, HWND owner, int x, int y)
-{
-    TrackPopupMenu(menu, 0, x, y, 0, owner, nullptr);
-}
-
 // The window rectangle of width x height hexes from map hex (column, row).
 RECT HexBlockRect(int column, int row, int width, int height)
 {
@@ -50,20 +29,6 @@ RECT HexBlockRect(int column, int row, int width, int height)
 }
 
 } // namespace
-
-MapViewHooks gMapViewHooks = {
-    DefaultBlinkHex,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    DefaultTrackPicker,
-};
 
 int gMapDirty = 1;
 HWND gMapWnd = nullptr;

@@ -105,36 +105,6 @@ void CancelCommandSteps();
 // The labels' grid of map label records by hex (a game opened or started).
 void BuildMapLabelGrid();
 
-// ---- the parts of other windows the map view reaches ----
-// Filled by the program with the routines of the windows built around the
-// map view; a null entry (the default) leaves that step out, except
-// BlinkHex, whose default inverts the hex twice with 100 ms pauses, and
-// TrackPicker, whose default is TrackPopupMenu.
-struct MapViewHooks {
-    // The blink of a hex in the frame's DC, n times.
-    void (*BlinkHex)(HDC dc, int column, int row, int n);
-    // The tool window's end-phase flag.
-    int (*IsEndPhaseBusy)();
-    // The network wait dialog: non-zero when it comes up.
-    int (*ShowNetWaitDialog)();
-    // The production dialog of the cursor's building.
-    void (*OpenSelProductionDialog)(HWND owner);
-    // The bomber run over the map (message 1029).
-    void (*PutBomberPattern)();
-    // The tool window's zoom buttons for the zoom, and its find buttons.
-    void (*SwapZoomButtons)(int zoom);
-    void (*EnableFindButtons)(int on);
-    // The move sound stopped and its party forgotten.
-    void (*StopMoveSound)();
-    void (*ClearMoveSoundWeapon)();
-    // Leaving a running network game (must be safe to call twice).
-    void (*LeaveNetGame)();
-    // The party picker's menu opened at a screen point, owned by the map
-    // window; the choice comes back as WM_COMMAND.
-    void (*TrackPicker)(HMENU menu, HWND owner, int x, int y);
-};
-extern MapViewHooks gMapViewHooks;
-
 // The map window's state flags.
 extern int gMapDirty;
 extern HWND gMapWnd;

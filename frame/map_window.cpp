@@ -7,10 +7,13 @@
 
 #include <windowsx.h>
 
+#include "dialogs/production_dialog.h"
 #include "display/dib_utils_win.h"
 #include "display/map_graphics_win.h"
 #include "display/view_cursor.h"
+#include "frame/map_animations.h"
 #include "frame/party_picker.h"
+#include "frame/tool_window.h"
 #include "model/command_logic.h"
 #include "model/fog.h"
 #include "model/game_data.h"
@@ -21,6 +24,7 @@
 #include "model/phases.h"
 #include "model/production.h"
 #include "model/ui_sound.h"
+#include "net/net_sync.h"
 #include "resources/resource_ids.h"
 #include "window/child_windows.h"
 #include "window/window_messages.h"
@@ -41,10 +45,8 @@ RightDrag gDrag;
 
 void BlinkCursorHex(HWND window)
 {
-    if (!gMapViewHooks.BlinkHex)
-        return;
     HDC dc = GetDC(window);
-    gMapViewHooks.BlinkHex(dc, gMapCursor.x, gMapCursor.y, 1);
+    BlinkHex(dc, gMapCursor.x, gMapCursor.y, 1);
     ReleaseDC(window, dc);
 }
 
@@ -57,7 +59,7 @@ void ClearReachGrid()
 
 bool IsNetWaitDialogUp()
 {
-    return gMapViewHooks.ShowNetWaitDialog && gMapViewHooks.ShowNetWaitDialog() != 0;
+    return ShowNetWaitDialog() != 0;
 }
 
 // ---- messages -----------------------------------------------------------------------
@@ -152,15 +154,15 @@ void OnMapClick(HWND window, LPARAM lParam)
         RefreshChildWindows();
         return;
     }
-    if (IsNetWaitDialogUp() || (gMapViewHooks.IsEndPhaseBusy && gMapViewHooks.IsEndPhaseBusy()))
+    if (IsNetWaitDialogUp() || IsEndPhaseBusy())
         return;
     if (h->phase == kPhaseAction) {
         OnActionClick(window, client);
     } else if (h->phase == kPhaseProduction) {
         BlinkCursorHex(window);
         RefreshChildWindows();
-        if (CheckCursorBuildingForProduction() == 1 && gMapViewHooks.OpenSelProductionDialog)
-            gMapViewHooks.OpenSelProductionDialog(window);
+        if (CheckCursorBuildingForProduction() == 1)
+            OpenSelProductionDialog(window);
     }
 }
 
@@ -235,8 +237,6 @@ void OnMapDestroy()
     DestroyPickerMenus();
     GameSound()->StopMusic();
     DestroyMapBuffer();
-    if (gMapViewHooks.LeaveNetGame)
-        gMapViewHooks.LeaveNetGame();
     gMapWnd = nullptr;
 }
 
@@ -305,8 +305,7 @@ LRESULT CALLBACK ViewMapWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
         DrawPickerItem(window, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
     case UM_BOMBER_PATTERN:
-        if (gMapViewHooks.PutBomberPattern)
-            gMapViewHooks.PutBomberPattern();
+        PutBomberPatternMessage();
         return 0;
     case WM_DESTROY:
         SetMapWindowForInvalidate(nullptr);

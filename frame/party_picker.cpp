@@ -14,6 +14,7 @@ namespace {
 HMENU gPickerMenus[kPickerLevels] = {};
 // Levels opened from level 0: destroying level 0 destroys them with it.
 bool gAttached[kPickerLevels] = {};
+PickerMenuHook gPickerMenuHook = nullptr;
 
 // The record an item's data names, when it is one of the picker's.
 const PickerItemRecord* RecordOfItem(ULONG_PTR data)
@@ -114,8 +115,15 @@ void ShowUnitPicker(HWND mapWindow, int x, int y)
     HMENU menu = GetPickerMenu(0);
     if (!menu)
         return;
-    if (gMapViewHooks.TrackPicker)
-        gMapViewHooks.TrackPicker(menu, mapWindow, x, y);
+    if (gPickerMenuHook)
+        gPickerMenuHook(menu, mapWindow, x, y);
+    else
+        TrackPopupMenu(menu, 0, x, y, 0, mapWindow, nullptr);
+}
+
+void SetPickerMenuHook(PickerMenuHook hook)
+{
+    gPickerMenuHook = hook;
 }
 
 unsigned PickedUnit(HWND mapWindow, int commandId)

@@ -13,6 +13,11 @@
 int BuildUnitPicker();
 // Level 0's menu opened at a screen point, owned by the map window.
 void ShowUnitPicker(HWND mapWindow, int x, int y);
+// Tests: called instead of TrackPopupMenu with the menu ShowUnitPicker
+// opens (the choice goes back to the map window as WM_COMMAND). Null
+// restores TrackPopupMenu.
+using PickerMenuHook = void (*)(HMENU menu, HWND owner, int x, int y);
+void SetPickerMenuHook(PickerMenuHook hook);
 // The party of a chosen command id, or 255; the menus are destroyed.
 unsigned PickedUnit(HWND mapWindow, int commandId);
 // The menu of a level (0-7) while the picker exists, else null.

@@ -8,9 +8,9 @@
 
 #include "common/lib_context.h"
 #include "common/program_folder.h"
-#include "display/bmp16_dialog_win.h"
 #include "display/map_graphics_win.h"
 #include "frame/main_frame.h"
+#include "frame/map_animations.h"
 #include "frame/map_view.h"
 #include "frame/message_pump.h"
 #include "frame/net_play.h"
@@ -26,7 +26,6 @@
 #include "think/game_rules.h"
 #include "window/frame_link.h"
 #include "window/message_boxes.h"
-#include "window/modal_dialog.h"
 #include "window/window_messages.h"
 
 namespace {
@@ -111,10 +110,10 @@ void InstallFrameLink()
     link.scrollToHex = ScrollToHex;
     link.blinkMapHex = [](int column, int row, int n) {
         HWND map = GetMapWindow();
-        if (!map || !gMapViewHooks.BlinkHex)
+        if (!map)
             return;
         HDC dc = GetDC(map);
-        gMapViewHooks.BlinkHex(dc, column, row, n);
+        BlinkHex(dc, column, row, n);
         ReleaseDC(map, dc);
     };
     link.redrawMapView = RedrawMapView;
@@ -134,7 +133,6 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
         return 0;
     SetGameUi(GetWin32GameUi());
     InstallProgramTimeSource();
-    SetDisplayDialogRunner(RunModalDialog);
     InstallGameRules();
     if (!RegisterMainFrameClass(instance) || !CheckScreenSize()) {
         CloseHandle(gMutex);

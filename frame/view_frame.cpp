@@ -12,6 +12,8 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/map_graphics_win.h"
+#include "frame/tool_window.h"
+#include "media/media.h"
 #include "model/game_data.h"
 #include "model/labels.h"
 #include "window/child_windows.h"
@@ -199,16 +201,13 @@ void SnapFrameSize(HWND window, int width, int height)
 void OnFrameSize(HWND window, WPARAM kind, int width, int height)
 {
     if (kind == SIZE_MINIMIZED) {
-        if (gMapViewHooks.EnableFindButtons)
-            gMapViewHooks.EnableFindButtons(0);
+        EnableFindButtons(0);
         gFrame.minimized = true;
         return;
     }
     if (gFrame.minimized) {
-        if (gMapViewHooks.EnableFindButtons)
-            gMapViewHooks.EnableFindButtons(1);
-        if (gMapViewHooks.SwapZoomButtons)
-            gMapViewHooks.SwapZoomButtons(gMapZoom);
+        EnableFindButtons(1);
+        SwapZoomButtons(gMapZoom);
         gFrame.minimized = false;
     }
     if (kind == SIZE_MAXIMIZED) {
@@ -352,8 +351,7 @@ void OnFrameCreate(HWND window)
     LockMapHexTable();
     gFrame.minimized = false;
     gFrame.lastColumn = gFrame.lastRow = -1;
-    if (gMapViewHooks.ClearMoveSoundWeapon)
-        gMapViewHooks.ClearMoveSoundWeapon();
+    ClearMoveSoundWeapon();
     SyncedMapGraphics();
     ReloadMapBackground(GetMapHexTable());
     CreateViewFrameChildren(window);
@@ -362,10 +360,8 @@ void OnFrameCreate(HWND window)
 
 void OnFrameDestroy(HWND window)
 {
-    if (gMapViewHooks.StopMoveSound)
-        gMapViewHooks.StopMoveSound();
-    if (gMapViewHooks.ClearMoveSoundWeapon)
-        gMapViewHooks.ClearMoveSoundWeapon();
+    StopMoveSound();
+    ClearMoveSoundWeapon();
     CloseAllChildWindows();
     if (IsIconic(window)) {
         SetChildWindowState(kChildViewFrame, kChildIconic);
@@ -373,8 +369,6 @@ void OnFrameDestroy(HWND window)
         SetChildWindowState(kChildViewFrame, kChildOpen);
         SaveChildWindowRect(kChildViewFrame);
     }
-    if (gMapViewHooks.LeaveNetGame)
-        gMapViewHooks.LeaveNetGame();
     ForgetChildWindow(window);
     gFrame.frame = gFrame.vBar = gFrame.hBar = gFrame.corner = nullptr;
     gFrame.gCoordLine = gFrame.gMessageLine = nullptr;
@@ -459,8 +453,7 @@ void SetZoom(int zoom)
         gViewPixelSize[0] = gMapPixelSize[0];
     if (gViewPixelSize[1] > gMapPixelSize[1])
         gViewPixelSize[1] = gMapPixelSize[1];
-    if (gMapViewHooks.SwapZoomButtons)
-        gMapViewHooks.SwapZoomButtons(gMapZoom);
+    SwapZoomButtons(gMapZoom);
     HWND frame = gFrame.frame;
     if (!frame)
         return; // a game being opened: the frame loads its background when it opens

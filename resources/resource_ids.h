@@ -228,7 +228,7 @@
 #define IDC_REAL_FIGHT_TEST_ATTACKER_PICTURE  3572
 #define IDC_REAL_FIGHT_TEST_DEFENDER_PICTURE  3573
 
-// display/bmp16_dialog_win
+// dialogs/bmp16_dialog
 #define IDC_BMP16_OK 20003
 
 // dialogs/charge_site_dialog

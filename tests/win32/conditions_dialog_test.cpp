@@ -4,6 +4,7 @@
 // messages a person's clicks and typing send, and every box goes through the
 // message box hook.
 #include "dialogs/charge_site_dialog.h"
+#include "dialogs/chat_window.h"
 #include "dialogs/conditions_dialog.h"
 #include "dialogs/setup_preview.h"
 
@@ -33,6 +34,7 @@
 #include "model/nation_status.h"
 #include "model/settings.h"
 #include "program_test_support.h"
+#include "window/frame_link.h"
 #include "window/modal_dialog.h"
 #include "window/window_messages.h"
 
@@ -264,7 +266,6 @@ protected:
         ASSERT_EQ(LoadProductionTable(), 1);
         oldUi_ = SetGameUi(&ui_);
         oldNet_ = gNetPlayHooks;
-        oldNetConditions_ = gNetworkConditionsHooks;
         oldFolder_ = GetProgramDir();
         SetProgramFolder(pictures_.Path().c_str());
         SetMessageBoxHook(RecordBox);
@@ -293,12 +294,13 @@ protected:
         SetModalDialogHook(nullptr);
         SetMessageBoxHook(nullptr);
         SetProgramFolder(oldFolder_.c_str());
-        gNetworkConditionsHooks = oldNetConditions_;
         ShutdownMusic();
         SetMediaBackend(gRecorderBackend);
         StopMediaRecording();
         DestroyWindow(musicWindow_);
         gEnvSettings = oldSwitches_;
+        SetFrameLink(FrameLink{});
+        SetChatNetPort(nullptr);
         gNetPlayHooks = oldNet_;
         SetGameUi(oldUi_);
         gAction = nullptr;
@@ -345,7 +347,6 @@ private:
     EnvSettings oldSwitches_{};
     std::string music_;
     HWND musicWindow_ = nullptr;
-    NetworkConditionsHooks oldNetConditions_{};
     std::string oldFolder_;
 };
 
@@ -781,19 +782,21 @@ TEST_F(ConditionsDialogTest, NetworkFormTakesTurnsAndChats)
     n[1].controller = kControllerNetwork + 1; // another player
     gNetPlayHooks.GetOwnPlayerIndex = [] { return gOwnSlot; };
     gNetPlayHooks.IsSessionHost = [] { return gHost; };
-    gNetworkConditionsHooks.SetNetDialogWindow = [](HWND d) {
+    // No network game runs: the form registers with the frame and sends its
+    // chat through the chat port, and its start button sends nothing.
+    FrameLink link{};
+    link.setNetDialogWindow = [](HWND d) {
         gNetWindow = d;
         gCalls.push_back(d ? "registered" : "forgotten");
     };
-    gNetworkConditionsHooks.ShowNetSetupTurn = [](HWND) { gCalls.push_back("turn"); };
-    gNetworkConditionsHooks.LeaveNetGame = [] { gCalls.push_back("leave"); };
-    gNetworkConditionsHooks.SendChatText = [](HWND, unsigned mask, const char* text) {
-        gCalls.push_back("chat" + std::to_string(mask) + ":" + text);
-    };
-    gNetworkConditionsHooks.OnNetBattleStartButton = [](HWND d) {
-        gCalls.push_back("start");
-        EndDialog(d, 1);
-    };
+    SetFrameLink(link);
+    static const ChatNetPort chat = {[](uint16_t mask, const char* text, int named) {
+                                         gCalls.push_back("chat" + std::to_string(mask) + ":" +
+                                                          text + (named ? "" : " (unnamed)"));
+                                         return 0;
+                                     },
+                                     [] { return 0; }, [](int slot) { return slot; }};
+    SetChatNetPort(&chat);
     gAction = [](HWND d) {
         EXPECT_EQ(GetNetworkConditionsDialog(), d);
         EXPECT_EQ(gNetWindow, d);
@@ -841,14 +844,20 @@ TEST_F(ConditionsDialogTest, NetworkFormTakesTurnsAndChats)
         Press(d, IDC_CHAT_SEND);
         EXPECT_EQ(Text(d, IDC_CHAT_TEXT), "");
 
+        // The start writes the tables; with no network game to send them
+        // to, the form stays open.
         Press(d, IDC_NET_START);
+        EXPECT_TRUE(IsWindow(d));
+        EXPECT_EQ(GetNetworkConditionsDialog(), d);
+        gCalls.push_back("start");
+        Press(d, IDC_NET_CANCEL);
     };
     PlayNationTrack();
-    EXPECT_EQ(RunNetworkConditionsDialog(nullptr, 0), 1);
+    EXPECT_EQ(RunNetworkConditionsDialog(nullptr, 0), 0);
     EXPECT_EQ(gTemplate, "#106");
     EXPECT_TRUE(gBoxes.empty()) << gBoxes[0];
-    const std::vector<std::string> expected = {"registered", "turn",  "chat2:よろしく", "start",
-                                               "forgotten",  "close", "open Theme.mid", "play"};
+    const std::vector<std::string> expected = {"registered", "chat2:よろしく", "start", "forgotten",
+                                               "close",      "open Theme.mid", "play"};
     EXPECT_EQ(gCalls, expected);
     EXPECT_EQ(GetNetworkConditionsDialog(), nullptr);
     // This machine's nation stays its network controller; Red stays the
@@ -858,12 +867,13 @@ TEST_F(ConditionsDialogTest, NetworkFormTakesTurnsAndChats)
     EXPECT_EQ(n[2].controller, kControllerComputer);
     EXPECT_EQ(n[3].controller, kControllerComputer);
 
-    // Cancel leaves the network game.
+    // Cancel ends the form; the set-up sequence that ran it leaves the game.
     PlayNationTrack();
+    gCalls.clear();
     gAction = [](HWND d) { Press(d, IDC_NET_CANCEL); };
     EXPECT_EQ(RunNetworkConditionsDialog(nullptr, 0), 0);
-    const std::vector<std::string> left = {"registered", "turn",           "leave", "forgotten",
-                                           "close",      "open Theme.mid", "play"};
+    const std::vector<std::string> left = {"registered", "forgotten", "close", "open Theme.mid",
+                                           "play"};
     EXPECT_EQ(gCalls, left);
 }
 

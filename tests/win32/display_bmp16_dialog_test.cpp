@@ -3,7 +3,7 @@
 // top-left, the OK button under it, the dialog centred, the three ways it
 // closes, and a missing bitmap reported and the dialog closed. A screenshot
 // of the dialog is written when KORVAN_SHOT_DIR names a folder.
-#include "display/bmp16_dialog_win.h"
+#include "dialogs/bmp16_dialog.h"
 #include "display/dib_utils_win.h"
 #include "tests/support/display_test_support.h"
 
@@ -86,14 +86,12 @@ protected:
     void SetUp() override
     {
         old_ = SetGameUi(&ui_);
-        SetDisplayDialogRunner(RunModalDialog);
         SetModalDialogHook(Hook);
         gRun = HookRun{};
     }
     void TearDown() override
     {
         SetModalDialogHook(nullptr);
-        SetDisplayDialogRunner(nullptr);
         SetGameUi(old_);
     }
     RecordingUi ui_;

@@ -29,7 +29,11 @@
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "model/settings.h"
+#include "net/fake_direct_play.h"
+#include "net/net_game.h"
 #include "program_test_support.h"
+#include "pump_until.h"
+#include "tests/support/open_session.h"
 #include "tests/support/table_snapshot.h"
 #include "tests/support/window_shot.h"
 #include "window/modal_dialog.h"
@@ -37,6 +41,7 @@
 namespace {
 
 using program_test::SaveWindowShot;
+using win_test::PumpUntil;
 
 using DialogStep = std::function<void(HWND dialog)>;
 
@@ -562,66 +567,69 @@ TEST_F(FileDialogsTest, ChangeToDriveOfPathLowersAndChangesDrive)
 
 // ---- the network host's map choice ------------------------------------------------------
 
-struct NetScript {
-    int checks = 0;
-    int acceptFrom = 1; // the check accepts from this call on
-    int disconnects = 0;
-    int leaves = 0;
-    int sendResult = 1;
+// The host's map choice over a session of the in-process provider that this
+// machine hosts, nobody joined yet: the players the map is checked against
+// are set in the slot table, and the guests' acknowledgements of the file
+// are taken as arrived once it went out.
+class SentFileUi : public GameUiPort {
+public:
+    const char* GetSelectedFilePath() override { return ::GetSelectedFilePath(); }
+    // Called by the network object once the file went out to every guest.
+    int BuildMapImages(const char* path, int) override
+    {
+        sent.push_back(path ? path : "");
+        SetTransferAcknowledged(1);
+        return 1;
+    }
     std::vector<std::string> sent;
-    int ticks = 0;
-    HWND waitDialog = nullptr;
 };
-NetScript gNet;
-
-int ScriptedCheck(const FilePreview* preview)
-{
-    ++gNet.checks;
-    return preview && gNet.checks >= gNet.acceptFrom ? 1 : 0;
-}
-void ScriptedDisconnect()
-{
-    ++gNet.disconnects;
-}
-void ScriptedLeave()
-{
-    ++gNet.leaves;
-}
-int ScriptedSend(HWND dialog, const char* path)
-{
-    gNet.sent.push_back(path);
-    gNet.waitDialog = dialog;
-    if (gNet.sendResult)
-        PostMessageA(dialog, WM_TIMER, kDataSendTimerId, 0);
-    return gNet.sendResult;
-}
-
-void ScriptedTick(HWND dialog)
-{
-    SaveWindowShot(dialog, "data-send-wait.bmp");
-    if (++gNet.ticks >= 1)
-        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-}
 
 class NetworkMapChoiceTest : public FileDialogsTest {
 protected:
     void SetUp() override
     {
         FileDialogsTest::SetUp();
-        saved_ = gNetworkMapChoiceHooks;
-        gNet = NetScript{};
-        gNetworkMapChoiceHooks.CheckNetPlayerCount = ScriptedCheck;
-        gNetworkMapChoiceHooks.DisconnectNetGame = ScriptedDisconnect;
-        gNetworkMapChoiceHooks.LeaveNetGame = ScriptedLeave;
-        gNetworkMapChoiceHooks.SendSetupFileToGuests = ScriptedSend;
-        gNetworkMapChoiceHooks.OnFileAckTimer = ScriptedTick;
+        previousUi_ = SetGameUi(&ui_);
+        InstallFakeDirectPlay(&network_);
+        gNetGamePtr = new NetGame();
+        gNetGame = gNetGamePtr;
+        ASSERT_NO_FATAL_FAILURE(Host());
+    }
+    static void Host()
+    {
+        ASSERT_NE(OpenTestSession(gNetGamePtr, "HOST"), nullptr);
+        ASSERT_EQ(gNetGamePtr->HostNetSession(4, "Battle"), 1);
+        ASSERT_TRUE(gNetGamePtr->IsSessionHost());
     }
     void TearDown() override
     {
-        gNetworkMapChoiceHooks = saved_;
+        if (gNetGamePtr) {
+            gNetGamePtr->CloseNetSession();
+            PumpUntil([] { return gNetGamePtr->ReapReceiveThreads() == 0; });
+        }
+        delete gNetGamePtr;
+        gNetGamePtr = nullptr;
+        gNetGame = nullptr;
+        InstallFakeDirectPlay(nullptr);
+        SetTransferAcknowledged(0);
+        SetGameUi(previousUi_);
         FileDialogsTest::TearDown();
     }
-    NetworkMapChoiceHooks saved_ = {};
+    // The session's players: this machine and players - 1 guests.
+    static void SetPlayers(uint32_t players)
+    {
+        for (uint32_t slot = 0; slot < kNetSlotCount; ++slot)
+            gNetGamePtr->slotState[slot] = slot < players ? 1 : 0;
+    }
+    static bool SessionOpen()
+    {
+        return gNetGamePtr->GetNetDirectPlayLink() != nullptr ||
+               gNetGamePtr->IsReceiveThreadRunning();
+    }
+
+    SentFileUi ui_;
+    GameUiPort* previousUi_ = nullptr;
+    FakeNetwork network_;
 };
 
 void ChooseMap(HWND dialog)
@@ -630,21 +638,33 @@ void ChooseMap(HWND dialog)
     PostOk(dialog);
 }
 
+const char kTooManyPlayers[] = "参加人数が多すぎます。マップを選びなおしてください。|Korvan Ⅱ";
+int gMapChoices = 0;
+
 TEST_F(NetworkMapChoiceTest, RefusedCountAsksAgainThenSendsAndWaits)
 {
-    gNet.acceptFrom = 2;
-    // The hook's steps are taken by the first offer; each dialog gets its own.
+    FilePreview map;
+    ASSERT_TRUE(ReadFilePreview((files_.Path() + "fixture_roads.qem").c_str(), &map));
+    ASSERT_LT(map.nationCount, kNetSlotCount);
+    gMapChoices = 0;
+    static uint32_t tooMany;
+    tooMany = map.nationCount + 1u;
+    // The first choice finds more players than the map has nations; a guest
+    // has left by the second.
     SetModalDialogHook([](HWND dialog, const char* name) {
         gOffered.push_back(name);
-        if (std::strcmp(name, kFileDialogHookName) == 0)
+        if (std::strcmp(name, kFileDialogHookName) == 0) {
+            SetPlayers(++gMapChoices == 1 ? tooMany : 1);
             ChooseMap(dialog);
+        }
     });
     const int result = SelectAndSendNetworkMap(nullptr);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(gNet.checks, 2);
-    ASSERT_EQ(gNet.sent.size(), 1u);
-    EXPECT_EQ(Lower(gNet.sent[0]), Lower(files_.Path() + "fixture_roads.qem"));
-    EXPECT_EQ(gNet.disconnects, 0);
+    EXPECT_EQ(gBoxes, std::vector<std::string>{kTooManyPlayers});
+    ASSERT_EQ(ui_.sent.size(), 1u);
+    EXPECT_EQ(Lower(ui_.sent[0]), Lower(files_.Path() + "fixture_roads.qem"));
+    EXPECT_TRUE(SessionOpen()) << "the host stays in its session";
+    EXPECT_TRUE(gNetGamePtr->IsSessionHost());
     EXPECT_EQ(gOffered,
               (std::vector<std::string>{kFileDialogHookName, kFileDialogHookName, "#10007"}));
     EXPECT_EQ(GetFilePreviewCopy(), nullptr);
@@ -654,20 +674,27 @@ TEST_F(NetworkMapChoiceTest, CancelOrAFailedSendEndsTheNetworkGame)
 {
     gSteps = {PostCancel};
     EXPECT_EQ(SelectAndSendNetworkMap(nullptr), 0);
-    EXPECT_EQ(gNet.disconnects, 1);
-    EXPECT_EQ(gNet.leaves, 1);
-    EXPECT_TRUE(gNet.sent.empty());
+    EXPECT_FALSE(SessionOpen());
+    EXPECT_TRUE(ui_.sent.empty());
 
-    gNet = NetScript{};
-    gNet.sendResult = 0;
+    // Hosting again; the chosen map is gone when the wait dialog sends it.
+    ASSERT_NO_FATAL_FAILURE(Host());
+    ASSERT_TRUE(SessionOpen());
+    gOffered.clear();
+    static std::string chosen;
+    chosen = files_.Path() + "fixture_roads.qem";
     SetModalDialogHook([](HWND dialog, const char* name) {
         if (std::strcmp(name, kFileDialogHookName) == 0)
             ChooseMap(dialog);
+        else if (std::strcmp(name, "#10007") == 0)
+            DeleteFileA(chosen.c_str());
+        gOffered.push_back(name);
     });
     EXPECT_EQ(SelectAndSendNetworkMap(nullptr), 0);
-    EXPECT_EQ(gNet.sent.size(), 1u);
-    EXPECT_EQ(gNet.disconnects, 1);
-    EXPECT_EQ(gNet.leaves, 1);
+    EXPECT_EQ(gOffered, (std::vector<std::string>{kFileDialogHookName, "#10007"}));
+    EXPECT_TRUE(ui_.sent.empty());
+    EXPECT_FALSE(SessionOpen());
+    EXPECT_TRUE(gBoxes.empty());
 }
 
 bool gNetButtonsHidden = false;

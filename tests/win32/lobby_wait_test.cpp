@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "common/lib_context.h"
+#include "dialogs/lobby_wait.h"
 #include "frame/win32_game_ui.h"
 #include "net/direct_play_link.h"
-#include "net/lobby_wait.h"
 #include "tests/core/test_lobby.h"
 #include "tests/support/window_shot.h"
 

@@ -251,7 +251,6 @@ protected:
     void TearDown() override
     {
         SetTimeSource(previousClock_);
-        gMapViewHooks.PutBomberPattern = nullptr;
         RunningGameFixture::TearDown();
         StopMediaRecording();
         gEnvSettings = savedSwitches_;
@@ -470,7 +469,6 @@ TEST_F(MapAnimationsTest, EnvironmentDialogTakesEffectAtOnce)
 
 TEST_F(MapAnimationsTest, MessageBomberPatternChangesNothing)
 {
-    gMapViewHooks.PutBomberPattern = PutBomberPatternMessage;
     int x, y;
     InnerHex(2, 2, &x, &y);
     RECT client;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/program_folder.h"
+#include "common/time_source.h"
 #include "display/icons_win.h"
 #include "display/map_graphics_win.h"
 #include "display/map_image_win.h"
@@ -51,7 +52,6 @@ using display_test::SourcePath;
 HWND gTestMdiClient = nullptr;
 std::vector<UINT> gHqMessages;
 std::vector<WPARAM> gCommandWindowCommands;
-int gBlinks = 0;
 
 // What the picker hook saw, and the choice it makes (0: none).
 struct PickerCall {
@@ -150,10 +150,21 @@ void RecordPicker(HMENU menu, HWND owner, int x, int y)
         PostMessageA(owner, WM_COMMAND, static_cast<WPARAM>(gPicker.choose), 0);
 }
 
-void CountBlink(HDC, int, int, int)
+// The cursor hex's blink: each blink inverts the hex and brings it back,
+// with a pause of the program's clock after each; this clock counts the
+// pauses instead of waiting.
+uint32_t gClockNow = 0;
+std::vector<uint32_t> gClockWaits;
+uint32_t CountingNow()
 {
-    ++gBlinks;
+    return gClockNow;
 }
+void CountingWait(uint32_t ms)
+{
+    gClockWaits.push_back(ms);
+    gClockNow += ms;
+}
+const TimeSource kCountingClock = {CountingNow, CountingWait};
 
 int gMainCloses = 0;
 
@@ -295,11 +306,9 @@ protected:
         gEnvSettings.cntSw = 1;
         gEnvSettings.partySw = gEnvSettings.buildSw = gEnvSettings.winSw = 1;
         gEnvSettings.fontStatus = 0;
-        savedHooks_ = gMapViewHooks;
-        gMapViewHooks.BlinkHex = CountBlink;
-        gMapViewHooks.TrackPicker = RecordPicker;
+        SetPickerMenuHook(RecordPicker);
         gPicker = PickerCall();
-        gBlinks = 0;
+        gClockWaits.clear();
         gHqMessages.clear();
         gCommandWindowCommands.clear();
         SetShiftHeld(false);
@@ -328,7 +337,7 @@ protected:
             DestroyWindow(hq_);
         Pump();
         ResetChildWindowManager();
-        gMapViewHooks = savedHooks_;
+        SetPickerMenuHook(nullptr);
         SetShiftHeld(false);
         FreePartyIcons();
         FreeMapGraphics();
@@ -566,7 +575,6 @@ private:
     char savedFolder_[MAX_PATH] = "";
     GameUiPort* oldUi_ = nullptr;
     EnvSettings savedSwitches_ = {};
-    MapViewHooks savedHooks_ = {};
 };
 std::string MapViewWinTest::folder_;
 HWND MapViewWinTest::main_ = nullptr;
@@ -801,14 +809,16 @@ TEST_F(MapViewWinTest, ClickOnAPartySelectsItAndSetsTheCursor)
     int column = -1, row = -1;
     const int party = PutPartyInTheOpen(1, &column, &row);
     ASSERT_GE(party, 0);
+    const TimeSource* clock = SetTimeSource(&kCountingClock);
     SendMessageA(GetMapWindow(), WM_LBUTTONDOWN, MK_LBUTTON, HexPoint(column, row));
     Pump();
+    SetTimeSource(clock);
     EXPECT_EQ(gMapCursor.x, column);
     EXPECT_EQ(gMapCursor.y, row);
     EXPECT_EQ(gMapCursor.party, party);
     EXPECT_EQ(GetCursorParty(), &GetPartyTable()[party]);
     EXPECT_EQ(gPicker.menu, nullptr);
-    EXPECT_EQ(gBlinks, 1);
+    EXPECT_EQ(gClockWaits, (std::vector<uint32_t>{100, 100})) << "one blink";
     EXPECT_EQ(gSelection.moveState, kMoveStateSelected);
     EXPECT_EQ(gSelection.party, party);
     int x = -1, y = -1;

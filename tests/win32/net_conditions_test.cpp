@@ -119,7 +119,6 @@ protected:
         SetModalDialogHook(AnswerDialog);
         SetMessageBoxHook(RecordBox);
         savedHandlers_ = gNetNotifyHandlers;
-        savedHooks_ = gNetworkConditionsHooks;
         savedPlayHooks_ = gNetPlayHooks;
         InstallFakeDirectPlay(&network_);
 
@@ -161,7 +160,6 @@ protected:
         SetNetConditionsFrame(nullptr);
         SetNetworkConditionsRunner(nullptr);
         gNetNotifyHandlers = savedHandlers_;
-        gNetworkConditionsHooks = savedHooks_;
         gNetPlayHooks = savedPlayHooks_;
         InstallFakeDirectPlay(nullptr);
         SetNetDialogWindow(nullptr);
@@ -214,7 +212,6 @@ protected:
     WindowSink* sink_ = nullptr;
     HWND frame_ = nullptr;
     NetNotifyHandlers savedHandlers_ = {};
-    NetworkConditionsHooks savedHooks_ = {};
     NetPlayHooks savedPlayHooks_ = {};
 };
 

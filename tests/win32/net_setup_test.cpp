@@ -135,7 +135,6 @@ protected:
         InstallFakeDirectPlay(&network_);
         gNetGamePtr = new NetGame();
         savedHandlers_ = gNetNotifyHandlers;
-        savedMapHooks_ = gNetworkMapChoiceHooks;
         InstallNetSetupHooks();
         ResetToLocalGame();
     }
@@ -146,7 +145,6 @@ protected:
         delete gNetGamePtr;
         gNetGamePtr = nullptr;
         gNetNotifyHandlers = savedHandlers_;
-        gNetworkMapChoiceHooks = savedMapHooks_;
         InstallFakeDirectPlay(nullptr);
         ResetSocketNetSettings();
         SetModalDialogHook(nullptr);
@@ -190,7 +188,6 @@ protected:
     FakeNetwork network_;
     NetGame* other_ = nullptr;
     NetNotifyHandlers savedHandlers_ = {};
-    NetworkMapChoiceHooks savedMapHooks_ = {};
     std::map<std::string, DialogStep> steps_;
     std::vector<Box> boxes_;
 };

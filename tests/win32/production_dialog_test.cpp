@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "common/program_folder.h"
+#include "dialogs/party_dialogs.h"
 #include "dialogs/production_dialog.h"
+#include "dialogs/weapon_details.h"
 #include "display/dib_utils_win.h"
 #include "display/map_graphics_win.h"
 #include "display/view_cursor.h"
@@ -59,8 +61,31 @@ using DialogScript = void (*)(HWND dialog);
 DialogScript gScript = nullptr;
 std::string gTemplateSeen;
 
+// The details dialogs the details button opens, with what each showed.
+std::vector<unsigned> gWeaponDetailsAsked;
+std::vector<unsigned> gPartyDetailsAsked;
+
+bool AnswerDetails(HWND dialog, const char* templateName)
+{
+    if (!templateName)
+        return false;
+    if (std::strcmp(templateName, kWeaponDetailsTemplate) == 0) {
+        gWeaponDetailsAsked.push_back(GetShownDetailsWeapon(dialog));
+        PostMessageA(dialog, WM_COMMAND, IDC_WEAPON_DETAILS_OK, 0);
+        return true;
+    }
+    if (std::strcmp(templateName, kPartyDetailsTemplate) == 0) {
+        gPartyDetailsAsked.push_back(GetShownDetailsParty(dialog));
+        PostMessageA(dialog, WM_COMMAND, IDC_PARTY_OK, 0);
+        return true;
+    }
+    return false;
+}
+
 void RunScript(HWND dialog, const char* templateName)
 {
+    if (AnswerDetails(dialog, templateName))
+        return;
     gTemplateSeen = templateName ? templateName : "";
     if (gScript && IsWindow(dialog))
         gScript(dialog);
@@ -71,17 +96,6 @@ void RunScript(HWND dialog, const char* templateName)
 void AnswerOk(HWND dialog, const char*)
 {
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-}
-
-std::vector<unsigned> gWeaponDetailsAsked;
-std::vector<unsigned> gPartyDetailsAsked;
-void RecordWeaponDetails(HWND, unsigned weapon)
-{
-    gWeaponDetailsAsked.push_back(weapon);
-}
-void RecordPartyDetails(HWND, unsigned party)
-{
-    gPartyDetailsAsked.push_back(party);
 }
 
 // ---- what a person does in the dialog ----
@@ -208,16 +222,11 @@ protected:
         SetModalDialogHook(AnswerOk);
         ASSERT_NO_FATAL_FAILURE(RunningGameFixture::SetUp());
         SetModalDialogHook(RunScript);
-        SetProductionDetailsOpeners(RecordWeaponDetails, RecordPartyDetails);
         MakeBlueProductionPhase();
         ASSERT_TRUE(PointAtBlueCapital());
     }
 
-    void TearDown() override
-    {
-        SetProductionDetailsOpeners(nullptr, nullptr);
-        RunningGameFixture::TearDown();
-    }
+    void TearDown() override { RunningGameFixture::TearDown(); }
 
     static void MakeBlueProductionPhase()
     {

@@ -16,6 +16,7 @@
 #include "common/program_folder.h"
 #include "dialogs/production_dialog.h"
 #include "dialogs/production_types.h"
+#include "dialogs/weapon_details.h"
 #include "display/dib_utils_win.h"
 #include "display/icons_win.h"
 #include "display/map_graphics_win.h"
@@ -52,8 +53,16 @@ std::vector<std::string> gTemplates;
 std::string gRenameTo;
 std::string gRenameShown;
 
+// The weapons the details dialogs opened by the details button showed.
+std::vector<unsigned> gDetailsShown;
+
 void RunScript(HWND dialog, const char* name)
 {
+    if (name && std::strcmp(name, kWeaponDetailsTemplate) == 0) {
+        gDetailsShown.push_back(GetShownDetailsWeapon(dialog));
+        PostMessageA(dialog, WM_COMMAND, IDC_WEAPON_DETAILS_OK, 0);
+        return;
+    }
     gTemplates.push_back(name ? name : "");
     if (name && std::strcmp(name, "#10002") == 0) {
         char shown[64] = {};
@@ -165,7 +174,6 @@ protected:
 
     void TearDown() override
     {
-        SetProductionEditorDetailsOpener(nullptr);
         FreePartyIcons();
         FreeMapGraphics();
         FreeGameData();
@@ -437,11 +445,9 @@ TEST_F(ProductionTypesTest, RenameKeepsWholeCharactersWithinSixteenBytes)
 
 TEST_F(ProductionTypesTest, DetailsOpenTheSelectedWeapon)
 {
-    static std::vector<unsigned> asked;
     static std::vector<unsigned> shown;
-    asked.clear();
+    gDetailsShown.clear();
     shown.clear();
-    SetProductionEditorDetailsOpener([](HWND, unsigned weapon) { asked.push_back(weapon); });
     RunEditor([](HWND dialog) {
         ClickRow(dialog, IDC_EDITOR_CANDIDATES, 1);
         shown.push_back(RowWeapon(dialog, IDC_EDITOR_CANDIDATES, 1));
@@ -451,7 +457,7 @@ TEST_F(ProductionTypesTest, DetailsOpenTheSelectedWeapon)
         shown.push_back(RowWeapon(dialog, IDC_EDITOR_TYPE_LIST, 0));
         Press(dialog, IDC_EDITOR_DETAILS);
     });
-    EXPECT_EQ(asked, shown);
+    EXPECT_EQ(gDetailsShown, shown);
 }
 
 TEST_F(ProductionTypesTest, EscAsksAndOnlyOkLeavesWithoutSaving)

@@ -2,7 +2,6 @@
 // resource library ("接続中．．．", ｷｬﾝｾﾙ), modal and without an owner, whose
 // 250 ms timer 0 runs LobbyWaitTick until the wait ends; and the program's
 // LobbyWaitPort, which shows that dialog and the lobby start's boxes.
-// Win32 only (net/lobby_wait_win.cpp).
 #pragma once
 
 #include <windows.h>

@@ -1,9 +1,10 @@
 // The 16-colour picture dialog.
-#include "display/bmp16_dialog_win.h"
+#include "dialogs/bmp16_dialog.h"
 
 #include "display/dib_utils_win.h"
 #include "model/ui_notices.h"
 #include "resources/resource_ids.h"
+#include "window/modal_dialog.h"
 
 namespace {
 
@@ -12,13 +13,6 @@ enum : int {
 };
 constexpr const char* kTemplate = "BMP16TODIALOGBOX";
 constexpr const char* kDefaultBitmap = "BMP16";
-
-INT_PTR DialogBoxRunner(const char* templateName, HWND owner, DLGPROC proc, LPARAM param)
-{
-    return DialogBoxParamA(GetModuleHandleA(nullptr), templateName, owner, proc, param);
-}
-
-DisplayDialogRunner gRunner = DialogBoxRunner;
 
 // The dialog's bitmap, kept in the window's user data from WM_INITDIALOG to
 // WM_DESTROY.
@@ -127,14 +121,9 @@ void OnDestroy(HWND dialog)
 
 } // namespace
 
-void SetDisplayDialogRunner(DisplayDialogRunner runner)
-{
-    gRunner = runner ? runner : DialogBoxRunner;
-}
-
 INT_PTR ShowBmp16Dialog(HWND owner, const char* bitmapName)
 {
-    return gRunner(kTemplate, owner, Bmp16DialogProc, reinterpret_cast<LPARAM>(bitmapName));
+    return RunModalDialog(kTemplate, owner, Bmp16DialogProc, reinterpret_cast<LPARAM>(bitmapName));
 }
 
 INT_PTR CALLBACK Bmp16DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,7 +1,7 @@
 // The lobby wait dialog and the program's lobby port (see lobby_wait.h). The
 // waiting itself (the poll, its limit, ｷｬﾝｾﾙ) is LobbyWait of the core; the
 // dialog only gives it its ticks and ends when it says so.
-#include "net/lobby_wait.h"
+#include "dialogs/lobby_wait.h"
 
 #include "common/lib_context.h"
 #include "reslib/jtlibr.h"
