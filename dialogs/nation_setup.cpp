@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dialogs/conditions_dialog.h"
+#include "dialogs/nation_dialogs.h"
 #include "dialogs/production_types.h"
 #include "media/media.h"
 #include "model/fog.h"
@@ -39,7 +40,6 @@ struct SetupState {
 };
 
 SetupState gSetup;
-CountryInfoOpener gCountryInfo = nullptr;
 
 void EnableControl(HWND dialog, int id, bool on)
 {
@@ -297,8 +297,7 @@ void OnSetupCommand(HWND dialog, int id, int notify)
         PlayMusicTrack(gSetup.anthem[gSetup.shown]);
         break;
     case IDC_SETUP_COUNTRY_INFO:
-        if (gCountryInfo)
-            gCountryInfo(dialog, gSetup.shown + 1);
+        ShowCountryInfo(dialog, static_cast<unsigned>(gSetup.shown + 1));
         break;
     case IDC_SETUP_OK:
     case IDOK:
@@ -425,9 +424,4 @@ INT_PTR CALLBACK GameSetDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     default:
         return FALSE;
     }
-}
-
-void SetGameSetCountryInfoOpener(CountryInfoOpener opener)
-{
-    gCountryInfo = opener;
 }

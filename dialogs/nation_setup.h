@@ -32,8 +32,3 @@ bool CheckPlayerSetting(const uint8_t controllers[4]);
 // Some participating nation (controller above 1) lies outside nation n's
 // alliance mask.
 bool HasEnemyNation(const uint8_t controllers[4], const uint8_t masks[4], int n);
-
-// The country-information window the button IDC_SETUP_COUNTRY_INFO opens for a nation (1-4);
-// null (the default) leaves the button without effect.
-using CountryInfoOpener = void (*)(HWND owner, int nation);
-void SetGameSetCountryInfoOpener(CountryInfoOpener opener);

@@ -316,6 +316,22 @@ TEST_F(SetupDialogsTest, SpeakerPlaysTheShownNationsAnthemAfterStoppingTheMusic)
     EXPECT_EQ(cues, expected);
 }
 
+// The country information button shows the information of the nation the
+// dialog shows.
+TEST_F(SetupDialogsTest, CountryInfoButtonShowsTheShownNationsInformation)
+{
+    gScript = [](HWND dialog) {
+        if (gTemplates.size() != 1)
+            return;
+        SendMessageA(dialog, WM_HSCROLL, SB_LINERIGHT,
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_SETUP_SCROLL)));
+        Press(dialog, IDC_SETUP_COUNTRY_INFO);
+    };
+    OpenGameSetDialog(nullptr);
+    ASSERT_EQ(gTemplates.size(), 2u);
+    EXPECT_EQ(gTemplates[1], "StateDialogBox");
+}
+
 TEST_F(SetupDialogsTest, SetUpTemplateFollowsTheHeaderAndASavedGameKeepsItsFog)
 {
     GetGameHeader()->productionTypesInUse = 0;
