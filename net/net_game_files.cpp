@@ -18,6 +18,8 @@
 #include "model/game_start.h"
 #include "model/game_ui_port.h"
 #include "net/net_game.h"
+#include "net/net_hand_over.h"
+#include "net/net_sync.h"
 
 namespace {
 
@@ -253,8 +255,8 @@ void NetGame::DispatchNetFileMessage(uint32_t event, const void* data)
     const uint32_t index = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
     switch (event) {
     case kNetFileHeaderEvent:
-        if (kind == kTransferKindHandOver && gNetNotifyHandlers.RecordHandOverSender)
-            gNetNotifyHandlers.RecordHandOverSender(sender);
+        if (kind == kTransferKindHandOver && IsNetSyncInstalled())
+            RecordHandOverSender(sender);
         return;
     case kNetFileBlockEvent:
         if (kind >= 1 && kind <= 4)
