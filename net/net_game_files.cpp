@@ -119,8 +119,9 @@ void NetGame::OnFileHeader(const uint8_t* message, size_t size, DPID from)
     }
     if (result != kFileReceiveOk) {
         LogDropped(message, size, from, kNetCheckBadCount);
-        if (size >= 12)
-            LeaveOnBrokenTransfer(ReadNetU16(message + 10));
+        FileTransferHeader header;
+        if (UnpackFileTransferHeader(message, size, &header))
+            LeaveOnBrokenTransfer(header.kind);
         return;
     }
     SendNetNotify(KVCMSG_APP_FILETRANSFER, kNetFileHeaderEvent, &receiver);
@@ -187,9 +188,12 @@ void NetGame::OnReceiveOk(const uint8_t* message, size_t size)
 {
     if (!IsSessionHost())
         return;
-    const uint32_t slot = ReadNetU32(message + 4);
-    const uint32_t blocksLeft = ReadNetU32(message + 8);
-    const uint32_t kind = ReadNetU32(message + 12);
+    NetWords words;
+    if (!UnpackNetWords(message, size, &words))
+        return;
+    const uint32_t slot = words.word[0];
+    const uint32_t blocksLeft = words.word[1];
+    const uint32_t kind = words.word[2];
     uint32_t table[4];
     bool announce = false;
     {

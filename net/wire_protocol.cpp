@@ -909,7 +909,9 @@ NetMessageCheck CheckChatSender(const uint8_t* message, size_t size, uint32_t se
 NetMessageCheck CheckFileHeaderSender(const uint8_t* message, size_t size, uint32_t senderSlot,
                                       uint32_t)
 {
-    if (senderSlot != 0 && size >= 12 && ReadNetU16(message + 10) != kTransferKindHandOver)
+    FileTransferHeader header;
+    if (senderSlot != 0 && UnpackFileTransferHeader(message, size, &header) &&
+        header.kind != kTransferKindHandOver)
         return kNetCheckBadSender;
     return kNetCheckOk;
 }
