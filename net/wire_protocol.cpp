@@ -762,8 +762,9 @@ NetMessageCheck CheckChatMessage(const uint8_t* m, size_t)
 
 NetMessageCheck CheckFileHeaderMessage(const uint8_t* m, size_t size)
 {
-    FileTransferHeader header;
-    UnpackFileTransferHeader(m, size, &header);
+    FileTransferHeader header = {};
+    if (!UnpackFileTransferHeader(m, size, &header))
+        return kNetCheckBadSize;
     return CheckFileTransferHeader(header);
 }
 
@@ -824,23 +825,26 @@ NetMessageCheck CheckVersionMessage(const uint8_t* m, size_t)
 
 NetMessageCheck CheckPhaseChangeMessage(const uint8_t* m, size_t size)
 {
-    NetPhase phase;
-    UnpackPhaseMessage(m, size, &phase);
+    NetPhase phase = {};
+    if (!UnpackPhaseMessage(m, size, &phase))
+        return kNetCheckBadSize;
     return CheckPhase(phase, true);
 }
 
 NetMessageCheck CheckPhaseRequestMessage(const uint8_t* m, size_t size)
 {
-    NetPhase phase;
-    UnpackPhaseMessage(m, size, &phase);
+    NetPhase phase = {};
+    if (!UnpackPhaseMessage(m, size, &phase))
+        return kNetCheckBadSize;
     return CheckPhase(phase, false);
 }
 
 NetMessageCheck CheckActionResultMessage(const uint8_t* m, size_t size)
 {
-    ActionResultRecord record;
+    ActionResultRecord record = {};
     MoveSelection selection;
-    UnpackActionResultMessage(m, size, &record);
+    if (!UnpackActionResultMessage(m, size, &record))
+        return kNetCheckBadSize;
     if (record.nation == 0 || !UnpackActionResult(&record, &selection))
         return kNetCheckBadValue;
     return kNetCheckOk;
@@ -848,8 +852,9 @@ NetMessageCheck CheckActionResultMessage(const uint8_t* m, size_t size)
 
 NetMessageCheck CheckProductionMessage(const uint8_t* m, size_t size)
 {
-    NetProduction production;
-    UnpackProductionMessage(m, size, &production);
+    NetProduction production = {};
+    if (!UnpackProductionMessage(m, size, &production))
+        return kNetCheckBadSize;
     if (!IsBuildingIndex(production.building) || production.weapon >= kWeaponSlots)
         return kNetCheckBadCount;
     return IsNationNumber(production.nation) ? kNetCheckOk : kNetCheckBadNation;
@@ -857,15 +862,17 @@ NetMessageCheck CheckProductionMessage(const uint8_t* m, size_t size)
 
 NetMessageCheck CheckUnitActionMessage(const uint8_t* m, size_t size)
 {
-    PartyAction action;
-    UnpackUnitActionMessage(m, size, &action);
+    PartyAction action = {};
+    if (!UnpackUnitActionMessage(m, size, &action))
+        return kNetCheckBadSize;
     return CheckUnitAction(action);
 }
 
 NetMessageCheck CheckLabelChangeMessage(const uint8_t* m, size_t size)
 {
-    LabelChangeRecord record;
-    UnpackLabelChangeMessage(m, size, &record);
+    LabelChangeRecord record = {};
+    if (!UnpackLabelChangeMessage(m, size, &record))
+        return kNetCheckBadSize;
     return CheckLabelChange(record);
 }
 
@@ -909,7 +916,7 @@ NetMessageCheck CheckChatSender(const uint8_t* message, size_t size, uint32_t se
 NetMessageCheck CheckFileHeaderSender(const uint8_t* message, size_t size, uint32_t senderSlot,
                                       uint32_t)
 {
-    FileTransferHeader header;
+    FileTransferHeader header = {};
     if (senderSlot != 0 && UnpackFileTransferHeader(message, size, &header) &&
         header.kind != kTransferKindHandOver)
         return kNetCheckBadSender;
