@@ -10,6 +10,8 @@
 #include "model/nation_status.h"
 #include "model/phases.h"
 #include "net/lobby_link.h"
+#include "net/net_messages.h"
+#include "net/net_sync.h"
 
 // The state of one receive thread, shared by the thread and the object so
 // that a stopped thread that is still in its hand-over keeps what it uses.
@@ -26,6 +28,10 @@ NetGame* gNetGamePtr = nullptr;
 NetGame* gNetGame = nullptr;
 NetNotifyHandlers gNetNotifyHandlers = {};
 
+const char kNetJoinRefusedText[] =
+    "\x83\x5a\x83\x62\x83\x56\x83\x87\x83\x93\x82\xc9\x8e\x51\x89\xc1\x82\xb7\x82\xe9\x82\xb1"
+    "\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42";
+
 // {4B3F9A61-2C7E-4E15-9D3A-6F0B8C2E71D4}
 const DpGuid kNetGameApplication = {{0x61, 0x9A, 0x3F, 0x4B, 0x7E, 0x2C, 0x15, 0x4E, 0x9D, 0x3A,
                                      0x6F, 0x0B, 0x8C, 0x2E, 0x71, 0xD4}};
@@ -41,10 +47,6 @@ thread_local bool tHandOverAbandoned = false;
 int gTransferAcknowledged = 0;
 uint8_t gNetStartedFromSavedGame = 0;
 
-// "セッションに参加することができませんでした。"
-const char kJoinRefusedText[] =
-    "\x83\x5a\x83\x62\x83\x56\x83\x87\x83\x93\x82\xc9\x8e\x51\x89\xc1\x82\xb7\x82\xe9\x82\xb1"
-    "\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42";
 // "%sさんが終了または切断しました。"
 const char kPlayerLeftFormat[] = "%s\x82\xb3\x82\xf1\x82\xaa\x8f\x49\x97\xb9\x82\xdc\x82\xbd\x82"
                                  "\xcd\x90\xd8\x92\x66\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";
@@ -468,8 +470,10 @@ void ResetToLocalGame()
     *mode = GameModeBlock{};
     mode->localGame = 1;
     ResetTurnState();
-    if (gNetNotifyHandlers.ResetNetWaitState)
-        gNetNotifyHandlers.ResetNetWaitState();
+    if (IsNetSyncInstalled()) {
+        ResetNetGameState();
+        BeginNetSetupWait();
+    }
 }
 
 void SetNetStartKind(uint32_t fromMap)
@@ -602,144 +606,9 @@ intptr_t NetGame::DispatchNetNotify(uint32_t wParam, const void* data)
 {
     if (IsStaleHandOver())
         return 0;
-    const NetNotifyHandlers& h = gNetNotifyHandlers;
-    const uint32_t id = NetNotifyId(wParam);
-    const uint32_t param = NetNotifyParam(wParam);
-    const uintptr_t value = reinterpret_cast<uintptr_t>(data);
-    switch (id) {
-    case KVCMSG_SETSLOTID:
-        if (h.OnNetWelcome)
-            h.OnNetWelcome(static_cast<const char*>(data));
-        break;
-    case KVCMSG_SETSLOTDATA:
-        if (h.OnNetPlayerList)
-            h.OnNetPlayerList(static_cast<const NetSlotData*>(data));
-        break;
-    case KVCMSG_REJECTPLAYER:
-        CloseNetSession();
-        Ui()->ShowNetBox(kJoinRefusedText, "");
-        break;
-    case KVCMSG_NEXTMAPSELECT:
-        if (h.OnNetHostChoosingMap)
-            h.OnNetHostChoosingMap();
-        break;
-    case KVCMSG_NEXTGAMESETTING:
-        if (h.OnNetStartGame)
-            h.OnNetStartGame();
-        break;
-    case KVCMSG_GAMESETTING_GAME:
-        if (h.OnNetNationSetupGuest)
-            h.OnNetNationSetupGuest(param, static_cast<const NetGameSettings*>(data));
-        break;
-    case KVCMSG_GAMESETTING_DONE:
-        if (h.OnNetNationSetupHost)
-            h.OnNetNationSetupHost(param, static_cast<const NetGameSettings*>(data));
-        break;
-    case KVCMSG_GAMESETTING_NEXT:
-        if (h.OnNetGameSettings)
-            h.OnNetGameSettings(static_cast<const NetGameSettings*>(data), param);
-        break;
-    case KVCMSG_ARRANGE_END:
-        if (h.MarkNationDone)
-            h.MarkNationDone(param);
-        break;
-    case KVCMSG_GAME_START:
-        if (h.NotifyNetGameStarted)
-            h.NotifyNetGameStarted();
-        break;
-    case KVCMSG_CHATDATA:
-        if (h.AddChatLine)
-            h.AddChatLine(static_cast<const NetChat*>(data));
-        break;
-    case KVCMSG_APP_FILETRANSFER:
-        DispatchNetFileMessage(param, data);
-        break;
-    case KVCMSG_RECEIVE_OK:
-        if (param == kNetBlocksComplete) {
-            if (value == kTransferKindMap || value == kTransferKindSavedGame)
-                SetTransferAcknowledged(1);
-            else if (value == 2 && h.FinishNetWait)
-                h.FinishNetWait();
-        }
-        break;
-    case KVCMSG_DISCCONECT:
-        OnNetPlayerLeft(param, static_cast<uint32_t>(value));
-        break;
-    case KVCMSG_YOUR_TURN:
-        if (h.ReplyOwnPlayerColor)
-            h.ReplyOwnPlayerColor(static_cast<const uint8_t*>(data));
-        break;
-    case KVCMSG_EXECUTE_THINK_END:
-        SendRequestSendOrder(param);
-        break;
-    case NETMSG_VOTE:
-        CountVotes(param, static_cast<uint32_t>(value));
-        break;
-    case NETMSG_VOTE_RESULT:
-        if (param == 1 && data) {
-            std::lock_guard<std::recursive_mutex> hold(lock_);
-            std::memcpy(voteCopy, data, sizeof voteCopy);
-        }
-        break;
-    case NETMSG_BUSY_STATE:
-        if (h.OnNetWaitFlag && data) {
-            const uint8_t* m = static_cast<const uint8_t*>(data);
-            h.OnNetWaitFlag(param, ReadNetU32(m + 8), ReadNetU32(m + 12));
-        }
-        break;
-    case NETMSG_GAME_OVER:
-        if (h.MarkGameOver)
-            h.MarkGameOver();
-        break;
-    case NETMSG_PHASE_CHANGE:
-        if (h.OnNetPhaseChange && data) {
-            uint32_t packed = *static_cast<const uint32_t*>(data);
-            h.OnNetPhaseChange(packed & 0xFF, (packed >> 16) & 0xFF, packed >> 24, param);
-        }
-        break;
-    case NETMSG_PHASE_REQUEST:
-        if (h.OnNetTurnEnd && data) {
-            uint32_t packed = *static_cast<const uint32_t*>(data);
-            h.OnNetTurnEnd(packed & 0xFF, (packed >> 16) & 0xFF);
-        }
-        break;
-    case NETMSG_ACTION_RESULT:
-        if (h.OnNetActionResult)
-            h.OnNetActionResult(static_cast<const ActionResultRecord*>(data));
-        break;
-    case NETMSG_ACTION_RESULT_TO_HOST:
-        if (h.OnNetActionResultHost)
-            h.OnNetActionResultHost(static_cast<const ActionResultRecord*>(data), param);
-        break;
-    case NETMSG_PRODUCTION:
-        if (h.OnNetProduction && data) {
-            const uint8_t* m = static_cast<const uint8_t*>(data);
-            h.OnNetProduction(ReadNetU32(m + 24) & 0xFF, ReadNetU32(m + 16) & 0xFF,
-                              ReadNetU32(m + 20) & 0xFF);
-        }
-        break;
-    case NETMSG_PRODUCTION_TO_HOST:
-        if (h.OnNetProductionHost && data) {
-            const uint8_t* m = static_cast<const uint8_t*>(data);
-            h.OnNetProductionHost(ReadNetU32(m + 24) & 0xFF, ReadNetU32(m + 16) & 0xFF,
-                                  ReadNetU32(m + 20) & 0xFF, param);
-        }
-        break;
-    case NETMSG_UNIT_ACTION:
-        if (h.OnNetAction)
-            h.OnNetAction(static_cast<const PartyAction*>(data));
-        break;
-    case NETMSG_LABEL_CHANGE:
-        if (h.OnNetLabel)
-            h.OnNetLabel(static_cast<const LabelChangeRecord*>(data));
-        break;
-    case NETMSG_LABEL_CHANGE_TO_HOST:
-        if (h.OnNetLabelHost)
-            h.OnNetLabelHost(static_cast<const LabelChangeRecord*>(data), param);
-        break;
-    default: // 18, 19, 24: empty handlers; 26 and the rest: nothing
-        break;
-    }
+    const NetMessageRow& row = NetMessageRowOf(NetNotifyId(wParam));
+    if (row.apply && ((row.flags & kNetRowSync) == 0 || IsNetSyncInstalled()))
+        row.apply(*this, NetNotifyParam(wParam), data);
     return 0;
 }
 
@@ -761,8 +630,8 @@ void NetGame::OnNetPlayerLeft(uint32_t slot, uint32_t serverGone)
     // A guest leaving a game that is set up or running hands its nation to
     // the computer on every machine; the game goes on.
     if (!serverGone && slot != 0 && slot < kNetSlotCount &&
-        (state == kNetStateConditions || state == kNetStateRunning) && h.HandOverLeftNation &&
-        h.HandOverLeftNation(slot)) {
+        (state == kNetStateConditions || state == kNetStateRunning) && IsNetSyncInstalled() &&
+        HandOverLeftNation(slot)) {
         ShowNetPlayerLeft(slot, false);
         if (IsSessionHost()) {
             ClearNationSetupFlag(slot);
@@ -771,8 +640,6 @@ void NetGame::OnNetPlayerLeft(uint32_t slot, uint32_t serverGone)
         }
         return;
     }
-    if (h.StopComputerActing)
-        h.StopComputerActing();
     if (serverGone) {
         ShowNetPlayerLeft(kNetSlotServerGone, true);
     } else if (slot != 0 && IsSessionHost()) {
@@ -1000,9 +867,7 @@ void NetGame::HoldBusyOffThrough(const ReceivedMessage& next, bool more)
     uint32_t id = 0;
     if (next.from != DPID_SYSMSG && next.bytes.size() >= 4)
         id = ReadNetU32(next.bytes.data());
-    const bool applied = id == NETMSG_PHASE_CHANGE || id == NETMSG_ACTION_RESULT ||
-                         id == NETMSG_PRODUCTION || id == NETMSG_UNIT_ACTION ||
-                         id == NETMSG_LABEL_CHANGE;
+    const bool applied = (NetMessageRowOf(id).flags & kNetRowGameCourse) != 0;
     if (!applied)
         ReleaseHeldBusyOff();
     std::lock_guard<std::recursive_mutex> hold(lock_);
@@ -1065,9 +930,11 @@ bool NetGame::ReadBusyState(const ReceivedMessage& in, uint32_t* slot, uint32_t*
         for (uint32_t i = 0; i < kNetSlotCount; ++i)
             nations[i] = static_cast<uint8_t>(settings.setup[i].nation);
     }
-    if (CheckNetMessageSender(m, size, *slot, nations) != kNetCheckOk)
+    NetWords words;
+    if (CheckNetMessageSender(m, size, *slot, nations) != kNetCheckOk ||
+        !UnpackNetWords(m, size, &words))
         return false;
-    *on = ReadNetU32(m + 12);
+    *on = words.word[2];
     return true;
 }
 

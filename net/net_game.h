@@ -141,8 +141,11 @@ public:
     virtual void ReportTransferFailure(uint16_t kind) {}
 };
 
-// The game's reactions to notifications that other parts of network play
-// and the frame own. All null by default: a null entry does nothing.
+// What the dialogs and windows above the network do with the notifications
+// they own (the rows of net/net_messages.h call these; the network cannot
+// call those layers itself). The set-up dialogs fill the set-up entries
+// (dialogs/net_setup.cpp, dialogs/net_conditions.cpp), the frame the chat
+// line (frame/net_play.cpp). All null by default: a null entry does nothing.
 struct NetNotifyHandlers {
     void (*OnNetWelcome)(const char* sessionName);                                         // 1
     void (*OnNetPlayerList)(const NetSlotData* slots);                                     // 2
@@ -151,37 +154,11 @@ struct NetNotifyHandlers {
     void (*OnNetNationSetupGuest)(uint32_t choosingSlot, const NetGameSettings* settings); // 7
     void (*OnNetNationSetupHost)(uint32_t choosingSlot, const NetGameSettings* settings);  // 8
     void (*OnNetGameSettings)(const NetGameSettings* settings, uint32_t value);            // 9
-    void (*MarkNationDone)(uint32_t slot);                                                 // 10
-    void (*NotifyNetGameStarted)();                                                        // 11
     void (*AddChatLine)(const NetChat* chat);                                              // 12
-    void (*RecordHandOverSender)(uint32_t senderSlot);                 // 15, kind 3
-    void (*FinishNetWait)();                                           // 16, kind 2
-    void (*ReplyOwnPlayerColor)(const uint8_t* message);               // 22
-    void (*OnNetWaitFlag)(uint32_t slot, uint32_t value, uint32_t on); // 29
-    void (*MarkGameOver)();                                            // 31
-    void (*OnNetPhaseChange)(uint8_t nationByte, uint8_t phase, uint8_t turn,
-                             uint32_t random);                   // 35
-    void (*OnNetTurnEnd)(uint8_t nationByte, uint8_t phase);     // 36
-    void (*OnNetActionResult)(const ActionResultRecord* record); // 38
-    // The to-host messages 39, 41 and 44 name the guest's slot that sent them.
-    void (*OnNetActionResultHost)(const ActionResultRecord* record, uint32_t senderSlot); // 39
-    void (*OnNetProduction)(uint32_t nation, uint32_t building, uint32_t weapon);         // 40
-    void (*OnNetProductionHost)(uint32_t nation, uint32_t building, uint32_t weapon,
-                                uint32_t senderSlot);                             // 41
-    void (*OnNetAction)(const PartyAction* action);                               // 42
-    void (*OnNetLabel)(const LabelChangeRecord* record);                          // 43
-    void (*OnNetLabelHost)(const LabelChangeRecord* record, uint32_t senderSlot); // 44
-    // Pieces of the player-left handling that the setup and the computer
-    // player own.
+    // A player left while the players gather or the host chooses the map.
     void (*MarkSetupCancelled)();
-    void (*StopComputerActing)(); // the computer-acting flag off, the thinking window closed
     // The name the lobby list cached for a slot (null: the object's own).
     const char* (*GetNetPlayerName)(uint32_t slot);
-    // The network wait state back to its start (ResetToLocalGame).
-    void (*ResetNetWaitState)();
-    // A guest left a game that is set up or running: its nation goes to the
-    // computer. 1 when handled (the game stays open), 0 to close the game.
-    int (*HandOverLeftNation)(uint32_t slot);
 };
 extern NetNotifyHandlers gNetNotifyHandlers;
 
@@ -208,6 +185,10 @@ public:
 private:
     SessionListView* buttons_ = nullptr;
 };
+
+// "セッションに参加することができませんでした。" (Shift-JIS): the box of a
+// refused join.
+extern const char kNetJoinRefusedText[];
 
 // The fixed application GUID of the game's sessions.
 extern const DpGuid kNetGameApplication;
@@ -257,8 +238,12 @@ public:
     // ---- hand-over ----
     intptr_t SendNetNotify(uint32_t id, uint32_t param, const void* data);
     intptr_t SendOwnerMessage(uint32_t wParam, const void* data);
-    // Main thread: the game's reaction to one notification.
+    // Main thread: the game's reaction to one notification (the apply of its
+    // id's row in the message table).
     intptr_t DispatchNetNotify(uint32_t wParam, const void* data);
+    // A hand-over of a stopped thread that the main thread takes only after
+    // the session closed: DispatchNetNotify does not apply it.
+    bool IsStaleHandOver();
     void OnNetPlayerLeft(uint32_t slot, uint32_t serverGone);
     void ShowNetPlayerLeft(uint32_t slot, bool close);
 
@@ -411,10 +396,8 @@ private:
     void HoldBusyOffThrough(const ReceivedMessage& next, bool more);
     void ReleaseHeldBusyOff();
     void ApplyNetMessage(const uint8_t* message, size_t size, DPID from, uint32_t senderSlot);
-    // One small handler per received message, dispatched by its id
-    // (net_game_messages.cpp).
-    struct MessageHandlers;
-    friend struct MessageHandlers;
+    // The receive steps and reactions of the message table (net_messages.cpp).
+    friend struct NetMessageHandlers;
     void OnFileHeader(const uint8_t* message, size_t size, DPID from);
     void OnFileBlock(const uint8_t* message, size_t size, DPID from);
     void CacheSlotNames(const NetSlotData& slots);
@@ -423,7 +406,6 @@ private:
     bool FindSenderSlot(const uint8_t* message, size_t size, DPID from, uint32_t* slot);
     void RelayFromGuest(const uint8_t* message, size_t size, uint32_t senderSlot);
     void LogDropped(const uint8_t* message, size_t size, DPID from, NetMessageCheck reason);
-    bool IsStaleHandOver();
     int ReceiveFileImage(uint16_t kind);
     int SendFileImage(uint16_t kind);
     uint32_t UsedSlotMask();

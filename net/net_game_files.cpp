@@ -19,6 +19,8 @@
 #include "model/ui_files.h"
 #include "model/ui_map_view.h"
 #include "net/net_game.h"
+#include "net/net_hand_over.h"
+#include "net/net_sync.h"
 
 namespace {
 
@@ -118,8 +120,9 @@ void NetGame::OnFileHeader(const uint8_t* message, size_t size, DPID from)
     }
     if (result != kFileReceiveOk) {
         LogDropped(message, size, from, kNetCheckBadCount);
-        if (size >= 12)
-            LeaveOnBrokenTransfer(ReadNetU16(message + 10));
+        FileTransferHeader header;
+        if (UnpackFileTransferHeader(message, size, &header))
+            LeaveOnBrokenTransfer(header.kind);
         return;
     }
     SendNetNotify(KVCMSG_APP_FILETRANSFER, kNetFileHeaderEvent, &receiver);
@@ -186,9 +189,12 @@ void NetGame::OnReceiveOk(const uint8_t* message, size_t size)
 {
     if (!IsSessionHost())
         return;
-    const uint32_t slot = ReadNetU32(message + 4);
-    const uint32_t blocksLeft = ReadNetU32(message + 8);
-    const uint32_t kind = ReadNetU32(message + 12);
+    NetWords words;
+    if (!UnpackNetWords(message, size, &words))
+        return;
+    const uint32_t slot = words.word[0];
+    const uint32_t blocksLeft = words.word[1];
+    const uint32_t kind = words.word[2];
     uint32_t table[4];
     bool announce = false;
     {
@@ -254,8 +260,8 @@ void NetGame::DispatchNetFileMessage(uint32_t event, const void* data)
     const uint32_t index = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
     switch (event) {
     case kNetFileHeaderEvent:
-        if (kind == kTransferKindHandOver && gNetNotifyHandlers.RecordHandOverSender)
-            gNetNotifyHandlers.RecordHandOverSender(sender);
+        if (kind == kTransferKindHandOver && IsNetSyncInstalled())
+            RecordHandOverSender(sender);
         return;
     case kNetFileBlockEvent:
         if (kind >= 1 && kind <= 4)

@@ -1,9 +1,10 @@
-// The network object's messages: every sender, and what the receive thread
-// does with each received message before it hands it to the main thread.
-// Every received message is checked whole (size, ranges, texts) and against
-// its sender (the host knows each slot's player id; a guest trusts only the
-// host's server player for the host's messages) before anything applies it;
-// a message that fails is dropped and logged.
+// The network object's messages: every sender, and the receive thread's
+// checks of each received message before its row in the message table
+// (net_messages.cpp) takes it. Every received message is checked whole
+// (size, ranges, texts) and against its sender (the host knows each slot's
+// player id; a guest trusts only the host's server player for the host's
+// messages) before anything applies it; a message that fails is dropped and
+// logged.
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "model/game_conditions.h"
 #include "net/chat_lines.h"
 #include "net/net_game.h"
+#include "net/net_messages.h"
 
 namespace {
 
@@ -574,16 +576,19 @@ NetResult NetGame::SendProduction(uint32_t nation, uint32_t building, uint32_t w
 {
     if (!IsSessionHost())
         return KV_E_FAIL;
-    return SendWords(DPID_ALLPLAYERS, NETMSG_PRODUCTION,
-                     {0, 0, 0, building & 0xFF, weapon & 0xFF, nation & 0xFF});
+    uint8_t message[28];
+    PackProductionMessage(NETMSG_PRODUCTION, NetProduction{building, weapon, nation}, message);
+    return SendBytes(DPID_ALLPLAYERS, message, sizeof message);
 }
 
 NetResult NetGame::SendProductionToHost(uint32_t nation, uint32_t building, uint32_t weapon)
 {
     if (IsSessionHost())
         return KV_E_FAIL;
-    return SendWords(DPID_SERVERPLAYER, NETMSG_PRODUCTION_TO_HOST,
-                     {0, 0, 0, building & 0xFF, weapon & 0xFF, nation & 0xFF});
+    uint8_t message[28];
+    PackProductionMessage(NETMSG_PRODUCTION_TO_HOST, NetProduction{building, weapon, nation},
+                          message);
+    return SendBytes(DPID_SERVERPLAYER, message, sizeof message);
 }
 
 NetResult NetGame::SendUnitAction(const PartyAction& action)
@@ -744,7 +749,7 @@ void NetGame::OnNetMessage(const uint8_t* message, size_t size, DPID from, DPID 
     }
     // A nation choice counts only until the final conditions went out: in a
     // running game it would change which nation a slot plays.
-    if (ReadNetU32(message) == KVCMSG_GAMESETTING_DONE &&
+    if ((NetMessageRowOf(ReadNetU32(message)).flags & kNetRowSetupOnly) &&
         NetGetSessionState() >= kNetStateConditions) {
         LogDropped(message, size, from, kNetCheckBadSender);
         return;
@@ -752,390 +757,10 @@ void NetGame::OnNetMessage(const uint8_t* message, size_t size, DPID from, DPID 
     ApplyNetMessage(message, size, from, senderSlot);
 }
 
-// A received message, as its handler sees it.
-struct NetMessageIn {
-    const uint8_t* m;
-    size_t size;
-    DPID from;
-    uint32_t senderSlot;
-    bool isHost;
-    uint32_t Word(size_t offset) const { return ReadNetU32(m + offset); }
-};
-
-// One handler per message id. The checks of the message's form and sender
-// (CheckNetMessage, CheckNetMessageSender) have run before; each handler
-// checks what only it knows and hands the message over to the main thread.
-struct NetGame::MessageHandlers {
-    using Handler = void (*)(NetGame& g, const NetMessageIn& in);
-
-    // Guest: this machine's slot, from the host.
-    static void SetSlotId(NetGame& g, const NetMessageIn& in)
-    {
-        if (in.isHost)
-            return;
-        char name[sizeof g.link_->sessionName] = {};
-        {
-            std::lock_guard<std::recursive_mutex> hold(g.lock_);
-            g.ownSlot = in.Word(4);
-            if (g.link_)
-                std::memcpy(name, g.link_->sessionName, sizeof name - 1);
-        }
-        g.SendNetNotify(KVCMSG_SETSLOTID, 0, name);
-        if (!HandOverAbandoned())
-            g.SendVersion();
-    }
-
-    // Guest: the player list.
-    static void SetSlotData(NetGame& g, const NetMessageIn& in)
-    {
-        if (in.isHost)
-            return;
-        NetSlotData copy;
-        UnpackSlotDataMessage(in.m, in.size, &copy);
-        {
-            std::lock_guard<std::recursive_mutex> hold(g.lock_);
-            g.slotData = copy;
-            g.CacheSlotNames(copy);
-        }
-        g.SendNetNotify(KVCMSG_SETSLOTDATA, 0, &copy);
-    }
-
-    static void RejectPlayer(NetGame& g, const NetMessageIn& in)
-    {
-        if (!in.isHost)
-            g.SendNetNotify(KVCMSG_REJECTPLAYER, 0, nullptr);
-    }
-
-    static void NextMapSelect(NetGame& g, const NetMessageIn&)
-    {
-        {
-            std::lock_guard<std::recursive_mutex> hold(g.lock_);
-            g.sessionState = kNetStateMapChoice;
-        }
-        g.SendNetNotify(KVCMSG_NEXTMAPSELECT, 0, nullptr);
-    }
-
-    static void NextGameSetting(NetGame& g, const NetMessageIn&)
-    {
-        g.SendNetNotify(KVCMSG_NEXTGAMESETTING, 0, nullptr);
-    }
-
-    static void GameSettingGame(NetGame& g, const NetMessageIn& in)
-    {
-        NetGameSettings received;
-        UnpackGameSettingsMessage(in.m, in.size, &received);
-        NetGameSettings copy;
-        {
-            std::lock_guard<std::recursive_mutex> hold(g.lock_);
-            for (int i = 0; i < 4; ++i)
-                g.settings.setup[i] = received.setup[i];
-            g.settings.options = received.options;
-            copy = g.settings;
-        }
-        g.SendNetNotify(KVCMSG_GAMESETTING_GAME, received.choosingSlot & 0xFFFF, &copy);
-    }
-
-    // Host: a guest's nation choice.
-    static void GameSettingDone(NetGame& g, const NetMessageIn& in)
-    {
-        if (!in.isHost)
-            return;
-        NationSetup setup;
-        UnpackNationSetupMessage(in.m, in.size, &setup);
-        {
-            std::lock_guard<std::recursive_mutex> hold(g.lock_);
-            // Only the player whose turn it is chooses, and only for its own
-            // slot; anything else is dropped unanswered. A nation another
-            // player holds is refused where the record is applied to the
-            // tables, and the turn passes on all the same.
-            if (g.settings.choosingSlot != in.senderSlot) {
-                g.LogDropped(in.m, in.size, in.from, kNetCheckBadSender);
-                return;
-            }
-            // Funds no person could type into the conditions form are
-            // refused (one drop-log line) and held to the form's limit, so
-            // that the choice still passes on and the set-up goes on; the
-            // others would refuse the record's own value alike.
-            if (setup.funds > kBudgetMax) {
-                g.LogDropped(in.m, in.size, in.from, kNetCheckBadValue);
-                setup.funds = kBudgetMax;
-            }
-            setup.slot = in.senderSlot;
-            g.settings.setup[in.senderSlot] = setup;
-        }
-        g.SendGameSettings();
-        NetGameSettings copy;
-        {
-            std::lock_guard<std::recursive_mutex> hold(g.lock_);
-            copy = g.settings;
-        }
-        g.SendNetNotify(KVCMSG_GAMESETTING_DONE, copy.choosingSlot & 0xFFFF, &copy);
-    }
-
-    static void GameSettingNext(NetGame& g, const NetMessageIn& in)
-    {
-        NetGameSettings received;
-        uint32_t value = 0;
-        UnpackGameSettingNextMessage(in.m, in.size, &received, &value);
-        {
-            std::lock_guard<std::recursive_mutex> hold(g.lock_);
-            g.sessionState = kNetStateConditions;
-            g.settings = received;
-        }
-        g.SendNetNotify(KVCMSG_GAMESETTING_NEXT, value & 0xFFFF, &received);
-    }
-
-    static void ArrangeEnd(NetGame& g, const NetMessageIn& in)
-    {
-        if (in.isHost)
-            g.SendNetNotify(KVCMSG_ARRANGE_END, in.senderSlot, nullptr);
-    }
-
-    static void GameStart(NetGame& g, const NetMessageIn&)
-    {
-        {
-            std::lock_guard<std::recursive_mutex> hold(g.lock_);
-            g.sessionState = kNetStateRunning;
-        }
-        g.SendNetNotify(KVCMSG_GAME_START, 0, nullptr);
-    }
-
-    static void ChatData(NetGame& g, const NetMessageIn& in)
-    {
-        if (in.isHost)
-            g.RelayFromGuest(in.m, in.size, in.senderSlot);
-        NetChat chat;
-        UnpackChatMessage(in.m, in.size, &chat);
-        g.SendNetNotify(KVCMSG_CHATDATA, 0, &chat);
-    }
-
-    // The host sends the map or saved game while the players gather and it
-    // chooses the map, before the conditions: a transfer once the
-    // conditions are settled or the game runs would put another game in
-    // place of the one set up or running.
-    // The host receives only a guest's hand-over answer (the wire check
-    // lets a guest send nothing else), which comes in a running game.
-    static bool IsTransferTime(NetGame& g, const NetMessageIn& in)
-    {
-        if (in.isHost)
-            return true;
-        const uint32_t state = g.NetGetSessionState();
-        if (state == kNetStateOpen || state == kNetStateMapChoice)
-            return true;
-        g.LogDropped(in.m, in.size, in.from, kNetCheckBadValue);
-        return false;
-    }
-
-    static void FileHeader(NetGame& g, const NetMessageIn& in)
-    {
-        if (IsTransferTime(g, in))
-            g.OnFileHeader(in.m, in.size, in.from);
-    }
-
-    static void FileData(NetGame& g, const NetMessageIn& in)
-    {
-        if (IsTransferTime(g, in))
-            g.OnFileBlock(in.m, in.size, in.from);
-    }
-
-    static void ReceiveOk(NetGame& g, const NetMessageIn& in) { g.OnReceiveOk(in.m, in.size); }
-
-    // A player's leave. On the host while joins are still accepted the
-    // destroy message frees the slot.
-    static void Disconnect(NetGame& g, const NetMessageIn& in)
-    {
-        const uint32_t slot = in.Word(4);
-        bool silent = false;
-        {
-            std::lock_guard<std::recursive_mutex> hold(g.lock_);
-            g.left[slot] = 1;
-            if (in.isHost) {
-                if (g.acceptingJoins)
-                    silent = true; // the destroy message frees the slot
-                else
-                    g.playerRemoved = 1;
-            }
-        }
-        if (silent)
-            return;
-        if (in.isHost) {
-            g.RemoveSlotPlayer(slot);
-            g.RelayFromGuest(in.m, in.size, in.senderSlot);
-        }
-        g.SendNetNotify(KVCMSG_DISCCONECT, slot, AsData(0));
-    }
-
-    static void GameFile(NetGame& g, const NetMessageIn& in)
-    {
-        g.SendNetNotify(ReadNetU32(in.m), 0, in.m);
-    }
-
-    static void YourTurn(NetGame& g, const NetMessageIn& in)
-    {
-        if (in.Word(4) == g.GetOwnPlayerIndex())
-            g.SendNetNotify(KVCMSG_YOUR_TURN, 0, in.m);
-    }
-
-    static void ItsMine(NetGame& g, const NetMessageIn& in)
-    {
-        g.SendNetNotify(KVCMSG_ITS_MINE, in.senderSlot, in.m);
-    }
-
-    static void RequestSendOrder(NetGame& g, const NetMessageIn&)
-    {
-        g.SendNetNotify(KVCMSG_REQUEST_SEND_ORDER, 0, nullptr);
-    }
-
-    static void ExecuteThinkEnd(NetGame& g, const NetMessageIn& in)
-    {
-        g.SendNetNotify(KVCMSG_EXECUTE_THINK_END, in.senderSlot, nullptr);
-    }
-
-    static void Vote(NetGame& g, const NetMessageIn& in)
-    {
-        g.SendNetNotify(NETMSG_VOTE, in.senderSlot, AsData(in.Word(8) ? 1 : 0));
-    }
-
-    static void VoteResult(NetGame& g, const NetMessageIn& in)
-    {
-        uint32_t table[4] = {in.Word(8), in.Word(12), in.Word(16), in.Word(20)};
-        g.SendNetNotify(NETMSG_VOTE_RESULT, in.Word(4), table);
-    }
-
-    static void BusyState(NetGame& g, const NetMessageIn& in)
-    {
-        g.SendNetNotify(NETMSG_BUSY_STATE, in.senderSlot, in.m);
-    }
-
-    static void GameOver(NetGame& g, const NetMessageIn&)
-    {
-        {
-            std::lock_guard<std::recursive_mutex> hold(g.lock_);
-            g.sessionState = kNetStateOver;
-        }
-        g.SendNetNotify(NETMSG_GAME_OVER, 0, nullptr);
-    }
-
-    static void Version(NetGame& g, const NetMessageIn& in)
-    {
-        char version[kNetVersionBytes + 1] = {};
-        std::memcpy(version, in.m + 8, kNetVersionBytes);
-        if (!g.OnVersionReceived(in.senderSlot, version))
-            g.LogDropped(in.m, in.size, in.from, kNetCheckBadSender);
-    }
-
-    static void EchoRequest(NetGame& g, const NetMessageIn& in)
-    {
-        g.SendEchoReply(in.Word(8), in.Word(12));
-    }
-
-    static void EchoReply(NetGame& g, const NetMessageIn& in)
-    {
-        std::lock_guard<std::recursive_mutex> hold(g.lock_);
-        g.echoValue[in.senderSlot] = in.Word(12);
-    }
-
-    static void PhaseChange(NetGame& g, const NetMessageIn& in)
-    {
-        uint32_t packed = in.Word(12);
-        g.SendNetNotify(NETMSG_PHASE_CHANGE, in.Word(16) & 0xFFFF, &packed);
-    }
-
-    static void PhaseRequest(NetGame& g, const NetMessageIn& in)
-    {
-        uint32_t packed = in.Word(12);
-        g.SendNetNotify(NETMSG_PHASE_REQUEST, 0, &packed);
-    }
-
-    // 38 from the host, 39 from a guest (its slot goes with it).
-    static void ActionResult(NetGame& g, const NetMessageIn& in)
-    {
-        const uint32_t id = ReadNetU32(in.m);
-        ActionResultRecord record;
-        UnpackActionResultMessage(in.m, in.size, &record);
-        g.SendNetNotify(id, id == NETMSG_ACTION_RESULT_TO_HOST ? in.senderSlot : 0, &record);
-    }
-
-    // 40 from the host, 41 from a guest.
-    static void Production(NetGame& g, const NetMessageIn& in)
-    {
-        const uint32_t id = ReadNetU32(in.m);
-        g.SendNetNotify(id, id == NETMSG_PRODUCTION_TO_HOST ? in.senderSlot : 0, in.m);
-    }
-
-    static void UnitAction(NetGame& g, const NetMessageIn& in)
-    {
-        PartyAction action;
-        UnpackUnitActionMessage(in.m, in.size, &action);
-        g.SendNetNotify(NETMSG_UNIT_ACTION, 0, &action);
-    }
-
-    // 43 from the host, 44 from a guest.
-    static void LabelChange(NetGame& g, const NetMessageIn& in)
-    {
-        const uint32_t id = ReadNetU32(in.m);
-        LabelChangeRecord record;
-        UnpackLabelChangeMessage(in.m, in.size, &record);
-        g.SendNetNotify(id, id == NETMSG_LABEL_CHANGE_TO_HOST ? in.senderSlot : 0, &record);
-    }
-
-    // The handler of a message id; none for the ids that carry nothing here
-    // (6, 15, 20, 21, 26, 30, 37) and for unknown ones.
-    static Handler Find(uint32_t id)
-    {
-        struct Entry {
-            uint32_t id;
-            Handler handler;
-        };
-        static const Entry kTable[] = {
-            {KVCMSG_SETSLOTID, SetSlotId},
-            {KVCMSG_SETSLOTDATA, SetSlotData},
-            {KVCMSG_REJECTPLAYER, RejectPlayer},
-            {KVCMSG_NEXTMAPSELECT, NextMapSelect},
-            {KVCMSG_NEXTGAMESETTING, NextGameSetting},
-            {KVCMSG_GAMESETTING_GAME, GameSettingGame},
-            {KVCMSG_GAMESETTING_DONE, GameSettingDone},
-            {KVCMSG_GAMESETTING_NEXT, GameSettingNext},
-            {KVCMSG_ARRANGE_END, ArrangeEnd},
-            {KVCMSG_GAME_START, GameStart},
-            {KVCMSG_CHATDATA, ChatData},
-            {KVCMSG_FILETRANSFER_HEADER, FileHeader},
-            {KVCMSG_FILETRANSFER_DATA, FileData},
-            {KVCMSG_RECEIVE_OK, ReceiveOk},
-            {KVCMSG_DISCCONECT, Disconnect},
-            {KVCMSG_GAME_FROM_SERVER, GameFile},
-            {KVCMSG_GAME_FROM_CLIENT, GameFile},
-            {KVCMSG_YOUR_TURN, YourTurn},
-            {KVCMSG_ITS_MINE, ItsMine},
-            {KVCMSG_REQUEST_SEND_ORDER, RequestSendOrder},
-            {KVCMSG_EXECUTE_THINK_END, ExecuteThinkEnd},
-            {NETMSG_VOTE, Vote},
-            {NETMSG_VOTE_RESULT, VoteResult},
-            {NETMSG_BUSY_STATE, BusyState},
-            {NETMSG_GAME_OVER, GameOver},
-            {NETMSG_VERSION, Version},
-            {NETMSG_ECHO_REQUEST, EchoRequest},
-            {NETMSG_ECHO_REPLY, EchoReply},
-            {NETMSG_PHASE_CHANGE, PhaseChange},
-            {NETMSG_PHASE_REQUEST, PhaseRequest},
-            {NETMSG_ACTION_RESULT, ActionResult},
-            {NETMSG_ACTION_RESULT_TO_HOST, ActionResult},
-            {NETMSG_PRODUCTION, Production},
-            {NETMSG_PRODUCTION_TO_HOST, Production},
-            {NETMSG_UNIT_ACTION, UnitAction},
-            {NETMSG_LABEL_CHANGE, LabelChange},
-            {NETMSG_LABEL_CHANGE_TO_HOST, LabelChange},
-        };
-        for (const Entry& entry : kTable)
-            if (entry.id == id)
-                return entry.handler;
-        return nullptr;
-    }
-};
-
+// The receive step of the message's row in the message table.
 void NetGame::ApplyNetMessage(const uint8_t* m, size_t size, DPID from, uint32_t senderSlot)
 {
     const NetMessageIn in = {m, size, from, senderSlot, IsSessionHost() != 0};
-    if (MessageHandlers::Handler handler = MessageHandlers::Find(ReadNetU32(m)))
-        handler(*this, in);
+    if (const auto receive = NetMessageRowOf(in.Id()).receive)
+        receive(*this, in);
 }

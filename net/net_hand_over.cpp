@@ -83,9 +83,3 @@ void ResetNetHandOver()
     gHandOverSender = kNetNoSlot;
     gHandOverDone = 0;
 }
-
-void InstallNetHandOver()
-{
-    gNetNotifyHandlers.ReplyOwnPlayerColor = ReplyOwnPlayerColor;
-    gNetNotifyHandlers.RecordHandOverSender = RecordHandOverSender;
-}

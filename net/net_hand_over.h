@@ -29,7 +29,3 @@ void RecordHandOverSender(uint32_t senderSlot);
 uint32_t GetHandOverSender();
 uint32_t GetHandOverDoneMask();
 void ResetNetHandOver();
-
-// Fills the two notification handlers (gNetNotifyHandlers); InstallNetSync
-// calls it, and UninstallNetSync puts back what was there before.
-void InstallNetHandOver();

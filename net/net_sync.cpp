@@ -19,7 +19,6 @@
 #include "model/nation_status.h"
 #include "model/phases.h"
 #include "net/net_game.h"
-#include "net/net_hand_over.h"
 #include "net/net_sync_internal.h"
 #include "think/action_executor.h"
 #include "think/think_driver.h"
@@ -50,7 +49,6 @@ bool gGameOverHeld = false;
 
 bool gInstalled = false;
 NetPlayHooks gSavedPlayHooks = {};
-NetNotifyHandlers gSavedHandlers = {};
 
 GameHeader* Header()
 {
@@ -113,12 +111,6 @@ void RunGuestPhase(unsigned phase)
     const int finished = RunTurnPhase(phase);
     if (finished && phase == kPhaseProduction && IsDelegatedHere(nation))
         RequestDelegatedTurnEnd(nation);
-}
-
-void HookResetNetWaitState()
-{
-    ResetNetGameState();
-    BeginNetSetupWait();
 }
 
 int HookIsNetWaiting()
@@ -517,7 +509,6 @@ void InstallNetSync()
 {
     if (!gInstalled) {
         gSavedPlayHooks = gNetPlayHooks;
-        gSavedHandlers = gNetNotifyHandlers;
         gInstalled = true;
     }
     gNetPlayHooks.SendNetPhaseChange = SendNetPhaseChange;
@@ -531,21 +522,11 @@ void InstallNetSync()
     gNetPlayHooks.SendNetUnitAction = SendNetUnitAction;
     gNetPlayHooks.SendLabelChange = HookLabelChange;
     gNetPlayHooks.SendProduction = NetSendProductionAny;
-    NetNotifyHandlers& h = gNetNotifyHandlers;
-    h.OnNetWaitFlag = OnNetWaitFlag;
-    h.OnNetPhaseChange = OnNetPhaseChange;
-    h.OnNetTurnEnd = OnNetTurnEnd;
-    h.OnNetActionResult = OnNetActionResult;
-    h.OnNetActionResultHost = OnNetActionResultHost;
-    h.OnNetProduction = OnNetProduction;
-    h.OnNetProductionHost = OnNetProductionHost;
-    h.OnNetAction = OnNetAction;
-    h.OnNetLabel = OnNetLabel;
-    h.OnNetLabelHost = OnNetLabelHost;
-    h.ResetNetWaitState = HookResetNetWaitState;
-    h.HandOverLeftNation = HandOverLeftNation;
-    h.MarkGameOver = MarkGameOver;
-    InstallNetHandOver();
+}
+
+bool IsNetSyncInstalled()
+{
+    return gInstalled;
 }
 
 void UninstallNetSync()
@@ -563,22 +544,5 @@ void UninstallNetSync()
     gNetPlayHooks.SendNetUnitAction = gSavedPlayHooks.SendNetUnitAction;
     gNetPlayHooks.SendLabelChange = gSavedPlayHooks.SendLabelChange;
     gNetPlayHooks.SendProduction = gSavedPlayHooks.SendProduction;
-    NetNotifyHandlers& h = gNetNotifyHandlers;
-    const NetNotifyHandlers& s = gSavedHandlers;
-    h.OnNetWaitFlag = s.OnNetWaitFlag;
-    h.OnNetPhaseChange = s.OnNetPhaseChange;
-    h.OnNetTurnEnd = s.OnNetTurnEnd;
-    h.OnNetActionResult = s.OnNetActionResult;
-    h.OnNetActionResultHost = s.OnNetActionResultHost;
-    h.OnNetProduction = s.OnNetProduction;
-    h.OnNetProductionHost = s.OnNetProductionHost;
-    h.OnNetAction = s.OnNetAction;
-    h.OnNetLabel = s.OnNetLabel;
-    h.OnNetLabelHost = s.OnNetLabelHost;
-    h.ResetNetWaitState = s.ResetNetWaitState;
-    h.HandOverLeftNation = s.HandOverLeftNation;
-    h.MarkGameOver = s.MarkGameOver;
-    h.ReplyOwnPlayerColor = s.ReplyOwnPlayerColor;
-    h.RecordHandOverSender = s.RecordHandOverSender;
     gInstalled = false;
 }

@@ -168,8 +168,13 @@ std::vector<NetSyncDropEntry> NetSyncDroppedEntries(); // oldest first, at most 
 const char* NetSyncDropName(NetSyncDrop reason);
 void ClearNetSyncDrops();
 
-// Fills the rules' network hooks, the executor and label senders, the
-// action-result sharer and the network object's handlers of 29 and 35-44
-// with the routines above; Uninstall puts back what was there before.
+// Fills the rules' network hooks, the executor and label senders and the
+// action-result sharer with the routines above; Uninstall puts back what was
+// there before. While installed, the message table's rows of 22, 29, 31 and
+// 35-44 (net_messages.h) apply what they receive through the routines above
+// and the turn hand-over (net_hand_over.h); a guest that leaves a running
+// game hands its nation over (HandOverLeftNation), and the return to a local
+// game resets the wait state.
 void InstallNetSync();
 void UninstallNetSync();
+bool IsNetSyncInstalled();

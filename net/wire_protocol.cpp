@@ -6,58 +6,9 @@
 #include "model/game_data.h"
 #include "model/phases.h"
 #include "net/file_transfer.h"
+#include "net/net_messages.h"
 
 namespace {
-
-// Exact sizes by id; 14, 18 and 19 give their header size (variable).
-const NetMessageSizeRule kSizes[kNetMsgLastId + 1] = {
-    {0, false},                                                         // 0: no such id
-    {8, false},  {156, false}, {8, false},   {4, false},   {4, false},  // 1-5
-    {0, false},  {876, false}, {120, false}, {884, false}, {8, false},  // 6-10
-    {4, false},  {93, false},  {61, false},  {16, true},   {0, false},  // 11-15
-    {16, false}, {8, false},   {12, true},   {16, true},   {0, false},  // 16-20
-    {0, false},  {16, false},  {16, false},  {16, false},  {8, false},  // 21-25
-    {0, false},  {12, false},  {24, false},  {16, false},  {8, false},  // 26-30
-    {4, false},  {24, false},  {16, false},  {16, false},  {20, false}, // 31-35
-    {16, false}, {0, false},   {36, false},  {36, false},  {28, false}, // 36-40
-    {28, false}, {72, false},  {56, false},  {56, false},               // 41-44
-};
-
-// Who may send an id: the host only, a guest only, or anybody. Files (13,
-// 14) come from either: a guest sends only the 2-byte record of the turn
-// hand-over (kind 3) to the host (checked below); maps and saved games come
-// from the host alone.
-enum Sender : uint8_t { kAny, kHost, kGuest };
-const Sender kSenders[kNetMsgLastId + 1] = {
-    kAny,   kHost,  kHost,  kHost,  kHost,  kHost,  kAny,   kHost, kGuest, kHost, kGuest, // 1-10
-    kHost,  kAny,   kAny,   kAny,   kAny,   kGuest, kAny,   kHost, kGuest, kAny,          // 11-20
-    kAny,   kHost,  kGuest, kHost,  kGuest, kAny,   kGuest, kHost, kGuest, kAny,          // 21-30
-    kHost,  kGuest, kHost,  kGuest, kHost,  kGuest, kAny,   kHost, kGuest, kHost,         // 31-40
-    kGuest, kHost,  kHost,  kGuest,                                                       // 41-44
-};
-
-// Offset of a u32 slot field that names the sender (0: none). Message 12's
-// u16 sender slot is handled apart.
-uint32_t SenderSlotOffset(uint32_t id)
-{
-    switch (id) {
-    case KVCMSG_GAMESETTING_DONE:
-    case KVCMSG_ARRANGE_END:
-    case KVCMSG_FILETRANSFER_HEADER:
-    case KVCMSG_RECEIVE_OK:
-    case KVCMSG_DISCCONECT:
-    case KVCMSG_GAME_FROM_CLIENT:
-    case KVCMSG_ITS_MINE:
-    case KVCMSG_EXECUTE_THINK_END:
-    case NETMSG_VOTE:
-    case NETMSG_BUSY_STATE:
-    case NETMSG_VERSION:
-    case NETMSG_ECHO_REPLY:
-        return 4;
-    default:
-        return 0;
-    }
-}
 
 class Writer {
 public:
@@ -326,13 +277,13 @@ bool IsNationByte(uint32_t value)
     return IsNationNumber(acting) && (eliminated == 0 || IsNationNumber(eliminated));
 }
 
-NetMessageCheck CheckPhaseWord(uint32_t packed, bool withTurn)
+NetMessageCheck CheckPhase(const NetPhase& p, bool withTurn)
 {
-    if (!IsNationByte(packed & 0xFF))
+    if (!IsNationByte(p.nationByte))
         return kNetCheckBadNation;
-    if ((packed & 0xFF00) != 0 || (!withTurn && (packed >> 24) != 0))
+    if (p.reserved != 0 || (!withTurn && p.turn != 0))
         return kNetCheckBadValue;
-    if (((packed >> 16) & 0xFF) > kPhaseEndTurnRequest)
+    if (p.phase > kPhaseEndTurnRequest)
         return kNetCheckBadValue;
     return kNetCheckOk;
 }
@@ -361,118 +312,6 @@ NetMessageCheck CheckLabelChange(const LabelChangeRecord& l)
     if (!target && l.target != kNone8)
         return kNetCheckBadCount;
     return kNetCheckOk;
-}
-
-NetMessageCheck CheckBody(uint32_t id, const uint8_t* m, size_t size)
-{
-    auto word = [m](size_t offset) { return ReadNetU32(m + offset); };
-    switch (id) {
-    case KVCMSG_SETSLOTID:
-        return IsGuestSlot(word(4)) ? kNetCheckOk : kNetCheckBadSlot;
-    case KVCMSG_SETSLOTDATA:
-        for (int i = 0; i < 4; ++i) {
-            if ((word(4 + 4 * i) & 0x0F) > 1)
-                return kNetCheckBadValue;
-            if (!Terminated(m + 20 + i * kNetSlotNameBytes, kNetSlotNameBytes) ||
-                !Terminated(m + 92 + i * kNetSlotTagBytes, kNetSlotTagBytes))
-                return kNetCheckBadText;
-        }
-        return kNetCheckOk;
-    case KVCMSG_GAMESETTING_GAME:
-        return CheckSettings(m + 4);
-    case KVCMSG_GAMESETTING_DONE:
-        return CheckSetup(m + 4, true);
-    case KVCMSG_GAMESETTING_NEXT:
-        return CheckSettings(m + 8);
-    case KVCMSG_ARRANGE_END:
-    case KVCMSG_DISCCONECT:
-    case KVCMSG_YOUR_TURN:
-    case KVCMSG_ITS_MINE:
-    case KVCMSG_EXECUTE_THINK_END:
-    case NETMSG_VOTE:
-    case NETMSG_ECHO_REPLY:
-        return IsSlot(word(4)) ? kNetCheckOk : kNetCheckBadSlot;
-    case KVCMSG_CHATDATA: {
-        uint32_t mask = ReadNetU16(m + 4);
-        if (mask != kNetChatToAll && mask > 0x0F)
-            return kNetCheckBadValue;
-        if (!IsSlot(ReadNetU16(m + 6)))
-            return kNetCheckBadSlot;
-        return Terminated(m + 8, kNetChatTextBytes) ? kNetCheckOk : kNetCheckBadText;
-    }
-    case KVCMSG_FILETRANSFER_HEADER: {
-        FileTransferHeader header;
-        UnpackFileTransferHeader(m, size, &header);
-        return CheckFileTransferHeader(header);
-    }
-    case KVCMSG_FILETRANSFER_DATA: {
-        uint32_t length = word(12);
-        if (length != size - kNetFileBlockHeaderBytes || length == 0 || length > kNetFileBlockBytes)
-            return kNetCheckBadSize;
-        return word(8) < kFileMaxBlocks ? kNetCheckOk : kNetCheckBadCount;
-    }
-    case KVCMSG_RECEIVE_OK: {
-        if (!IsGuestSlot(word(4)))
-            return kNetCheckBadSlot;
-        uint32_t left = word(8);
-        if (left != kNetBlocksComplete && left > kFileMaxBlocks)
-            return kNetCheckBadCount;
-        return word(12) >= 1 && word(12) <= kTransferKindSavedGame ? kNetCheckOk
-                                                                   : kNetCheckBadValue;
-    }
-    case KVCMSG_GAME_FROM_SERVER:
-        return word(4) == size - 12 ? kNetCheckOk : kNetCheckBadSize;
-    case KVCMSG_GAME_FROM_CLIENT:
-        if (word(8) != size - 16)
-            return kNetCheckBadSize;
-        return IsSlot(word(4)) ? kNetCheckOk : kNetCheckBadSlot;
-    case NETMSG_VOTE_RESULT:
-        if (word(4) != 1 && word(4) != 2)
-            return kNetCheckBadValue;
-        for (int i = 0; i < 4; ++i)
-            if (word(8 + 4 * i) > 3)
-                return kNetCheckBadValue;
-        return kNetCheckOk;
-    case NETMSG_BUSY_STATE:
-        if (!IsSlot(word(4)))
-            return kNetCheckBadSlot;
-        return IsFlag(word(12)) ? kNetCheckOk : kNetCheckBadValue;
-    case NETMSG_VERSION:
-        if (!IsGuestSlot(word(4)))
-            return kNetCheckBadSlot;
-        return Terminated(m + 8, kNetVersionBytes) ? kNetCheckOk : kNetCheckBadText;
-    case NETMSG_PHASE_CHANGE:
-        return CheckPhaseWord(word(12), true);
-    case NETMSG_PHASE_REQUEST:
-        return CheckPhaseWord(word(12), false);
-    case NETMSG_ACTION_RESULT:
-    case NETMSG_ACTION_RESULT_TO_HOST: {
-        ActionResultRecord record;
-        MoveSelection selection;
-        UnpackActionResultMessage(m, size, &record);
-        if (record.nation == 0 || !UnpackActionResult(&record, &selection))
-            return kNetCheckBadValue;
-        return kNetCheckOk;
-    }
-    case NETMSG_PRODUCTION:
-    case NETMSG_PRODUCTION_TO_HOST:
-        if (!IsBuildingIndex(word(16)) || word(20) >= kWeaponSlots)
-            return kNetCheckBadCount;
-        return IsNationNumber(word(24)) ? kNetCheckOk : kNetCheckBadNation;
-    case NETMSG_UNIT_ACTION: {
-        PartyAction action;
-        UnpackUnitActionMessage(m, size, &action);
-        return CheckUnitAction(action);
-    }
-    case NETMSG_LABEL_CHANGE:
-    case NETMSG_LABEL_CHANGE_TO_HOST: {
-        LabelChangeRecord record;
-        UnpackLabelChangeMessage(m, size, &record);
-        return CheckLabelChange(record);
-    }
-    default: // 3, 4, 5, 11, 24, 30, 31, 33: nothing but the size to check
-        return kNetCheckOk;
-    }
 }
 
 } // namespace
@@ -520,9 +359,7 @@ void FormatSlotTag(const char* version, char out[kNetSlotTagBytes])
 
 NetMessageSizeRule NetMessageSize(uint32_t id)
 {
-    if (id < kNetMsgFirstId || id > kNetMsgLastId)
-        return {0, false};
-    return kSizes[id];
+    return NetMessageRowOf(id).size;
 }
 
 // ---- packing ----
@@ -532,34 +369,7 @@ namespace {
 // Ids whose body is only u32 words (30: a u16 and two reserved bytes).
 bool IsWordMessage(uint32_t id)
 {
-    switch (id) {
-    case KVCMSG_SETSLOTID:
-    case KVCMSG_REJECTPLAYER:
-    case KVCMSG_NEXTMAPSELECT:
-    case KVCMSG_NEXTGAMESETTING:
-    case KVCMSG_ARRANGE_END:
-    case KVCMSG_GAME_START:
-    case KVCMSG_RECEIVE_OK:
-    case KVCMSG_DISCCONECT:
-    case KVCMSG_YOUR_TURN:
-    case KVCMSG_ITS_MINE:
-    case KVCMSG_REQUEST_SEND_ORDER:
-    case KVCMSG_EXECUTE_THINK_END:
-    case NETMSG_VOTE:
-    case NETMSG_VOTE_RESULT:
-    case NETMSG_BUSY_STATE:
-    case NETMSG_WORD_NOTICE:
-    case NETMSG_GAME_OVER:
-    case NETMSG_ECHO_REQUEST:
-    case NETMSG_ECHO_REPLY:
-    case NETMSG_PHASE_CHANGE:
-    case NETMSG_PHASE_REQUEST:
-    case NETMSG_PRODUCTION:
-    case NETMSG_PRODUCTION_TO_HOST:
-        return true;
-    default:
-        return false;
-    }
+    return (NetMessageRowOf(id).flags & kNetRowWords) != 0;
 }
 
 } // namespace
@@ -733,24 +543,34 @@ bool UnpackVersionMessage(const uint8_t* message, size_t size, uint32_t* slot,
     return true;
 }
 
-size_t PackPhaseChangeMessage(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t random,
-                              uint8_t* out)
+size_t PackPhaseMessage(uint32_t id, const NetPhase& p, uint8_t* out)
 {
+    if (id != NETMSG_PHASE_CHANGE && id != NETMSG_PHASE_REQUEST)
+        return 0;
     Writer w(out);
-    w.U32(NETMSG_PHASE_CHANGE);
+    w.U32(id);
     w.Zeros(8);
-    w.U32(PackPhaseWord(nationByte, phase, turn));
-    w.U32(random);
-    return 20;
+    w.U8(p.nationByte);
+    w.U8(p.reserved);
+    w.U8(p.phase);
+    w.U8(p.turn);
+    if (id == NETMSG_PHASE_CHANGE)
+        w.U32(p.random);
+    return NetMessageSize(id).bytes;
 }
 
-size_t PackPhaseRequestMessage(uint8_t nationByte, uint8_t phase, uint8_t* out)
+bool UnpackPhaseMessage(const uint8_t* message, size_t size, NetPhase* out)
 {
-    Writer w(out);
-    w.U32(NETMSG_PHASE_REQUEST);
-    w.Zeros(8);
-    w.U32(PackPhaseWord(nationByte, phase, 0));
-    return 16;
+    const bool change = HasSize(message, size, NETMSG_PHASE_CHANGE);
+    if (!change && !HasSize(message, size, NETMSG_PHASE_REQUEST))
+        return false;
+    Reader r(message + 12);
+    out->nationByte = r.U8();
+    out->reserved = r.U8();
+    out->phase = r.U8();
+    out->turn = r.U8();
+    out->random = change ? r.U32() : 0;
+    return true;
 }
 
 size_t PackActionResultMessage(uint32_t id, const ActionResultRecord& record, uint8_t* out)
@@ -770,6 +590,30 @@ bool UnpackActionResultMessage(const uint8_t* message, size_t size, ActionResult
         return false;
     Reader r(message + 16);
     UnpackActionRecord(r, out);
+    return true;
+}
+
+size_t PackProductionMessage(uint32_t id, const NetProduction& p, uint8_t* out)
+{
+    if (id != NETMSG_PRODUCTION && id != NETMSG_PRODUCTION_TO_HOST)
+        return 0;
+    Writer w(out);
+    PackRecordPrefix(id, w);
+    w.U32(p.building & 0xFF);
+    w.U32(p.weapon & 0xFF);
+    w.U32(p.nation & 0xFF);
+    return 28;
+}
+
+bool UnpackProductionMessage(const uint8_t* message, size_t size, NetProduction* out)
+{
+    if (!HasSize(message, size, NETMSG_PRODUCTION) &&
+        !HasSize(message, size, NETMSG_PRODUCTION_TO_HOST))
+        return false;
+    Reader r(message + 16);
+    out->building = r.U32();
+    out->weapon = r.U32();
+    out->nation = r.U32();
     return true;
 }
 
@@ -851,12 +695,185 @@ NetMessageCheck CheckNetMessage(const uint8_t* message, size_t size)
     uint32_t id = ReadNetU32(message);
     if (id < kNetMsgFirstId || id > kNetMsgLastId)
         return kNetCheckUnknownId;
-    NetMessageSizeRule rule = kSizes[id];
+    const NetMessageRow& row = NetMessageRowOf(id);
+    const NetMessageSizeRule rule = row.size;
     if (rule.bytes == 0)
         return kNetCheckNeverSent;
     if (rule.variable ? (size < rule.bytes || size > kNetMessageMaxBytes) : size != rule.bytes)
         return kNetCheckBadSize;
-    return CheckBody(id, message, size);
+    return row.check ? row.check(message, size) : kNetCheckOk;
+}
+
+namespace {
+
+uint32_t Word(const uint8_t* m, size_t offset)
+{
+    return ReadNetU32(m + offset);
+}
+
+} // namespace
+
+NetMessageCheck CheckSlotIdMessage(const uint8_t* m, size_t)
+{
+    return IsGuestSlot(Word(m, 4)) ? kNetCheckOk : kNetCheckBadSlot;
+}
+
+NetMessageCheck CheckSlotDataMessage(const uint8_t* m, size_t)
+{
+    for (int i = 0; i < 4; ++i) {
+        if ((Word(m, 4 + 4 * i) & 0x0F) > 1)
+            return kNetCheckBadValue;
+        if (!Terminated(m + 20 + i * kNetSlotNameBytes, kNetSlotNameBytes) ||
+            !Terminated(m + 92 + i * kNetSlotTagBytes, kNetSlotTagBytes))
+            return kNetCheckBadText;
+    }
+    return kNetCheckOk;
+}
+
+NetMessageCheck CheckGameSettingsMessage(const uint8_t* m, size_t)
+{
+    return CheckSettings(m + 4);
+}
+
+NetMessageCheck CheckNationSetupMessage(const uint8_t* m, size_t)
+{
+    return CheckSetup(m + 4, true);
+}
+
+NetMessageCheck CheckGameSettingNextMessage(const uint8_t* m, size_t)
+{
+    return CheckSettings(m + 8);
+}
+
+NetMessageCheck CheckSlotWordMessage(const uint8_t* m, size_t)
+{
+    return IsSlot(Word(m, 4)) ? kNetCheckOk : kNetCheckBadSlot;
+}
+
+NetMessageCheck CheckChatMessage(const uint8_t* m, size_t)
+{
+    uint32_t mask = ReadNetU16(m + 4);
+    if (mask != kNetChatToAll && mask > 0x0F)
+        return kNetCheckBadValue;
+    if (!IsSlot(ReadNetU16(m + 6)))
+        return kNetCheckBadSlot;
+    return Terminated(m + 8, kNetChatTextBytes) ? kNetCheckOk : kNetCheckBadText;
+}
+
+NetMessageCheck CheckFileHeaderMessage(const uint8_t* m, size_t size)
+{
+    FileTransferHeader header = {};
+    if (!UnpackFileTransferHeader(m, size, &header))
+        return kNetCheckBadSize;
+    return CheckFileTransferHeader(header);
+}
+
+NetMessageCheck CheckFileBlockMessage(const uint8_t* m, size_t size)
+{
+    uint32_t length = Word(m, 12);
+    if (length != size - kNetFileBlockHeaderBytes || length == 0 || length > kNetFileBlockBytes)
+        return kNetCheckBadSize;
+    return Word(m, 8) < kFileMaxBlocks ? kNetCheckOk : kNetCheckBadCount;
+}
+
+NetMessageCheck CheckReceiveOkMessage(const uint8_t* m, size_t)
+{
+    if (!IsGuestSlot(Word(m, 4)))
+        return kNetCheckBadSlot;
+    uint32_t left = Word(m, 8);
+    if (left != kNetBlocksComplete && left > kFileMaxBlocks)
+        return kNetCheckBadCount;
+    return Word(m, 12) >= 1 && Word(m, 12) <= kTransferKindSavedGame ? kNetCheckOk
+                                                                     : kNetCheckBadValue;
+}
+
+NetMessageCheck CheckGameFromServerMessage(const uint8_t* m, size_t size)
+{
+    return Word(m, 4) == size - 12 ? kNetCheckOk : kNetCheckBadSize;
+}
+
+NetMessageCheck CheckGameFromClientMessage(const uint8_t* m, size_t size)
+{
+    if (Word(m, 8) != size - 16)
+        return kNetCheckBadSize;
+    return IsSlot(Word(m, 4)) ? kNetCheckOk : kNetCheckBadSlot;
+}
+
+NetMessageCheck CheckVoteResultMessage(const uint8_t* m, size_t)
+{
+    if (Word(m, 4) != 1 && Word(m, 4) != 2)
+        return kNetCheckBadValue;
+    for (int i = 0; i < 4; ++i)
+        if (Word(m, 8 + 4 * i) > 3)
+            return kNetCheckBadValue;
+    return kNetCheckOk;
+}
+
+NetMessageCheck CheckBusyStateMessage(const uint8_t* m, size_t)
+{
+    if (!IsSlot(Word(m, 4)))
+        return kNetCheckBadSlot;
+    return IsFlag(Word(m, 12)) ? kNetCheckOk : kNetCheckBadValue;
+}
+
+NetMessageCheck CheckVersionMessage(const uint8_t* m, size_t)
+{
+    if (!IsGuestSlot(Word(m, 4)))
+        return kNetCheckBadSlot;
+    return Terminated(m + 8, kNetVersionBytes) ? kNetCheckOk : kNetCheckBadText;
+}
+
+NetMessageCheck CheckPhaseChangeMessage(const uint8_t* m, size_t size)
+{
+    NetPhase phase = {};
+    if (!UnpackPhaseMessage(m, size, &phase))
+        return kNetCheckBadSize;
+    return CheckPhase(phase, true);
+}
+
+NetMessageCheck CheckPhaseRequestMessage(const uint8_t* m, size_t size)
+{
+    NetPhase phase = {};
+    if (!UnpackPhaseMessage(m, size, &phase))
+        return kNetCheckBadSize;
+    return CheckPhase(phase, false);
+}
+
+NetMessageCheck CheckActionResultMessage(const uint8_t* m, size_t size)
+{
+    ActionResultRecord record = {};
+    MoveSelection selection;
+    if (!UnpackActionResultMessage(m, size, &record))
+        return kNetCheckBadSize;
+    if (record.nation == 0 || !UnpackActionResult(&record, &selection))
+        return kNetCheckBadValue;
+    return kNetCheckOk;
+}
+
+NetMessageCheck CheckProductionMessage(const uint8_t* m, size_t size)
+{
+    NetProduction production = {};
+    if (!UnpackProductionMessage(m, size, &production))
+        return kNetCheckBadSize;
+    if (!IsBuildingIndex(production.building) || production.weapon >= kWeaponSlots)
+        return kNetCheckBadCount;
+    return IsNationNumber(production.nation) ? kNetCheckOk : kNetCheckBadNation;
+}
+
+NetMessageCheck CheckUnitActionMessage(const uint8_t* m, size_t size)
+{
+    PartyAction action = {};
+    if (!UnpackUnitActionMessage(m, size, &action))
+        return kNetCheckBadSize;
+    return CheckUnitAction(action);
+}
+
+NetMessageCheck CheckLabelChangeMessage(const uint8_t* m, size_t size)
+{
+    LabelChangeRecord record = {};
+    if (!UnpackLabelChangeMessage(m, size, &record))
+        return kNetCheckBadSize;
+    return CheckLabelChange(record);
 }
 
 NetMessageCheck CheckNetMessageSender(const uint8_t* message, size_t size, uint32_t senderSlot,
@@ -867,47 +884,79 @@ NetMessageCheck CheckNetMessageSender(const uint8_t* message, size_t size, uint3
     uint32_t id = ReadNetU32(message);
     if (id < kNetMsgFirstId || id > kNetMsgLastId)
         return kNetCheckUnknownId;
-    Sender allowed = kSenders[id];
-    if ((allowed == kHost && senderSlot != 0) || (allowed == kGuest && senderSlot == 0))
+    const NetMessageRow& row = NetMessageRowOf(id);
+    if ((row.sender == kNetFromHost && senderSlot != 0) ||
+        (row.sender == kNetFromGuest && senderSlot == 0))
         return kNetCheckBadSender;
     // The host passes a guest's chat line and leave on to the others, so it
     // alone may name another slot in them; a guest names only itself.
-    const bool relayed = senderSlot == 0 && (id == KVCMSG_CHATDATA || id == KVCMSG_DISCCONECT);
-    uint32_t offset = SenderSlotOffset(id);
+    const bool relayed = senderSlot == 0 && (row.flags & kNetRowRelayed) != 0;
+    const uint32_t offset = row.senderSlotOffset;
     if (!relayed && offset != 0 && size >= offset + 4 && ReadNetU32(message + offset) != senderSlot)
         return kNetCheckBadSender;
-    if (id == KVCMSG_CHATDATA && size >= 9) {
-        // The line's first character is the slot its colour and name are
-        // taken from: it must be the slot the message names.
-        const uint32_t named = ReadNetU16(message + 6);
-        if ((!relayed && named != senderSlot) || !IsSlot(named) ||
-            message[8] != static_cast<uint8_t>('0' + named))
-            return kNetCheckBadSender;
-    }
-    if (id == KVCMSG_FILETRANSFER_HEADER && senderSlot != 0 && size >= 12 &&
-        ReadNetU16(message + 10) != kTransferKindHandOver)
-        return kNetCheckBadSender;
-    uint32_t nation = slotNation ? slotNation[senderSlot] : 0;
-    switch (id) {
-    case NETMSG_PHASE_REQUEST:
-        if (size >= 16 && (ReadNetU32(message + 12) & 0x0F) != nation)
-            return kNetCheckBadSender;
-        break;
-    case NETMSG_ACTION_RESULT_TO_HOST:
-        if (size >= 18 && message[17] != nation)
-            return kNetCheckBadSender;
-        break;
-    case NETMSG_PRODUCTION_TO_HOST:
-        if (size >= 28 && ReadNetU32(message + 24) != nation)
-            return kNetCheckBadSender;
-        break;
-    default:
-        break;
-    }
-    if (nation == 0 && (id == NETMSG_PHASE_REQUEST || id == NETMSG_ACTION_RESULT_TO_HOST ||
-                        id == NETMSG_PRODUCTION_TO_HOST))
+    if (!row.checkSender)
+        return kNetCheckOk;
+    return row.checkSender(message, size, senderSlot, slotNation ? slotNation[senderSlot] : 0);
+}
+
+NetMessageCheck CheckChatSender(const uint8_t* message, size_t size, uint32_t senderSlot, uint32_t)
+{
+    if (size < 9)
+        return kNetCheckOk;
+    // The line's first character is the slot its colour and name are taken
+    // from: it must be the slot the message names.
+    const bool relayed = senderSlot == 0;
+    const uint32_t named = ReadNetU16(message + 6);
+    if ((!relayed && named != senderSlot) || !IsSlot(named) ||
+        message[8] != static_cast<uint8_t>('0' + named))
         return kNetCheckBadSender;
     return kNetCheckOk;
+}
+
+NetMessageCheck CheckFileHeaderSender(const uint8_t* message, size_t size, uint32_t senderSlot,
+                                      uint32_t)
+{
+    FileTransferHeader header = {};
+    if (senderSlot != 0 && UnpackFileTransferHeader(message, size, &header) &&
+        header.kind != kTransferKindHandOver)
+        return kNetCheckBadSender;
+    return kNetCheckOk;
+}
+
+namespace {
+
+// A guest's message for a nation: the nation its slot plays, and one at all.
+NetMessageCheck SpeaksFor(bool unpacked, uint32_t named, uint32_t nation)
+{
+    if ((unpacked && named != nation) || nation == 0)
+        return kNetCheckBadSender;
+    return kNetCheckOk;
+}
+
+} // namespace
+
+NetMessageCheck CheckPhaseRequestSender(const uint8_t* message, size_t size, uint32_t,
+                                        uint32_t nation)
+{
+    NetPhase phase = {};
+    const bool unpacked = UnpackPhaseMessage(message, size, &phase);
+    return SpeaksFor(unpacked, phase.nationByte & 0x0Fu, nation);
+}
+
+NetMessageCheck CheckActionResultSender(const uint8_t* message, size_t size, uint32_t,
+                                        uint32_t nation)
+{
+    ActionResultRecord record = {};
+    const bool unpacked = UnpackActionResultMessage(message, size, &record);
+    return SpeaksFor(unpacked, record.nation, nation);
+}
+
+NetMessageCheck CheckProductionSender(const uint8_t* message, size_t size, uint32_t,
+                                      uint32_t nation)
+{
+    NetProduction production = {};
+    const bool unpacked = UnpackProductionMessage(message, size, &production);
+    return SpeaksFor(unpacked, production.nation, nation);
 }
 
 const char* NetMessageCheckName(NetMessageCheck check)

@@ -149,11 +149,32 @@ struct NetChat {
 };
 
 // Messages whose body is only u32 words (ids 1, 3-5, 10, 11, 16, 17, 22-25,
-// 27-31, 33-36, 40, 41): the id and up to six words; the word count follows
-// from the id's size. Message 30 holds its u16 value in the low half of word 0.
+// 27-31, 33, 34): the id and up to six words; the word count follows from
+// the id's size. Message 30 holds its u16 value in the low half of word 0.
 struct NetWords {
     uint32_t id;
     uint32_t word[6];
+};
+
+// Body of messages 35 (a phase change, to all) and 36 (a phase request, to
+// the host): two reserved words, then the nation byte (low nibble the acting
+// nation, high nibble a nation to eliminate or 0), a reserved byte, the phase
+// and the turn (0 in 36) as one word; 35 adds the host's random word.
+struct NetPhase {
+    uint8_t nationByte;
+    uint8_t reserved; // 0
+    uint8_t phase;
+    uint8_t turn;
+    uint32_t random; // 35 only
+};
+
+// Body of messages 40 (a production, to all) and 41 (to the host): three
+// reserved words, then the building, the weapon and the nation (1 to 4), one
+// word each, of which the sender writes the low byte.
+struct NetProduction {
+    uint32_t building;
+    uint32_t weapon;
+    uint32_t nation;
 };
 
 // ---- packing ---------------------------------------------------------------
@@ -167,10 +188,9 @@ size_t PackGameSettingNextMessage(const NetGameSettings& settings, uint32_t valu
                                   uint8_t* out); // 9
 size_t PackChatMessage(const NetChat& chat, uint8_t* out);
 size_t PackVersionMessage(uint32_t slot, const char* version, uint8_t* out); // bounded copy
-size_t PackPhaseChangeMessage(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t random,
-                              uint8_t* out);
-size_t PackPhaseRequestMessage(uint8_t nationByte, uint8_t phase, uint8_t* out);
+size_t PackPhaseMessage(uint32_t id, const NetPhase& phase, uint8_t* out);   // 35, 36
 size_t PackActionResultMessage(uint32_t id, const ActionResultRecord& record, uint8_t* out);
+size_t PackProductionMessage(uint32_t id, const NetProduction& production, uint8_t* out); // 40, 41
 size_t PackUnitActionMessage(const PartyAction& action, uint8_t* out); // references as 0
 size_t PackLabelChangeMessage(uint32_t id, const LabelChangeRecord& record, uint8_t* out);
 
@@ -185,7 +205,9 @@ bool UnpackGameSettingNextMessage(const uint8_t* message, size_t size, NetGameSe
 bool UnpackChatMessage(const uint8_t* message, size_t size, NetChat* out);
 bool UnpackVersionMessage(const uint8_t* message, size_t size, uint32_t* slot,
                           char version[kNetVersionBytes]);
+bool UnpackPhaseMessage(const uint8_t* message, size_t size, NetPhase* out);
 bool UnpackActionResultMessage(const uint8_t* message, size_t size, ActionResultRecord* out);
+bool UnpackProductionMessage(const uint8_t* message, size_t size, NetProduction* out);
 bool UnpackUnitActionMessage(const uint8_t* message, size_t size, PartyAction* out);
 bool UnpackLabelChangeMessage(const uint8_t* message, size_t size, LabelChangeRecord* out);
 
@@ -204,6 +226,16 @@ extern const char kNetConnectingTag[]; // "接続中" (Shift-JIS)
 inline uint32_t PackPhaseWord(uint8_t nationByte, uint8_t phase, uint8_t turn)
 {
     return nationByte | static_cast<uint32_t>(phase) << 16 | static_cast<uint32_t>(turn) << 24;
+}
+// The two phase messages as their senders fill them.
+inline size_t PackPhaseChangeMessage(uint8_t nationByte, uint8_t phase, uint8_t turn,
+                                     uint32_t random, uint8_t* out)
+{
+    return PackPhaseMessage(35, NetPhase{nationByte, 0, phase, turn, random}, out);
+}
+inline size_t PackPhaseRequestMessage(uint8_t nationByte, uint8_t phase, uint8_t* out)
+{
+    return PackPhaseMessage(36, NetPhase{nationByte, 0, phase, 0, 0}, out);
 }
 
 // Little-endian access for code that reads a checked message directly.
@@ -240,8 +272,35 @@ enum NetMessageCheck : int {
     kNetCheckBadSender, // the sender may not send this message or speaks for another
 };
 
-// Checks one received message alone: size for its id and every field's range.
+// Checks one received message alone: size for its id (its row's size rule,
+// net/net_messages.h) and every field's range (its row's check, one of those
+// below).
 NetMessageCheck CheckNetMessage(const uint8_t* message, size_t size);
+
+// The field checks of one message body, as the message table names them; the
+// message has its id's size.
+NetMessageCheck CheckSlotIdMessage(const uint8_t* message, size_t size);          // 1
+NetMessageCheck CheckSlotDataMessage(const uint8_t* message, size_t size);        // 2
+NetMessageCheck CheckGameSettingsMessage(const uint8_t* message, size_t size);    // 7
+NetMessageCheck CheckNationSetupMessage(const uint8_t* message, size_t size);     // 8
+NetMessageCheck CheckGameSettingNextMessage(const uint8_t* message, size_t size); // 9
+// Word 1 a slot (10, 17, 22, 23, 25, 27, 34).
+NetMessageCheck CheckSlotWordMessage(const uint8_t* message, size_t size);
+NetMessageCheck CheckChatMessage(const uint8_t* message, size_t size);           // 12
+NetMessageCheck CheckFileHeaderMessage(const uint8_t* message, size_t size);     // 13
+NetMessageCheck CheckFileBlockMessage(const uint8_t* message, size_t size);      // 14
+NetMessageCheck CheckReceiveOkMessage(const uint8_t* message, size_t size);      // 16
+NetMessageCheck CheckGameFromServerMessage(const uint8_t* message, size_t size); // 18
+NetMessageCheck CheckGameFromClientMessage(const uint8_t* message, size_t size); // 19
+NetMessageCheck CheckVoteResultMessage(const uint8_t* message, size_t size);     // 28
+NetMessageCheck CheckBusyStateMessage(const uint8_t* message, size_t size);      // 29
+NetMessageCheck CheckVersionMessage(const uint8_t* message, size_t size);        // 32
+NetMessageCheck CheckPhaseChangeMessage(const uint8_t* message, size_t size);    // 35
+NetMessageCheck CheckPhaseRequestMessage(const uint8_t* message, size_t size);   // 36
+NetMessageCheck CheckActionResultMessage(const uint8_t* message, size_t size);   // 38, 39
+NetMessageCheck CheckProductionMessage(const uint8_t* message, size_t size);     // 40, 41
+NetMessageCheck CheckUnitActionMessage(const uint8_t* message, size_t size);     // 42
+NetMessageCheck CheckLabelChangeMessage(const uint8_t* message, size_t size);    // 43, 44
 
 // Checks that the sender (its slot, 0 the host) may send this message and
 // only speaks for itself: host-only messages from slot 0, guest requests from
@@ -251,5 +310,23 @@ NetMessageCheck CheckNetMessage(const uint8_t* message, size_t size);
 // already have passed CheckNetMessage.
 NetMessageCheck CheckNetMessageSender(const uint8_t* message, size_t size, uint32_t senderSlot,
                                       const uint8_t slotNation[kNetSlotCount]);
+
+// The sender checks of single messages, as the message table names them:
+// whether the sender (its slot, and the nation that slot plays, 0 none) may
+// send what this body says.
+// 12: the line's first character is the slot it names, the sender's own
+// unless the host passes a guest's line on.
+NetMessageCheck CheckChatSender(const uint8_t* message, size_t size, uint32_t senderSlot,
+                                uint32_t nation);
+// 13: a guest sends only the record of the turn hand-over.
+NetMessageCheck CheckFileHeaderSender(const uint8_t* message, size_t size, uint32_t senderSlot,
+                                      uint32_t nation);
+// 36, 39, 41: a guest speaks only for the nation it plays.
+NetMessageCheck CheckPhaseRequestSender(const uint8_t* message, size_t size, uint32_t senderSlot,
+                                        uint32_t nation);
+NetMessageCheck CheckActionResultSender(const uint8_t* message, size_t size, uint32_t senderSlot,
+                                        uint32_t nation);
+NetMessageCheck CheckProductionSender(const uint8_t* message, size_t size, uint32_t senderSlot,
+                                      uint32_t nation);
 
 const char* NetMessageCheckName(NetMessageCheck check);

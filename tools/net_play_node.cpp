@@ -961,25 +961,9 @@ void HeadlessUi::NotifyGameOver()
 // ---- the wrapped hooks ----
 
 void (*gSendPhaseChange)(uint8_t, uint8_t, uint8_t) = nullptr;
-void (*gApplyPhaseChange)(uint8_t, uint8_t, uint8_t, uint32_t) = nullptr;
-
-void (*gApplyProduction)(uint32_t, uint32_t, uint32_t) = nullptr;
-void (*gApplyProductionHost)(uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
 int (*gSendUnitAction)(const PartyAction*) = nullptr;
-void (*gApplyUnitAction)(const PartyAction*) = nullptr;
-void (*gApplyActionResult)(const ActionResultRecord*) = nullptr;
-void (*gApplyActionResultHost)(const ActionResultRecord*, uint32_t) = nullptr;
+void (*gSendLabel)(const LabelChangeRecord*, int) = nullptr;
 
-void TraceProduction(uint32_t nation, uint32_t building, uint32_t weapon)
-{
-    Trace("got-production", nation, building, weapon);
-    gApplyProduction(nation, building, weapon);
-}
-void TraceProductionHost(uint32_t nation, uint32_t building, uint32_t weapon, uint32_t slot)
-{
-    Trace("got-production-host", nation, building, weapon);
-    gApplyProductionHost(nation, building, weapon, slot);
-}
 void (*gSendProduction)(uint32_t, uint32_t, uint32_t) = nullptr;
 void TraceSendProduction(uint32_t nation, uint32_t building, uint32_t weapon)
 {
@@ -991,49 +975,11 @@ int TraceSendUnitAction(const PartyAction* action)
     Trace("send-action", action->party, action->kind, action->destX << 8 | action->destY);
     return gSendUnitAction(action);
 }
-void TraceUnitAction(const PartyAction* action)
-{
-    Trace("got-action", action->party, action->kind, action->destX << 8 | action->destY);
-    gApplyUnitAction(action);
-}
-void TraceActionResult(const ActionResultRecord* record)
-{
-    Trace("got-result", record->party, record->commandMode, record->destX << 8 | record->destY);
-    gApplyActionResult(record);
-    TraceParty(record->party);
-}
-void (*gMarkGameOver)() = nullptr;
-void TraceGameOver()
-{
-    Trace("got-gameover", GetGameOverFlag() ? 1 : 0, 0, 0);
-    gMarkGameOver();
-}
-void TraceActionResultHost(const ActionResultRecord* record, uint32_t slot)
-{
-    Trace("got-result-host", record->party, record->commandMode,
-          record->destX << 8 | record->destY);
-    gApplyActionResultHost(record, slot);
-    TraceParty(record->party);
-}
-
-void (*gApplyLabel)(const LabelChangeRecord*) = nullptr;
-void (*gApplyLabelHost)(const LabelChangeRecord*, uint32_t) = nullptr;
-void (*gSendLabel)(const LabelChangeRecord*, int) = nullptr;
 
 // A label change as it travels: kind (1 hex), slot, target.
 void TraceLabel(const char* what, const LabelChangeRecord* record)
 {
     Trace(what, record->slot, record->target, record->isHexLabel);
-}
-void TraceLabelChange(const LabelChangeRecord* record)
-{
-    TraceLabel("got-label", record);
-    gApplyLabel(record);
-}
-void TraceLabelChangeHost(const LabelChangeRecord* record, uint32_t slot)
-{
-    TraceLabel("got-label-host", record);
-    gApplyLabelHost(record, slot);
 }
 void TraceSendLabel(const LabelChangeRecord* record, int message)
 {
@@ -1051,32 +997,16 @@ template <typename Entry> void WrapEntry(Entry& entry, Entry& saved, Entry traci
         entry = tracing;
 }
 
-// Wraps the synchronisation's entries with trace lines.
+// Wraps the synchronisation's senders with trace lines (the received changes
+// are traced where the node dispatches them, DispatchObserved).
 void InstallTraces()
 {
-    NetNotifyHandlers& h = gNetNotifyHandlers;
-    WrapEntry(h.OnNetLabel, gApplyLabel, TraceLabelChange);
-    WrapEntry(h.OnNetLabelHost, gApplyLabelHost, TraceLabelChangeHost);
     WrapEntry(gNetPlayHooks.SendLabelChange, gSendLabel, TraceSendLabel);
-    WrapEntry(h.OnNetProduction, gApplyProduction, TraceProduction);
-    WrapEntry(h.OnNetProductionHost, gApplyProductionHost, TraceProductionHost);
     WrapEntry(gNetPlayHooks.SendProduction, gSendProduction, TraceSendProduction);
-    WrapEntry(h.OnNetAction, gApplyUnitAction, TraceUnitAction);
-    WrapEntry(h.OnNetActionResult, gApplyActionResult, TraceActionResult);
-    WrapEntry(h.OnNetActionResultHost, gApplyActionResultHost, TraceActionResultHost);
     WrapEntry(gNetPlayHooks.SendNetUnitAction, gSendUnitAction, TraceSendUnitAction);
-    WrapEntry(h.MarkGameOver, gMarkGameOver, TraceGameOver);
 }
 
 // ---- the watch: what a cheat's records did on this machine ----
-
-void (*gAuditResult)(const ActionResultRecord*) = nullptr;
-void (*gAuditResultHost)(const ActionResultRecord*, uint32_t) = nullptr;
-void (*gAuditAction)(const PartyAction*) = nullptr;
-void (*gAuditLabel)(const LabelChangeRecord*) = nullptr;
-void (*gAuditLabelHost)(const LabelChangeRecord*, uint32_t) = nullptr;
-void (*gAuditProduction)(uint32_t, uint32_t, uint32_t) = nullptr;
-void (*gAuditProductionHost)(uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
 
 // Runs a received change; inside a cheat's window, reports it with whether
 // the game here changed and how many refusals the drop log gained.
@@ -1112,54 +1042,83 @@ std::string LabelFields(const LabelChangeRecord* r)
     return text;
 }
 
-void AuditResult(const ActionResultRecord* r)
-{
-    Audit("msg=38", r ? ResultFields(r).c_str() : "", [r] { gAuditResult(r); });
-}
-void AuditResultHost(const ActionResultRecord* r, uint32_t slot)
-{
-    Audit("msg=39", r ? ResultFields(r).c_str() : "", [r, slot] { gAuditResultHost(r, slot); });
-}
-void AuditAction(const PartyAction* a)
-{
-    char text[96] = "";
-    if (a)
-        std::snprintf(text, sizeof text, "party=%u kind=%u target=%u,%u seed=%u", a->party, a->kind,
-                      a->targetX, a->targetY, a->battleSeed);
-    Audit("msg=42", text, [a] { gAuditAction(a); });
-}
-void AuditLabel(const LabelChangeRecord* r)
-{
-    Audit("msg=43", r ? LabelFields(r).c_str() : "", [r] { gAuditLabel(r); });
-}
-void AuditLabelHost(const LabelChangeRecord* r, uint32_t slot)
-{
-    Audit("msg=44", r ? LabelFields(r).c_str() : "", [r, slot] { gAuditLabelHost(r, slot); });
-}
-void AuditProduction(uint32_t nation, uint32_t building, uint32_t weapon)
+std::string ProductionFields(const NetProduction* p)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "nation=%u building=%u weapon=%u", nation, building, weapon);
-    Audit("msg=40", text, [=] { gAuditProduction(nation, building, weapon); });
-}
-void AuditProductionHost(uint32_t nation, uint32_t building, uint32_t weapon, uint32_t slot)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "nation=%u building=%u weapon=%u", nation, building, weapon);
-    Audit("msg=41", text, [=] { gAuditProductionHost(nation, building, weapon, slot); });
+    std::snprintf(text, sizeof text, "nation=%u building=%u weapon=%u", p->nation & 0xFF,
+                  p->building & 0xFF, p->weapon & 0xFF);
+    return text;
 }
 
-// Wraps the entries of received changes (after the traces, if any).
-void InstallWatch()
+// The node's reaction to a hand-over: the object's own (DispatchNetNotify),
+// with the traces (--trace 1) and audits (--watch 1) of the received changes
+// around it and the hash after each phase change applied.
+intptr_t DispatchObserved(NetGame& game, uint32_t wParam, const void* data)
 {
-    NetNotifyHandlers& h = gNetNotifyHandlers;
-    WrapEntry(h.OnNetActionResult, gAuditResult, AuditResult);
-    WrapEntry(h.OnNetActionResultHost, gAuditResultHost, AuditResultHost);
-    WrapEntry(h.OnNetAction, gAuditAction, AuditAction);
-    WrapEntry(h.OnNetLabel, gAuditLabel, AuditLabel);
-    WrapEntry(h.OnNetLabelHost, gAuditLabelHost, AuditLabelHost);
-    WrapEntry(h.OnNetProduction, gAuditProduction, AuditProduction);
-    WrapEntry(h.OnNetProductionHost, gAuditProductionHost, AuditProductionHost);
+    auto dispatch = [&] { return game.DispatchNetNotify(wParam, data); };
+    const uint32_t id = NetNotifyId(wParam);
+    if (game.IsStaleHandOver() || !IsNetSyncInstalled() || (!data && id != NETMSG_GAME_OVER))
+        return dispatch();
+    intptr_t result = 0;
+    switch (id) {
+    case NETMSG_PHASE_CHANGE: {
+        const NetPhase* p = static_cast<const NetPhase*>(data);
+        Trace("got-phase", p->nationByte, p->phase, p->turn);
+        result = dispatch();
+        if (gNode)
+            gNode->OnPhaseApplied();
+        return result;
+    }
+    case NETMSG_GAME_OVER:
+        Trace("got-gameover", GetGameOverFlag() ? 1 : 0, 0, 0);
+        return dispatch();
+    case NETMSG_ACTION_RESULT:
+    case NETMSG_ACTION_RESULT_TO_HOST: {
+        const ActionResultRecord* r = static_cast<const ActionResultRecord*>(data);
+        const bool host = id == NETMSG_ACTION_RESULT_TO_HOST;
+        Audit(host ? "msg=39" : "msg=38", ResultFields(r).c_str(), [&] {
+            Trace(host ? "got-result-host" : "got-result", r->party, r->commandMode,
+                  r->destX << 8 | r->destY);
+            result = dispatch();
+            TraceParty(r->party);
+        });
+        return result;
+    }
+    case NETMSG_PRODUCTION:
+    case NETMSG_PRODUCTION_TO_HOST: {
+        const NetProduction* p = static_cast<const NetProduction*>(data);
+        const bool host = id == NETMSG_PRODUCTION_TO_HOST;
+        Audit(host ? "msg=41" : "msg=40", ProductionFields(p).c_str(), [&] {
+            Trace(host ? "got-production-host" : "got-production", p->nation & 0xFF,
+                  p->building & 0xFF, p->weapon & 0xFF);
+            result = dispatch();
+        });
+        return result;
+    }
+    case NETMSG_UNIT_ACTION: {
+        const PartyAction* a = static_cast<const PartyAction*>(data);
+        char text[96];
+        std::snprintf(text, sizeof text, "party=%u kind=%u target=%u,%u seed=%u", a->party, a->kind,
+                      a->targetX, a->targetY, a->battleSeed);
+        Audit("msg=42", text, [&] {
+            Trace("got-action", a->party, a->kind, a->destX << 8 | a->destY);
+            result = dispatch();
+        });
+        return result;
+    }
+    case NETMSG_LABEL_CHANGE:
+    case NETMSG_LABEL_CHANGE_TO_HOST: {
+        const LabelChangeRecord* r = static_cast<const LabelChangeRecord*>(data);
+        const bool host = id == NETMSG_LABEL_CHANGE_TO_HOST;
+        Audit(host ? "msg=44" : "msg=43", LabelFields(r).c_str(), [&] {
+            TraceLabel(host ? "got-label-host" : "got-label", r);
+            result = dispatch();
+        });
+        return result;
+    }
+    default:
+        return dispatch();
+    }
 }
 
 void SendPhaseChangeAndHash(uint8_t nationByte, uint8_t phase, uint8_t turn)
@@ -1168,14 +1127,6 @@ void SendPhaseChangeAndHash(uint8_t nationByte, uint8_t phase, uint8_t turn)
     gSendPhaseChange(nationByte, phase, turn);
     if (gNode)
         gNode->OnPhaseSent(nationByte, phase, turn);
-}
-
-void ApplyPhaseChangeAndHash(uint8_t nationByte, uint8_t phase, uint8_t turn, uint32_t random)
-{
-    Trace("got-phase", nationByte, phase, turn);
-    gApplyPhaseChange(nationByte, phase, turn, random);
-    if (gNode)
-        gNode->OnPhaseApplied();
 }
 
 void NationSetupGuest(uint32_t choosingSlot, const NetGameSettings* settings)
@@ -1263,9 +1214,6 @@ bool PlayNode::Start()
     InstallNetSync();
     gSendPhaseChange = gNetPlayHooks.SendNetPhaseChange;
     gNetPlayHooks.SendNetPhaseChange = SendPhaseChangeAndHash;
-    gApplyPhaseChange = gNetNotifyHandlers.OnNetPhaseChange;
-    if (gApplyPhaseChange)
-        gNetNotifyHandlers.OnNetPhaseChange = ApplyPhaseChangeAndHash;
     gNetNotifyHandlers.OnNetNationSetupGuest = NationSetupGuest;
     gNetNotifyHandlers.OnNetNationSetupHost = NationSetupHost;
     gNetNotifyHandlers.OnNetGameSettings = GameSettings;
@@ -1274,8 +1222,6 @@ bool PlayNode::Start()
     if (gTrace)
         InstallTraces();
     gWatch = options_.watch;
-    if (gWatch)
-        InstallWatch();
     // As the file menu's network commands: out of any local game first.
     ResetToLocalGame();
     SetLocalGame(0);
@@ -1384,7 +1330,7 @@ void PlayNode::OnNotify(Work* work)
 {
     lastProgress_ = Clock::now();
     ReportNotify(work->wParam, work->data);
-    const intptr_t result = game_.DispatchNetNotify(work->wParam, work->data);
+    const intptr_t result = DispatchObserved(game_, work->wParam, work->data);
     queue_.Finish(work, result);
     if (NetCloseCallback close = netUi_.pendingClose) {
         netUi_.pendingClose = nullptr;
@@ -1835,8 +1781,8 @@ void PlayNode::ForgeInOthersNames(Send& send, uint8_t* buffer, unsigned other)
         unit.destY = static_cast<uint16_t>(y);
         unit.targetX = unit.targetY = 0xFFFF;
         send(to, PackUnitActionMessage(unit, buffer));
-        words(to, NETMSG_PRODUCTION_TO_HOST, {0, 0, 0, 0, 0, other});
-        words(to, NETMSG_PRODUCTION, {0, 0, 0, 0, 0, other});
+        send(to, PackProductionMessage(NETMSG_PRODUCTION_TO_HOST, {0, 0, other}, buffer));
+        send(to, PackProductionMessage(NETMSG_PRODUCTION, {0, 0, other}, buffer));
         LabelChangeRecord label = {};
         label.isHexLabel = 1;
         label.slot = static_cast<uint8_t>((other - 1) * kLabelsPerGroup);
@@ -1896,12 +1842,8 @@ void PlayNode::Forge()
     action.targetX = action.targetY = 255;
     send(DPID_SERVERPLAYER, PackActionResultMessage(NETMSG_ACTION_RESULT_TO_HOST, action, buffer));
     // A production and a label change for another nation.
-    NetWords words = {};
-    words.id = NETMSG_PRODUCTION_TO_HOST;
-    words.word[3] = 0;
-    words.word[4] = 0;
-    words.word[5] = other;
-    send(DPID_SERVERPLAYER, PackNetWords(words, buffer));
+    const NetProduction production = {0, 0, other};
+    send(DPID_SERVERPLAYER, PackProductionMessage(NETMSG_PRODUCTION_TO_HOST, production, buffer));
     LabelChangeRecord label = {};
     label.isHexLabel = 1;
     label.slot = static_cast<uint8_t>((other - 1) * kLabelsPerGroup);

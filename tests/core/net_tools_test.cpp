@@ -125,6 +125,7 @@ protected:
     {
         guest_.reset();
         host_.reset();
+        UninstallNetSync();
         gNetGame = nullptr;
         gNetNotifyHandlers = oldHandlers_;
         InstallFakeDirectPlay(nullptr);
@@ -445,7 +446,7 @@ TEST_F(NetPumpTest, SuspendHoldsThePumpBeforeItsNextStepAndResumeLetsItGoOnce)
 TEST_F(NetToolsTest, TheNextRemoteNationIsToldItsTurnAndAnswersWithItsNation)
 {
     Connect();
-    InstallNetHandOver();
+    InstallNetSync(); // the hand-over answers only while the synchronisation runs
     Nation* nations = GetNationTable();
     nations[0].controller = kControllerNetwork + 0; // the host's own
     nations[1].controller = kControllerNetwork + 1; // the guest's
@@ -501,16 +502,26 @@ TEST_F(NetToolsTest, TheNextRemoteNationIsToldItsTurnAndAnswersWithItsNation)
     GetGameModeBlock()->localGame = 0;
 }
 
-TEST_F(NetToolsTest, TheSyncInstallsTheHandOverHandlersAndPutsBackTheOldOnes)
+// The header of a hand-over's transfer (notification 15) reaches the turn
+// hand-over while the synchronisation is installed, and not before it or
+// after it is uninstalled.
+TEST_F(NetToolsTest, TheHandOverIsAppliedOnlyWhileTheSyncIsInstalled)
 {
-    gNetNotifyHandlers.ReplyOwnPlayerColor = nullptr;
-    gNetNotifyHandlers.RecordHandOverSender = nullptr;
+    NetGame game;
+    game.receiver.header.kind = kTransferKindHandOver;
+    game.receiver.header.senderSlot = 2;
+    GetNationTable()[1].controller = kControllerNetwork + 2;
+    const uint32_t header = KVCMSG_APP_FILETRANSFER | kNetFileHeaderEvent << 16;
+    game.DispatchNetNotify(header, nullptr);
+    EXPECT_EQ(GetHandOverSender(), static_cast<uint32_t>(kNetNoSlot)) << "not yet installed";
     InstallNetSync();
-    EXPECT_EQ(gNetNotifyHandlers.ReplyOwnPlayerColor, &ReplyOwnPlayerColor);
-    EXPECT_EQ(gNetNotifyHandlers.RecordHandOverSender, &RecordHandOverSender);
+    game.DispatchNetNotify(header, nullptr);
+    EXPECT_EQ(GetHandOverSender(), 2u);
+    EXPECT_EQ(GetHandOverDoneMask(), 0x02u);
     UninstallNetSync();
-    EXPECT_EQ(gNetNotifyHandlers.ReplyOwnPlayerColor, nullptr);
-    EXPECT_EQ(gNetNotifyHandlers.RecordHandOverSender, nullptr);
+    ResetNetHandOver();
+    game.DispatchNetNotify(header, nullptr);
+    EXPECT_EQ(GetHandOverSender(), static_cast<uint32_t>(kNetNoSlot)) << "uninstalled";
 }
 
 TEST_F(NetToolsTest, AHandOverSenderMarksEveryNationOfItsSlot)

@@ -133,10 +133,6 @@ TEST(NetWireTest, WordMessagesLayout)
         {{4, {}}, {4, 0, 0, 0}},
         {{16, {3, 65535, 4}}, {16, 0, 0, 0, 3, 0, 0, 0, 0xFF, 0xFF, 0, 0, 4, 0, 0, 0}},
         {{30, {0xABCD1234}}, {30, 0, 0, 0, 0x34, 0x12, 0, 0}},
-        {{35, {0, 0, PackPhaseWord(0x21, 4, 17), 0xBEEF}},
-         {35, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x21, 0, 4, 17, 0xEF, 0xBE, 0, 0}},
-        {{40, {0, 0, 0, 12, 7, 3}},
-         {40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0, 7, 0, 0, 0, 3, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         auto buf = Buffer();
@@ -150,6 +146,31 @@ TEST(NetWireTest, WordMessagesLayout)
     }
     NetWords chat = {12, {}};
     EXPECT_EQ(PackNetWords(chat, Buffer().data()), 0u);
+    // The phase change and the production carry their own records.
+    const std::vector<uint8_t> phaseBytes = {35, 0, 0,    0, 0, 0,  0,    0,    0, 0,
+                                             0,  0, 0x21, 0, 4, 17, 0xEF, 0xBE, 0, 0};
+    auto buf = Buffer();
+    ASSERT_EQ(PackPhaseMessage(35, NetPhase{0x21, 0, 4, 17, 0xBEEF}, buf.data()), 20u);
+    EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + 20), phaseBytes);
+    NetPhase phase = {};
+    ASSERT_TRUE(UnpackPhaseMessage(buf.data(), 20, &phase));
+    EXPECT_EQ(phase.nationByte, 0x21);
+    EXPECT_EQ(phase.phase, 4);
+    EXPECT_EQ(phase.turn, 17);
+    EXPECT_EQ(phase.random, 0xBEEFu);
+    EXPECT_EQ(CheckNetMessage(buf.data(), 20), kNetCheckOk);
+    const std::vector<uint8_t> productionBytes = {40, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                  0,  0, 12, 0, 0, 0, 7, 0, 0, 0, 3, 0, 0, 0};
+    ASSERT_EQ(PackProductionMessage(40, NetProduction{12, 7, 3}, buf.data()), 28u);
+    EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + 28), productionBytes);
+    NetProduction production = {};
+    ASSERT_TRUE(UnpackProductionMessage(buf.data(), 28, &production));
+    EXPECT_EQ(production.building, 12u);
+    EXPECT_EQ(production.weapon, 7u);
+    EXPECT_EQ(production.nation, 3u);
+    EXPECT_EQ(CheckNetMessage(buf.data(), 28), kNetCheckOk);
+    EXPECT_EQ(PackNetWords(NetWords{40, {0, 0, 0, 12, 7, 3}}, buf.data()), 0u)
+        << "one layout per message";
 }
 
 TEST(NetWireTest, PhaseMessagesPackTheirWord)
@@ -318,10 +339,7 @@ std::vector<uint8_t> GoodMessage(uint32_t id)
         size = PackNetWords(words, buf.data());
         break;
     case 41:
-        words.word[3] = 10; // building
-        words.word[4] = 20; // weapon
-        words.word[5] = 2;  // nation
-        size = PackNetWords(words, buf.data());
+        size = PackProductionMessage(41, NetProduction{10, 20, 2}, buf.data()); // building, weapon
         break;
     default:
         words.word[0] = 1;

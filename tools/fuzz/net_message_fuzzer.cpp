@@ -84,6 +84,22 @@ void CheckRepack(const uint8_t* m, size_t size)
         RequireSame(m, out.data(), 8 + std::strlen(version) + 1);
         break;
     }
+    case NETMSG_PHASE_CHANGE:
+    case NETMSG_PHASE_REQUEST: {
+        NetPhase phase;
+        Require(UnpackPhaseMessage(m, size, &phase));
+        Require(PackPhaseMessage(id, phase, out.data()) == size);
+        RequireSame(m + 12, out.data() + 12, size - 12); // words 1 and 2 are reserved
+        break;
+    }
+    case NETMSG_PRODUCTION:
+    case NETMSG_PRODUCTION_TO_HOST: {
+        NetProduction production;
+        Require(UnpackProductionMessage(m, size, &production));
+        Require(PackProductionMessage(id, production, out.data()) == size);
+        RequireSame(m + 16, out.data() + 16, size - 16);
+        break;
+    }
     case NETMSG_ACTION_RESULT:
     case NETMSG_ACTION_RESULT_TO_HOST: {
         ActionResultRecord record;
