@@ -112,6 +112,17 @@ public:
                               kProgramCaption, MB_OK | MB_ICONEXCLAMATION);
     }
 
+    void NotifyNetGameStarted() override
+    {
+        if (gNetFrame != nullptr)
+            SendMessageA(gNetFrame, UM_NET_GAME_STARTED, 0, 0);
+    }
+    void EnableNetStartButton() override
+    {
+        if (gNetDialogWnd != nullptr && IsWindow(gNetDialogWnd))
+            SendMessageA(gNetDialogWnd, UM_NET_SETUP_ARRIVED, 0, 0);
+    }
+
     void ReadVersion()
     {
         VersionInfo info;

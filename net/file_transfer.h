@@ -54,6 +54,7 @@ bool DecodeFileImage(uint8_t* out, size_t expectedSize, const uint8_t* in, int m
 // ---- the transfer header ----------------------------------------------------
 enum : uint16_t {
     kTransferKindMap = 1,
+    kTransferKindWait = 2,     // an acknowledgement that ends a transfer wait
     kTransferKindHandOver = 3, // the 2-byte record of the turn hand-over
     kTransferKindSavedGame = 4,
 };

@@ -209,6 +209,7 @@ int NetGame::HostNetSession(uint32_t maxPlayers, const char* name)
             return 0;
         SetupOpenedSession();
         acceptingJoins = 1;
+        nationsDone = 0;
         sessionState = kNetStateOpen;
     }
     WakeReceiveThread();

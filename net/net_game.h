@@ -139,6 +139,12 @@ public:
     virtual void CloseGameWindow() {}
     // A received map or saved game could not be used (kind 1 or 4).
     virtual void ReportTransferFailure(uint16_t kind) {}
+    // Message 2032 to the main frame: the game-start message arrived or a
+    // transfer wait ended.
+    virtual void NotifyNetGameStarted() {}
+    // Every other machine's nation is arranged: the open network conditions
+    // dialog enables its start button (its message 2030).
+    virtual void EnableNetStartButton() {}
 };
 
 // What the dialogs and windows above the network do with the notifications
@@ -348,6 +354,7 @@ public:
     uint32_t vote[4] = {};
     char slotTag[4][kNetSlotTagBytes] = {};
     uint32_t versionHeard[4] = {}; // host: the slot's guest has told its version
+    uint32_t nationsDone = 0;      // host: bit n, slot n has arranged its nation
     uint32_t voteCopy[4] = {};
     uint32_t waitTicks[4] = {};
     uint32_t echoValue[4] = {};
@@ -366,6 +373,14 @@ public:
     // 1 when the provider still lists the slot's player (EnumPlayers finds its
     // DPID); 0 for a free slot, without a session or when the list fails.
     int IsSlotPlayerPresent(uint32_t slot);
+    // Message 10 at the host: the guest in slot has arranged its nation; when
+    // every other machine's nation is, the conditions dialog's start button
+    // comes on. Cleared when a session is hosted.
+    void MarkNationDone(uint32_t slot);
+    // Message 11 (the game starts) and the end of a transfer wait (message 16
+    // of kind 2): the main frame hears it (message 2032).
+    void NotifyNetGameStarted();
+    void FinishNetWait();
     // 1 when every used slot's version has arrived; while a used slot's tag
     // is still "接続中", the box "接続途中もしくは未接続、異なるバージョンで
     // 接続中のプレーヤーがいます。" and 0.

@@ -107,6 +107,36 @@ int NetGame::IsSlotPlayerPresent(uint32_t slot)
     return search.found ? 1 : 0;
 }
 
+void NetGame::MarkNationDone(uint32_t slot)
+{
+    uint32_t done;
+    uint32_t own;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        if (slot >= kNetSlotCount)
+            return;
+        nationsDone |= 1u << slot;
+        done = nationsDone;
+        own = GetOwnPlayerIndex();
+    }
+    for (uint32_t s = 0; s < kNetSlotCount; ++s)
+        if (s != own && !(done & (1u << s)) && IsSlotPlayerPresent(s))
+            return;
+    if (NetUiPort* ui = Ui())
+        ui->EnableNetStartButton();
+}
+
+void NetGame::NotifyNetGameStarted()
+{
+    if (NetUiPort* ui = Ui())
+        ui->NotifyNetGameStarted();
+}
+
+void NetGame::FinishNetWait()
+{
+    NotifyNetGameStarted();
+}
+
 int NetGame::CheckPlayersVersion()
 {
     bool waiting = false;

@@ -209,6 +209,11 @@ struct NetMessageHandlers {
             g.SendNetNotify(KVCMSG_ARRANGE_END, in.senderSlot, nullptr);
     }
 
+    static void ApplyArrangeEnd(NetGame& g, uint32_t param, const void*)
+    {
+        g.MarkNationDone(param);
+    }
+
     // ---- 11: the game starts ----
     static void ReceiveGameStart(NetGame& g, const NetMessageIn&)
     {
@@ -218,6 +223,7 @@ struct NetMessageHandlers {
         }
         g.SendNetNotify(KVCMSG_GAME_START, 0, nullptr);
     }
+    static void ApplyGameStart(NetGame& g, uint32_t, const void*) { g.NotifyNetGameStarted(); }
 
     // ---- 12: a chat line (the host passes a guest's on) ----
     static void ReceiveChat(NetGame& g, const NetMessageIn& in)
@@ -274,12 +280,15 @@ struct NetMessageHandlers {
         g.OnReceiveOk(in.m, in.size);
     }
     // Every guest has the whole map or saved game (value: its kind).
-    static void ApplyReceiveOk(NetGame&, uint32_t param, const void* data)
+    static void ApplyReceiveOk(NetGame& g, uint32_t param, const void* data)
     {
         const uintptr_t kind = ValueOf(data);
-        if (param == kNetBlocksComplete &&
-            (kind == kTransferKindMap || kind == kTransferKindSavedGame))
+        if (param != kNetBlocksComplete)
+            return;
+        if (kind == kTransferKindMap || kind == kTransferKindSavedGame)
             SetTransferAcknowledged(1);
+        else if (kind == kTransferKindWait)
+            g.FinishNetWait();
     }
 
     // ---- 17: a player's leave (param: its slot; value 1: the host is
@@ -602,9 +611,16 @@ const NetMessageRow kNetMessageTable[kNetMsgLastId + 1] = {
      H::ReceiveGameSettingNext,
      H::ApplyGameSettingNext},
     // 10 ARRANGE_END
-    {{8, false}, kGuest, 4, kWords, CheckSlotWordMessage, nullptr, H::ReceiveArrangeEnd, nullptr},
+    {{8, false},
+     kGuest,
+     4,
+     kWords,
+     CheckSlotWordMessage,
+     nullptr,
+     H::ReceiveArrangeEnd,
+     H::ApplyArrangeEnd},
     // 11 GAME_START
-    {{4, false}, kHost, 0, kWords, nullptr, nullptr, H::ReceiveGameStart, nullptr},
+    {{4, false}, kHost, 0, kWords, nullptr, nullptr, H::ReceiveGameStart, H::ApplyGameStart},
     // 12 CHATDATA
     {{93, false},
      kAny,

@@ -117,6 +117,8 @@ public:
     void CloseGameWindow() override { ++closeGame; }
     void CancelNetDialog() override { ++cancelDialog; }
     void ReportTransferFailure(uint16_t kind) override { failures.push_back(kind); }
+    void NotifyNetGameStarted() override { ++gameStarted; }
+    void EnableNetStartButton() override { ++startEnabled; }
 
     std::mutex lock;
     std::vector<std::string> boxes;
@@ -128,6 +130,8 @@ public:
     std::atomic<int> sendSteps{0};
     std::atomic<int> closeGame{0};
     std::atomic<int> cancelDialog{0};
+    std::atomic<int> gameStarted{0};
+    std::atomic<int> startEnabled{0};
     std::vector<uint16_t> failures;
 };
 
@@ -344,6 +348,33 @@ TEST_F(NetGameTest, GuestLearnsItsSlotFromMessageOneAndTheListFromMessageTwo)
     // The host holds the guest's player id in its slot.
     EXPECT_EQ(host.game.slotDpid[1], guest.OwnId());
     EXPECT_EQ(host.game.CountOccupiedSlots(), 2u);
+}
+
+// The host's start button comes on once every other machine has arranged its
+// nation; the game start and the end of a transfer wait reach the main frame.
+TEST_F(NetGameTest, ArrangedNationsGameStartAndTransferWaitReachTheWindows)
+{
+    Machine& host = HostWithGuests(2);
+    Machine& ken = MachineAt(1);
+    Machine& aya = MachineAt(2);
+    ASSERT_EQ(ken.game.SendArrangeEnd(), 0);
+    ASSERT_TRUE(WaitForNet([&] { return host.sink.Count(KVCMSG_ARRANGE_END, 1) == 1; }));
+    EXPECT_EQ(host.ui.startEnabled, 0) << "Aya has not arranged hers";
+    ASSERT_EQ(aya.game.SendArrangeEnd(), 0);
+    ASSERT_TRUE(WaitForNet([&] { return host.ui.startEnabled == 1; }));
+
+    ASSERT_EQ(host.game.SendGameStart(), 0);
+    ASSERT_TRUE(WaitForNet([&] { return ken.ui.gameStarted == 1 && aya.ui.gameStarted == 1; }));
+    EXPECT_EQ(host.ui.gameStarted, 0);
+
+    // Every guest acknowledged a wait's transfer (kind 2); a map's
+    // acknowledgement (kind 1) is no wait.
+    host.game.DispatchNetNotify(KVCMSG_RECEIVE_OK | kNetBlocksComplete << 16,
+                                reinterpret_cast<const void*>(uintptr_t{kTransferKindMap}));
+    EXPECT_EQ(host.ui.gameStarted, 0);
+    host.game.DispatchNetNotify(KVCMSG_RECEIVE_OK | kNetBlocksComplete << 16,
+                                reinterpret_cast<const void*>(uintptr_t{kTransferKindWait}));
+    EXPECT_EQ(host.ui.gameStarted, 1);
 }
 
 TEST_F(NetGameTest, AFifthPlayerIsRejectedAndItsCloseFromTheHandOverReturns)
