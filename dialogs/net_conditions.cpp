@@ -171,6 +171,7 @@ void StartNetBattle(HWND dialog)
     // A failed send starts nothing: the button stays for another try.
     if (net->SendGameSettingNext(settings, static_cast<uint32_t>(std::time(nullptr))) != 0)
         return;
+    ApplyOwnNetGameSettings(settings);
     EndFormForStart(dialog);
 }
 

@@ -248,6 +248,12 @@ void ApplyNetGameSettings(const NetGameSettings& settings)
     }
 }
 
+void ApplyOwnNetGameSettings(const NetGameSettings& settings)
+{
+    ApplyNetAllianceMasks(settings.options);
+    ApplyNetGameSettings(settings);
+}
+
 int CheckNetSetupReady()
 {
     return 1;

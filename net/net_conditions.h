@@ -77,6 +77,11 @@ void BuildNetGameOptions(NetGameOptions* options);
 // controller 1 becomes not participating. A controller that names no
 // controller (above 5 + 3) leaves the nation alone.
 void ApplyNetGameSettings(const NetGameSettings& settings);
+// The host, once its message 9 went out, holds what the guests now hold: the
+// alliances as message 7 gives them and the settings above. A nation the map
+// lacks travels as not participating with no alliance; without this the host
+// alone would keep it absent with the map's alliance.
+void ApplyOwnNetGameSettings(const NetGameSettings& settings);
 
 // The records refused since the last reset (every outcome but applied and
 // nothing chosen), and the last one's slot, nation and outcome.

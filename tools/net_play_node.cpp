@@ -1523,6 +1523,7 @@ void PlayNode::StartGameFromHost()
         End("error settings-next");
         return;
     }
+    ApplyOwnNetGameSettings(next);
     BeginPlay();
 }
 

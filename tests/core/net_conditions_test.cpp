@@ -331,6 +331,32 @@ TEST_F(NetConditionsTest, FinalSettingsWriteTheHeaderAndEachNation)
     EXPECT_EQ(std::memcmp(&N(4), &yellowBefore, sizeof(Nation)), 0);
 }
 
+// The host's final settings leave its tables as a guest's: a nation the map
+// lacks becomes not participating without alliance there too, and the
+// others stay as they were.
+TEST_F(NetConditionsTest, TheHostHoldsTheFinalSettingsItSends)
+{
+    N(1).controller = kControllerNetwork;
+    N(2).controller = kControllerComputer;
+    N(3).controller = kControllerAbsent;
+    N(3).allianceMask = 0x04;
+    N(4).controller = kControllerAbsent;
+    N(4).allianceMask = 0x08;
+    NetGameSettings s = {};
+    s.choosingSlot = kNetNoSlot;
+    BuildNetGameOptions(&s.options);
+    const Nation blue = N(1);
+    const Nation red = N(2);
+    ApplyOwnNetGameSettings(s);
+    EXPECT_EQ(std::memcmp(&N(1), &blue, sizeof(Nation)), 0);
+    EXPECT_EQ(std::memcmp(&N(2), &red, sizeof(Nation)), 0);
+    for (int nation : {3, 4}) {
+        SCOPED_TRACE(nation);
+        EXPECT_EQ(N(nation).controller, kControllerNotParticipating);
+        EXPECT_EQ(N(nation).allianceMask, 0);
+    }
+}
+
 TEST_F(NetConditionsTest, OptionsAndAlliancesOfMessageSeven)
 {
     NetGameOptions o = {};
