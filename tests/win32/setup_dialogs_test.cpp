@@ -321,8 +321,10 @@ TEST_F(SetupDialogsTest, SpeakerPlaysTheShownNationsAnthemAfterStoppingTheMusic)
 TEST_F(SetupDialogsTest, CountryInfoButtonShowsTheShownNationsInformation)
 {
     gScript = [](HWND dialog) {
-        if (gTemplates.size() != 1)
+        if (gTemplates.size() != 1) {
+            SaveWindowShot(dialog, "country_info.bmp");
             return;
+        }
         SendMessageA(dialog, WM_HSCROLL, SB_LINERIGHT,
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_SETUP_SCROLL)));
         Press(dialog, IDC_SETUP_COUNTRY_INFO);
