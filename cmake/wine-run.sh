@@ -4,9 +4,10 @@
 #
 # With KORVAN_WINE_START_CHECK=1 (the ctest entries of the test programs) the
 # program is asked to make a file as it starts (KORVAN_START_MARK, made by
-# tests/support/start_mark.cpp before main). When Wine ends without the file,
-# Wine never reached the program: that start is reported on standard error
-# and made again, up to three times. A run that reached the program is its
+# tests/support/start_mark.cpp before main, once a window test program has
+# found it can make windows). When Wine ends without the file, Wine never
+# reached the program or gave it no working desktop: that start is reported
+# on standard error and made again, up to three times. A run that reached the program is its
 # result, passed or failed, and is never repeated.
 # Without a prefix named, the one tools/setup.sh made (its wine.env) is used.
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/korvan

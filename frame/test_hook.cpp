@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/view_geometry.h"
+#include "frame/main_frame.h"
 #include "frame/map_view.h"
 #include "frame/shift_state.h"
 #include "model/game_data.h"
@@ -11,8 +12,13 @@
 #include "model/invariants.h"
 #include "model/labels.h"
 #include "model/move_selection.h"
+#include "model/nation_status.h"
+#include "model/phases.h"
 #include "model/records.h"
 #include "model/state_hash.h"
+#include "net/net_sync.h"
+#include "think/turn_driver.h"
+#include "window/modal_dialog.h"
 
 namespace {
 
@@ -61,6 +67,21 @@ LRESULT HexLabelsAnswer(LPARAM argument)
             partySlot = slot;
     }
     return static_cast<LRESULT>(partySlot | (hexSlot << 8));
+}
+
+LRESULT AwaitsAnswer()
+{
+    if (GetPhaseState() != kPhaseStateGameRunning || GetGameOverFlag())
+        return kAwaitsNothing;
+    if (IsTurnStartWaiting())
+        return kAwaitsReturn;
+    // Only a local game and the host run turn steps; a guest's flag means
+    // nothing.
+    const bool stepsHere = IsLocalGameMode() || gNetPlayHooks.IsSessionHost();
+    if (IsTurnStepRunning() || (stepsHere && IsTurnStepPending()) || GetComputerActingFlag() ||
+        IsNetWaiting() || IsModalWindowUp() || !GetMainWindow())
+        return kAwaitsNothing;
+    return kAwaitsPerson;
 }
 
 } // namespace
@@ -115,6 +136,8 @@ LRESULT AnswerTestHook(WPARAM question, LPARAM argument)
         return HexLabelsAnswer(argument);
     case kTestHookShiftHeld:
         return IsShiftHeld() ? 1 : 0;
+    case kTestHookAwaits:
+        return AwaitsAnswer();
     }
     return -1;
 }

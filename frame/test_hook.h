@@ -26,6 +26,18 @@ enum : int {
                              // party label of the party there | the hex or building
                              // label at it << 8 (255 none); -1 off the map
     kTestHookShiftHeld = 13, // 1 while the map holds Shift as pressed (labels hidden)
+    kTestHookAwaits = 14,    // what the running game waits for, kAwaits* below
+};
+
+// The answers to kTestHookAwaits. A driver compares two machines only while
+// both wait for a person: before that the game is still moving on one of them.
+enum : int {
+    kAwaitsNothing = 0, // no game, or it moves on by itself: a turn step
+                        // pending or running, a network answer awaited,
+                        // the computer acting, a dialog or notice up
+    kAwaitsPerson = 1,  // a person's next order (or another machine's)
+    kAwaitsReturn = 2,  // the turn-start wait: the person to come back to
+                        // the program (its title flashes)
 };
 
 // Reads the environment once; 0 when the hook stays off.

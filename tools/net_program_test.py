@@ -17,7 +17,9 @@ its search and 決定) and is listed on the host; the host's 決定 leads to the
 map choice, the map goes to the guest, and both reach the game conditions of
 the network form, where each chooses its nation in turn and the host starts
 the battle; both reach the first turn, each ends its turn in turn with the
-same game on both machines, a chat line typed on one side is shown on the
+same game on both machines (compared once both wait for a person: the test
+hook tells what each program waits for, and a program in the turn-start
+wait is brought forward by a click on its title bar, as its person would), a chat line typed on one side is shown on the
 other and the answer on the first, and both programs end cleanly (exit code
 0, nothing left running in either prefix).
 
@@ -55,6 +57,9 @@ ID_CHAT_LIST, ID_CHAT_TEXT, ID_CHAT_SEND = 3062, 3068, 3069
 FIRST_ROW, ROW_STEP = 3012, 12  # the conditions rows: participation is offset 0
 HOOK_INVARIANTS, HOOK_TURN, HOOK_PHASE, HOOK_NATION = 1, 4, 5, 6
 HOOK_FUNDS, HOOK_RUNNING = 9, 10
+HOOK_AWAITS = 14  # 0 moving on by itself, 1 a person's order, 2 the turn-start wait
+AWAITS_PERSON, AWAITS_RETURN = 1, 2
+MAIN_FRAME_CLASS = "ZrMainFrameWinClass"
 
 CONNECT_LINE = "ＴＣＰ"  # "ＴＣＰ／ＩＰ接続"
 HOST_TITLE = "ネットワークゲーム送信側"
@@ -212,6 +217,16 @@ class Program:
     def text(self, control):
         out = self.probe("text", control)
         return out[0] if out else ""
+
+    def come_back(self):
+        """Brings the program forward as its person does when its title
+        flashes at the start of a turn: a click on the main frame's title
+        bar (real input on its display)."""
+        where = self.probe("where", MAIN_FRAME_CLASS, 0, STEP_MS)[0].split()
+        left, top, right = int(where[2]), int(where[3]), int(where[4])
+        subprocess.run(["xdotool", "mousemove", (left + right) // 2, top + 8, "click", "1"],
+                       env=self.env(), check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
 
     def grab(self):
         from PIL import ImageGrab
@@ -429,25 +444,43 @@ def stage_started(run):
             if time.monotonic() > deadline:
                 raise Failure("%s: the game did not reach its first turn" % program.name)
             time.sleep(0.5)
-        print("  %s: turn %d phase %d nation %d" % (program.name, program.hook(HOOK_TURN),
-                                                    program.hook(HOOK_PHASE),
-                                                    program.hook(HOOK_NATION)), flush=True)
     check_same_game(run)
 
 
 def check_same_game(run):
-    """Both hold the same game, and a consistent one: the turn, phase and
-    acting nation and every nation's funds agree."""
+    """Once both machines wait for a person, both hold the same game, and a
+    consistent one: the turn, phase and acting nation and every nation's
+    funds agree. Until then the game is still moving on one of them (the
+    host runs a turn's first phases one idle step at a time, a notice closes
+    by itself, a phase change is on its way), and a program that waits in
+    the turn-start wait is brought forward as its person would. The machines
+    must agree within the step's time."""
     host, guest = run.host, run.guest
 
     def summary(program):
         return ([program.hook(q) for q in (HOOK_TURN, HOOK_PHASE, HOOK_NATION)] +
                 [program.hook(HOOK_FUNDS, nation) for nation in range(1, 5)])
 
-    seen = [summary(program) for program in (host, guest)]
-    if seen[0] != seen[1]:
-        raise Failure("the machines differ: host %s, guest %s" % tuple(seen))
+    deadline = time.monotonic() + STEP_MS / 1000.0
+    while True:
+        awaits = [program.hook(HOOK_AWAITS) for program in (host, guest)]
+        for program, answer in zip((host, guest), awaits):
+            if answer == AWAITS_RETURN:
+                program.come_back()
+        seen = [summary(program) for program in (host, guest)]
+        # Read again after the summaries: still waiting, so nothing moved
+        # while they were read.
+        if awaits == [AWAITS_PERSON, AWAITS_PERSON] and \
+                [program.hook(HOOK_AWAITS) for program in (host, guest)] == awaits:
+            if seen[0] == seen[1]:
+                break
+        if time.monotonic() > deadline:
+            raise Failure("the machines differ while both wait for a person: host %s, guest %s "
+                          "(waiting: %s)" % (seen[0], seen[1], awaits))
+        time.sleep(0.5)
     for program in (host, guest):
+        print("  %s: turn %d phase %d nation %d" % ((program.name,) + tuple(seen[0][:3])),
+              flush=True)
         if program.hook(HOOK_INVARIANTS) != 1:
             raise Failure("%s: the game's tables are inconsistent" % program.name)
 
