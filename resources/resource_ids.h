@@ -196,6 +196,7 @@
 #define IDS_CAPTURER_FORMAT       22977 // "%sに"
 #define IDS_NATION_FORMAT         22978 // "%sは"
 #define IDS_BAD_HOST_ADDRESS      22990
+#define IDS_HELP_NOT_OPENED       22992 // "ヘルプのページを開けませんでした。"
 
 // ---- Dialog controls, by the code that owns the dialog ----
 
