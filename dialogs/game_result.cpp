@@ -388,8 +388,11 @@ void DrawResultTable(HWND dialog, DibImage* image)
         FormatColumn(c, texts);
         gResult.allianceMarks[column] = 0;
         if (c.result != kGameResultNone) {
+            // An empty mask shows dashes; a mask of the nation alone, "なし".
             const uint8_t others = static_cast<uint8_t>(c.allianceMask & ~(1u << column));
-            if ((others & 0x0F) == 0)
+            if ((c.allianceMask & 0x0F) == 0)
+                std::snprintf(texts[kAllianceRow], kResultTextBytes, "%s", kDashes);
+            else if ((others & 0x0F) == 0)
                 std::snprintf(texts[kAllianceRow], kResultTextBytes, "%s", kNone);
             else
                 gResult.allianceMarks[column] =

@@ -10,6 +10,7 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/icons_win.h"
+#include "model/combat.h"
 #include "model/game_data.h"
 #include "model/labels.h"
 #include "model/move_selection.h"
@@ -57,6 +58,8 @@ struct VictoryState {
 };
 
 int gOccupationBitmapId = kOccupationBitmap;
+// The victory-label notice that is up, for the tests' look at its picture.
+VictoryState* gVictoryShown = nullptr;
 
 const char* NationName(unsigned nation, char (&out)[17])
 {
@@ -217,28 +220,84 @@ void OnOccupationDestroy(HWND dialog)
     state->palette = nullptr;
 }
 
-// ---- victory label broken -------------------------------------------------------------
+// ---- the label card's texts ------------------------------------------------------------
 
-// The card's own texts over the card: the comment, and the party's or the
-// building's name with what identifies it.
-void DrawVictoryCardTexts(HWND dialog, DibImage* image, int x, int y, const Label& label)
+const COLORREF kCardWhite = RGB(255, 255, 255);
+const COLORREF kCardBlack = RGB(0, 0, 0);
+// The comment is cut after this many bytes, never inside a double-byte character.
+const int kCardCommentBytes = 20;
+
+// A memory DC over the picture's DIB section for the routines that draw
+// into a DC; null when the picture has no bitmap.
+struct PictureDc {
+    HDC dc = nullptr;
+    HGDIOBJ old = nullptr;
+    explicit PictureDc(DibImage* picture)
+    {
+        if (!picture || !picture->DibGetHBitmap())
+            return;
+        dc = CreateCompatibleDC(nullptr);
+        if (dc)
+            old = SelectObject(dc, picture->DibGetHBitmap());
+    }
+    ~PictureDc()
+    {
+        if (!dc)
+            return;
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+};
+
+void DrawPartyLabelTexts(HWND window, DibImage* picture, int x, int y, const Label& label,
+                         COLORREF color)
 {
-    const COLORREF color = label.broken ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    {
+        PictureDc pdc(picture);
+        DrawLabelIcon(picture, pdc.dc, x + 8, y + 6, kNone8, label.owner,
+                      static_cast<int>(label.subject), label.owner);
+    }
     char text[40];
-    CopyTextField(text, 21, label.comment, sizeof label.comment);
-    DrawFontTextOnDib(dialog, image, x + 8, y + 60, text, 14, true, color);
-    if (label.target == kLabelTargetFree)
+    CopyGameText(text, sizeof text, label.name, 16);
+    DrawFontTextOnDib(window, picture, x + 48, y + 8, text, 12, true, color);
+    CopyGameText(text, sizeof text, label.weaponName, 16);
+    DrawFontTextOnDib(window, picture, x + 48, y + 24, text, 12, true, color);
+    const int slotNumber = static_cast<int>(label.target) - (label.owner - 1) * kPartiesPerNation;
+    std::snprintf(text, sizeof text, "%2d", slotNumber);
+    DrawFontTextOnDib(window, picture, x + 28, y + 43, text, 12, true, color);
+    char letter[4] = "";
+    GetExperienceRank(label.experience, letter);
+    letter[3] = '\0';
+    DrawFontTextOnDib(window, picture, x + 68, y + 43, letter, 12, true, color);
+    const unsigned progress = GetExperienceRankProgress(label.experience);
+    if (progress == kNone8)
         return;
-    CopyTextField(text, sizeof text, label.name, sizeof label.name);
-    DrawFontTextOnDib(dialog, image, x + 48, y + 8, text, 12, true, color);
-    if (label.isHexLabel == 0) {
-        CopyTextField(text, sizeof text, label.weaponName, sizeof label.weaponName);
-        DrawFontTextOnDib(dialog, image, x + 48, y + 24, text, 12, true, color);
-    } else {
-        std::snprintf(text, sizeof text, "Ｘ：%2d，Ｙ：%2d", label.x, label.y);
-        DrawFontTextOnDib(dialog, image, x + 48, y + 40, text, 12, true, color);
+    for (unsigned i = 0; i < progress && i < 16; ++i) {
+        const int left = x + 84 + 8 * static_cast<int>(i);
+        FillRectOnDib(window, picture, left, y + 42, left + 5, y + 52, color);
     }
 }
+
+void DrawHexLabelTexts(HWND window, DibImage* picture, int x, int y, const Label& label,
+                       COLORREF color)
+{
+    {
+        PictureDc pdc(picture);
+        DrawLabelIcon(picture, pdc.dc, x + 8, y + 6, static_cast<int>(label.subject), label.owner,
+                      kNone8, label.owner);
+    }
+    char text[40];
+    CopyGameText(text, sizeof text, label.name, 16);
+    DrawFontTextOnDib(window, picture, x + 48, y + 8, text, 12, true, color);
+    std::snprintf(text, sizeof text, "%d", label.vision);
+    DrawFontTextOnDib(window, picture, x + 76, y + 24, text, 12, true, color);
+    std::snprintf(text, sizeof text, "%5d", label.income);
+    DrawFontTextOnDib(window, picture, x + 128, y + 24, text, 12, true, color);
+    std::snprintf(text, sizeof text, "Ｘ：%2d，Ｙ：%2d", label.x, label.y);
+    DrawFontTextOnDib(window, picture, x + 48, y + 40, text, 12, true, color);
+}
+
+// ---- victory label broken -------------------------------------------------------------
 
 void ComposeVictoryPicture(HWND dialog, VictoryState* state)
 {
@@ -253,9 +312,11 @@ void ComposeVictoryPicture(HWND dialog, VictoryState* state)
     state->picture = new DibImage(dialog, kVictoryNoticeWidth, kVictoryNoticeHeight, colors);
     FillRectOnDib(dialog, state->picture, 0, 0, kVictoryNoticeWidth - 1, kVictoryNoticeHeight - 1,
                   kVictoryBackground);
-    DrawLabelCardPicture(dialog, state->picture, state->sheet, 8, 8, label.isHexLabel,
-                         label.broken + 1);
-    DrawVictoryCardTexts(dialog, state->picture, 8, 8, label);
+    // As the label window shows a victory card: live white on its card, broken black.
+    const int broken = label.broken == 1 ? 1 : 0;
+    DrawLabelCardPicture(dialog, state->picture, state->sheet, 8, 8, label.isHexLabel ? 1 : 0,
+                         broken + 1);
+    DrawLabelCard(dialog, state->picture, 8, 8, &label, broken + 1);
     char name[17];
     char line[40];
     std::snprintf(line, sizeof line, "%sの", NationName(label.owner, name));
@@ -269,6 +330,7 @@ INT_PTR OnVictoryInit(HWND dialog, VictoryState* state)
 {
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
     ComposeVictoryPicture(dialog, state);
+    gVictoryShown = state;
     RECT outer = {0, 0, kVictoryNoticeWidth, kVictoryNoticeHeight};
     AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
@@ -306,6 +368,8 @@ void OnVictoryDestroy(HWND dialog)
     VictoryState* state = StateOf<VictoryState>(dialog);
     if (!state)
         return;
+    if (gVictoryShown == state)
+        gVictoryShown = nullptr;
     delete state->picture;
     delete state->sheet;
     state->picture = nullptr;
@@ -363,6 +427,23 @@ void DrawLabelCardPicture(HWND window, DibImage* image, DibImage* cardImage, int
     JtDIBitBlt(image, x, y, kLabelCardWidth, kLabelCardHeight, cardImage, source.x, source.y, 0);
 }
 
+void DrawLabelCard(HWND window, DibImage* picture, int x, int y, const Label* label, int textMode)
+{
+    if (!picture || !label)
+        return;
+    const COLORREF color = textMode == 1 ? kCardWhite : kCardBlack;
+    char comment[kLabelCommentBytes];
+    CopyGameText(comment, sizeof comment, label->comment, sizeof label->comment);
+    TruncateText(comment, kCardCommentBytes - 1);
+    DrawFontTextOnDib(window, picture, x + 8, y + 60, comment, 14, true, color);
+    if (label->target == kLabelTargetFree)
+        return;
+    if (label->isHexLabel == 0)
+        DrawPartyLabelTexts(window, picture, x, y, *label, color);
+    else
+        DrawHexLabelTexts(window, picture, x, y, *label, color);
+}
+
 // ---- the notices ------------------------------------------------------------------------
 
 int ShowFallDialog(HWND owner, unsigned party, int autoClose)
@@ -417,6 +498,11 @@ int ShowVictoryLabelBroken(HWND owner, unsigned labelSlot)
 void SetOccupationBitmapId(int id)
 {
     gOccupationBitmapId = id ? id : kOccupationBitmap;
+}
+
+DibImage* GetVictoryNoticePicture()
+{
+    return gVictoryShown ? gVictoryShown->picture : nullptr;
 }
 
 // ---- dialog procedures --------------------------------------------------------------------

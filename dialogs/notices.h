@@ -5,8 +5,8 @@
 // closes by itself on its timer, so that play goes on without a click;
 // tests post WM_TIMER with the timer id instead of waiting.
 //
-// Also the label card picture of the "lavel.bmp" sheet, which the label
-// window draws too.
+// Also the label card of the "lavel.bmp" sheet, its picture and its texts,
+// which the label window draws too.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +15,7 @@
 #include "resources/resource_ids.h"
 
 struct Building;
+struct Label;
 
 // Templates, timers and controls.
 extern const char kFallTemplate[];       // "FallDialogBox"
@@ -62,6 +63,12 @@ POINT GetLabelCardSource(int inUse, int kind, unsigned nation);
 // kind 0 is the current nation's.
 void DrawLabelCardPicture(HWND window, DibImage* image, DibImage* cardImage, int x, int y,
                           int inUse, int kind);
+// One label's texts over its card at (x, y) of the picture, in white for
+// textMode 1 and black for 0 and 2: the comment, cut after 20 bytes without
+// splitting a double-byte character, and for a label in use its icon and
+// what identifies its party (name, weapon, slot number, rank letter and
+// progress boxes) or its hex (name, vision, income, position).
+void DrawLabelCard(HWND window, DibImage* picture, int x, int y, const Label* label, int textMode);
 
 // ---- the notices ------------------------------------------------------------
 // The crash notice of a party that ran out of fuel (its record still as it
@@ -91,3 +98,6 @@ INT_PTR CALLBACK VictoryLabelBrokenDlgProc(HWND dialog, UINT message, WPARAM wPa
 // Tests: the bitmap id the occupation notice loads (a missing id exercises
 // the failure path); 0 restores 8793.
 void SetOccupationBitmapId(int id);
+// Tests: the picture the victory-label notice that is up shows (its client
+// area), null while none is up.
+DibImage* GetVictoryNoticePicture();

@@ -17,6 +17,7 @@
 #include "model/builtin_tables.h"
 #include "model/game_start.h"
 #include "model/settings.h"
+#include "model/state_hash.h"
 #include "model/ui_notices.h"
 #include "resources/resource_ids.h"
 #include "window/child_windows.h"
@@ -39,6 +40,11 @@ const int kErrorCannotWrite = 103;
 
 char gLastSaveName[kSelectedPathBytes];
 NetworkGameSetupRoutine gNetworkGameSetup = nullptr;
+// The game as the last successful save wrote it (HashSavedGameTables) to
+// gLastSaveName, so that closing that file's game when no one has changed it
+// since asks nothing.
+bool gHaveSavedTables = false;
+uint64_t gSavedTables = 0;
 
 // Whether a file of that name may not be replaced: a read-only file or a
 // folder. The atomic replace would swap a read-only file out on some
@@ -75,6 +81,8 @@ int WriteGameTo(const char* path)
         return 0;
     SetCurrentFileName(target);
     std::snprintf(gLastSaveName, sizeof gLastSaveName, "%s", target);
+    gHaveSavedTables = true;
+    gSavedTables = HashSavedGameTables();
     return 1;
 }
 
@@ -453,6 +461,9 @@ int SaveGameCommand(HWND owner, int command)
         command = IDM_CLOSE_GAME;
     FrameCancelCommandSteps();
     if (command == IDM_CLOSE_GAME) {
+        // Nothing to save: the game is as its last save wrote it.
+        if (IsGameAsLastSaved())
+            return 1;
         const int answer = AskSaveQuestion(owner);
         if (answer == kSaveAnswerCancel)
             return 0;
@@ -467,6 +478,12 @@ int SaveGameCommand(HWND owner, int command)
     if (FrameGameIsFromMap() || command == IDM_SAVE_GAME_AS || !GetCurrentFilePath()[0])
         return SaveUnderChosenName(owner);
     return WriteGameTo(GetCurrentFilePath());
+}
+
+bool IsGameAsLastSaved()
+{
+    return gHaveSavedTables && std::strcmp(gLastSaveName, GetCurrentFilePath()) == 0 &&
+           HashSavedGameTables() == gSavedTables;
 }
 
 char* BuildDefaultSaveName(char* buffer, size_t size)

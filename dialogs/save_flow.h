@@ -30,7 +30,11 @@ extern const char kSaveQuestionTemplate[]; // "SaveConfDialogBox"
 // Commands IDM_SAVE_GAME (save), IDM_SAVE_GAME_AS (save as), IDM_QUIT (quit, handled as close) and
 // IDM_CLOSE_GAME (close). 1 go on (saved, or the person chose not to save); 0 stay
 // (the question or the file dialog was cancelled, or the write failed).
+// Close asks nothing and goes on when the game is as its last save wrote it.
 int SaveGameCommand(HWND owner, int command);
+// Whether the last save wrote the game as it stands (every table a saved
+// game holds) to the current file, so that there is nothing to save.
+bool IsGameAsLastSaved();
 // String 3 ("新規ゲーム") for a game started from a map, otherwise the
 // current file's name; cut to the buffer. Returns buffer.
 char* BuildDefaultSaveName(char* buffer, size_t size);

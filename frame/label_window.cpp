@@ -9,14 +9,12 @@
 #include "display/draw_helpers_win.h"
 #include "display/game_palette.h"
 #include "display/hex_geometry.h"
-#include "display/icons_win.h"
 #include "display/text_helpers.h"
 #include "display/view_geometry.h"
 #include "display/weapon_list_rules.h"
 #include "frame/main_frame.h"
 #include "frame/map_view.h"
 #include "frame/win32_game_ui.h"
-#include "model/combat.h"
 #include "model/game_data.h"
 #include "model/label_cards.h"
 #include "model/labels.h"
@@ -42,7 +40,6 @@ const COLORREF kCurrentCardColor = RGB(150, 224, 255);
 const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kWhite = RGB(255, 255, 255);
 const int kNumberBox = 16;
-const int kCommentBytes = 20;
 
 struct LabelWindowState {
     HWND window = nullptr;
@@ -75,28 +72,6 @@ int Box(HWND owner, const char* text, UINT style = MB_OK)
     return ShowProgramMessageBox(owner, text, kBoxCaption, style);
 }
 
-// A memory DC over the picture's DIB section for the routines that draw
-// into a DC; null when the picture has no bitmap.
-struct PictureDc {
-    HDC dc = nullptr;
-    HGDIOBJ old = nullptr;
-    explicit PictureDc(DibImage* picture)
-    {
-        if (!picture || !picture->DibGetHBitmap())
-            return;
-        dc = CreateCompatibleDC(nullptr);
-        if (dc)
-            old = SelectObject(dc, picture->DibGetHBitmap());
-    }
-    ~PictureDc()
-    {
-        if (!dc)
-            return;
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
-};
-
 void DrawCardNumber(HWND window, DibImage* picture, int card)
 {
     const POINT place = kCardPlaces[card - 1];
@@ -115,54 +90,6 @@ const Label* CardLabel(int kind, int card)
 {
     const unsigned slot = GetLabelSlot(kind, card);
     return slot == kNoLabelSlot ? nullptr : GetLabelTable() + slot;
-}
-
-void DrawPartyLabelTexts(HWND window, DibImage* picture, int x, int y, const Label& label,
-                         COLORREF color)
-{
-    {
-        PictureDc pdc(picture);
-        DrawLabelIcon(picture, pdc.dc, x + 8, y + 6, kNone8, label.owner,
-                      static_cast<int>(label.subject), label.owner);
-    }
-    char text[40];
-    CopyGameText(text, sizeof text, label.name, 16);
-    DrawFontTextOnDib(window, picture, x + 48, y + 8, text, 12, true, color);
-    CopyGameText(text, sizeof text, label.weaponName, 16);
-    DrawFontTextOnDib(window, picture, x + 48, y + 24, text, 12, true, color);
-    const int slotNumber = static_cast<int>(label.target) - (label.owner - 1) * kPartiesPerNation;
-    std::snprintf(text, sizeof text, "%2d", slotNumber);
-    DrawFontTextOnDib(window, picture, x + 28, y + 43, text, 12, true, color);
-    char letter[4] = "";
-    GetExperienceRank(label.experience, letter);
-    letter[3] = '\0';
-    DrawFontTextOnDib(window, picture, x + 68, y + 43, letter, 12, true, color);
-    const unsigned progress = GetExperienceRankProgress(label.experience);
-    if (progress == kNone8)
-        return;
-    for (unsigned i = 0; i < progress && i < 16; ++i) {
-        const int left = x + 84 + 8 * static_cast<int>(i);
-        FillRectOnDib(window, picture, left, y + 42, left + 5, y + 52, color);
-    }
-}
-
-void DrawHexLabelTexts(HWND window, DibImage* picture, int x, int y, const Label& label,
-                       COLORREF color)
-{
-    {
-        PictureDc pdc(picture);
-        DrawLabelIcon(picture, pdc.dc, x + 8, y + 6, static_cast<int>(label.subject), label.owner,
-                      kNone8, label.owner);
-    }
-    char text[40];
-    CopyGameText(text, sizeof text, label.name, 16);
-    DrawFontTextOnDib(window, picture, x + 48, y + 8, text, 12, true, color);
-    std::snprintf(text, sizeof text, "%d", label.vision);
-    DrawFontTextOnDib(window, picture, x + 76, y + 24, text, 12, true, color);
-    std::snprintf(text, sizeof text, "%5d", label.income);
-    DrawFontTextOnDib(window, picture, x + 128, y + 24, text, 12, true, color);
-    std::snprintf(text, sizeof text, "Ｘ：%2d，Ｙ：%2d", label.x, label.y);
-    DrawFontTextOnDib(window, picture, x + 48, y + 40, text, 12, true, color);
 }
 
 void Redraw(HWND window)
@@ -440,23 +367,6 @@ INT_PTR CALLBACK LabelCommentDlgProc(HWND dialog, UINT message, WPARAM wParam, L
 }
 
 } // namespace
-
-void DrawLabelCard(HWND window, DibImage* picture, int x, int y, const Label* label, int textMode)
-{
-    if (!picture || !label)
-        return;
-    const COLORREF color = textMode == 1 ? kWhite : kBlack;
-    char comment[kLabelCommentBytes];
-    CopyGameText(comment, sizeof comment, label->comment, sizeof label->comment);
-    TruncateText(comment, kCommentBytes - 1);
-    DrawFontTextOnDib(window, picture, x + 8, y + 60, comment, 14, true, color);
-    if (label->target == kLabelTargetFree)
-        return;
-    if (label->isHexLabel == 0)
-        DrawPartyLabelTexts(window, picture, x, y, *label, color);
-    else
-        DrawHexLabelTexts(window, picture, x, y, *label, color);
-}
 
 void DrawLabelCards(HWND window, DibImage* picture, DibImage* cardSheet, int kind)
 {

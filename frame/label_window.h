@@ -31,9 +31,6 @@ HWND CreateLabelTableWindow();
 HWND CreateLabelTableWindowIn(HWND mdiClient);
 LRESULT CALLBACK LabelTableWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// One label's texts over its card at (x, y) of the picture: textMode 1
-// white, 0 and 2 black.
-void DrawLabelCard(HWND window, DibImage* picture, int x, int y, const Label* label, int textMode);
 // The whole picture of the kind.
 void DrawLabelCards(HWND window, DibImage* picture, DibImage* cardSheet, int kind);
 // The card (1-4) under a client point of the label window, 0 for none.

@@ -889,8 +889,19 @@ WinHelpFunction SetWinHelpFunction(WinHelpFunction function)
 void ShowHelpIndex(HWND frame)
 {
     char path[MAX_PATH + 32];
-    if (MakeProgramFilePath(path, sizeof path, "help\\index.htm"))
-        ShellExecuteA(frame, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+    if (!MakeProgramFilePath(path, sizeof path, "help\\index.htm"))
+        path[0] = '\0';
+    // ShellExecute answers above 32 when the page was handed on.
+    if (path[0] && reinterpret_cast<INT_PTR>(
+                       ShellExecuteA(frame, "open", path, nullptr, nullptr, SW_SHOWNORMAL)) > 32)
+        return;
+    char message[128];
+    LoadStringInto(IDS_HELP_NOT_OPENED, message, sizeof message);
+    char text[sizeof message + sizeof path + 2];
+    std::snprintf(text, sizeof text, "%s\n%s", message, path);
+    char caption[64];
+    LoadStringInto(IDS_PROGRAM_NAME, caption, sizeof caption);
+    ShowProgramMessageBox(frame, text, caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ShowHomePage(HWND frame)

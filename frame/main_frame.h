@@ -43,6 +43,8 @@ void QuitHelp(HWND frame);
 // puts WinHelpA back). For tests.
 using WinHelpFunction = BOOL (*)(HWND window, const char* file, UINT command, ULONG_PTR data);
 WinHelpFunction SetWinHelpFunction(WinHelpFunction function);
+// The help page "help\index.htm" of the program folder, opened by the
+// system; where it cannot be opened, a box says so and names the page.
 void ShowHelpIndex(HWND frame);
 void ShowHomePage(HWND frame);
 void GetMainClientSize(SIZE* size);

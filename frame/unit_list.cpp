@@ -802,8 +802,9 @@ void OnResort(int key)
     RefillPartyList();
     InvalidateRect(gList.bar, nullptr, TRUE);
     InvalidateRect(gList.list, nullptr, TRUE);
+    // Row 0 is selected without a selection change: the buttons keep their
+    // state, and a button on an empty row beeps when it is pressed.
     SelectRow(0);
-    SendMessageA(gList.bar, WM_COMMAND, kUnitListSelChangeCommand, 0);
 }
 
 void OnPartyCommand(HWND window, int id, int code, LPARAM lParam)

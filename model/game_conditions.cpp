@@ -345,7 +345,10 @@ void ToggleConditionsAlliance(ConditionsRecord* record, int row, int other, bool
     for (int i = 0; i < kConditionsRowCount; ++i)
         mask[i] = record->rows[i].allianceMask;
     if (checked) {
-        mask[row] |= Bit(other);
+        // A nation stands in its own alliance: a row whose mask was empty
+        // (a nation that did not take part) brings itself in, so that every
+        // member takes it into its mask and the alliance goes both ways.
+        mask[row] |= Bit(row) | Bit(other);
         mask[other] |= mask[row];
         mask[row] |= mask[other];
         for (int i = 0; i < kConditionsRowCount; ++i) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "model/builtin_tables.h"
+#include "model/capture.h"
 #include "model/data_files.h"
 #include "model/fog.h"
 #include "model/game_data.h"
@@ -437,11 +438,11 @@ void InitBuildingsFromDefaults()
 
 void ClearAllParties()
 {
-    // A plain reset: the tables belong to the game being set up, so no
-    // notice, label or defeat rule runs against them.
-    Party* parties = GetPartyTable();
+    // Every slot emptied as a destruction empties it, but without its side
+    // effects: the tables belong to the game being set up, so no notice,
+    // label or defeat rule runs against them.
     for (int i = 0; i < kPartyCount; ++i)
-        ClearParty(&parties[i]);
+        ClearPartySlot(static_cast<unsigned>(i));
     MapHex* hexes = GetMapHexTable();
     for (int i = 0; i < kHexCount; ++i)
         hexes[i].party = kNoParty;

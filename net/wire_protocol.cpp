@@ -783,8 +783,12 @@ NetMessageCheck CheckReceiveOkMessage(const uint8_t* m, size_t)
     uint32_t left = Word(m, 8);
     if (left != kNetBlocksComplete && left > kFileMaxBlocks)
         return kNetCheckBadCount;
-    return Word(m, 12) >= 1 && Word(m, 12) <= kTransferKindSavedGame ? kNetCheckOk
-                                                                     : kNetCheckBadValue;
+    // A block's acknowledgement carries kind 0 (or its transfer's kind); the
+    // whole file's names the kind it completes.
+    const uint32_t kind = Word(m, 12);
+    if (kind == 0)
+        return left != kNetBlocksComplete ? kNetCheckOk : kNetCheckBadValue;
+    return kind <= kTransferKindSavedGame ? kNetCheckOk : kNetCheckBadValue;
 }
 
 NetMessageCheck CheckGameFromServerMessage(const uint8_t* m, size_t size)

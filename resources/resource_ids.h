@@ -132,6 +132,7 @@
 #define IDS_CANNOT_OCCUPY         22104
 #define IDS_NO_ENEMY_LEFT         22105
 #define IDS_LEAVE_WITHOUT_SAVING  22106 // "セーブせずに終了します。よろしいですか。"
+#define IDS_OVERWRITE_QUESTION    22107 // "そのファイル名は存在しています。上書きしますか。"
 #define IDS_FIRST_COUNTRY_NAME    22200 // 22200-22210: the 11 origin countries
 #define IDS_WEAPON_TYPE_NAME      22400
 #define IDS_MOVE_TYPE_NAME        22600
@@ -195,6 +196,7 @@
 #define IDS_CAPTURER_FORMAT       22977 // "%sに"
 #define IDS_NATION_FORMAT         22978 // "%sは"
 #define IDS_BAD_HOST_ADDRESS      22990
+#define IDS_HELP_NOT_OPENED       22992 // "ヘルプのページを開けませんでした。"
 
 // ---- Dialog controls, by the code that owns the dialog ----
 

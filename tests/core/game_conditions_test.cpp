@@ -259,6 +259,40 @@ TEST(GameConditionsTest, AllianceBoxesJoinAndLeaveWholeAlliances)
     EXPECT_EQ(std::memcmp(&before, &r, sizeof r), 0);
 }
 
+// A row whose mask is empty (a nation that took no part until now) ticking a
+// box makes an alliance that goes both ways, as one with its own bit does.
+TEST(GameConditionsTest, AnAllianceFromAnEmptyMaskIsMutual)
+{
+    struct Case {
+        uint8_t masks[4];
+        int row, other;
+        uint8_t expected[4];
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, 0, 2, {0x05, 0x00, 0x05, 0x00}},
+        {{0, 0x02, 0x04, 0x08}, 0, 2, {0x05, 0x02, 0x05, 0x08}},
+        {{0, 0x02, 0x0C, 0x0C}, 0, 2, {0x0D, 0x02, 0x0D, 0x0D}},
+        {{0x01, 0, 0, 0}, 0, 3, {0x09, 0x00, 0x00, 0x09}}, // the other row empty
+        {{0, 0, 0, 0}, 3, 1, {0x00, 0x0A, 0x00, 0x0A}},
+    };
+    for (const Case& c : cases) {
+        ConditionsRecord r = MakeRecord();
+        for (int i = 0; i < 4; ++i)
+            r.rows[i].allianceMask = c.masks[i];
+        ToggleConditionsAlliance(&r, c.row, c.other, true);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(r.rows[i].allianceMask, c.expected[i]) << "row " << i;
+        // Every tick shown is mutual.
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b) {
+                if (a != b) {
+                    EXPECT_EQ(IsConditionsAllied(r, a, b), IsConditionsAllied(r, b, a))
+                        << a << "," << b;
+                }
+            }
+    }
+}
+
 TEST(GameConditionsTest, AnthemButtonsPlayOneRowAtATime)
 {
     ConditionsRecord r = MakeRecord();

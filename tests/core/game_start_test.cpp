@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/capture.h"
 #include "model/data_files.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
@@ -630,6 +631,31 @@ TEST_F(GameStartTest, PartiesClearedAndReset)
     EXPECT_EQ(p.weapon, kNoWeapon);
     EXPECT_EQ(GetMapHex(4, 4)->party, kNoParty);
     EXPECT_EQ(GetBuildingTable()[2].parties[0], kNoParty);
+}
+
+// A game set up from a map empties every slot as a destruction empties one:
+// the name of 16 asterisks, carrier byte 0, the rest as ClearPartySlot leaves
+// it; so the slots of a new game are saved as those bytes.
+TEST_F(GameStartTest, NewGameSlotsAreEmptiedAsADestructionEmptiesThem)
+{
+    Party reference;
+    std::memset(&reference, 0x5A, sizeof reference);
+    GetPartyTable()[0] = reference;
+    ASSERT_EQ(ClearPartySlot(0), 1);
+    reference = GetPartyTable()[0];
+    ASSERT_EQ(std::memcmp(reference.name, "****************", 16), 0);
+    ASSERT_EQ(reference.carrier, 0);
+
+    for (int i = 0; i < kPartyCount; ++i) {
+        Party& p = GetPartyTable()[i];
+        std::memset(&p, i, sizeof p);
+    }
+    ClearAllParties();
+    for (int i = 0; i < kPartyCount; ++i) {
+        const Party& p = GetPartyTable()[i];
+        EXPECT_EQ(std::memcmp(&p, &reference, sizeof p), 0) << "slot " << i;
+        EXPECT_EQ(p.weapon, kNoWeapon) << "slot " << i;
+    }
 }
 
 TEST_F(GameStartTest, BuildingCountsByOwnerAndCapitals)

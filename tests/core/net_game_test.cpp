@@ -755,6 +755,35 @@ TEST_F(NetGameTest, EachGuestsFinalAcknowledgementCountsOnce)
     EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, kNetBlocksComplete), 1);
 }
 
+// A transfer that asks for each block's acknowledgement: the guest answers
+// every block with kind 0 before the whole file's answer, and the host takes
+// each into its table instead of dropping it.
+TEST_F(NetGameTest, EachBlocksAcknowledgementIsTaken)
+{
+    Machine& host = HostWithGuests(1);
+    SetTransferAcknowledged(0);
+    const std::string path = MapPath(folder_, "continent.qem");
+    pathUi_.selected = path;
+    std::vector<uint8_t> image(kFileMapBytes);
+    ASSERT_EQ(LoadMapFile(path.c_str(), reinterpret_cast<MapFile*>(image.data())), 1);
+    const uint32_t dropped = host.game.DroppedMessageCount();
+    ASSERT_EQ(host.game.SendFileData(DPID_ALLPLAYERS, nullptr, image.data(), kFileMapBytes,
+                                     kTransferKindMap, 0, 128, 1),
+              0);
+    ASSERT_TRUE(WaitForNet([&] { return IsTransferAcknowledged() == 1; }));
+    EXPECT_GE(host.sink.Count(KVCMSG_RECEIVE_OK, 1), 1); // the blocks' answers, slot 1
+    EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, kNetBlocksComplete), 1);
+    EXPECT_EQ(host.game.DroppedMessageCount(), dropped);
+
+    // A block's answer as the guest sends it: the blocks left, kind 0.
+    std::vector<uint8_t> block = Words({KVCMSG_RECEIVE_OK, 1, 2, 0});
+    const int before = host.sink.Count(KVCMSG_RECEIVE_OK, 1);
+    host.game.OnNetMessage(block.data(), block.size(), host.game.slotDpid[1], 1);
+    EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, 1), before + 1);
+    EXPECT_EQ(host.game.acks.blocksLeft[1], 2u);
+    EXPECT_EQ(host.game.DroppedMessageCount(), dropped);
+}
+
 TEST_F(NetGameTest, AnImageThatDoesNotShrinkTravelsRaw)
 {
     Machine& host = HostWithGuests(1);

@@ -350,6 +350,27 @@ std::vector<uint8_t> GoodMessage(uint32_t id)
     return buf;
 }
 
+// The file acknowledgement: a block's answer carries the blocks left and
+// kind 0 (or its transfer's kind), the whole file's 65535 and the kind it
+// completes (1 to 4).
+TEST(NetWireTest, ReceiveOkKindsOfBlockAndFileAnswers)
+{
+    struct Case {
+        uint32_t left, kind;
+        NetMessageCheck expected;
+    };
+    const Case cases[] = {
+        {2, 0, kNetCheckOk},           {0, 0, kNetCheckOk},           {2, 1, kNetCheckOk},
+        {65535, 1, kNetCheckOk},       {65535, 2, kNetCheckOk},       {65535, 4, kNetCheckOk},
+        {65535, 0, kNetCheckBadValue}, {65535, 5, kNetCheckBadValue}, {2, 5, kNetCheckBadValue},
+    };
+    for (const Case& c : cases) {
+        auto buf = Buffer();
+        const size_t size = PackNetWords(NetWords{16, {1, c.left, c.kind}}, buf.data());
+        EXPECT_EQ(CheckNetMessage(buf.data(), size), c.expected) << c.left << " " << c.kind;
+    }
+}
+
 TEST(NetWireTest, MalformedMessagesAreRefused)
 {
     const Corruption cases[] = {

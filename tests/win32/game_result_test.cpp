@@ -278,6 +278,27 @@ TEST_F(GameResultTest, TableShowsEachNationsOutcomeAndWarStatistics)
     EXPECT_EQ(+GetNationWarRecord(3, 12)->income, 0u);
 }
 
+// The alliance row of a nation with an outcome: dashes for an empty mask,
+// "なし" for a mask of the nation alone, else the allies' letters.
+TEST_F(GameResultTest, AllianceRowOfEmptyOwnAndSharedMasks)
+{
+    struct Case {
+        uint8_t mask;
+        const char* text;
+        int marks;
+    };
+    for (const Case& c : {Case{0x0, "－－", 0}, Case{0x1, "なし", 0}, Case{0x5, "", 1},
+                          Case{0x4, "", 1}, Case{0xF0, "－－", 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.mask));
+        gRun = ResultRun();
+        GetNationTable()[0].allianceMask = c.mask; // Blue, the winner
+        ShowGameEffectDialog(nullptr);
+        ASSERT_EQ(gRun.calls, 1);
+        EXPECT_EQ(std::string(gRun.state.texts[0][3]), c.text);
+        EXPECT_EQ(gRun.state.allianceMarks[0], c.marks);
+    }
+}
+
 TEST_F(GameResultTest, ButtonsAndTheWayTheReportEnds)
 {
     gRun.pressBack = true;

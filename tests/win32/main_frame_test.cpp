@@ -407,6 +407,22 @@ TEST(QuitHelpTest, TheSystemsWinHelpTakesTheQuit)
     EXPECT_TRUE(WinHelpA(nullptr, "C:\\nosuch\\kvwin.hlp", HELP_QUIT, 0));
 }
 
+// Help's commands where the page cannot be opened (the scratch program
+// folder has no "help" folder): a box says so and names the page.
+TEST_F(MainFrameTest, HelpThatCannotBeOpenedSaysSo)
+{
+    const std::string page = program_.Path() + "help\\index.htm";
+    ASSERT_EQ(GetFileAttributesA(page.c_str()), INVALID_FILE_ATTRIBUTES);
+    for (UINT id : {IDM_HELP_INDEX, IDM_HELP_SEARCH, IDM_HELP_ON_HELP}) {
+        SCOPED_TRACE(id);
+        gBoxes.texts.clear();
+        SendMessageA(frame_, WM_COMMAND, id, 0);
+        ASSERT_EQ(gBoxes.texts.size(), 1u);
+        EXPECT_EQ(gBoxes.texts[0], "ヘルプのページを開けませんでした。\n" + page);
+    }
+    EXPECT_EQ(StringOfLanguage(IDS_HELP_NOT_OPENED, kEnglish), L"Unable to open the help page");
+}
+
 TEST_F(MainFrameTest, CloseAsksAndEndsOnlyOnYes)
 {
     gBoxes.answer = IDNO;

@@ -563,6 +563,31 @@ TEST_F(SaveHelpersTest, CampaignSaveWritesBothFilesAndReportsFailure)
     EXPECT_EQ(ReadFile(other).size(), static_cast<size_t>(kGameFileBytes));
 }
 
+// A campaign record over one that exists asks first, with the program's
+// string 22107; Cancel keeps the old files, OK writes them again.
+TEST_F(SaveHelpersTest, CampaignSaveOverAnExistingRecordAsksFirst)
+{
+    const std::string base = folder_.Path("again");
+    SetLoadedFileKind(kFileKindCampaign);
+    ASSERT_EQ(CheckSaveFiles(base.c_str()), 1);
+    ASSERT_TRUE(gBoxes.empty());
+    const std::string record = ReadFile(base + ".zrc");
+
+    gAnswer = IDCANCEL;
+    EXPECT_EQ(CheckSaveFiles(base.c_str()), 0);
+    ASSERT_GE(gBoxes.size(), 1u); // the question first
+    EXPECT_EQ(gBoxes[0].text, "そのファイル名は存在しています。上書きしますか。");
+    EXPECT_EQ(gBoxes[0].style, static_cast<UINT>(MB_OKCANCEL | MB_ICONQUESTION));
+    EXPECT_EQ(ReadFile(base + ".zrc"), record);
+
+    gBoxes.clear();
+    gAnswer = IDOK;
+    EXPECT_EQ(CheckSaveFiles(base.c_str()), 1);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_EQ(gBoxes[0].text, "そのファイル名は存在しています。上書きしますか。");
+    EXPECT_EQ(ReadFile(base + ".zrf").size(), static_cast<size_t>(kGameFileBytes));
+}
+
 TEST_F(SaveHelpersTest, CurrentFileNameWholeOrNameOnly)
 {
     SetCurrentFileName("C:\\maps\\save\\game.qeg");

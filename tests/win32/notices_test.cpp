@@ -12,6 +12,7 @@
 #include "common/program_folder.h"
 #include "dialogs/notices.h"
 #include "display/dib_utils_win.h"
+#include "display/draw_helpers_win.h"
 #include "display/icons_win.h"
 #include "display/map_graphics_win.h"
 #include "frame/win32_game_ui.h"
@@ -39,6 +40,28 @@ struct NoticeAction {
     const char* shot = nullptr; // a screenshot's file name first
 };
 
+// The victory-label notice's picture as it was while the notice was up.
+struct NoticePicture {
+    int width = 0, height = 0;
+    RGBQUAD colors[256] = {};
+    std::vector<uint8_t> pixels; // row by row, top first
+};
+NoticePicture gVictoryPicture;
+
+void CopyVictoryPicture()
+{
+    gVictoryPicture = NoticePicture{};
+    DibImage* picture = GetVictoryNoticePicture();
+    if (!picture || picture->Empty())
+        return;
+    gVictoryPicture.width = picture->DibGetWidth();
+    gVictoryPicture.height = picture->DibGetHeight();
+    picture->DibGetColors(0, 256, gVictoryPicture.colors);
+    for (int y = 0; y < gVictoryPicture.height; ++y)
+        for (int x = 0; x < gVictoryPicture.width; ++x)
+            gVictoryPicture.pixels.push_back(*picture->DibPixelAddress(x, y));
+}
+
 struct SeenNotice {
     std::string name;
     std::vector<std::string> texts; // the controls' texts asked for
@@ -63,6 +86,7 @@ void AnswerNotice(HWND dialog, const char* name)
     GetClientRect(dialog, &client);
     seen.client = SIZE{client.right, client.bottom};
     gSeenNotices.push_back(seen);
+    CopyVictoryPicture();
     if (gNoticeAction.shot)
         SaveWindowShot(dialog, gNoticeAction.shot);
     PostMessageA(dialog, gNoticeAction.message, gNoticeAction.wParam, gNoticeAction.lParam);
@@ -340,6 +364,93 @@ TEST_F(NoticesTest, VictoryLabelNotice)
     EXPECT_EQ(ShowVictoryLabelBroken(main_, 0), 0);
     EXPECT_TRUE(gSeenNotices.empty());
     EXPECT_EQ(ShowVictoryLabelBroken(main_, kLabelCount), 0) << "a slot outside the table";
+}
+
+// The notice shows the label's card as the label window draws it: the card
+// picture and DrawLabelCard's texts over it, for a party label (icon, names,
+// slot number, rank letter and progress boxes) and a hex label (icon, name,
+// vision, income, position), live and broken. Its comment is cut after 20
+// bytes without splitting a double-byte character (the card's own rule).
+TEST_F(NoticesTest, VictoryLabelNoticeShowsTheLabelWindowsCard)
+{
+    LoadTerrainIconSheet();
+    GetPartyTable()[4].weapon = 66;
+    // "a" and ten double-byte characters: 21 bytes, the tenth character
+    // stands across the 20th byte.
+    const char comment[] = "aあいうえおかきくけこ";
+    struct Case {
+        const char* what;
+        uint8_t isHexLabel, broken;
+    };
+    for (const Case& c : {Case{"party label, live", 0, 0}, Case{"party label, broken", 0, 1},
+                          Case{"hex label, live", 1, 0}, Case{"hex label, broken", 1, 1}}) {
+        SCOPED_TRACE(c.what);
+        Label& label = GetLabelTable()[8];
+        ClearLabel(&label);
+        label.owner = 1;
+        label.isHexLabel = c.isHexLabel;
+        label.broken = c.broken;
+        label.x = 20;
+        label.y = 21;
+        std::strcpy(label.comment, comment);
+        if (c.isHexLabel) {
+            label.target = 3; // building 3
+            label.subject = kBuildingCity;
+            label.vision = 3;
+            label.income = 300;
+            std::strcpy(label.name, "Port Azur");
+        } else {
+            label.target = 4; // Blue's party 4: slot number 4
+            label.subject = 66;
+            label.experience = 45;
+            std::strcpy(label.name, "Eagle");
+            std::strcpy(label.weaponName, "F-2");
+        }
+        gSeenNotices.clear();
+        gNoticeAction = NoticeAction{WM_COMMAND, IDOK, 0,
+                                     c.isHexLabel ? "victory-label-notice-hex.bmp"
+                                                  : "victory-label-notice-party.bmp"};
+        EXPECT_EQ(ShowVictoryLabelBroken(main_, 8), 1);
+        ASSERT_EQ(gSeenNotices.size(), 1u);
+        ASSERT_EQ(gVictoryPicture.width, kVictoryNoticeWidth);
+        ASSERT_EQ(gVictoryPicture.height, kVictoryNoticeHeight);
+
+        // The same card drawn by the label window's routines on the
+        // notice's background.
+        DibImage sheet(kLabelCardSheet);
+        ASSERT_FALSE(sheet.Empty());
+        DibImage card(nullptr, kVictoryNoticeWidth, kVictoryNoticeHeight, gVictoryPicture.colors);
+        ASSERT_FALSE(card.Empty());
+        FillRectOnDib(nullptr, &card, 0, 0, kVictoryNoticeWidth - 1, kVictoryNoticeHeight - 1,
+                      RGB(223, 223, 223));
+        DrawLabelCardPicture(nullptr, &card, &sheet, 8, 8, c.isHexLabel, c.broken + 1);
+        DrawLabelCard(nullptr, &card, 8, 8, &label, c.broken + 1);
+        auto differing = [&card](int top, int bottom) {
+            int count = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 8; x < 8 + kLabelCardWidth; ++x)
+                    if (*card.DibPixelAddress(x, y) !=
+                        gVictoryPicture.pixels[static_cast<size_t>(y * kVictoryNoticeWidth + x)])
+                        ++count;
+            return count;
+        };
+        EXPECT_EQ(differing(8, 8 + kLabelCardHeight), 0) << "the card";
+        // The comment's band (y + 60, 14 pixels): "aあいうえおかきくけ" and no
+        // half of "こ".
+        EXPECT_EQ(differing(8 + 58, 8 + 78), 0) << "the comment";
+        // The card holds more than its picture: the texts and the icon.
+        DibImage bare(nullptr, kVictoryNoticeWidth, kVictoryNoticeHeight, gVictoryPicture.colors);
+        FillRectOnDib(nullptr, &bare, 0, 0, kVictoryNoticeWidth - 1, kVictoryNoticeHeight - 1,
+                      RGB(223, 223, 223));
+        DrawLabelCardPicture(nullptr, &bare, &sheet, 8, 8, c.isHexLabel, c.broken + 1);
+        int drawn = 0;
+        for (int y = 8 + 6; y < 8 + 38; ++y) // the icon's rows
+            for (int x = 8 + 8; x < 8 + 40; ++x)
+                if (*bare.DibPixelAddress(x, y) != *card.DibPixelAddress(x, y))
+                    ++drawn;
+        EXPECT_GT(drawn, 0) << "no icon on the card";
+    }
+    FreeTerrainIconSheet();
 }
 
 TEST(LabelCardSheet, SourceCorners)

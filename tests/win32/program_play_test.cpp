@@ -508,24 +508,19 @@ TEST_F(ProgramPlayTest, BluePlaysATurnAgainstTheComputerSavesAndPlaysOnAfterARes
         << "the game was not saved";
     const uint64_t hash = Hash();
 
-    // Quit without saving again: the program ends cleanly.
+    // Quit right after the save: the game is as the file holds it, so the
+    // save question does not come, only the quit question; the program ends
+    // cleanly.
     PostMessageA(frame_, WM_CLOSE, 0, 0);
-    HWND question = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            question = FindTopWindow(program_.dwProcessId);
-            return question && GetDlgItem(question, 20004);
-        },
-        20000))
-        << "no save question";
-    PostMessageA(question, WM_COMMAND, 20004, 0);
     HWND quit = nullptr;
     ASSERT_TRUE(WaitFor(
         [&] {
             quit = FindTopWindow(program_.dwProcessId);
-            return quit && quit != question && GetDlgItem(quit, IDYES);
+            return quit && (GetDlgItem(quit, IDYES) || GetDlgItem(quit, 20004));
         },
-        20000));
+        20000))
+        << "no quit question";
+    ASSERT_EQ(GetDlgItem(quit, 20004), nullptr) << "a save question for a game just saved";
     PostMessageA(quit, WM_COMMAND, IDYES, 0);
     ASSERT_EQ(WaitForSingleObject(program_.hProcess, 30000), WAIT_OBJECT_0);
     DWORD code = 1;

@@ -126,7 +126,7 @@ protected:
         SetCurrentFileName("");
         FreeGameData();
         SetFileAttributesA(current_.c_str(), FILE_ATTRIBUTE_NORMAL);
-        for (const char* name : {"current.qeg", "start.qem", "new.qeg"})
+        for (const char* name : {"current.qeg", "start.qem", "new.qeg", "asked.qeg"})
             DeleteFileA((folder_ + name).c_str());
         RemoveDirectoryA((folder_ + "dir.qeg").c_str());
         RemoveDirectoryA(folder_.c_str());
@@ -230,6 +230,65 @@ TEST_F(SaveFlowTest, SaveAsksANameOnlyForAGameFromAMapOrSaveAs)
     EXPECT_EQ(SaveGameCommand(nullptr, IDM_SAVE_GAME), 0);
     EXPECT_EQ(lstrcmpiA(GetCurrentFilePath(), mapPath_.c_str()), 0);
     EXPECT_EQ(GetFileAttributesA((folder_ + "new.qeg").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Close (as Ctrl+O does before it opens another game) right after a save
+// asks nothing: the file holds the game as it stands. Any change of what a
+// saved game holds since, or another file as the current one, asks again.
+TEST_F(SaveFlowTest, CloseAsksNothingWhenTheGameIsAsLastSaved)
+{
+    for (int kind : {kGameKindFromFile, kGameKindFromMap}) {
+        SCOPED_TRACE(kind);
+        DeleteFileA((folder_ + "asked.qeg").c_str()); // the file dialog would ask to replace it
+        StartAs(kind);
+        gScript = SaveScript{};
+        gScript.typedName = "asked.qeg";
+        ASSERT_EQ(SaveGameCommand(nullptr, IDM_SAVE_GAME_AS), 1); // Shift+Ctrl+S
+        ASSERT_EQ(gScript.seen.size(), 1u);
+        SetGameKind(kGameKindFromFile); // as the frame does after a save
+        EXPECT_TRUE(IsGameAsLastSaved());
+        for (int command : {IDM_CLOSE_GAME, IDM_QUIT}) {
+            gScript = SaveScript{};
+            EXPECT_EQ(SaveGameCommand(nullptr, command), 1);
+            EXPECT_TRUE(gScript.seen.empty());
+        }
+        // Saving under the same name again leaves nothing to ask either.
+        gScript = SaveScript{};
+        ASSERT_EQ(SaveGameCommand(nullptr, IDM_SAVE_GAME), 1);
+        EXPECT_EQ(SaveGameCommand(nullptr, IDM_CLOSE_GAME), 1);
+        EXPECT_TRUE(gScript.seen.empty());
+    }
+
+    struct Change {
+        const char* what;
+        void (*make)();
+        void (*undo)();
+    };
+    const Change changes[] = {
+        {"turn", [] { ++GetGameHeader()->turn; }, [] { --GetGameHeader()->turn; }},
+        {"viewing nation", [] { GetGameHeader()->viewingNation ^= 1; },
+         [] { GetGameHeader()->viewingNation ^= 1; }},
+        {"label comment", [] { GetLabelTable()[3].comment[0] ^= 1; },
+         [] { GetLabelTable()[3].comment[0] ^= 1; }},
+        {"war record", [] { GetWarRecordTable()[5].income ^= 1; },
+         [] { GetWarRecordTable()[5].income ^= 1; }},
+        {"party", [] { GetPartyTable()[2].fuel ^= 1; }, [] { GetPartyTable()[2].fuel ^= 1; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        gScript = SaveScript{};
+        EXPECT_FALSE(IsGameAsLastSaved());
+        EXPECT_EQ(SaveGameCommand(nullptr, IDM_CLOSE_GAME), 0);
+        EXPECT_EQ(gScript.seen, std::vector<std::string>{kSaveQuestionTemplate});
+        c.undo();
+        EXPECT_TRUE(IsGameAsLastSaved());
+    }
+    // The same game under another file name: that file may differ.
+    StartAs(kGameKindFromFile);
+    gScript = SaveScript{};
+    EXPECT_EQ(SaveGameCommand(nullptr, IDM_CLOSE_GAME), 0);
+    EXPECT_EQ(gScript.seen, std::vector<std::string>{kSaveQuestionTemplate});
 }
 
 TEST_F(SaveFlowTest, FailedSaveSaysSoAndKeepsTheOldFile)

@@ -248,6 +248,36 @@ TEST_F(UnitListTest, ButtonsFollowTheSelectedRow)
     }
 }
 
+// A re-sort selects row 0 without a selection change: the buttons keep the
+// state of the row chosen before, also when row 0 is now an empty slot; the
+// next selection change sets them again.
+TEST_F(UnitListTest, ResortLeavesTheButtonsAsTheyWere)
+{
+    HWND window = Open();
+    HWND list = GetDlgItem(window, kUnitListBoxId);
+    HWND bar = GetDlgItem(window, kUnitListBarId);
+    HWND header = GetDlgItem(window, kUnitListHeaderId);
+    auto enabled = [bar] {
+        int count = 0;
+        for (int id = IDC_UNIT_LIST_INFO; id <= IDC_UNIT_LIST_SELECT; ++id)
+            count += IsWindowEnabled(GetDlgItem(bar, id)) ? 1 : 0;
+        return count;
+    };
+    SendMessageA(list, LB_SETCURSEL, 2, 0); // Kestrel
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(kUnitListBoxId, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+    ASSERT_EQ(enabled(), 3);
+
+    Click(header, 5, 12); // slot, reversed: slot 40, an empty slot, on row 0
+    ASSERT_EQ(RowSlot(list, 0), 40);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(enabled(), 3);
+
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(kUnitListBoxId, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ(enabled(), 0);
+}
+
 TEST_F(UnitListTest, InfoOpensTheSelectedUnitsDetails)
 {
     HWND window = Open();
