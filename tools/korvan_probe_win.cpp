@@ -462,7 +462,9 @@ bool AskHook(WPARAM question, LPARAM argument)
     HWND frame = FindWindowA(kFrameClass, nullptr);
     const UINT message = RegisterWindowMessageA("KorvanTestHookMessage");
     DWORD_PTR answer = 0;
-    if (!frame || !SendMessageTimeoutA(frame, message, question, argument, SMTO_ABORTIFHUNG,
+    // A program busy in a battle animation or a chime answers only after it:
+    // wait for it (a busy program is not a hung one to a person either).
+    if (!frame || !SendMessageTimeoutA(frame, message, question, argument, SMTO_NORMAL,
                                        kDefaultWaitMs, &answer))
         return false;
     std::printf("%lld\n", static_cast<long long>(static_cast<LRESULT>(answer)));
