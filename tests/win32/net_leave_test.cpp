@@ -3,8 +3,9 @@
 // whose session over the in-process provider has one other machine, a bare
 // network object whose notifications are only counted (the game's tables
 // are this machine's). Whatever ends the map view leaves the game and closes
-// the session, the game is a local one again afterwards, and the host's
-// leave closes a guest's game.
+// the session, the game is a local one again afterwards, the host's leave
+// closes a guest's game, and a guest that cannot use the received map or
+// saved game ends its wait for the players.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,9 @@ namespace {
 using win_test::PumpUntil;
 
 const char kStandInMapClass[] = "ZrViewMapClass";
+const char kMapNotUsable[] = "受信したマップを読み込めませんでした。ネットワークから切断します。";
+const char kGameNotUsable[] =
+    "受信したセーブデータを読み込めませんでした。ネットワークから切断します。";
 
 // ---- answers of the boxes and dialogs ----------------------------------------------------
 
@@ -343,5 +347,51 @@ TEST_F(NetHostLeavesTest, TheHostsLeaveClosesTheGuestsGame)
     ExpectLocalGameWithoutGame();
     EXPECT_TRUE(PumpUntil([] { return SessionClosedHere(); }));
 }
+
+// ---- a received file that cannot be used ends the guest's set-up ---------------------------
+
+class NetUnusableFileTest : public NetLeaveFixture, public ::testing::WithParamInterface<uint16_t> {
+protected:
+    NetUnusableFileTest() : NetLeaveFixture("netfile", program_test::GameAtStart::kNone) {}
+};
+
+TEST_P(NetUnusableFileTest, TheWaitForThePlayersEndsWithTheSession)
+{
+    const uint16_t kind = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Connect(false, false));
+    SetNetworkSetupCancelled(0);
+    // Noise of the file's size: it travels raw and is no map or game.
+    std::vector<uint8_t> noise(TransferKindImageBytes(kind));
+    uint32_t seed = 12345;
+    for (uint8_t& b : noise) {
+        seed = seed * 214013u + 2531011u;
+        b = static_cast<uint8_t>(seed >> 16);
+    }
+    bool ended = false;
+    gWaitStep = [&](HWND dialog) {
+        ASSERT_EQ(other_->SendFileToAll(nullptr, noise.data(), static_cast<uint32_t>(noise.size()),
+                                        kind, 0, 128),
+                  0);
+        gNetGame = gNetGamePtr;
+        ended = PumpUntil([&] { return IsWindowVisible(dialog) == 0; });
+        if (!ended)
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); // as the player had to
+    };
+    EXPECT_EQ(RunConnectWaitDialog(frame_, false), 0);
+    EXPECT_TRUE(ended) << "the wait for the players was left open";
+    EXPECT_EQ(gBoxes,
+              std::vector<std::string>{kind == kTransferKindMap ? kMapNotUsable : kGameNotUsable});
+    EXPECT_EQ(IsNetworkSetupCancelled(), 1);
+    EXPECT_EQ(GetNetDialogWindow(), nullptr);
+    EXPECT_TRUE(OtherHeardLeave(1));
+    EXPECT_TRUE(SessionClosedHere());
+}
+
+INSTANTIATE_TEST_SUITE_P(MapAndSavedGame, NetUnusableFileTest,
+                         ::testing::Values(kTransferKindMap, kTransferKindSavedGame),
+                         [](const ::testing::TestParamInfo<uint16_t>& info) {
+                             return std::string(info.param == kTransferKindMap ? "Map"
+                                                                               : "SavedGame");
+                         });
 
 } // namespace
