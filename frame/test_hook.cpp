@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/view_geometry.h"
+#include "frame/main_frame.h"
 #include "frame/map_view.h"
 #include "frame/shift_state.h"
 #include "model/game_data.h"
@@ -13,6 +14,7 @@
 #include "model/move_selection.h"
 #include "model/records.h"
 #include "model/state_hash.h"
+#include "net/net_game.h"
 
 namespace {
 
@@ -61,6 +63,19 @@ LRESULT HexLabelsAnswer(LPARAM argument)
             partySlot = slot;
     }
     return static_cast<LRESULT>(partySlot | (hexSlot << 8));
+}
+
+// The item's state as the player sees it when the menu opens.
+LRESULT MenuEnabledAnswer(LPARAM argument)
+{
+    HMENU menu = GetMenu(GetMainWindow());
+    if (!menu)
+        return -1;
+    OnInitMainMenu(menu);
+    const UINT state = GetMenuState(menu, static_cast<UINT>(argument), MF_BYCOMMAND);
+    if (state == static_cast<UINT>(-1))
+        return -1;
+    return (state & (MF_GRAYED | MF_DISABLED)) ? 0 : 1;
 }
 
 } // namespace
@@ -115,6 +130,16 @@ LRESULT AnswerTestHook(WPARAM question, LPARAM argument)
         return HexLabelsAnswer(argument);
     case kTestHookShiftHeld:
         return IsShiftHeld() ? 1 : 0;
+    case kTestHookMenuEnabled:
+        return MenuEnabledAnswer(argument);
+    case kTestHookLocalGame:
+        return GetGameModeBlock() && IsLocalGame() ? 1 : 0;
+    case kTestHookController:
+        if (argument < 1 || argument > kNationCount)
+            return -1;
+        return static_cast<LRESULT>(GetNationTable()[argument - 1].controller);
+    case kTestHookNetSession:
+        return GetNetGame() ? static_cast<LRESULT>(GetNetGame()->NetGetSessionState()) : 0;
     }
     return -1;
 }
