@@ -780,6 +780,10 @@ void CloseGame()
     CloseChildWindow(kChildViewFrame);
     SetGameKind(kGameKindNone);
     ResetPhaseFlags();
+    // The map view's end has left a network game: the game is a local one
+    // again (the file commands open, no network step, no chat).
+    if (GetGameModeBlock())
+        ResetToLocalGame();
     ResetGameRuleState();
     SetComputerActingFlag(false);
     GameWindows()->UpdateThinkProgress(-1);

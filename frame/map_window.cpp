@@ -12,6 +12,7 @@
 #include "display/map_graphics_win.h"
 #include "display/view_cursor.h"
 #include "frame/map_animations.h"
+#include "frame/net_play.h"
 #include "frame/party_picker.h"
 #include "frame/tool_window.h"
 #include "model/command_logic.h"
@@ -238,6 +239,7 @@ void OnMapDestroy()
     GameSound()->StopMusic();
     DestroyMapBuffer();
     gMapWnd = nullptr;
+    LeaveRunningNetGame();
 }
 
 } // namespace

@@ -230,6 +230,13 @@ void OnNetVersionRefused(LPARAM lParam)
     free(version);
 }
 
+void LeaveRunningNetGame()
+{
+    if (gNetGamePtr == nullptr || GetGameModeBlock() == nullptr || IsLocalGame())
+        return;
+    LeaveAndCloseSession();
+}
+
 void RearmNetNotify(HWND frame)
 {
     gNetFrame = frame;

@@ -14,6 +14,11 @@ bool StartNetPlay(HWND frame);
 // Exit: closes any session and deletes the network object.
 void EndNetPlay();
 
+// The end of the map window and of the map view frame: a network game is
+// left (the others hear it) and its session closed, also when the leave
+// could not be sent (the host is already gone). Nothing in a local game.
+void LeaveRunningNetGame();
+
 // Message 2027: the network object notifies the frame again.
 void RearmNetNotify(HWND frame);
 // Message 2026 on the main thread: the game's reaction to one notification.

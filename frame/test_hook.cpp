@@ -16,6 +16,7 @@
 #include "model/phases.h"
 #include "model/records.h"
 #include "model/state_hash.h"
+#include "net/net_game.h"
 #include "net/net_sync.h"
 #include "think/turn_driver.h"
 #include "window/modal_dialog.h"
@@ -84,6 +85,19 @@ LRESULT AwaitsAnswer()
     return kAwaitsPerson;
 }
 
+// The item's state as the player sees it when the menu opens.
+LRESULT MenuEnabledAnswer(LPARAM argument)
+{
+    HMENU menu = GetMenu(GetMainWindow());
+    if (!menu)
+        return -1;
+    OnInitMainMenu(menu);
+    const UINT state = GetMenuState(menu, static_cast<UINT>(argument), MF_BYCOMMAND);
+    if (state == static_cast<UINT>(-1))
+        return -1;
+    return (state & (MF_GRAYED | MF_DISABLED)) ? 0 : 1;
+}
+
 } // namespace
 
 UINT InstallTestHook()
@@ -138,6 +152,16 @@ LRESULT AnswerTestHook(WPARAM question, LPARAM argument)
         return IsShiftHeld() ? 1 : 0;
     case kTestHookAwaits:
         return AwaitsAnswer();
+    case kTestHookMenuEnabled:
+        return MenuEnabledAnswer(argument);
+    case kTestHookLocalGame:
+        return GetGameModeBlock() && IsLocalGame() ? 1 : 0;
+    case kTestHookController:
+        if (argument < 1 || argument > kNationCount)
+            return -1;
+        return static_cast<LRESULT>(GetNationTable()[argument - 1].controller);
+    case kTestHookNetSession:
+        return GetNetGame() ? static_cast<LRESULT>(GetNetGame()->NetGetSessionState()) : 0;
     }
     return -1;
 }

@@ -21,12 +21,17 @@ enum : int {
                            // centre in the map window's client area x | y << 16
     kTestHookFunds = 9,    // lParam nation
     kTestHookGameRunning = 10,
-    kTestHookMoveState = 11, // the selection's move state
-    kTestHookHexLabels = 12, // lParam x | y << 8: the label slots on that hex, the
-                             // party label of the party there | the hex or building
-                             // label at it << 8 (255 none); -1 off the map
-    kTestHookShiftHeld = 13, // 1 while the map holds Shift as pressed (labels hidden)
-    kTestHookAwaits = 14,    // what the running game waits for, kAwaits* below
+    kTestHookMoveState = 11,   // the selection's move state
+    kTestHookHexLabels = 12,   // lParam x | y << 8: the label slots on that hex, the
+                               // party label of the party there | the hex or building
+                               // label at it << 8 (255 none); -1 off the map
+    kTestHookShiftHeld = 13,   // 1 while the map holds Shift as pressed (labels hidden)
+    kTestHookMenuEnabled = 14, // lParam a command of the main menu: 1 enabled, 0 grey,
+                               // -1 no such item (the states as the menu opens)
+    kTestHookLocalGame = 15,   // 1 a local game, 0 a network game
+    kTestHookController = 16,  // lParam nation: who plays it (the nation's controller)
+    kTestHookNetSession = 17,  // the network session's state, 0 closed
+    kTestHookAwaits = 18,      // what the running game waits for, kAwaits* below
 };
 
 // The answers to kTestHookAwaits. A driver compares two machines only while

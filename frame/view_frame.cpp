@@ -12,6 +12,7 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/map_graphics_win.h"
+#include "frame/net_play.h"
 #include "frame/tool_window.h"
 #include "media/media.h"
 #include "model/game_data.h"
@@ -374,6 +375,7 @@ void OnFrameDestroy(HWND window)
     gFrame.gCoordLine = gFrame.gMessageLine = nullptr;
     gFrame.messageLineProc = nullptr;
     gFrame.barPaintPending = false;
+    LeaveRunningNetGame();
 }
 
 } // namespace

@@ -327,6 +327,9 @@ public:
     int SendMapFile();
     int SendGameFile();
     void LeaveOnBrokenTransfer(uint32_t kind);
+    // Main thread: a received map or saved game (kind) that cannot be used
+    // is reported, the session left and the set-up and its dialog ended.
+    void LeaveOnUnusableFile(uint32_t kind);
     int ReceiveMapFile();
     int ReceiveGameFile();
 

@@ -271,8 +271,7 @@ void NetGame::DispatchNetFileMessage(uint32_t event, const void* data)
         break;
     case kNetFileBrokenEvent:
         Ui()->HideReceiveProgress();
-        Ui()->ReportTransferFailure(static_cast<uint16_t>(index));
-        SendDisconnect();
+        LeaveOnUnusableFile(index);
         return;
     default:
         return;
@@ -286,10 +285,21 @@ void NetGame::DispatchNetFileMessage(uint32_t event, const void* data)
         fileOutcome_ = 1;
     }
     FreeFileTransfer();
-    if (!used) {
-        Ui()->ReportTransferFailure(static_cast<uint16_t>(kind));
-        SendDisconnect();
-    }
+    if (!used)
+        LeaveOnUnusableFile(kind);
+}
+
+// A guest whose map or saved game cannot be used says so and leaves the
+// session; the set-up ends with it: it is marked cancelled and the open
+// network dialog (the wait for the players) is cancelled, as a player's
+// leaving cancels it.
+void NetGame::LeaveOnUnusableFile(uint32_t kind)
+{
+    Ui()->ReportTransferFailure(static_cast<uint16_t>(kind));
+    SendDisconnect();
+    if (gNetNotifyHandlers.MarkSetupCancelled)
+        gNetNotifyHandlers.MarkSetupCancelled();
+    Ui()->CancelNetDialog();
 }
 
 int NetGame::SendFileImage(uint16_t kind)

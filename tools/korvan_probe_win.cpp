@@ -22,6 +22,8 @@
 // modeless window such as the chat) that has a control ID, the topmost one
 // when several have; each waits up to ms (20000 by default) for it.
 //
+//   korvan_probe dialogs           prints the titles of the program's shown
+//                                  dialogs, topmost first, one a line
 //   korvan_probe wait-dialog TITLE [ms] [ID]  until a dialog titled TITLE
 //                                  ("*" any title) with control ID is shown
 //   korvan_probe wait-gone TITLE [ms] [ID]    until no such dialog is shown
@@ -295,6 +297,15 @@ bool Quit(DWORD ms)
         CloseHandle(process);
     }
     return ended;
+}
+
+bool PrintDialogs()
+{
+    if (!ProgramProcess())
+        return false;
+    for (HWND dialog : ProgramDialogs())
+        std::printf("%s\n", WindowText(dialog).c_str());
+    return true;
 }
 
 bool WaitDialog(const char* title, DWORD ms, int id)
@@ -615,7 +626,7 @@ int main()
     if (n < 2) {
         std::fprintf(
             stderr,
-            "usage: korvan_probe wait-ready|ok|quit|count [ms] | command ID | "
+            "usage: korvan_probe wait-ready|ok|quit|count|dialogs [ms] | command ID | "
             "wait-dialog|wait-gone TITLE [ms] [ID] | wait-window CLASS [ms] | click ID [ms] "
             "| select ID INDEX | set-text ID TEXT | text ID | list ID | "
             "wait-list ID TEXT [ms] | controls [ID] | hook Q [ARG] | where CLASS [ID] [ms] "
@@ -645,6 +656,8 @@ int main()
         std::printf("%d\n", CountFrames());
         return 0;
     }
+    if (verb == "dialogs")
+        return Result(PrintDialogs());
     if (verb == "wait-dialog" && n > 2)
         return Result(WaitDialog(args[2].c_str(), Ms(args, 3), Number(args, 4, 0)));
     if (verb == "wait-gone" && n > 2)

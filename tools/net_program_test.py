@@ -20,14 +20,22 @@ the battle; both reach the first turn, each ends its turn in turn with the
 same game on both machines (compared once both wait for a person: the test
 hook tells what each program waits for, and a program in the turn-start
 wait is brought forward by a click on its title bar, as its person would), a chat line typed on one side is shown on the
-other and the answer on the first, and both programs end cleanly (exit code
-0, nothing left running in either prefix).
+other and the answer on the first. Then the network game ends as a player
+ends it: the guest closes its game (閉じる, without saving): the host sees
+the player leave, the guest's nation goes to the computer and the host's game
+goes on through it; the host closes its game too. A second game is set up
+the same way, and this time the host closes its game: the guest sees the
+host leave and its game closes. After each close the machine is back in a
+local game (新規 and 開く enabled, no chat, its session closed) with no
+dialog left open. Both programs end cleanly (exit code 0, nothing left
+running in either prefix).
 
 Stages (--until ends the run cleanly after one): hosted, joined, listed,
-map-sent, conditions, started, turns, chat. With --shots, a picture of both
-displays side by side is saved at each stage. Exit code 0 when every stage
-asked for passed, 1 on a failure (what was expected, and the probe's
-output), 2 on a usage error or when Wine, Xvfb or the tree is missing.
+map-sent, conditions, started, turns, chat, guest-leaves, host-closes,
+second-game, host-leaves. With --shots, a picture of both displays side by
+side is saved at each stage. Exit code 0 when every stage asked for passed,
+1 on a failure (what was expected, and the probe's output), 2 on a usage
+error or when Wine, Xvfb or the tree is missing.
 """
 import argparse
 import os
@@ -38,7 +46,8 @@ import sys
 import tempfile
 import time
 
-STAGES = ["hosted", "joined", "listed", "map-sent", "conditions", "started", "turns", "chat"]
+STAGES = ["hosted", "joined", "listed", "map-sent", "conditions", "started", "turns", "chat",
+          "guest-leaves", "host-closes", "second-game", "host-leaves"]
 STEP_MS = 30000  # what any one step of the set-up may take
 QUIT_MS = 60000
 SETTLE_S = 30  # what the prefix's server may take to end after the program
@@ -57,7 +66,14 @@ ID_CHAT_LIST, ID_CHAT_TEXT, ID_CHAT_SEND = 3062, 3068, 3069
 FIRST_ROW, ROW_STEP = 3012, 12  # the conditions rows: participation is offset 0
 HOOK_INVARIANTS, HOOK_TURN, HOOK_PHASE, HOOK_NATION = 1, 4, 5, 6
 HOOK_FUNDS, HOOK_RUNNING = 9, 10
-HOOK_AWAITS = 14  # 0 moving on by itself, 1 a person's order, 2 the turn-start wait
+HOOK_MENU, HOOK_LOCAL, HOOK_CONTROLLER, HOOK_SESSION = 14, 15, 16, 17
+CMD_NEW, CMD_OPEN, CMD_CLOSE_GAME = 2002, 2003, 2009
+ID_DONT_SAVE = 20004  # the save question's "don't save"
+CONTROLLER_COMPUTER, CONTROLLER_NETWORK = 3, 5  # network: 5 + the player's slot
+SESSION_IN_GAME = (3, 4)  # the conditions went out, or the game runs
+NOTICE_TITLE = "Korvan Ⅱ"  # the player-left notice (a window of its own, 3 s)
+LEAVE_MS = 60000  # what a close, a notice or the computer's turn may take
+HOOK_AWAITS = 18  # 0 moving on by itself, 1 a person's order, 2 the turn-start wait
 AWAITS_PERSON, AWAITS_RETURN = 1, 2
 MAIN_FRAME_CLASS = "ZrMainFrameWinClass"
 
@@ -514,6 +530,109 @@ def stage_chat(run):
         reader.probe("wait-list", ID_CHAT_LIST, line, STEP_MS)
 
 
+def wait_hook(program, question, value, argument=0, wait=LEAVE_MS, what=None):
+    """Until the test hook's answer to question is value."""
+    deadline = time.monotonic() + wait / 1000.0
+    while program.hook(question, argument) != value:
+        if time.monotonic() > deadline:
+            raise Failure("%s: %s" % (program.name, what or "hook %d never answered %d"
+                                      % (question, value)))
+        time.sleep(0.5)
+
+
+def close_game(program):
+    """閉じる from the menu, and "don't save" to the save question."""
+    program.probe("command", CMD_CLOSE_GAME)
+    program.click(ID_DONT_SAVE)
+
+
+def see_player_leave(program):
+    """The notice that a player left (or the host is gone) is shown."""
+    program.wait_dialog(NOTICE_TITLE, 0, wait=LEAVE_MS)
+
+
+def expect_local_without_game(program):
+    """What a closed network game leaves: no game, a local game with its
+    session closed, 新規 and 開く enabled, no chat, and once the notices have
+    timed out no dialog open."""
+    wait_hook(program, HOOK_RUNNING, 0, what="the game did not close")
+    checks = [(HOOK_LOCAL, 0, 1, "the game is not a local one again"),
+              (HOOK_SESSION, 0, 0, "the network session is still open"),
+              (HOOK_MENU, CMD_NEW, 1, "新規 is not enabled"),
+              (HOOK_MENU, CMD_OPEN, 1, "開く is not enabled"),
+              (HOOK_MENU, CMD_CHAT, 0, "the chat is still enabled")]
+    for question, argument, value, what in checks:
+        wait_hook(program, question, value, argument, wait=STEP_MS, what=what)
+    deadline = time.monotonic() + STEP_MS / 1000.0
+    while True:
+        shown = program.probe("dialogs")
+        if not shown:
+            break
+        if time.monotonic() > deadline:
+            raise Failure("%s: dialogs left open: %s" % (program.name, shown))
+        time.sleep(0.5)
+
+
+def stage_guest_leaves(run):
+    """The guest closes its game: the host sees the player leave, the guest's
+    nation (2) goes to the computer and the host's game goes on through its
+    turn; the guest is back in a local game."""
+    host, guest = run.host, run.guest
+    if host.hook(HOOK_CONTROLLER, 2) != CONTROLLER_NETWORK + 1:
+        raise Failure("host: nation 2 is not the guest's")
+    close_game(guest)
+    see_player_leave(host)
+    run.shot("guest-left")
+    wait_hook(host, HOOK_CONTROLLER, CONTROLLER_COMPUTER, 2,
+              what="the guest's nation did not go to the computer")
+    for question, values, what in ((HOOK_RUNNING, (1,), "the host's game closed"),
+                                   (HOOK_LOCAL, (0,), "the host's game is no network game"),
+                                   (HOOK_SESSION, SESSION_IN_GAME, "the host's session ended")):
+        if host.hook(question) not in values:
+            raise Failure("host: %s" % what)
+    expect_local_without_game(guest)
+    # The host's turn ends; the computer plays the guest's nation and the
+    # turn comes back to the host.
+    start = host.hook(HOOK_TURN)
+    deadline = time.monotonic() + LEAVE_MS / 1000.0
+    sent = None
+    while (host.hook(HOOK_NATION), host.hook(HOOK_TURN)) != (1, start + 1):
+        if time.monotonic() > deadline:
+            raise Failure("host: the turn did not come back after the computer's")
+        state = (host.hook(HOOK_NATION), host.hook(HOOK_TURN), host.hook(HOOK_PHASE))
+        if state[:2] == (1, start) and state != sent:
+            host.probe("command", CMD_END_PHASE)
+            sent = state
+        time.sleep(0.5)
+    if host.hook(HOOK_INVARIANTS) != 1:
+        raise Failure("host: the game's tables are inconsistent")
+
+
+def stage_host_closes(run):
+    """The host, alone now, closes its game: a local game again."""
+    close_game(run.host)
+    expect_local_without_game(run.host)
+
+
+def stage_second_game(run, port):
+    """Another network game between the two, set up as the first."""
+    for step in (lambda: stage_hosted(run), lambda: stage_joined(run, port),
+                 lambda: stage_listed(run), lambda: stage_map_sent(run),
+                 lambda: stage_conditions(run), lambda: stage_started(run)):
+        step()
+
+
+def stage_host_leaves(run):
+    """The host closes its game: the guest sees the host leave and its game
+    closes; both are back in a local game."""
+    host, guest = run.host, run.guest
+    close_game(host)
+    see_player_leave(guest)
+    run.shot("host-left")
+    for program in (host, guest):
+        expect_local_without_game(program)
+
+
 def run_stages(run):
     until = run.args.until
     port = start_programs(run)
@@ -525,7 +644,11 @@ def run_stages(run):
              ("conditions", lambda: stage_conditions(run)),
              ("started", lambda: stage_started(run)),
              ("turns", lambda: stage_turns(run)),
-             ("chat", lambda: stage_chat(run))]
+             ("chat", lambda: stage_chat(run)),
+             ("guest-leaves", lambda: stage_guest_leaves(run)),
+             ("host-closes", lambda: stage_host_closes(run)),
+             ("second-game", lambda: stage_second_game(run, port)),
+             ("host-leaves", lambda: stage_host_leaves(run))]
     for name, step in steps:
         print("stage %s" % name, flush=True)
         step()

@@ -193,6 +193,13 @@ struct Machine : TestNetMachine<TestSink, TestUi, OneLine> {
     DirectPlay* directPlay = nullptr; // owned by the link
 };
 
+// The set-up's cancelled mark, counted (the set-up dialogs' handler).
+std::atomic<int> gSetupCancelledMarks{0};
+void CountSetupCancelled()
+{
+    ++gSetupCancelledMarks;
+}
+
 std::string Text(const char* bytes, size_t size)
 {
     return std::string(bytes, strnlen(bytes, size));
@@ -219,6 +226,8 @@ protected:
         std::remove((folder_ + "temp.qem").c_str());
         InstallFakeDirectPlay(&network_);
         oldHandlers_ = gNetNotifyHandlers;
+        gNetNotifyHandlers.MarkSetupCancelled = CountSetupCancelled;
+        gSetupCancelledMarks = 0;
         SetTransferAcknowledged(0);
         GetGameModeBlock()->localGame = 0;
     }
@@ -805,6 +814,7 @@ TEST_F(NetGameTest, AnImageThatDoesNotShrinkTravelsRaw)
     EXPECT_TRUE(peek.payload == image);
     EXPECT_TRUE(peek.decoded == image);
     EXPECT_EQ(guest.ui.failures, std::vector<uint16_t>{kTransferKindMap});
+    EXPECT_EQ(guest.ui.cancelDialog, 1);
     EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK), 0);
 }
 
@@ -835,8 +845,13 @@ TEST_F(NetGameTest, AWrongDecodedSizeFailsTheTransferWithoutAcknowledgement)
               DP_OK);
     ASSERT_TRUE(WaitForNet([&] { return guest.game.NetGetSessionState() == kNetStateClosed; }));
     EXPECT_EQ(guest.ui.failures, std::vector<uint16_t>{kTransferKindMap});
+    // The guest's set-up ends with the session: its open dialog (the wait
+    // for the players) cancelled, the set-up marked cancelled (by the guest,
+    // and by the host, which hears it leave while it chooses the map).
+    EXPECT_EQ(guest.ui.cancelDialog, 1);
     EXPECT_EQ(ReadFile(folder_ + "temp.qem").size(), 0u);
     ASSERT_TRUE(WaitForNet([&] { return host.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
+    EXPECT_TRUE(WaitForNet([&] { return gSetupCancelledMarks == 2; }));
     EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK), 0);
     EXPECT_EQ(IsTransferAcknowledged(), 0);
 }
@@ -870,7 +885,9 @@ TEST_F(NetGameTest, ABlockThatBreaksTheMapMakesTheGuestLeaveAtOnce)
               DP_OK);
     ASSERT_TRUE(WaitForNet([&] { return guest.game.NetGetSessionState() == kNetStateClosed; }));
     EXPECT_EQ(guest.ui.failures, std::vector<uint16_t>{kTransferKindMap});
+    EXPECT_EQ(guest.ui.cancelDialog, 1);
     ASSERT_TRUE(WaitForNet([&] { return host.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
+    EXPECT_TRUE(WaitForNet([&] { return gSetupCancelledMarks == 2; }));
     EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK), 0);
 }
 
