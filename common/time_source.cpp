@@ -1,6 +1,7 @@
 // The clock and waits behind one replaceable source.
 #include "common/time_source.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -19,10 +20,11 @@ void SleepWait(uint32_t ms)
 }
 
 const TimeSource kBuiltIn = {SteadyNow, SleepWait};
-const TimeSource* gSource = &kBuiltIn;
+// Read on any thread (the network's receive thread takes its clock here).
+std::atomic<const TimeSource*> gSource{&kBuiltIn};
 
-uint32_t gVirtualNow = 0;
-uint32_t gVirtualWaited = 0;
+std::atomic<uint32_t> gVirtualNow{0};
+std::atomic<uint32_t> gVirtualWaited{0};
 
 uint32_t VirtualNow()
 {
@@ -41,19 +43,17 @@ const TimeSource kVirtual = {VirtualNow, VirtualWait};
 
 uint32_t GetTickMs()
 {
-    return gSource->now();
+    return gSource.load()->now();
 }
 
 void WaitMilliseconds(uint32_t ms)
 {
-    gSource->wait(ms);
+    gSource.load()->wait(ms);
 }
 
 const TimeSource* SetTimeSource(const TimeSource* source)
 {
-    const TimeSource* previous = gSource;
-    gSource = source && source->now && source->wait ? source : &kBuiltIn;
-    return previous;
+    return gSource.exchange(source && source->now && source->wait ? source : &kBuiltIn);
 }
 
 const TimeSource* VirtualTimeSource(uint32_t start)

@@ -2,6 +2,7 @@
 // waits of animations and timed notices go through a replaceable source, so
 // tests run animations at once (a virtual clock that a wait moves forward)
 // and a network battle can be replayed with the clock it was fought with.
+// The clock may be read on any thread.
 #pragma once
 
 #include <cstdint>

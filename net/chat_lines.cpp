@@ -1,5 +1,6 @@
 // The chat's rules without a window: line texts, masks, the receivers'
-// filter, nation colours, the cutting of wide lines and the list's bound.
+// filter, nation colours, the cutting of wide lines, the list's bound and
+// a sender's pace.
 //
 // Safety changes, on purpose:
 // - a line is built with bounded copies and cut between characters to the
@@ -142,4 +143,32 @@ int SplitChatLine(const char* line, int width, ChatListLines* out)
 int ChatLinesOverBound(int count)
 {
     return count > kChatShownLines ? count - kChatShownLines : 0;
+}
+
+ChatPaceVerdict TakeChatLine(ChatPace* pace, const ChatPaceBound& bound, uint32_t nowMs)
+{
+    if (bound.burstLines == 0 || bound.intervalMs == 0)
+        return kChatLinePasses;
+    const uint64_t burstMs = static_cast<uint64_t>(bound.burstLines) * bound.intervalMs;
+    const uint32_t fullMs = burstMs > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(burstMs);
+    if (!pace->started) {
+        pace->started = true;
+        pace->creditMs = fullMs;
+    } else {
+        const uint32_t elapsed = nowMs - pace->lastMs;
+        if (pace->creditMs > fullMs) // the bound was narrowed since
+            pace->creditMs = fullMs;
+        pace->creditMs = elapsed >= fullMs - pace->creditMs ? fullMs : pace->creditMs + elapsed;
+    }
+    pace->lastMs = nowMs;
+    if (pace->creditMs == fullMs)
+        pace->dropping = false;
+    if (pace->creditMs >= bound.intervalMs) {
+        pace->creditMs -= bound.intervalMs;
+        return kChatLinePasses;
+    }
+    if (pace->dropping)
+        return kChatLineDrops;
+    pace->dropping = true;
+    return kChatLineDropsFirst;
 }

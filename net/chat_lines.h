@@ -1,8 +1,8 @@
 // The rules of the chat between the machines of a network game that need no
 // window: the text of a line as it travels (message 12), the recipient mask,
 // which received lines are meant for this machine, the colour of a sender's
-// nation, how a line too wide for the list is cut into list lines, and the
-// bound of the list.
+// nation, how a line too wide for the list is cut into list lines, the bound
+// of the list, and the pace a sender's lines are held to.
 //
 // A line's text starts with the sender's slot digit; the rest is what the
 // list shows: "<slot><name>><typed text>" for a named line, "<slot><text>"
@@ -78,3 +78,36 @@ int SplitChatLine(const char* line, int width, ChatListLines* out);
 
 // Lines to drop from the top of a list of count lines to keep the bound.
 int ChatLinesOverBound(int count);
+
+// The pace of one sender's lines: what a person at the chat window could
+// send, a burst of burstLines at once (pasted lines, or lines that a busy
+// receiver takes together), then one line every intervalMs. The host holds
+// each guest's lines to it, counted by the connection they came on, before
+// it shows them or passes them on; a line past it is dropped.
+struct ChatPaceBound {
+    uint32_t burstLines;
+    uint32_t intervalMs;
+};
+// A person's pace: ten lines at once, then four a second.
+constexpr ChatPaceBound kChatPersonPace = {10, 250};
+
+// One sender's account (zero-initialised: no line yet).
+struct ChatPace {
+    bool started;      // a line has come
+    uint32_t lastMs;   // when the last line came
+    uint32_t creditMs; // time the sender has in hand, up to a whole burst's
+    bool dropping;     // a run of drops is going on
+};
+
+enum ChatPaceVerdict {
+    kChatLinePasses,
+    kChatLineDropsFirst, // dropped, the first of its run: the one to log
+    kChatLineDrops,      // dropped within a run already logged
+};
+
+// A line of the sender at nowMs (a millisecond clock that wraps like a tick
+// count). A run of drops lasts until the sender has kept within the pace
+// for a whole burst (a line finds the whole burst in hand again); a drop
+// after that starts a new run. A bound of no lines or no interval passes
+// everything.
+ChatPaceVerdict TakeChatLine(ChatPace* pace, const ChatPaceBound& bound, uint32_t nowMs);

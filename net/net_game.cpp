@@ -171,6 +171,8 @@ void NetGame::ResetNetGame()
     busyOffHeld_ = false;
     fileOutcome_ = 0;
     std::memset(cachedName_, 0, sizeof cachedName_);
+    for (ChatPace& pace : chatPace_)
+        pace = {};
     gNetGame = this;
 }
 
@@ -405,6 +407,7 @@ NetResult NetGame::RemoveSlotPlayer(uint32_t slot)
         std::memset(slotName[slot], 0, kNetSlotNameBytes);
         std::memset(slotTag[slot], 0, kNetSlotTagBytes);
         versionHeard[slot] = 0;
+        chatPace_[slot] = {};
     }
     return BroadcastSlotData();
 }

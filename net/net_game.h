@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/chat_lines.h"
 #include "net/direct_play_link.h"
 #include "net/file_transfer.h"
 #include "net/net_receive_rate.h"
@@ -333,6 +334,12 @@ public:
     int ReceiveMapFile();
     int ReceiveGameFile();
 
+    // ---- a guest's chat pace ----
+    // Host: the pace each guest's chat lines are held to (kChatPersonPace
+    // unless set; chat_lines.h). The program keeps a person's; a test node
+    // whose guest marks what it forges with chat lines widens it.
+    void SetChatPace(const ChatPaceBound& bound);
+
     // ---- dropped messages ----
     uint32_t DroppedMessageCount();
     std::vector<NetLogEntry> DroppedMessages(); // oldest first, at most kNetLogCapacity
@@ -423,6 +430,7 @@ private:
     void OnPlayerDestroyed(const DpSysDestroyPlayer& destroyed);
     bool FindSenderSlot(const uint8_t* message, size_t size, DPID from, uint32_t* slot);
     void RelayFromGuest(const uint8_t* message, size_t size, uint32_t senderSlot);
+    bool KeepsChatPace(const uint8_t* message, size_t size, DPID from, uint32_t senderSlot);
     void LogDropped(const uint8_t* message, size_t size, DPID from, NetMessageCheck reason);
     int ReceiveFileImage(uint16_t kind);
     int SendFileImage(uint16_t kind);
@@ -458,6 +466,10 @@ private:
     char cachedName_[4][kNetSlotNameBytes] = {};
     NetLogEntry log_[kNetLogCapacity] = {};
     NetReceiveRate receiveRate_; // used under lock_
+    // Host: each guest slot's chat lines against the pace (used under lock_;
+    // a slot's account starts anew with its player).
+    ChatPaceBound chatBound_ = kChatPersonPace;
+    ChatPace chatPace_[4] = {};
 };
 
 // The object the program entry makes, and the one made current by the last

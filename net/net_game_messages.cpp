@@ -84,6 +84,7 @@ NetResult NetGame::OnPlayerCreated(DPID id, const char* shortName)
         std::memset(slotTag[slot], 0, kNetSlotTagBytes);
         std::memcpy(slotTag[slot], kNetConnectingTag, std::strlen(kNetConnectingTag));
         versionHeard[slot] = 0;
+        chatPace_[slot] = {};
         slotDpid[slot] = id;
         NetResult sent = SendWords(id, KVCMSG_SETSLOTID, {slot});
         if (sent != 0)
@@ -722,6 +723,33 @@ void NetGame::RelayFromGuest(const uint8_t* message, size_t size, uint32_t sende
     }
     for (uint32_t i = 0; i < count; ++i)
         SendBytes(to[i], message, size);
+}
+
+// Host: whether a guest's chat line keeps to its slot's pace. The slot is
+// the one its connection holds (never what the line says), so a guest spends
+// only its own pace. A line past it is dropped, and a run of such lines is
+// logged once, at its first. The host's own lines come from its chat window,
+// where nobody types faster than the pace; a guest takes what the host sends
+// as it comes, as it takes the host's word on the whole game.
+bool NetGame::KeepsChatPace(const uint8_t* message, size_t size, DPID from, uint32_t senderSlot)
+{
+    const uint32_t now = GetTickMs();
+    ChatPaceVerdict verdict = kChatLinePasses;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        if (senderSlot >= kNetSlotCount)
+            return false;
+        verdict = TakeChatLine(&chatPace_[senderSlot], chatBound_, now);
+    }
+    if (verdict == kChatLineDropsFirst)
+        LogDropped(message, size, from, kNetCheckTooFast);
+    return verdict == kChatLinePasses;
+}
+
+void NetGame::SetChatPace(const ChatPaceBound& bound)
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    chatBound_ = bound;
 }
 
 void NetGame::OnNetMessage(const uint8_t* message, size_t size, DPID from, DPID to)

@@ -226,10 +226,15 @@ struct NetMessageHandlers {
     static void ApplyGameStart(NetGame& g, uint32_t, const void*) { g.NotifyNetGameStarted(); }
 
     // ---- 12: a chat line (the host passes a guest's on) ----
+    // The host takes a guest's lines at a person's pace only: what comes
+    // faster is neither shown nor passed on.
     static void ReceiveChat(NetGame& g, const NetMessageIn& in)
     {
-        if (in.isHost)
+        if (in.isHost) {
+            if (!g.KeepsChatPace(in.m, in.size, in.from, in.senderSlot))
+                return;
             g.RelayFromGuest(in.m, in.size, in.senderSlot);
+        }
         NetChat chat;
         UnpackChatMessage(in.m, in.size, &chat);
         g.SendNetNotify(KVCMSG_CHATDATA, 0, &chat);

@@ -990,6 +990,8 @@ const char* NetMessageCheckName(NetMessageCheck check)
         return "text not terminated";
     case kNetCheckBadSender:
         return "sender may not send it";
+    case kNetCheckTooFast:
+        return "faster than a person";
     }
     return "?";
 }

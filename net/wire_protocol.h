@@ -270,6 +270,8 @@ enum NetMessageCheck : int {
     kNetCheckBadValue,  // a flag, kind, phase or state out of range
     kNetCheckBadText,   // a text not terminated within its field
     kNetCheckBadSender, // the sender may not send this message or speaks for another
+    kNetCheckTooFast,   // a chat line past its sender's pace (chat_lines.h); a run of
+                        // them is logged once
 };
 
 // Checks one received message alone: size for its id (its row's size rule,

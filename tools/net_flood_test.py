@@ -12,33 +12,62 @@ the other machines measured:
                   big      frames of 1 MB of junk to all players
                   version  COUNT version messages of its own slot
                   stall    it stops reading what the host sends
+                  leave    it falls silent and closes its connection 5 s
+                           later, about when the host closes a flooder
+                           (the chat games are measured against it)
   --count N       lines or messages of chat and version (default 200000)
   --big-count N   frames of 1 MB (default 100)
   --at-phase N    the rogue starts once the host sent it N phase changes (8)
   --turns N       rounds to play (default 6)
   --seed S        the game's seed (default 1)
   --map NAME      a map under resources/maps (default continent.qem)
+  --pairs N       chat games to play (default 3), each side by side with a
+                  game in which the rogue leaves
+  --pair-turns N  rounds of those games (default 20: the mean of many turns
+                  varies less with the machine's load than that of a few)
+  --slowdown X    the most the chat flood may slow the honest machines
+                  (default 1.5)
   --check         fail (exit status 1) unless: the host and the honest guest
                   hold the same game after every nation's turn and at the
                   end; the game reaches its end; the rogue is closed by the
                   host (at a junk frame, when it floods or stops reading) and
                   the game goes on without it (the host reports the slot
-                  left); the versions after the first are dropped; and the
-                  host's
-                  memory and the honest guest's stay within --memory-mb of
-                  the reference game's
+                  left); the versions after the first are dropped; the
+                  host's memory and the honest guest's stay within
+                  --memory-mb of the reference game's; and of the chat flood
+                  the host shows and passes on no more lines than a person
+                  could send (ten at once, then four a second), logs their
+                  drop once, and the median of the pairs' slowdowns (below)
+                  is at most --slowdown
 
 Prints one line per kind: the peak resident memory of the host and of the
 honest guest (MB), the mean milliseconds of a nation's turn on the honest
 guest from the rogue's start to the end of the game and over the whole game
 (and the same for the nations other than the rogue's), the messages the
 host dropped, and what the rogue reported.
+
+The slowdown of a chat game is the mean time of the honest machines' nation
+turns (the host's and the honest guest's, of every nation but the rogue's,
+from the first that begins after the flood's start to the end of the game)
+over the mean of the same turns in a game played at the same time in which
+the rogue leaves instead (the same seed plays the same turns). The
+reference is that game, not one the rogue stays in: the host closes a
+flooder about 5 s after it begins, and a game of two machines plays faster
+than one of three, so against a game of three a flood would seem to cost
+less than it does; the leaving rogue falls silent for those 5 s first, so
+that both games wait at the rogue's turn alike and play their measured
+turns at the same time, under the same load of the machine. On a loaded
+machine a single turn's time varies several-fold from game to game and the
+load changes within seconds: the mean of some forty turns a machine, the
+reference played beside it, and the median of the pairs (one pair that met
+a passing stall is passed over) keep the measure steady.
 """
 import argparse
 import os
 import queue
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -46,6 +75,11 @@ import threading
 import time
 
 HASH_LINE = re.compile(r"^hash turn=(\d+) nation=(\d+) value=([0-9a-f]+)")
+ROGUE_CHAT = re.compile(r"^chat text=\dRogue>flood ")
+# The pace the host holds a guest's chat lines to (kChatPersonPace,
+# net/chat_lines.h): ten at once, then four a second.
+CHAT_BURST_LINES = 10
+CHAT_LINES_PER_SECOND = 4
 
 
 class Proc:
@@ -137,6 +171,74 @@ def mean(values):
     return sum(values) / len(values) if values else 0.0
 
 
+def keyed_turns(lines):
+    """Milliseconds of each nation's turn keyed by (turn, nation), with the
+    time it began."""
+    marks = [(t, (int(m.group(1)), int(m.group(2))))
+             for t, line in lines for m in [HASH_LINE.match(line)] if m]
+    return {key: (t0, (t1 - t0) * 1000.0) for (t0, key), (t1, _) in zip(marks, marks[1:])}
+
+
+def rogue_nation(result):
+    rogue = result["procs"].get("guest1")
+    found = re.search(r"nation=(\d+)", (rogue.find("started slot=") if rogue else None) or "")
+    return int(found.group(1)) if found else None
+
+
+def flood_start(result):
+    relay = result["procs"].get("relay")
+    for t, line in relay.snapshot() if relay else []:
+        if line.startswith("flood start"):
+            return t
+    return None
+
+
+def slowdown(flood, references):
+    """The honest machines' mean nation-turn time from the flood's start to
+    the end over the reference games' for the same turns (each turn's mean
+    over the references): (ratio, flood ms, reference ms, turns), or None
+    when there is nothing to compare."""
+    start = flood_start(flood)
+    nation = rogue_nation(flood)
+    if start is None:
+        return None
+    flood_ms, reference_ms = [], []
+    for name in ("host", "guest2"):
+        ours = keyed_turns(flood["procs"][name].snapshot())
+        theirs = [keyed_turns(r["procs"][name].snapshot()) for r in references]
+        for key, (began, ms) in ours.items():
+            if key[1] != nation and began >= start and all(key in t for t in theirs):
+                flood_ms.append(ms)
+                reference_ms.append(mean([t[key][1] for t in theirs]))
+    if not flood_ms or mean(reference_ms) <= 0:
+        return None
+    return (mean(flood_ms) / mean(reference_ms), mean(flood_ms), mean(reference_ms),
+            len(flood_ms))
+
+
+def play_one(args, kind):
+    work = tempfile.mkdtemp(prefix="korvan-flood-")
+    try:
+        return play(args, kind, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def play_side_by_side(args, kinds):
+    """Plays a game of each kind at the same time; their results in order."""
+    results = [None] * len(kinds)
+
+    def one(index):
+        results[index] = play_one(args, kinds[index])
+
+    threads = [threading.Thread(target=one, args=(i,)) for i in range(len(kinds))]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    return results
+
+
 def play(args, kind, work):
     source = args.source
     tables = os.path.join(source, "resources", "tables")
@@ -222,14 +324,31 @@ def judge(args, result, reference):
         problems.append("the rogue never started")
     closed = relay.find("relay closed")
     if kind != "none":
-        if not closed or "by=host" not in closed:
-            problems.append("the host did not close the rogue: %s" % closed)
+        by = "by=guest" if kind == "leave" else "by=host"
+        if not closed or by not in closed:
+            problems.append("the rogue was not closed %s: %s" % (by, closed))
         if not host.find("left slot=1"):
             problems.append("the host did not report the rogue's slot left")
     if kind == "version":
         dropped = host.find("dropped ")
         if not dropped or int(dropped.split()[1]) < 1:
             problems.append("no version dropped: %s" % dropped)
+    if kind == "chat" and start:
+        # What the host let through: a person's burst, then its pace while
+        # the flood lasted (to the rogue's close, or the end of the game).
+        began = [t for t, line in relay.snapshot() if line.startswith("flood start")][0]
+        ended = [t for t, line in relay.snapshot() if line.startswith("relay closed")]
+        seconds = (ended[0] if ended else time.monotonic()) - began
+        most = CHAT_BURST_LINES + int(CHAT_LINES_PER_SECOND * (seconds + 1.0))
+        for name, p in (("host", host), ("guest2", honest)):
+            shown = sum(1 for _, line in p.snapshot() if ROGUE_CHAT.match(line))
+            if shown > most:
+                problems.append("%s showed %d of the rogue's chat lines in %.1f s, more than %d"
+                                % (name, shown, seconds, most))
+        logged = sum(1 for _, line in host.snapshot()
+                     if line.startswith("netdrop id=12 ") and "faster than a person" in line)
+        if logged != 1:
+            problems.append("the host logged the chat flood's drops %d times, not once" % logged)
     if reference is not None and kind != "none":
         ref = reference["procs"]
         for name in ("host", "guest2"):
@@ -283,6 +402,9 @@ def main():
     parser.add_argument("--map", default="continent.qem")
     parser.add_argument("--timeout", type=int, default=600)
     parser.add_argument("--memory-mb", type=float, default=32.0)
+    parser.add_argument("--pairs", type=int, default=3)
+    parser.add_argument("--pair-turns", type=int, default=20)
+    parser.add_argument("--slowdown", type=float, default=1.5)
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--keep", help="write each process's output to this folder")
     args = parser.parse_args()
@@ -292,17 +414,52 @@ def main():
         kinds.insert(0, "none")
     reference = None
     failed = False
+
+    def keep(result, name):
+        if args.keep:
+            os.makedirs(args.keep, exist_ok=True)
+            for proc, p in result["procs"].items():
+                with open(os.path.join(args.keep, "%s-%s.log" % (name, proc)), "w") as log:
+                    log.write("".join("%.3f %s\n" % (t, l) for t, l in p.snapshot()))
+
     for kind in kinds:
+        if kind == "chat":
+            # Each chat game side by side with a game in which the rogue
+            # leaves.
+            paired = argparse.Namespace(**vars(args))
+            paired.turns = args.pair_turns
+            ratios = []
+            for pair in range(max(1, args.pairs)):
+                result, beside = play_side_by_side(paired, ["chat", "leave"])
+                keep(result, "chat-%d" % pair)
+                keep(beside, "chat-%d-beside" % pair)
+                if args.check:
+                    judge(args, beside, None)
+                    judge(args, result, beside)
+                measured = slowdown(result, [beside])
+                if measured:
+                    ratios.append(measured[0])
+                print(describe(result), flush=True)
+                print("        beside: %s" % describe(beside), flush=True)
+                print("        slowdown %s" % ("%.2f (%.1f ms over %.1f ms, %d turns)" % measured
+                                              if measured else "not measured"), flush=True)
+                failed = failed or bool(result["problems"]) or bool(beside["problems"])
+            median = statistics.median(ratios) if ratios else None
+            print("chat    slowdown of the honest machines: median %s of %s"
+                  % ("%.2f" % median if median is not None else "?",
+                     ", ".join("%.2f" % r for r in ratios)), flush=True)
+            if args.check and (median is None or median > args.slowdown):
+                print("  PROBLEMS: the chat flood slowed the honest machines %s times, more than "
+                      "%.2f" % ("?" if median is None else "%.2f" % median, args.slowdown),
+                      flush=True)
+                failed = True
+            continue
         work = tempfile.mkdtemp(prefix="korvan-flood-")
         try:
             result = play(args, kind, work)
         finally:
             shutil.rmtree(work, ignore_errors=True)
-        if args.keep:
-            os.makedirs(args.keep, exist_ok=True)
-            for name, p in result["procs"].items():
-                with open(os.path.join(args.keep, "%s-%s.log" % (kind, name)), "w") as log:
-                    log.write("".join("%.3f %s\n" % (t, l) for t, l in p.snapshot()))
+        keep(result, kind)
         if args.check:
             judge(args, result, reference)
         if kind == "none":

@@ -279,6 +279,10 @@ def play_game(args, map_name, seed, work):
             limit += ["--ally", args.ally]
         if args.hold_setup:
             limit += ["--hold-setup", "1"]
+        if args.forge_at_turn or args.cheat_at_turn:
+            # The forger and the cheater mark each record with a chat line,
+            # far faster than a person chats: the host lets them all through.
+            limit += ["--chat-burst", "100000"]
         host = Node("host", [args.node, "host", "--port", "0", "--map", map_path,
                              "--guests", str(guests), "--player", "Host",
                              "--folder", os.path.join(work, "host")] + common + limit)

@@ -23,6 +23,10 @@
 //   (host) [--victory-labels 1|2]: the conditions turn the victory labels on
 //                      (1 on parties, 2 on buildings)
 //          [--ally A,B]: the conditions ally nations A and B
+//          [--chat-burst N]: a guest's chat lines may come N at once (then
+//                      four a second) before the host drops them; the
+//                      program's bound is a person's, 10 (the forger and
+//                      the cheater mark each record with a line, faster)
 //          [--hold-setup 1]: after sending its own choice the host waits
 //                      until the first guest's choice has reached it (its
 //                      notification waits in the queue) before it looks
@@ -181,6 +185,7 @@ struct PlayOptions : CommonNodeOptions {
     int turnLimit = 0;     // host: the game's turn limit; 0 keeps the map's
     bool trace = false;
     bool dumps = false;
+    uint32_t chatBurst = kChatPersonPace.burstLines; // host: a guest's chat lines at once
     bool holdSetup = false;       // host: waits for the first guest's choice before it looks
     std::vector<uint32_t> people; // slots whose nations a person plays
 };
@@ -1242,6 +1247,7 @@ bool PlayNode::Open()
 
 bool PlayNode::Host()
 {
+    game_.SetChatPace({options_.chatBurst, kChatPersonPace.intervalMs});
     if (game_.HostNetSession(kNetMaxPlayers, "Battle") != 1) {
         Report("end reason=error host");
         return false;
@@ -2623,6 +2629,8 @@ bool ParseOptions(int argc, char** argv, PlayOptions* options)
                 }
             } else if (name == "--dumps")
                 options->dumps = std::atoi(value) != 0;
+            else if (name == "--chat-burst")
+                options->chatBurst = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
             else if (name == "--hold-setup")
                 options->holdSetup = std::atoi(value) != 0;
             else
@@ -2645,8 +2653,8 @@ int main(int argc, char** argv)
             "usage: net_play_node host|join --folder DIR --tables DIR [--map FILE] "
             "[--guests N] [--seed N] [--turns N] [--stall-ms N] "
             "[--forge-at-turn T] [--cheat-at-turn T] [--cheat-dry 1] [--watch 1] [--victory-labels "
-            "1|2] [--ally A,B] [--turn-limit N] [--people S,T] [--hold-setup 1] [--port N] "
-            "[--address A] [--player NAME]\n");
+            "1|2] [--ally A,B] [--turn-limit N] [--people S,T] [--chat-burst N] [--hold-setup 1] "
+            "[--port N] [--address A] [--player NAME]\n");
         return 2;
     }
     // Lives to the end: the receive thread may still hand over while the

@@ -1,10 +1,12 @@
 // The chat's rules: line texts, masks, the receivers' filter, nation colours,
-// the cutting of wide lines and the list's bound.
+// the cutting of wide lines, the list's bound and a sender's pace.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "common/time_source.h"
 #include "net/chat_lines.h"
 
 namespace {
@@ -190,6 +192,67 @@ TEST(ChatLinesTest, ListBound)
     EXPECT_EQ(ChatLinesOverBound(0), 0);
     EXPECT_EQ(ChatLinesOverBound(kChatShownLines), 0);
     EXPECT_EQ(ChatLinesOverBound(kChatShownLines + 2), 2);
+}
+
+// A sender's pace against the virtual clock: each step moves the clock and
+// sends lines at once, as often as it says, and counts what passes and
+// which drops start a run (the ones logged).
+TEST(ChatLinesTest, APersonsPaceHoldsTheLinesOfOneSender)
+{
+    struct Step {
+        uint32_t waitMs; // before each time, the clock moves this far
+        int lines;       // then this many lines at once
+        int times;
+        int passes; // lines that pass, over every time
+        int logged;
+    };
+    struct Case {
+        const char* what;
+        uint32_t startMs;
+        ChatPaceBound bound;
+        std::vector<Step> steps;
+    };
+    const ChatPaceBound person = kChatPersonPace;
+    const Case cases[] = {
+        {"a burst within the bound passes", 0, person, {{0, 10, 1, 10, 0}}},
+        {"one above it is cut and its run logged once", 0, person, {{0, 25, 1, 10, 1}}},
+        {"then four lines a second",
+         0,
+         person,
+         {{0, 10, 1, 10, 0}, {250, 2, 1, 1, 1}, {250, 1, 1, 1, 0}, {1000, 5, 1, 4, 0}}},
+        {"a line a second never loses one", 0, person, {{1000, 1, 60, 60, 0}}},
+        {"two lines every half second neither", 0, person, {{500, 2, 60, 120, 0}}},
+        // Ten at once, then one every 250 ms of the 4999 ms that follow.
+        {"5000 lines a second for 5 s are one run", 0, person, {{1, 5, 5000, 29, 1}}},
+        {"a whole burst's time kept: the next excess is a new run",
+         0,
+         person,
+         {{0, 11, 1, 10, 1}, {2500, 11, 1, 10, 1}}},
+        {"less than that: the same run", 0, person, {{0, 11, 1, 10, 1}, {2000, 11, 1, 8, 0}}},
+        {"across the clock's wrap", 0xFFFFFF00u, person, {{0, 10, 1, 10, 0}, {500, 3, 1, 2, 1}}},
+        {"no bound passes everything", 0, {0, 250}, {{0, 1000, 1, 1000, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TimeSource* previous = SetTimeSource(VirtualTimeSource(c.startMs));
+        ChatPace pace = {};
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Step& step = c.steps[i];
+            int passes = 0, logged = 0;
+            for (int time = 0; time < step.times; ++time) {
+                WaitMilliseconds(step.waitMs);
+                for (int line = 0; line < step.lines; ++line) {
+                    const ChatPaceVerdict verdict = TakeChatLine(&pace, c.bound, GetTickMs());
+                    passes += verdict == kChatLinePasses;
+                    logged += verdict == kChatLineDropsFirst;
+                }
+            }
+            EXPECT_EQ(passes, step.passes);
+            EXPECT_EQ(logged, step.logged);
+        }
+        SetTimeSource(previous);
+    }
 }
 
 } // namespace

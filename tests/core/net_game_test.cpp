@@ -22,6 +22,7 @@
 
 #include "common/builtin_resource.h"
 #include "common/program_folder.h"
+#include "common/time_source.h"
 #include "model/builtin_tables.h"
 #include "model/data_files.h"
 #include "model/game_data.h"
@@ -634,6 +635,62 @@ TEST_F(NetGameTest, ANamedChatLineTravelsWithSlotAndName)
     std::lock_guard<std::mutex> hold(gChatLock);
     EXPECT_EQ(std::count(gChatLines.begin(), gChatLines.end(), "1:1Ken>hello"), 3);
     EXPECT_EQ(std::count(gChatLines.begin(), gChatLines.end(), "1:1plain"), 3);
+}
+
+// The host shows and passes on each guest's chat lines at a person's pace
+// (kChatPersonPace: ten at once, then four a second), counted by the
+// connection they come on; the rest is dropped, logged once per run. The
+// clock is the virtual one: it moves only when the test waits.
+TEST_F(NetGameTest, AGuestsChatLinesAreHeldToAPersonsPace)
+{
+    struct ClockBack {
+        const TimeSource* previous = SetTimeSource(VirtualTimeSource(10000));
+        ~ClockBack() { SetTimeSource(previous); }
+    } clock;
+    Machine& host = HostWithGuests(2);
+    Machine* const sender[] = {&host, &MachineAt(1), &MachineAt(2)};
+    const uint32_t droppedBefore = host.game.DroppedMessageCount();
+    struct Step {
+        const char* what;
+        uint32_t waitMs; // the clock moves this far first
+        int from;        // 0 the host, 1 Ken, 2 Aya
+        int lines;       // sent at once
+        int shown[3];    // lines each machine has shown so far (its own too)
+        uint32_t logged; // drops logged so far
+    };
+    const Step steps[] = {
+        {"a burst within the bound passes", 0, 1, 10, {10, 10, 10}, 0},
+        {"one above it is cut, and logged once", 0, 1, 15, {10, 25, 10}, 1},
+        {"the other guest has a pace of its own", 0, 2, 10, {20, 35, 20}, 1},
+        {"a line a quarter second later passes", 250, 1, 1, {21, 36, 21}, 1},
+        {"the run goes on while the sender keeps too fast", 500, 1, 3, {23, 39, 23}, 1},
+        {"a whole burst in hand again: a new run, logged again", 2500, 1, 12, {33, 51, 33}, 2},
+        {"the host's own lines are not held, nor at the guests", 0, 0, 30, {63, 81, 63}, 2},
+    };
+    uint32_t token = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        WaitMilliseconds(step.waitMs);
+        for (int i = 0; i < step.lines; ++i)
+            ASSERT_EQ(sender[step.from]->game.SendChat(kNetChatToAll, "hi", true), 0);
+        // Each guest has handled what the host sent it before an echo, and
+        // the host what the guest sent before the answer.
+        for (uint32_t slot = 1; slot <= 2; ++slot) {
+            ++token;
+            ASSERT_EQ(host.game.SendEchoRequest(slot, 0, token), 0);
+            ASSERT_TRUE(WaitForNet([&] { return host.game.echoValue[slot] == token; }));
+        }
+        for (int m = 0; m < 3; ++m)
+            EXPECT_EQ(sender[m]->sink.Count(KVCMSG_CHATDATA), step.shown[m]) << "machine " << m;
+        EXPECT_EQ(host.game.DroppedMessageCount() - droppedBefore, step.logged);
+    }
+    const std::vector<NetLogEntry> log = host.game.DroppedMessages();
+    ASSERT_GE(log.size(), 2u);
+    for (size_t i = log.size() - 2; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].id, static_cast<uint32_t>(KVCMSG_CHATDATA));
+        EXPECT_EQ(log[i].from, host.game.slotDpid[1]);
+        EXPECT_EQ(log[i].reason, kNetCheckTooFast);
+    }
 }
 
 TEST_F(NetGameTest, CountVotesDecidesOnlyWhenEveryUsedSlotHasVoted)
