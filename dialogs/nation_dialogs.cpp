@@ -9,6 +9,7 @@
 #include "display/dib_utils_win.h"
 #include "display/draw_helpers_win.h"
 #include "display/icons_win.h"
+#include "display/status_chart_rules.h"
 #include "model/economy.h"
 #include "model/game_data.h"
 #include "model/move_selection.h"
@@ -169,8 +170,7 @@ void OnCountryInit(HWND dialog, unsigned nation)
     if (!record || !header)
         return;
     char text[32];
-    std::memcpy(text, record->name, sizeof record->name);
-    text[sizeof record->name] = '\0';
+    GetNationName(static_cast<int>(nation) - 1, text);
     SetControlText(dialog, IDC_NATION_NAME, text);
     std::snprintf(text, sizeof text, "%d", header->turn);
     SetControlText(dialog, IDC_NATION_TURN, text);

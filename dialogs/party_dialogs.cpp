@@ -1034,3 +1034,15 @@ void DrawValueGauge(HDC dc, int x, int y, unsigned value, int row, HBITMAP gauge
     std::snprintf(text, sizeof text, "%2s", number);
     DrawFontText(dc, x + 55, y + 2, text, kTextSize, true, kTextColor);
 }
+
+void DrawValueGaugeInControl(HWND dialog, int control, unsigned value, int row, HBITMAP gauge)
+{
+    HWND target = GetDlgItem(dialog, control);
+    if (!target)
+        return;
+    HDC dc = GetDC(target);
+    if (!dc)
+        return;
+    DrawValueGauge(dc, 0, 0, value, row, gauge);
+    ReleaseDC(target, dc);
+}

@@ -72,6 +72,10 @@ char* FormatCarryText(unsigned weaponType, char* out, size_t size, unsigned capa
 // from 100 on) and row at (x + 23, y), then the value ("-" for 255) at
 // (x + 55, y + 2) in the 12-pixel gothic font.
 void DrawValueGauge(HDC dc, int x, int y, unsigned value, int row, HBITMAP gauge);
+// Its twin for a dialog's control: the same gauge drawn at (0, 0) of the
+// control's client area. Nothing when the dialog has no such control.
+// Nothing calls it.
+void DrawValueGaugeInControl(HWND dialog, int control, unsigned value, int row, HBITMAP gauge);
 int GetValueGaugeColumn(unsigned value);
 
 // ---- the retirement table ---------------------------------------------------------

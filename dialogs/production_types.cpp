@@ -261,13 +261,16 @@ void OnEditorOk(HWND dialog)
     EndDialog(dialog, 1);
 }
 
-// Esc and the close box ask first. OK leaves without saving; Cancel goes
-// back to the editor with nothing written (the person declined to leave
-// without saving, which is no order to save).
+// Esc and the close box ask whether to leave without saving: OK leaves
+// without saving; Cancel (not leaving without saving) does what the OK
+// button does, saving and closing (or staying when the file cannot be
+// written).
 void OnEditorEscape(HWND dialog)
 {
     if (ConfirmMessageBox(dialog, IDS_LEAVE_WITHOUT_SAVING, kEditorCaption) == IDOK)
         EndDialog(dialog, 0);
+    else
+        OnEditorOk(dialog);
 }
 
 // ---- changes of country, user type and domain ----

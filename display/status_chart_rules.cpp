@@ -2,6 +2,7 @@
 #include "display/status_chart_rules.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "model/game_data.h"
 #include "model/records.h"
@@ -201,6 +202,16 @@ void GetTurnNumber(int* out)
 {
     const GameHeader* header = GetGameHeader();
     *out = header ? header->turn : 0;
+}
+
+void GetNationName(int nation, char* buffer)
+{
+    buffer[0] = '\0';
+    const Nation* nations = GetNationTable();
+    if (nation < 0 || nation >= kNationCount || !nations)
+        return;
+    std::memcpy(buffer, nations[nation].name, sizeof nations[nation].name);
+    buffer[sizeof nations[nation].name] = '\0';
 }
 
 int LargestSiteCount()

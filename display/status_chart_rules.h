@@ -95,6 +95,9 @@ int SiteKindOfRow(int row);
 int GetNationValue(int nation, int n);
 // The game's current turn into *out (0 without a game).
 void GetTurnNumber(int* out);
+// The 16-byte name of nation index 0-3 into buffer (17 bytes), ended at byte
+// 16; an empty buffer for another index or without a game.
+void GetNationName(int nation, char* buffer);
 // Largest count of the four shown kinds over the four nations.
 int LargestSiteCount();
 

@@ -863,6 +863,21 @@ void DeleteTempMapFile()
     DeleteProgramFile("temp.qem");
 }
 
+int GetFileKindOfPath(const char* path)
+{
+    if (!path)
+        return 0;
+    // The extension: from the last dot, when no folder separator follows it.
+    const char* extension = std::strrchr(path, '.');
+    if (!extension || std::strpbrk(extension, "\\/:"))
+        return 0;
+    if (_stricmp(extension, ".qem") == 0)
+        return kFileKindMap;
+    if (_stricmp(extension, ".qeg") == 0)
+        return kFileKindSavedGame;
+    return 0;
+}
+
 void ApplyMainFont(HWND window)
 {
     if (gMainFont)

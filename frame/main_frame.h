@@ -33,6 +33,9 @@ void ToggleHexFrame(HWND frame);
 void QuitWithoutAsking();
 void DeleteMapImageFiles();
 void DeleteTempMapFile();
+// The file kind a path's extension names: 2002 for ".qem" (a map), 2003 for
+// ".qeg" (a saved game), in either case; 0 for any other. Nothing calls it.
+int GetFileKindOfPath(const char* path);
 // The main font (size 12, gothic, bold), made with the frame.
 void ApplyMainFont(HWND window);
 HFONT GetMainFont();

@@ -64,5 +64,5 @@ void PlayBattleAnimationOfRecord(const BattleRecord* record);
 // The party's sprite shown for 100 ms on its hex (only when the hex is in
 // view and the fog of war is off or the acting nation is played here), then
 // the whole map redrawn (last 1) or the hex put back. 1, or 0 after reporting
-// error IDD_ABOUT or 115.
+// error 114 or 115.
 int GoMoveWeapon(int last, unsigned party, int column, int row);

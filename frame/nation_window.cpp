@@ -8,6 +8,7 @@
 #include "common/program_folder.h"
 #include "display/dib_utils_win.h"
 #include "display/icons_win.h"
+#include "display/status_chart_rules.h"
 #include "frame/main_frame.h"
 #include "model/builtin_tables.h"
 #include "model/economy.h"
@@ -44,13 +45,6 @@ const Nation* NationRecord(unsigned nation)
 {
     Nation* table = GetNationTable();
     return table && IsNationNumber(nation) ? &table[nation - 1] : nullptr;
-}
-
-// A record's name, which may fill its field without a terminator.
-void CopyNationName(const Nation& nation, char out[sizeof nation.name + 1])
-{
-    std::memcpy(out, nation.name, sizeof nation.name);
-    out[sizeof nation.name] = '\0';
 }
 
 void CopyTerrainName(int kind, char out[17])
@@ -246,7 +240,7 @@ void FormatNationWindowTexts(unsigned nation, NationWindowTexts* texts)
         return;
     char label[32];
     char name[sizeof record->name + 1];
-    CopyNationName(*record, name);
+    GetNationName(static_cast<int>(nation) - 1, name);
     std::snprintf(texts->name, sizeof texts->name, "%s　%-16s",
                   LoadStringInto(IDS_NATION_NAME, label, sizeof label), name);
     std::snprintf(texts->turn, sizeof texts->turn, "%s　　%3d",
@@ -271,4 +265,19 @@ void FormatNationWindowTexts(unsigned nation, NationWindowTexts* texts)
                       FormatProductionKinds(i, produces, sizeof produces));
     }
     ReleaseBuildingKindDefaults();
+}
+
+void LoadTestPictures(HBITMAP pictures[kTestPictureCount])
+{
+    for (int i = 0; i < kTestPictureCount; ++i)
+        pictures[i] = LoadBitmapA(GetModuleHandleA(nullptr), "TESTBMP");
+}
+
+void DeleteTestPictures(HBITMAP pictures[kTestPictureCount])
+{
+    for (int i = 0; i < kTestPictureCount; ++i) {
+        if (pictures[i])
+            DeleteObject(pictures[i]);
+        pictures[i] = nullptr;
+    }
 }

@@ -56,3 +56,10 @@ struct NationWindowTexts {
     } cells[kNationCellCount];
 };
 void FormatNationWindowTexts(unsigned nation, NationWindowTexts* texts);
+
+// Two helpers that nothing calls: the program's test picture, bitmap
+// resource "TESTBMP", loaded into each of five handles (null where it cannot
+// be loaded), and five handles deleted (those set) and cleared.
+enum : int { kTestPictureCount = 5 };
+void LoadTestPictures(HBITMAP pictures[kTestPictureCount]);
+void DeleteTestPictures(HBITMAP pictures[kTestPictureCount]);

@@ -178,7 +178,10 @@ bool StartNetPlay(HWND frame)
 {
     gNetFrame = frame;
     InstallSocketDirectPlay();
-    InstallDesktopLobby();
+    // The program is started from the desktop: its lobby answers that no
+    // lobby launched it. A lobby installed before (a test's) stays.
+    if (!GetDirectPlayLobbyCreator())
+        InstallDesktopLobby();
     SetLobbyWaitPort(&gLobbyWait);
     SetLinkComputerNameSource(GetComputerNameString);
     ApplyAddressSettings();

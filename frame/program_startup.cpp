@@ -54,24 +54,6 @@ HANDLE CreateSingleInstanceMutex()
     return mutex;
 }
 
-bool IsScreenTooSmall()
-{
-    return GetSystemMetrics(SM_CXSCREEN) < 640 || GetSystemMetrics(SM_CYSCREEN) < 480;
-}
-
-// 0 when the person declines to go on with a small screen. The question is
-// the box's text and the short statement its caption, so the question can be
-// read whole.
-int CheckScreenSize()
-{
-    for (int i = 0; i < kStartupTextCount; ++i)
-        LoadStringInto(7 + i, gStartupTexts[i], kStartupTextBytes);
-    if (!IsScreenTooSmall())
-        return 1;
-    return ShowProgramMessageBox(nullptr, gStartupTexts[4], gStartupTexts[0],
-                                 MB_YESNO | MB_ICONQUESTION) != IDNO;
-}
-
 void InitProgramDir(HINSTANCE instance)
 {
     char path[MAX_PATH];
@@ -92,7 +74,63 @@ void FreeStartup()
     FreeGameData();
 }
 
+// The frame of a start-up that does not go on, ended without writing the
+// settings the failed start never used, and the messages of its end handled.
+void QuitFrameWithoutAsking(HWND frame)
+{
+    if (!frame)
+        return;
+    SendMessageA(frame, UM_QUIT_WITHOUT_ASKING, 0, 0);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message != WM_QUIT)
+            DispatchMessageA(&msg);
+}
+
 } // namespace
+
+bool IsScreenSizeTooSmall(int width, int height)
+{
+    return width < 640 || height < 480;
+}
+
+bool IsScreenTooSmall()
+{
+    return IsScreenSizeTooSmall(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+int CheckScreenSizeOf(int width, int height)
+{
+    for (int i = 0; i < kStartupTextCount; ++i)
+        LoadStringInto(7 + i, gStartupTexts[i], kStartupTextBytes);
+    if (!IsScreenSizeTooSmall(width, height))
+        return 1;
+    return ShowProgramMessageBox(nullptr, gStartupTexts[0], gStartupTexts[4],
+                                 MB_YESNO | MB_ICONQUESTION) != IDNO;
+}
+
+int CheckScreenSize()
+{
+    return CheckScreenSizeOf(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+int RunLobbyStart(HWND frame)
+{
+    if (StartNetPlay(frame))
+        return 1;
+    // A lobby start that failed: nothing of a game exists yet.
+    ShowProgramMessageBox(nullptr, kLobbyStartFailed, kProgramCaption, MB_OK | MB_SYSTEMMODAL);
+    QuitFrameWithoutAsking(frame);
+    return 0;
+}
+
+char* FormatFixedWidthNumber(char* out, size_t size, long value, int width, bool zeros)
+{
+    if (!out || size == 0)
+        return out;
+    std::snprintf(out, size, zeros ? "%0*ld" : "%*ld", width < 0 ? 0 : width, value);
+    return out;
+}
 
 HINSTANCE GetProgramInstance()
 {
@@ -153,15 +191,8 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
     }
     started = started && LoadWeaponAndThinkTables() && LoadMapGraphics();
     if (!started) {
-        if (HWND frame = GetMainWindow()) {
-            // A start-up step failed after the frame was made: end it
-            // without writing the settings the failed start never used.
-            SendMessageA(frame, UM_QUIT_WITHOUT_ASKING, 0, 0);
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                if (msg.message != WM_QUIT)
-                    DispatchMessageA(&msg);
-        }
+        // A start-up step failed after the frame may have been made.
+        QuitFrameWithoutAsking(GetMainWindow());
         FreeStartup();
         CloseHandle(gMutex);
         gMutex = nullptr;
@@ -169,16 +200,7 @@ int StartProgram(HINSTANCE instance, const char* commandLine, const char* progra
     }
     CreateLibContext(instance, GetMainWindow());
     gAppObject = new LibAppObject();
-    if (!StartNetPlay(GetMainWindow())) {
-        // A lobby start that failed: nothing of a game exists yet.
-        ShowProgramMessageBox(nullptr, kLobbyStartFailed, kProgramCaption, MB_OK | MB_SYSTEMMODAL);
-        if (HWND frame = GetMainWindow()) {
-            SendMessageA(frame, UM_QUIT_WITHOUT_ASKING, 0, 0);
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                if (msg.message != WM_QUIT)
-                    DispatchMessageA(&msg);
-        }
+    if (!RunLobbyStart(GetMainWindow())) {
         EndProgram();
         return 0;
     }

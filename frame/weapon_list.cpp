@@ -1,8 +1,8 @@
 // The weapon list window.
 #include "frame/weapon_list.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "dialogs/weapon_details.h"
 #include "display/dib_utils_win.h"
@@ -36,6 +36,11 @@ const int kRowWidth = 10;
 const COLORREF kSelectedRow = RGB(150, 224, 255);
 const uint8_t kCrossRiver = 0x80;
 const int kNeutralIconNation = 5;
+const int kOutOfMemory = 121;
+// The window's failure tag when its row block cannot be had, spelled so.
+const char kRowBlockTag[] = "wpeaponInfo";
+
+WeaponRowsAllocator gRowsAllocator = nullptr;
 
 // What one list keeps, the window's or its dialog twin's: each window holds
 // its own in its GWLP_USERDATA, made when the window is created and freed on
@@ -45,7 +50,10 @@ struct WeaponListState {
     HWND list = nullptr;
     HWND heads[kWeaponListColumns] = {};
     WeaponSortState sort;
-    std::vector<WeaponListRow> rows;
+    // The row block (kWeaponListMaxRows rows, freed with the state) and the
+    // rows listed in it.
+    WeaponListRow* rows = nullptr;
+    int rowCount = 0;
 };
 
 // The state of a list window or dialog; null before it is made (messages
@@ -64,8 +72,17 @@ WeaponListState* AttachState(HWND window)
     return state;
 }
 
+// The row block of a list, null when it cannot be had.
+WeaponListRow* AllocRowBlock()
+{
+    const size_t bytes = sizeof(WeaponListRow) * kWeaponListMaxRows;
+    return static_cast<WeaponListRow*>(gRowsAllocator ? gRowsAllocator(bytes) : std::malloc(bytes));
+}
+
 void FreeState(HWND window)
 {
+    if (WeaponListState* s = StateOf(window))
+        std::free(s->rows);
     delete StateOf(window);
     SetWindowLongPtrA(window, GWLP_USERDATA, 0);
 }
@@ -109,7 +126,8 @@ void RebuildRows(WeaponListState& s)
     FreeRowData(list);
     char type[kWeaponTypeNameBuffer];
     char text[160];
-    for (const WeaponListRow& row : s.rows) {
+    for (int i = 0; i < s.rowCount; ++i) {
+        const WeaponListRow& row = s.rows[i];
         const Weapon& weapon = GetWeaponTable()[row.weapon];
         GetWeaponTypeName(weapon.weaponType, type, sizeof type);
         FormatWeaponRow(text, sizeof text, row.rowIndex + 1, row.weapon, type);
@@ -122,15 +140,12 @@ void RebuildRows(WeaponListState& s)
 
 void FillWeaponList(WeaponListState& s)
 {
-    s.rows.assign(kWeaponListMaxRows, WeaponListRow{});
-    const int count =
-        GetWeaponTable() ? CollectWeaponListRows(s.rows.data(), kWeaponListMaxRows) : 0;
-    s.rows.resize(static_cast<size_t>(count));
+    s.rowCount = s.rows && GetWeaponTable() ? CollectWeaponListRows(s.rows, kWeaponListMaxRows) : 0;
 }
 
 void SortAndRebuild(WeaponListState& s)
 {
-    SortWeaponRows(s.rows.data(), static_cast<int>(s.rows.size()), s.sort, CompareNamesByLocale);
+    SortWeaponRows(s.rows, s.rowCount, s.sort, CompareNamesByLocale);
     RebuildRows(s);
     for (HWND head : s.heads)
         if (head)
@@ -168,6 +183,12 @@ void LayOutList(HWND window, WeaponListState& s)
 LRESULT OnCreate(HWND window)
 {
     WeaponListState& s = *AttachState(window);
+    s.rows = AllocRowBlock();
+    if (!s.rows) {
+        // A window that cannot hold its rows is not made at all.
+        ErrorMessageBox(kRowBlockTag, kOutOfMemory);
+        return -1;
+    }
     SetChildWindowHandle(kChildWeapons, window);
     LayOutList(window, s);
     FillWeaponList(s);
@@ -218,7 +239,7 @@ void RowField(const char* text, int f, char* out, size_t size)
 
 void DrawRow(const WeaponListState& s, const DRAWITEMSTRUCT* item)
 {
-    if (item->itemID == static_cast<UINT>(-1) || item->itemID >= s.rows.size())
+    if (item->itemID == static_cast<UINT>(-1) || item->itemID >= static_cast<UINT>(s.rowCount))
         return;
     HDC dc = item->hDC;
     const RECT& r = item->rcItem;
@@ -298,8 +319,8 @@ bool OnListCommand(WeaponListState& s, HWND owner, int id, int code)
     }
     if (id == IDC_WEAPON_LIST_BOX && code == LBN_DBLCLK) {
         const int row = static_cast<int>(SendMessageA(s.list, LB_GETCURSEL, 0, 0));
-        if (row >= 0 && row < static_cast<int>(s.rows.size()))
-            OpenWeaponDetailsInfo(owner, s.rows[static_cast<size_t>(row)].weapon);
+        if (row >= 0 && row < s.rowCount)
+            OpenWeaponDetailsInfo(owner, s.rows[row].weapon);
         return true;
     }
     return false;
@@ -388,6 +409,7 @@ void LayOutWeaponDialog(HWND dialog, WeaponListState& s)
 INT_PTR OnWeaponDialogInit(HWND dialog)
 {
     WeaponListState& s = *AttachState(dialog);
+    s.rows = AllocRowBlock();
     s.list = GetDlgItem(dialog, IDC_WEAPON_LIST_BOX);
     LayOutWeaponDialog(dialog, s);
     FillWeaponList(s);
@@ -470,9 +492,14 @@ HWND CreateWeaponInfoWindow()
 unsigned GetWeaponListRowWeapon(HWND window, int row)
 {
     const WeaponListState* s = StateOf(window);
-    if (!s || row < 0 || row >= static_cast<int>(s->rows.size()))
+    if (!s || row < 0 || row >= s->rowCount)
         return kNone8;
-    return s->rows[static_cast<size_t>(row)].weapon;
+    return s->rows[row].weapon;
+}
+
+void SetWeaponRowsAllocator(WeaponRowsAllocator allocator)
+{
+    gRowsAllocator = allocator;
 }
 
 int GetWeaponListColumnWidth(int column)

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "resources/resource_ids.h"
 
 enum : int {
@@ -20,7 +22,8 @@ enum : int {
 // 1 when the class is registered (icon 9006, arrow cursor, light grey).
 int RegisterWeaponInfoClass(HINSTANCE instance);
 // The window as an MDI child of the main frame's client; null (after the
-// error box) when it cannot be made.
+// error box) when it cannot be made. A window whose row block cannot be
+// allocated says so first (error 121, "wpeaponInfo") and destroys itself.
 HWND CreateWeaponInfoWindow();
 // The same in a given MDI client.
 HWND CreateWeaponInfoWindowIn(HWND mdiClient);
@@ -40,3 +43,8 @@ INT_PTR CALLBACK WeaponInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
 unsigned GetWeaponListRowWeapon(HWND window, int row);
 // Width of column 0-10 in pixels.
 int GetWeaponListColumnWidth(int column);
+
+// How a list's row block is allocated (malloc-compatible, released with
+// free), so that tests can make it fail; null restores malloc.
+using WeaponRowsAllocator = void* (*)(size_t bytes);
+void SetWeaponRowsAllocator(WeaponRowsAllocator allocator);

@@ -130,7 +130,6 @@ void Win32GameUi::RestoreMainTitle()
 void Win32GameUi::RunTurnStartWait()
 {
     HWND frame = GetMainWindow();
-    const EnvSettings& env = gEnvSettings;
     int played = 0;
     if (frame && !::IsAppActive()) {
         SetTimer(frame, kTitleFlashTimer, kTitleFlashMs, nullptr);
@@ -147,9 +146,7 @@ void Win32GameUi::RunTurnStartWait()
                 SetTurnStartWaiting(false);
                 break;
             }
-            if (env.chimeSw && played < env.chimeCnt)
-                PlayTurnChime(env.chimeSelect, env.chimeCnt, &played);
-            else
+            if (!PlayTurnChime(&played))
                 MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMs, QS_ALLINPUT);
         }
         SetTurnStartWaiting(false);
@@ -157,9 +154,9 @@ void Win32GameUi::RunTurnStartWait()
             KillTimer(frame, kTitleFlashTimer);
             FlashWindow(frame, FALSE);
         }
-    } else if (env.chimeSw) {
-        while (played < env.chimeCnt)
-            PlayTurnChime(env.chimeSelect, env.chimeCnt, &played);
+    } else {
+        while (PlayTurnChime(&played)) {
+        }
     }
 }
 

@@ -103,7 +103,3 @@ public:
 
 // The program's one port object.
 Win32GameUi* GetWin32GameUi();
-
-// The chime of the turn start: "chime<nn>.wav" of the chime folder, played
-// to its end; counted in *count while it is below limit.
-void PlayChime(int n, int limit, int* count);

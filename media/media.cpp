@@ -518,7 +518,16 @@ MusicStatus GetMusicStatus()
 
 // ---- sound effects ----
 
-void PlayTurnChime(int n, int limit, int* count)
+bool PlayTurnChime(int* count)
+{
+    const EnvSettings& env = Switches();
+    if (!env.chimeSw || *count >= env.chimeCnt)
+        return false;
+    PlayChime(env.chimeSelect, env.chimeCnt, count);
+    return true;
+}
+
+void PlayChime(int n, int limit, int* count)
 {
     if (*count >= limit)
         return;

@@ -137,10 +137,15 @@ enum : int {
 // The move sounds by a weapon's move sound byte (255: none).
 extern const char* const MoveSounds[kMoveSoundCount];
 
-// The turn-start chime n (0-9; another value is taken as 0) when count is
-// below limit; count goes up by one either way it plays. Waits. Not gated by
-// the sound-effect switch (the caller tests the chime switch).
-void PlayTurnChime(int n, int limit, int* count);
+// The chime n (0-9, "chime<nn>.wav" of the chime folder; another value is
+// taken as 0) when count is below limit; count goes up by one when it plays.
+// Waits. Not gated by the sound-effect switch (the caller tests the chime
+// switch).
+void PlayChime(int n, int limit, int* count);
+// One chime of the turn-start wait as the environment settings ask:
+// PlayChime of ChimeSelect while count is below ChimeCnt, nothing with ChimeSw
+// off. Whether a chime played.
+bool PlayTurnChime(int* count);
 // "fire%02d.wav" of the fire folder for n below 17. Waits.
 void PlayFireSound(int n);
 // "exp0.wav", "exp1.wav", "exp2.wav", "bomb.wav": async.

@@ -335,3 +335,8 @@ void ClearWarRecords()
 {
     std::memset(GetWarRecordTable(), 0, sizeof(WarRecord) * kNationCount * kWarRecordTurns);
 }
+
+int EconomyReturnOne()
+{
+    return 1;
+}

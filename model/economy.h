@@ -61,3 +61,5 @@ void RecordPartyTotals(unsigned nation);
 uint32_t SumProductionSpending(unsigned nation);
 uint16_t SumWarRecordDestroyed(unsigned nation);
 void ClearWarRecords();
+// Does nothing and returns 1; nothing calls it.
+int EconomyReturnOne();

@@ -316,6 +316,10 @@ ThinkProgram* GetThinkProgramTable()
 {
     return gThinkProgramTable;
 }
+int GetThinkProgramCount()
+{
+    return kThinkProgramCount;
+}
 ProductionType* GetProductionTable()
 {
     return gProductionTable;

@@ -83,6 +83,9 @@ Settings* GetSettings();
 Weapon* GetWeaponTable();
 const TerrainType* GetTerrainTypeTable();
 ThinkProgram* GetThinkProgramTable();
+// The number of think programs in the table, 3 (one per think level); nothing
+// calls it.
+int GetThinkProgramCount();
 ProductionType* GetProductionTable();
 uint8_t* GetWorkArea();
 GameModeBlock* GetGameModeBlock();

@@ -113,6 +113,19 @@ unsigned GetBuildingPartyList(unsigned building, ProductionOrder* orders)
     return record.productionMask;
 }
 
+void WriteOrdersToBuildingPlaces(unsigned building, ProductionOrder* orders)
+{
+    if (!IsBuildingIndex(building))
+        return;
+    Building& record = GetBuildingTable()[building];
+    const int places = PlacesOf(record);
+    for (int i = 0; i < places; ++i) {
+        record.parties[i] = orders[i].id;
+        if (orders[i].id != kNoParty)
+            orders[i].isNew = 0;
+    }
+}
+
 int PrepareProductionLists(int list, ProductionOrder* candidates, ProductionOrder* orders,
                            int nationIndex)
 {

@@ -39,6 +39,11 @@ int ListProducibleWeapons(int list, ProductionOrder* candidates, int nationIndex
 // The building's places (its capacity, at most 16) as an order list; returns
 // the building's production-list mask (0 for no building).
 unsigned GetBuildingPartyList(unsigned building, ProductionOrder* orders);
+// The reverse of GetBuildingPartyList: the order list written into the
+// building's places (its capacity), every used entry then marked as a party
+// already in the building (isNew 0). Nothing for no building. Nothing calls
+// it: produced and placed parties reach the places through their commands.
+void WriteOrdersToBuildingPlaces(unsigned building, ProductionOrder* orders);
 // Both lists for the cursor building; returns the candidate count.
 int PrepareProductionLists(int list, ProductionOrder* candidates, ProductionOrder* orders,
                            int nationIndex);

@@ -85,6 +85,10 @@ void SetDirectPlayLobbyCreator(DirectPlayLobbyCreator creator)
 {
     gDirectPlayLobbyCreator = creator;
 }
+DirectPlayLobbyCreator GetDirectPlayLobbyCreator()
+{
+    return gDirectPlayLobbyCreator;
+}
 
 NetResult CreateDirectPlay(DirectPlay** out)
 {

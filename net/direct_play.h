@@ -259,6 +259,8 @@ typedef NetResult (*DirectPlayCreator)(DirectPlay** out);
 typedef NetResult (*DirectPlayLobbyCreator)(DirectPlayLobby** out);
 void SetDirectPlayCreator(DirectPlayCreator creator);
 void SetDirectPlayLobbyCreator(DirectPlayLobbyCreator creator);
+// The lobby creator installed now (null: none).
+DirectPlayLobbyCreator GetDirectPlayLobbyCreator();
 NetResult CreateDirectPlay(DirectPlay** out);
 NetResult CreateDirectPlayLobby(DirectPlayLobby** out);
 

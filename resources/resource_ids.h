@@ -16,6 +16,11 @@
 #define IDR_ACCELERATORS      300
 #define IDR_MAIN_MENU         1000
 #define IDR_COMMANDER_CLASSES 7002
+// Three menus the resources carry and nothing loads: the test menu with the
+// guest set-up entry, the developer's commands, the map label switches.
+#define IDR_TEST_MENU         101
+#define IDR_DEVELOPER_MENU    5000
+#define IDR_LABEL_SWITCH_MENU 5001
 
 // ---- Icons ----
 #define IDI_MAIN           9000

@@ -108,3 +108,8 @@ uint16_t GetAreaPoint(unsigned nation)
         return 0xFFFF;
     return static_cast<uint16_t>(gAreaPoints[nation - 1][0] | (gAreaPoints[nation - 1][1] << 8));
 }
+
+int AreaAnalysisReturnOne()
+{
+    return 1;
+}

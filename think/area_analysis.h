@@ -42,3 +42,5 @@ int BuildAreaAnalysis();
 uint16_t ChooseTargetArea();
 // Area point of nation 1-5: x | y << 8, 0xFFFF none.
 uint16_t GetAreaPoint(unsigned nation);
+// Does nothing and returns 1; nothing calls it.
+int AreaAnalysisReturnOne();

@@ -20,6 +20,21 @@ uint8_t gThinkKindGrid[kHexCount];
 
 constexpr uint16_t kFarDistance = 10000;
 
+// The target each nation's last phase ended with.
+struct KeptTarget {
+    uint8_t nation = kNoTargetNation;
+    uint8_t x = kNone8, y = kNone8;
+    uint8_t reachable = 0;
+};
+KeptTarget gKeptTargets[kNationCount];
+
+void KeepTarget()
+{
+    const ThinkContext& c = gContext;
+    if (IsNationNumber(c.nation))
+        gKeptTargets[c.nation - 1] = {c.targetNation, c.targetX, c.targetY, c.targetReachable};
+}
+
 // True when a party of a nation not allied to the acting one stands within
 // the given distance of the capital (hidden parties count too).
 bool IsEnemyNearCapital(int radius)
@@ -175,12 +190,20 @@ void SetupThinkContext(ReachCell* reachGrid, uint8_t* /*workGrid*/)
     c.capitalY = own.capitalY;
     c.enemyNear8 = IsEnemyNearCapital(8) ? 1 : 0;
     c.enemyNear16 = IsEnemyNearCapital(16) ? 1 : 0;
-    // A target left over from another nation's phase could be the acting
-    // nation itself: each phase starts without one.
-    c.targetNation = kNoTargetNation;
-    c.targetX = c.targetY = kNone8;
-    c.targetReachable = 0;
+    // The acting nation's own target of its previous turn, which stays when
+    // no enemy nation is in play now.
+    const KeptTarget& kept = gKeptTargets[c.nation - 1];
+    c.targetNation = kept.nation;
+    c.targetX = kept.x;
+    c.targetY = kept.y;
+    c.targetReachable = kept.reachable;
     ChooseTargetNation();
+}
+
+void ForgetThinkTargets()
+{
+    for (KeptTarget& kept : gKeptTargets)
+        kept = KeptTarget{};
 }
 
 void ChooseTargetNation()
@@ -242,6 +265,7 @@ void ChooseTargetNation()
     c.targetX = chosen.capitalX;
     c.targetY = chosen.capitalY;
     c.targetReachable = FloodDistanceAt(chosen.capitalX, chosen.capitalY) != kUnreached ? 1 : 0;
+    KeepTarget();
 }
 
 int BeginThinkProgram()

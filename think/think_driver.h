@@ -16,7 +16,7 @@
 constexpr unsigned kTemplateWeaponId = 67;
 // Whole-map flood budget of the target and route searches.
 constexpr int kWholeMapMovePoints = 1000;
-// targetNation when no target has been chosen in this phase.
+// targetNation while the acting nation has had no target yet.
 constexpr uint8_t kNoTargetNation = 0;
 
 struct ThinkContext {
@@ -67,7 +67,14 @@ int StepThink();
 // order has closed the window already).
 int ThinkIdleStep();
 
+// The target nation: with no enemy nation in play the target stays as it
+// was. Each phase starts from the target the acting nation itself had when
+// its last phase ended (none until one was chosen in this run), so a nation
+// keeps its own target of the previous turn and never inherits another
+// nation's, which could be itself.
 void ChooseTargetNation();
+// Forgets every nation's kept target (a fresh run's state).
+void ForgetThinkTargets();
 
 // Queries over the context.
 Nation* GetThinkNationRecord();

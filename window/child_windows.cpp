@@ -594,6 +594,22 @@ void EnableToolButtons(int on)
         SetToolButtonsState(on);
 }
 
+void SetToolWindowTopmost(int on)
+{
+    HWND tool = gChild.gChildWindows[kChildTool];
+    if (!IsWindow(tool))
+        return;
+    SetWindowPos(tool, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+void ChildWindowsDoNothing() {}
+
+int ChildWindowsReturnOne()
+{
+    return 1;
+}
+
 void SetToolButtonsEnabler(ToolButtonsEnabler enabler)
 {
     gChild.toolButtonsEnabler = enabler;

@@ -82,6 +82,13 @@ void ReopenInfoWindows();
 bool IsToolWindowShown();
 void ShowToolWindow(int show);
 void EnableToolButtons(int on);
+// The tool window made topmost (on) or no longer topmost, when it is open;
+// nothing calls it.
+void SetToolWindowTopmost(int on);
+// Two helpers of the manager that nothing calls: one does nothing, the other
+// does nothing and returns 1.
+void ChildWindowsDoNothing();
+int ChildWindowsReturnOne();
 // How the tool window's buttons are switched on and off: the tool window
 // installs its own routine; without one, every child control of the tool
 // window is enabled or disabled.

@@ -315,9 +315,9 @@ void FormatSaveDescription(char* buffer, size_t size)
     FormatSaveDescriptionText(buffer, size, time, turn, nation, LoadDescriptionString);
 }
 
-void CopyCurrentFileName(int full, char* buffer, size_t size)
+void CopyCurrentFileName(int flag, char* buffer, size_t size)
 {
-    CopyTextBounded(buffer, size, GetCurrentFileName(full == 0));
+    CopyTextBounded(buffer, size, GetCurrentFileName(flag != 0));
 }
 
 int CheckSaveFiles(const char* path)

@@ -67,7 +67,9 @@ void GetListItemData(int* value, unsigned char flags[2], const ListItemData* ite
 
 // The saved game's description line of the current game at this moment.
 void FormatSaveDescription(char* buffer, size_t size);
-void CopyCurrentFileName(int full, char* buffer, size_t size);
+// GetCurrentFileName of the flag as it is, into the buffer: non-zero gives
+// the file's name and extension, 0 the whole path.
+void CopyCurrentFileName(int flag, char* buffer, size_t size);
 int CheckSaveFiles(const char* path);
 int WriteGameSave(const char* path);
 int WriteCampaignSave(const char* path);

@@ -9,6 +9,7 @@
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/nation_status.h"
+#include "model/state_hash.h"
 
 namespace {
 
@@ -368,6 +369,15 @@ TEST_F(EconomyTest, WarRecordWritersAndSums)
     ClearWarRecords();
     GetGameHeader()->turn = 100;
     EXPECT_EQ(SumProductionSpending(2), 0u);
+}
+
+TEST_F(EconomyTest, ReturnOneChangesNothing)
+{
+    GetNationTable()[0].funds = 1234;
+    const uint64_t state = HashGameState();
+    EXPECT_EQ(EconomyReturnOne(), 1);
+    EXPECT_EQ(HashGameState(), state);
+    EXPECT_EQ(+GetNationTable()[0].funds, 1234u);
 }
 
 } // namespace

@@ -89,6 +89,14 @@ TEST_F(GameDataTest, TablesSitAtTheirBlockOffsets)
     EXPECT_EQ(reinterpret_cast<uint8_t*>(GetThinkProgramTable() + 3) - weapons, 18175);
 }
 
+TEST_F(GameDataTest, ThinkProgramCountIsThreeAndEndsTheWeaponBlock)
+{
+    EXPECT_EQ(GetThinkProgramCount(), 3);
+    auto weapons = reinterpret_cast<uint8_t*>(GetWeaponTable());
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(GetThinkProgramTable() + GetThinkProgramCount()) - weapons,
+              18175);
+}
+
 TEST_F(GameDataTest, LockAccessorsReturnTheGetterAddresses)
 {
     EXPECT_EQ(LockGameHeader(), GetGameHeader());

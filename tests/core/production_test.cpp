@@ -10,6 +10,7 @@
 #include "model/nation_status.h"
 #include "model/phases.h"
 #include "model/production.h"
+#include "model/state_hash.h"
 
 namespace {
 
@@ -153,6 +154,34 @@ TEST_F(ProductionTest, OrderListsAddAndRemove)
     EXPECT_EQ(orders[2].id, kTank);
     EXPECT_EQ(orders[3].id, 0xFF);
     EXPECT_EQ(orders[3].isNew, 0);
+}
+
+TEST_F(ProductionTest, OrderListWrittenBackIntoTheBuildingsPlaces)
+{
+    Building& b = GetBuildingTable()[9]; // four places
+    b.parties[0] = 41;
+    b.parties[4] = 77; // past the capacity: left alone
+    ProductionOrder orders[16];
+    GetBuildingPartyList(9, orders);
+    orders[0] = {45, 0};
+    orders[1] = {46, 1};
+    orders[2] = {0xFF, 0};
+    orders[3] = {47, 1};
+    orders[4] = {48, 1};
+    WriteOrdersToBuildingPlaces(9, orders);
+    const uint8_t places[5] = {45, 46, 0xFF, 47, 77};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(b.parties[i], places[i]) << i;
+    const uint8_t marks[5] = {0, 0, 0, 0, 1};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(orders[i].isNew, marks[i]) << i;
+    ProductionOrder again[16];
+    GetBuildingPartyList(9, again);
+    EXPECT_EQ(std::memcmp(again, orders, 4 * sizeof(ProductionOrder)), 0);
+
+    const uint64_t state = HashGameState();
+    WriteOrdersToBuildingPlaces(255, orders);
+    EXPECT_EQ(HashGameState(), state) << "no building: nothing written";
 }
 
 TEST_F(ProductionTest, NewPartiesAndTheirCost)

@@ -232,3 +232,22 @@ TEST(StatusChartRulesTest, NationValuesAndTurnNumber)
     EXPECT_EQ(turn, 42);
     FreeGameData();
 }
+
+TEST(StatusChartRulesTest, NationNameOfAnIndex)
+{
+    ASSERT_EQ(AllocGameData(), 1);
+    ClearGameTables();
+    std::memcpy(GetNationTable()[1].name, "ABCDEFGHIJKLMNOP", 16);  // all 16 bytes used
+    std::memcpy(GetNationTable()[3].name, "\x82\x78\x82\x64\0", 5); // "ＹＥ"
+    const struct {
+        int nation;
+        const char* name;
+    } cases[] = {{1, "ABCDEFGHIJKLMNOP"}, {3, "\x82\x78\x82\x64"}, {-1, ""}, {4, ""}};
+    for (const auto& c : cases) {
+        char buffer[17];
+        std::memset(buffer, 'x', sizeof buffer);
+        GetNationName(c.nation, buffer);
+        EXPECT_STREQ(buffer, c.name) << c.nation;
+    }
+    FreeGameData();
+}

@@ -350,17 +350,42 @@ TEST_F(ChooseTargetTest, TheLimitIsTwelveToFifteenFromTheDraw)
     EXPECT_GT(sawFour, 0);
 }
 
-TEST_F(ChooseTargetTest, NoCandidateKeepsTheTargetWithinAPhaseButNotAcrossPhases)
+// With no enemy nation in play, the target of the nation's previous turn
+// stays: within a phase and into its next one. Another nation's phase in
+// between neither gives it that nation's target nor takes its own.
+TEST_F(ChooseTargetTest, NoCandidateKeepsTheTargetOfThePreviousTurn)
 {
-    GetNationTable()[0].allianceMask = 0x0F; // allied with everybody
+    GetNationTable()[0].capitalX = 20;
+    GetNationTable()[0].capitalY = 20;
+    GetNationTable()[1].capitalX = 26; // nation 2, within any drawn limit
+    GetNationTable()[1].capitalY = 20;
     FillContext();
-    EXPECT_EQ(GetThinkContext()->targetNation, kNoTargetNation);
-    GetThinkContext()->targetNation = 3;
+    ASSERT_EQ(GetThinkContext()->targetNation, 2);
+
+    // Nation 1 makes peace with everybody.
+    GetNationTable()[0].allianceMask = 0x0F;
+    FillContext();
+    EXPECT_EQ(GetThinkContext()->targetNation, 2) << "the next turn keeps it";
+    EXPECT_EQ(GetThinkContext()->targetX, 26);
+    EXPECT_EQ(GetThinkContext()->targetY, 20);
+    EXPECT_EQ(GetThinkContext()->targetReachable, 1);
     ChooseTargetNation();
-    EXPECT_EQ(GetThinkContext()->targetNation, 3);
-    // A new phase starts without a target.
+    EXPECT_EQ(GetThinkContext()->targetNation, 2) << "and so does a choice within the phase";
+
+    // Nation 2 acts and aims at nation 1; nation 1's next turn keeps its own.
+    GetGameHeader()->currentNation = 2;
+    FillContext();
+    ASSERT_EQ(GetThinkContext()->targetNation, 1);
+    GetGameHeader()->currentNation = 1;
+    FillContext();
+    EXPECT_EQ(GetThinkContext()->targetNation, 2);
+
+    // A nation that never had a target has none.
+    GetNationTable()[2].allianceMask = 0x0F;
+    GetGameHeader()->currentNation = 3;
     FillContext();
     EXPECT_EQ(GetThinkContext()->targetNation, kNoTargetNation);
+    EXPECT_EQ(GetThinkContext()->targetX, 255);
 }
 
 TEST_F(ThinkDriverTest, PartyMoveRangeIsTheSmallerOfFuelAndMove)

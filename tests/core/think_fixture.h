@@ -61,6 +61,7 @@ protected:
             return;
         GetGameModeBlock()->localGame = 1;
         SeedGameRandom(1);
+        ForgetThinkTargets();
         GameHeader* h = GetGameHeader();
         h->turn = 1;
         h->currentNation = 1;

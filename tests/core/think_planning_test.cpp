@@ -4,9 +4,12 @@
 #include "think_fixture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "model/economy.h"
 #include "model/nation_status.h"
+#include "model/state_hash.h"
 #include "think/area_analysis.h"
 #include "think/turn_planning.h"
 
@@ -551,6 +554,19 @@ TEST_F(AreaAnalysisTest, CountsByArea)
     EXPECT_EQ(total, 1);
     for (unsigned n = 1; n <= 5; ++n)
         EXPECT_EQ(GetAreaPoint(n), 0xFFFF);
+}
+
+TEST_F(AreaAnalysisTest, ReturnOneLeavesTheAnalysisAlone)
+{
+    ASSERT_EQ(AllocAreaAnalysis(), 1);
+    PlaceParty(40, kTank, 47, 47, 7);
+    BuildAreaAnalysis();
+    std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(GetAreaRecords()),
+                                reinterpret_cast<const uint8_t*>(GetAreaRecords() + kAreaCount));
+    const uint64_t state = HashGameState();
+    EXPECT_EQ(AreaAnalysisReturnOne(), 1);
+    EXPECT_EQ(std::memcmp(before.data(), GetAreaRecords(), before.size()), 0);
+    EXPECT_EQ(HashGameState(), state);
 }
 
 TEST_F(AreaAnalysisTest, TargetAreaTable)

@@ -385,4 +385,50 @@ TEST_F(BattleDialogsTest, NothingIsShownWhenTheProgramIsNotInFront)
     DestroyWindow(other);
 }
 
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+// The English form's static controls take the prediction: machines, names,
+// weapons and the expected attack and defence of each side.
+TEST_F(BattleDialogsTest, TemplateWithStaticsShowsThePredictionInItsControls)
+{
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), "TEMPBATTLEDIALOGBOX", frame_,
+                                     PlainDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    BattleRecord record = Record(0, 0, defender_);
+    record.attackerResult.expectedAttack = 48;
+    record.defenderResult.expectedAttack = 7;
+    FillTempBattleControls(dialog, &record);
+    auto text = [dialog](int id) {
+        char buffer[64] = {};
+        GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    const std::string weapon(GetWeaponTable()[66].name,
+                             strnlen(GetWeaponTable()[66].name, sizeof GetWeaponTable()[66].name));
+    EXPECT_EQ(text(IDC_TEMP_BATTLE_ATTACKER_MACHINES), "10");
+    EXPECT_EQ(text(IDC_TEMP_BATTLE_DEFENDER_MACHINES), "3");
+    EXPECT_EQ(text(IDC_TEMP_BATTLE_ATTACKER_PARTY), "Lancer One");
+    EXPECT_EQ(text(IDC_TEMP_BATTLE_DEFENDER_PARTY), "Harbour Guard 16");
+    EXPECT_EQ(text(IDC_TEMP_BATTLE_ATTACKER_WEAPON), weapon);
+    EXPECT_EQ(text(IDC_TEMP_BATTLE_DEFENDER_WEAPON), weapon);
+    const BattleSideReport sides[2] = {
+        MakeBattleSideReport(kBattlePrediction, true, record.attackerResult, record.defenderResult,
+                             10, 1),
+        MakeBattleSideReport(kBattlePrediction, true, record.defenderResult, record.attackerResult,
+                             3, 1)};
+    EXPECT_EQ(text(IDC_TEMP_BATTLE_ATTACKER_ATTACK), sides[0].attack);
+    EXPECT_EQ(text(IDC_TEMP_BATTLE_ATTACKER_DEFENCE), sides[0].defence);
+    EXPECT_EQ(text(IDC_TEMP_BATTLE_DEFENDER_ATTACK), sides[1].attack);
+    EXPECT_EQ(text(IDC_TEMP_BATTLE_DEFENDER_DEFENCE), sides[1].defence);
+    EXPECT_EQ(std::atoi(sides[0].attack), 48);
+    EXPECT_EQ(std::atoi(sides[1].defence), 16);
+    // Without a record the controls keep what they show.
+    FillTempBattleControls(dialog, nullptr);
+    EXPECT_EQ(text(IDC_TEMP_BATTLE_ATTACKER_PARTY), "Lancer One");
+    DestroyWindow(dialog);
+}
+
 } // namespace

@@ -340,6 +340,39 @@ TEST_F(ChildWindowsTest, ToggleOfTheToolWindowOnlyHidesAndShowsIt)
     EXPECT_EQ(GetChildWindowState(kChildTool), kChildOpen);
 }
 
+TEST_F(ChildWindowsTest, ToolWindowMadeTopmostAndBack)
+{
+    SetToolWindowTopmost(1); // no tool window yet: nothing
+    ASSERT_EQ(OpenChildWindow(kChildTool), 1);
+    HWND tool = GetChildWindow(kChildTool);
+    auto topmost = [tool] { return (GetWindowLongA(tool, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    ASSERT_FALSE(topmost());
+    SetToolWindowTopmost(1);
+    EXPECT_TRUE(topmost());
+    // Another program's window over the frame: Wine keeps a pop-up that is
+    // made not topmost above its owner when that owner lies right below it.
+    HWND other = CreateWindowExA(0, kPopupClass, "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SetToolWindowTopmost(0);
+    EXPECT_FALSE(topmost());
+    EXPECT_EQ(GetChildWindow(kChildTool), tool);
+    DestroyWindow(other);
+}
+
+TEST_F(ChildWindowsTest, HelpersThatDoNothing)
+{
+    OpenAll();
+    std::vector<HWND> before;
+    for (int i = 0; i < kChildWindowCount; ++i)
+        before.push_back(GetChildWindow(i));
+    gReceived.clear();
+    ChildWindowsDoNothing();
+    EXPECT_EQ(ChildWindowsReturnOne(), 1);
+    for (int i = 0; i < kChildWindowCount; ++i)
+        EXPECT_EQ(GetChildWindow(i), before[static_cast<size_t>(i)]) << i;
+    EXPECT_TRUE(gReceived.empty());
+}
+
 TEST_F(ChildWindowsTest, ToggleClosesAndOpensAndRemembers)
 {
     for (int index : {kChildHqMap, kChildUnitList, kChildSelectedUnit, kChildLabels, kChildChat}) {

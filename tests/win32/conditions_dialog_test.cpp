@@ -877,6 +877,67 @@ TEST_F(ConditionsDialogTest, NetworkFormTakesTurnsAndChats)
     EXPECT_EQ(gCalls, left);
 }
 
+// The single groups of controls of either form switch off and on again, and
+// a control takes its text from a string of the program (none for 0).
+struct ControlGroup {
+    ConditionsControlGroup group;
+    int first, last; // the group's control ids, inclusive
+};
+void ExpectGroupsSwitch(HWND d, const std::vector<ControlGroup>& groups)
+{
+    for (const ControlGroup& g : groups) {
+        SCOPED_TRACE(g.group);
+        for (int on : {0, 1}) {
+            EnableConditionsControlGroup(d, g.group, on);
+            for (int id = g.first; id <= g.last; ++id) {
+                ASSERT_TRUE(GetDlgItem(d, id)) << id;
+                EXPECT_EQ(On(d, id), on != 0) << id;
+            }
+        }
+    }
+}
+
+TEST_F(ConditionsDialogTest, ControlGroupsSwitchAndTakeTheirTexts)
+{
+    PrepareNewGame(kContinent);
+    Run(0, [](HWND d) {
+        ExpectGroupsSwitch(d, {{kGroupPreviewModes, IDC_PREVIEW_IMAGE, IDC_PREVIEW_COUNTS},
+                               {kGroupFogOfWar, IDC_FOG_OF_WAR, IDC_FOG_OF_WAR},
+                               {kGroupVictoryLabels, IDC_VICTORY_LABELS, IDC_LABELS_ON_BUILDINGS},
+                               {kGroupTurnLimit, IDC_TURN_LIMIT, IDC_TURN_LIMIT},
+                               {kGroupPartyLimit, IDC_PARTY_LIMIT, IDC_PARTY_LIMIT},
+                               {kGroupCancel, kIdLocalCancel, kIdLocalCancel},
+                               {kGroupStart, kIdLocalStart, kIdLocalStart}});
+        SetConditionsControlText(d, IDC_TURN_LIMIT, IDS_NEW_GAME_NAME);
+        EXPECT_EQ(Text(d, IDC_TURN_LIMIT), "新規ゲーム");
+        SetConditionsControlText(d, IDC_TURN_LIMIT, 0);
+        EXPECT_EQ(Text(d, IDC_TURN_LIMIT), "");
+    });
+    EXPECT_EQ(gTemplate, "#121");
+
+    // The network form's own: its start and cancel, status line and chat.
+    GetGameModeBlock()->localGame = 0;
+    Nation* n = GetNationTable();
+    n[0].controller = kControllerNetwork + 0;
+    n[1].controller = kControllerNetwork + 1;
+    gNetPlayHooks.GetOwnPlayerIndex = [] { return gOwnSlot; };
+    gNetPlayHooks.IsSessionHost = [] { return gHost; };
+    FrameLink link{};
+    link.setNetDialogWindow = [](HWND d) { gNetWindow = d; };
+    SetFrameLink(link);
+    gAction = [](HWND d) {
+        ExpectGroupsSwitch(d, {{kGroupCancel, IDC_NET_CANCEL, IDC_NET_CANCEL},
+                               {kGroupStart, IDC_NET_START, IDC_NET_START},
+                               {kGroupStatusLine, IDC_NET_STATUS, IDC_NET_STATUS},
+                               {kGroupChat, IDC_CHAT_LIST, IDC_CHAT_SEND}});
+        SetConditionsControlText(d, IDC_NET_STATUS, IDS_NEW_GAME_NAME);
+        EXPECT_EQ(Text(d, IDC_NET_STATUS), "新規ゲーム");
+        Press(d, IDC_NET_CANCEL);
+    };
+    EXPECT_EQ(RunNetworkConditionsDialog(nullptr, 0), 0);
+    EXPECT_EQ(gTemplate, "#106");
+}
+
 TEST_F(ConditionsDialogTest, ChargeSiteDialogEndsWithZeroOnEveryButton)
 {
     ui_.forwardChargeSite = true;

@@ -538,6 +538,43 @@ TEST_F(FileDialogsTest, MapSavingIsOffWithoutTheEditor)
     EXPECT_EQ(Lower(GetSelectedFilePath()), Lower(files_.Path() + "note.txt"));
 }
 
+// The map editor's second save entry always runs the save dialog, with the
+// preview pane and the map filter of its kind, and writes nothing itself.
+TEST_F(FileDialogsTest, TempMapSaveAlwaysAsksForAName)
+{
+    struct Case {
+        int temporary;
+        const char* filter;
+    };
+    const Case cases[] = {{0, "マップファイル(*.qem)"}, {1, "マップファイル(*.tmp)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.temporary);
+        const std::string kept = files_.Path() + "fixture_roads.qem";
+        const std::vector<uint8_t> before = ReadAll(kept);
+        SetSelectedFilePath(kept.c_str());
+        std::string filter;
+        bool pane = false;
+        gSteps = {[&](HWND dialog) {
+            filter = ComboText(GetDlgItem(dialog, cmb1), 0);
+            pane = FindPane(dialog) != nullptr;
+            TypeName(dialog, "chosen.qem");
+            PostOk(dialog);
+        }};
+        EXPECT_EQ(SelectTempMapFileToSave(nullptr, c.temporary), 1);
+        EXPECT_EQ(filter, c.filter);
+        EXPECT_TRUE(pane);
+        EXPECT_EQ(Lower(GetSelectedFilePath()), Lower(files_.Path() + "chosen.qem"));
+        EXPECT_TRUE(ReadAll(kept) == before);
+        EXPECT_EQ(GetFileAttributesA((files_.Path() + "chosen.qem").c_str()),
+                  INVALID_FILE_ATTRIBUTES)
+            << "the name is chosen, nothing written";
+        // Cancelled, it answers 0 and keeps the store.
+        gSteps = {[](HWND dialog) { PostCancel(dialog); }};
+        EXPECT_EQ(SelectTempMapFileToSave(nullptr, c.temporary), 0);
+        EXPECT_EQ(Lower(GetSelectedFilePath()), Lower(files_.Path() + "chosen.qem"));
+    }
+}
+
 TEST_F(FileDialogsTest, DifficultyNamesAreSixBytesAtMost)
 {
     char name[8];

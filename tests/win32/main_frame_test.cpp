@@ -168,6 +168,55 @@ TEST(ProgramResourcesTest, EnglishMenuHasItsItemsAndTexts)
     DestroyMenu(menu);
 }
 
+// The three menus the resources carry besides the main menu; nothing loads
+// them, and each holds commands the frame handles.
+TEST(ProgramResourcesTest, CarriedMenusHoldTheirCommands)
+{
+    struct Case {
+        int id;
+        const char* popup;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {101, "テスト", {"40001"}},
+        {5000, "開発", {"40013", "40012"}},
+        {5001, "ラベル表示", {"40014", "40015", "40016"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(c.id));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(GetMenuItemCount(menu), 1);
+        EXPECT_EQ(ItemText(menu, 0, MF_BYPOSITION), c.popup);
+        EXPECT_EQ(ItemIds(GetSubMenu(menu, 0)), c.items);
+        DestroyMenu(menu);
+    }
+    HMENU test = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(101));
+    EXPECT_EQ(ItemText(test, 40001, MF_BYCOMMAND), "テストメニュー１");
+    DestroyMenu(test);
+}
+
+TEST(FileKindOfPathTest, ExtensionNamesTheKind)
+{
+    struct Case {
+        const char* path;
+        int kind;
+    };
+    const Case cases[] = {
+        {"C:\\maps\\continent.qem", 2002},
+        {"C:\\save\\game.qeg", 2003},
+        {"GAME.QEG", 2003},
+        {"map002.ktm", 0},
+        {"C:\\a.qem\\readme", 0}, // a dot of a folder's name
+        {"C:\\maps\\qem", 0},
+        {"C:\\save.old\\game.qeg", 2003},
+        {"", 0},
+        {nullptr, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetFileKindOfPath(c.path), c.kind) << (c.path ? c.path : "(null)");
+}
+
 TEST(ProgramResourcesTest, StringsByLanguage)
 {
     EXPECT_EQ(StringOfLanguage(22006, kJapanese), L"オープンするファイルが断定できません。");

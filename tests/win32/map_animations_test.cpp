@@ -27,6 +27,7 @@
 #include "model/builtin_tables.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
+#include "model/nation_status.h"
 #include "model/phases.h"
 #include "model/settings.h"
 #include "tests/win32/program_test_support.h"
@@ -573,6 +574,63 @@ TEST_F(MapAnimationsTest, StrayShotMarksTheHexInView)
     ScrollMapToHex(44, 44);
     EXPECT_TRUE(IsHexInView(44, 44));
     EXPECT_EQ(gRec.waits, (std::vector<uint32_t>{100}));
+}
+
+// A party's sprite shown on a hex in view for 100 ms, then the hex put back
+// (last 0) or the whole view redrawn (last 1); nothing off the view, for a
+// slot without a party, or under the fog of a nation not played here.
+TEST_F(MapAnimationsTest, MovingWeaponShowsItsSpriteOnTheHexForATenthOfASecond)
+{
+    // A party of nation 2 somewhere off the view; the next slot stays empty.
+    const unsigned party = kPartiesPerNation;
+    const unsigned empty = party + 1;
+    Party& p = GetPartyTable()[party];
+    ClearParty(&p);
+    p.weapon = 66;
+    p.machines = 10;
+    ClearParty(&GetPartyTable()[empty]);
+    GameHeader* header = GetGameHeader();
+    Nation& acting = GetNationTable()[header->currentNation - 1];
+    const uint8_t controller = acting.controller;
+    ASSERT_TRUE(IsNationPlayedHere(header->currentNation));
+    struct Case {
+        const char* name;
+        int last;
+        bool inView;
+        bool live;
+        bool fogOfAnotherMachine;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"in view, put back", 0, true, true, false, true},
+        {"in view, view redrawn", 1, true, true, false, true},
+        {"out of view", 0, false, true, false, false},
+        {"no party", 0, true, false, false, false},
+        {"fog of a nation played elsewhere", 0, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gRec = Recorder();
+        int x, y;
+        InnerHex(3, 3, &x, &y);
+        if (!c.inView)
+            x = gViewOrigin[0] > 0 ? 0 : kMapSize - 1;
+        ASSERT_EQ(IsHexInView(x, y), c.inView);
+        header->fogOfWar = c.fogOfAnotherMachine ? 1 : 0;
+        acting.controller = c.fogOfAnotherMachine ? uint8_t{kControllerComputer} : controller;
+        const Shot before = c.inView ? ShootHex(x, y, 32) : Shot{};
+        gRec.hexes = {{x, y}};
+        EXPECT_EQ(GoMoveWeapon(c.last, c.live ? party : empty, x, y), 1);
+        acting.controller = controller;
+        header->fogOfWar = 0;
+        if (!c.shows) {
+            EXPECT_TRUE(gRec.waits.empty());
+            continue;
+        }
+        ASSERT_EQ(gRec.waits, (std::vector<uint32_t>{100}));
+        EXPECT_FALSE(SameMiddle(gRec.shots[0][0], before, 32)) << "the sprite during the pause";
+        EXPECT_TRUE(ShootHex(x, y, 32) == before) << "and gone after it";
+    }
 }
 
 } // namespace

@@ -340,12 +340,43 @@ TEST_F(MediaTest, ChimesCountUpToTheLimitWhateverTheEffectSwitch)
         SCOPED_TRACE(c.n);
         ClearMediaCues();
         int count = 0;
-        PlayTurnChime(c.n, 2, &count);
-        PlayTurnChime(c.n, 2, &count);
-        PlayTurnChime(c.n, 2, &count);
+        PlayChime(c.n, 2, &count);
+        PlayChime(c.n, 2, &count);
+        PlayChime(c.n, 2, &count);
         EXPECT_EQ(count, 2);
         const std::string cue = Sound(chime_, c.file, "sync nodefault");
         EXPECT_EQ(GetMediaCues(), (Cues{cue, cue}));
+    }
+}
+
+// The turn start's chimes: PlayChime of the chosen chime up to the count the
+// settings give, and none with the chime switch off.
+TEST_F(MediaTest, TurnChimesFollowTheChimeSettings)
+{
+    port_.active = false;
+    struct Case {
+        uint8_t sw, count, select;
+        int played;
+        const char* file;
+    };
+    const Case cases[] = {{1, 3, 7, 3, "chime07.wav"},
+                          {1, 1, 12, 1, "chime00.wav"},
+                          {0, 3, 7, 0, ""},
+                          {1, 0, 2, 0, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.played);
+        gEnvSettings.chimeSw = c.sw;
+        gEnvSettings.chimeCnt = c.count;
+        gEnvSettings.chimeSelect = c.select;
+        ClearMediaCues();
+        int played = 0;
+        int calls = 0;
+        while (PlayTurnChime(&played) && calls < 10)
+            ++calls;
+        EXPECT_EQ(played, c.played);
+        EXPECT_EQ(calls, c.played);
+        const Cues expected(static_cast<size_t>(c.played), Sound(chime_, c.file, "sync nodefault"));
+        EXPECT_EQ(GetMediaCues(), expected);
     }
 }
 
@@ -643,7 +674,7 @@ TEST_F(RealMediaTest, EffectsReturnWithOrWithoutADevice)
     PlayButtonSound();
     PlayResultSound(1);
     int chimes = 0;
-    PlayTurnChime(3, 1, &chimes);
+    PlayChime(3, 1, &chimes);
     PlayFireSound(2);
     PlayExplosionSound();
     PlayBombSound();

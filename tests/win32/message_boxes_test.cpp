@@ -588,16 +588,28 @@ TEST_F(SaveHelpersTest, CampaignSaveOverAnExistingRecordAsksFirst)
     EXPECT_EQ(ReadFile(base + ".zrf").size(), static_cast<size_t>(kGameFileBytes));
 }
 
-TEST_F(SaveHelpersTest, CurrentFileNameWholeOrNameOnly)
+// The flag goes to GetCurrentFileName as it is: set, the name and extension;
+// clear, the whole path.
+TEST_F(SaveHelpersTest, CurrentFileNameTakesTheFlagAsItIs)
 {
     SetCurrentFileName("C:\\maps\\save\\game.qeg");
-    char buffer[64];
-    CopyCurrentFileName(1, buffer, sizeof buffer);
-    EXPECT_STREQ(buffer, "C:\\maps\\save\\game.qeg");
-    CopyCurrentFileName(0, buffer, sizeof buffer);
-    EXPECT_STREQ(buffer, "game.qeg");
-    CopyCurrentFileName(1, buffer, 8);
-    EXPECT_STREQ(buffer, "C:\\maps");
+    struct Case {
+        int flag;
+        size_t size;
+        const char* copied;
+    };
+    const Case cases[] = {{1, 64, "game.qeg"},
+                          {7, 64, "game.qeg"},
+                          {0, 64, "C:\\maps\\save\\game.qeg"},
+                          {0, 8, "C:\\maps"},
+                          {1, 5, "game"}};
+    for (const Case& c : cases) {
+        char buffer[64];
+        CopyCurrentFileName(c.flag, buffer, c.size);
+        EXPECT_STREQ(buffer, c.copied) << c.flag << " " << c.size;
+        EXPECT_STREQ(buffer,
+                     std::string(GetCurrentFileName(c.flag != 0)).substr(0, c.size - 1).c_str());
+    }
 }
 
 } // namespace

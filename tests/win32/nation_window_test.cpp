@@ -170,6 +170,31 @@ TEST_F(NationWindowTest, TextsShowTheCurrentNation)
     }
 }
 
+TEST_F(NationWindowTest, TestPicturesLoadFiveTimesAndAreDeleted)
+{
+    HBITMAP pictures[kTestPictureCount] = {};
+    LoadTestPictures(pictures);
+    for (int i = 0; i < kTestPictureCount; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(pictures[i], nullptr);
+        BITMAP info = {};
+        ASSERT_EQ(GetObjectA(pictures[i], sizeof info, &info), static_cast<int>(sizeof info));
+        EXPECT_EQ(info.bmWidth, 64);
+        EXPECT_EQ(info.bmHeight, 32);
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(pictures[i], pictures[j]) << "a handle of its own each";
+    }
+    HBITMAP loaded[kTestPictureCount];
+    std::memcpy(loaded, pictures, sizeof loaded);
+    pictures[2] = nullptr; // a handle not set is passed over
+    DeleteObject(loaded[2]);
+    DeleteTestPictures(pictures);
+    for (int i = 0; i < kTestPictureCount; ++i) {
+        EXPECT_EQ(pictures[i], nullptr) << i;
+        EXPECT_EQ(GetObjectType(loaded[i]), 0u) << i << ": deleted";
+    }
+}
+
 TEST_F(NationWindowTest, ProductionKindsFollowTheMask)
 {
     const BuildingKindDefaults* defaults = GetBuildingKindDefaults();

@@ -258,6 +258,54 @@ TEST_F(PartyDialogsTest, DetailsValuesAndTheirColours)
     EXPECT_EQ(empty.Count(all, RGB(255, 255, 255)), kPartyDetailsWidth * kPartyDetailsHeight);
 }
 
+// The twin for a dialog's control draws what DrawValueGauge draws at (0, 0)
+// of the control: the gauge cell of the value's column and the row.
+TEST_F(PartyDialogsTest, GaugeDrawnIntoAControlAsIntoItsContext)
+{
+    HBITMAP gauge = LoadBitmapResource(kValueGaugeBitmap, nullptr);
+    ASSERT_TRUE(gauge);
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    HWND dialog = CreateWindowExA(WS_EX_TOPMOST, "Static", "", WS_POPUP | WS_VISIBLE, 40, 40, 200,
+                                  80, nullptr, nullptr, instance, nullptr);
+    ASSERT_TRUE(dialog);
+    HWND control = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 10, 10, 90, 20, dialog,
+                                   reinterpret_cast<HMENU>(600), instance, nullptr);
+    ASSERT_TRUE(control);
+    UpdateWindow(dialog);
+    struct Case {
+        unsigned value;
+        int row;
+    };
+    for (const Case& c : {Case{10, 0}, Case{70, 1}, Case{255, 0}}) {
+        SCOPED_TRACE(c.value);
+        DrawValueGaugeInControl(dialog, 600, c.value, c.row, gauge);
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP picture = CreateCompatibleBitmap(screen, 90, 20);
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ old = SelectObject(memory, picture);
+        DrawValueGauge(memory, 0, 0, c.value, c.row, gauge);
+        HDC dc = GetDC(control);
+        int differ = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 23; x < 23 + 16; ++x)
+                differ += (GetPixel(dc, x, y) & 0xFFFFFF) != (GetPixel(memory, x, y) & 0xFFFFFF);
+        EXPECT_EQ(differ, 0);
+        int inked = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 23; x < 23 + 16; ++x)
+                inked += (GetPixel(dc, x, y) & 0xFFFFFF) != (GetSysColor(COLOR_3DFACE) & 0xFFFFFF);
+        EXPECT_GT(inked, 0) << "the cell is drawn";
+        ReleaseDC(control, dc);
+        SelectObject(memory, old);
+        DeleteObject(picture);
+        DeleteDC(memory);
+    }
+    DrawValueGaugeInControl(dialog, 601, 10, 0, gauge); // no such control: nothing
+    DestroyWindow(dialog);
+    DeleteObject(gauge);
+}
+
 TEST_F(PartyDialogsTest, WeaponTexts)
 {
     char out[160];

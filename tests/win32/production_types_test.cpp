@@ -460,24 +460,31 @@ TEST_F(ProductionTypesTest, DetailsOpenTheSelectedWeapon)
     EXPECT_EQ(gDetailsShown, shown);
 }
 
-TEST_F(ProductionTypesTest, EscAsksAndOnlyOkLeavesWithoutSaving)
+// Esc asks whether to leave without saving: OK leaves and writes nothing;
+// Cancel does what the OK button does, so the edit is saved and the editor
+// closes with 1.
+TEST_F(ProductionTypesTest, EscAsksAndCancelSavesAndCloses)
 {
     struct Case {
         int answer;
-        bool closes;
+        INT_PTR result;
+        bool saves;
     };
-    const Case cases[] = {{IDOK, true}, {IDCANCEL, false}};
+    const Case cases[] = {{IDOK, 0, false}, {IDCANCEL, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
+        WriteFile(file_);
         gBoxTexts.clear();
         gBoxAnswer = c.answer;
         static bool closed;
+        static unsigned added;
         closed = false;
         const INT_PTR result = RunEditor([](HWND dialog) {
             // Shown now, so that ending the dialog shows as hiding it.
             ShowWindow(dialog, SW_SHOW);
             Choose(dialog, IDC_EDITOR_USER_TYPE, 1);
             ClickRow(dialog, IDC_EDITOR_CANDIDATES, 0);
+            added = RowWeapon(dialog, IDC_EDITOR_CANDIDATES, 0);
             Press(dialog, IDC_EDITOR_ADD);
             SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
             MSG msg;
@@ -485,11 +492,17 @@ TEST_F(ProductionTypesTest, EscAsksAndOnlyOkLeavesWithoutSaving)
                 DispatchMessageA(&msg);
             closed = !IsWindow(dialog) || !IsWindowVisible(dialog);
         });
-        EXPECT_EQ(result, 0);
-        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(closed);
         ASSERT_EQ(gBoxTexts.size(), 1u);
         EXPECT_EQ(gBoxTexts[0], "セーブせずに終了します。よろしいですか。");
-        EXPECT_EQ(ReadFile(), file_);
+        std::vector<uint8_t> expected = file_;
+        if (c.saves)
+            reinterpret_cast<ProductionType*>(expected.data() + 16)[11].lists[0][0] =
+                static_cast<uint8_t>(added);
+        EXPECT_EQ(ReadFile(), expected);
+        // The games keep the built-in types either way.
+        EXPECT_EQ(std::memcmp(GetProductionTable(), builtin_.data() + 16, kProductTableBytes), 0);
     }
 }
 

@@ -86,9 +86,19 @@ void AnswerDetails(HWND dialog, const char* name)
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_WEAPON_DETAILS_OK, BN_CLICKED), 0);
 }
 
-int IgnoreBox(HWND, const char*, const char*, UINT)
+struct Box {
+    std::string text, caption;
+};
+std::vector<Box> gBoxes;
+int IgnoreBox(HWND, const char* text, const char* caption, UINT)
 {
+    gBoxes.push_back({text ? text : "", caption ? caption : ""});
     return IDOK;
+}
+
+void* NoMemory(size_t)
+{
+    return nullptr;
 }
 
 class WeaponListTest : public ::testing::Test {
@@ -98,6 +108,7 @@ protected:
     void SetUp() override
     {
         gSeen.clear();
+        gBoxes.clear();
         gFormPresses = 0;
         gShot = nullptr;
         SetMessageBoxHook(IgnoreBox);
@@ -137,6 +148,7 @@ protected:
         SetProgramFolder(savedFolder_);
         SetModalDialogHook(nullptr);
         SetMessageBoxHook(nullptr);
+        SetWeaponRowsAllocator(nullptr);
     }
 
     HWND Open()
@@ -203,6 +215,27 @@ TEST_F(WeaponListTest, RowsFollowTheListedWeapons)
     GetWindowTextA(window_, title, sizeof title);
     EXPECT_EQ(std::string(title), "兵　器　性　能");
     SaveWindowShot(window_, "weapon_list.bmp");
+}
+
+// A window without memory for its rows says so and is not made; the next
+// one, with memory, is.
+TEST_F(WeaponListTest, RowBlockThatCannotBeHadShowsTheMemoryBoxAndNoWindow)
+{
+    SetWeaponRowsAllocator(NoMemory);
+    EXPECT_EQ(Open(), nullptr);
+    ASSERT_EQ(gBoxes.size(), 2u);
+    EXPECT_EQ(gBoxes[0].text, "メモリーを確保できません。");
+    EXPECT_EQ(gBoxes[0].caption, "wpeaponInfo");
+    EXPECT_EQ(gBoxes[1].text, "ウィンドウを作成できません。") << "so the window is not made";
+    EXPECT_EQ(gBoxes[1].caption, "weaponInfo");
+    EXPECT_EQ(GetChildWindow(kChildWeapons), nullptr);
+    EXPECT_EQ(FindWindowExA(client_, nullptr, GetChildClassName(kChildWeapons), nullptr), nullptr);
+
+    SetWeaponRowsAllocator(nullptr);
+    gBoxes.clear();
+    ASSERT_TRUE(Open());
+    EXPECT_GT(Count(), 3);
+    EXPECT_TRUE(gBoxes.empty());
 }
 
 TEST_F(WeaponListTest, HeadClicksSortAndKeepRowNumbers)

@@ -436,6 +436,9 @@ def assets():
               (only((0, PAL.WHITE), "AMIBMP"),)),
         Asset(RESOURCE, "BMP16.bmp", 160, 96, 8, backdrops.bmp16,
               "bitmap BMP16: the 16 standard colours (dialog BMP16TODIALOGBOX)"),
+        Asset(RESOURCE, "TESTBMP.bmp", 64, 32, 8, backdrops.test_card,
+              "bitmap TESTBMP: a test card of the 16 standard colours (the nation window's test "
+              "picture)"),
         Asset(RESOURCE, "campMark.bmp", 75, 15, 8, owner_marks.camp_marks,
               "bitmap campMark.bmp: owner marks B R G Y N, 15 x 15 each, mark i at x = 15 i (opaque)",
               (owner_marks.checks,)),

@@ -1,13 +1,15 @@
 """The background textures of the background folder (realbg/, the settings'
-BackgroundPath) that the windows draw small pictures over, and the two
-little pictures of the picture utilities:
+BackgroundPath) that the windows draw small pictures over, and the little
+pictures of the picture utilities:
 
 - back130b.bmp: open sky with soft clouds (the piece drawn is its top-left);
 - back070f.bmp: the open sea under a hazy sky (the piece drawn is its centre);
 - AMIBMP: the 16 x 16 mesh that greys a picture out (white keeps a pixel,
   black clears it), bitmap resource "AMIBMP";
 - BMP16: the 16-colour test picture of the dialog "BMP16TODIALOGBOX": the 16
-  standard colours as bevelled swatches, bitmap resource "BMP16".
+  standard colours as bevelled swatches, bitmap resource "BMP16";
+- TESTBMP: the test card the nation window's test picture loader takes, the
+  16 standard colours as bars, bitmap resource "TESTBMP".
 
 (back001f.bmp, the grass texture, is a battlefield of battlefields.py.)
 The textures are 320 x 176, the size of a battlefield picture, opaque (no key
@@ -122,4 +124,14 @@ def bmp16():
         a[y:y + h, x] = 248
         a[y + h - 1, x:x + w] = 255    # light bottom-right
         a[y:y + h, x + w - 1] = 255
+    return a
+
+
+def test_card():
+    """"TESTBMP", 64 x 32: a test card, the 16 standard colours as bars of
+    8 x 16 pixels in two rows (the nation window's test picture)."""
+    a = np.zeros((32, 64), dtype=np.uint8)
+    for i, c in enumerate(VGA16):
+        x, y = (i % 8) * 8, (i // 8) * 16
+        a[y:y + 16, x:x + 8] = c
     return a
