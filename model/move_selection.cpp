@@ -273,8 +273,13 @@ int OnDestinationClick(unsigned party, int x, int y)
         !IsLivePartyId(gSelection.party))
         return 0;
     const uint32_t mode = gSelection.commandMode;
-    if (mode == kCommandAttack || mode == kCommandMerge)
-        return RunTargetClick(party, x, y);
+    // A battle or merge named by this click moves nothing: the result tells
+    // only of a move, after which the map view shows the command window. The
+    // command shows the window again itself when it did not take place.
+    if (mode == kCommandAttack || mode == kCommandMerge) {
+        RunTargetClick(party, x, y);
+        return 0;
+    }
 
     const bool onStart = IsOnHex(x, y, gSelection.startX, gSelection.startY);
     bool empty = !IsLivePartyId(party);
