@@ -20,6 +20,7 @@
 #include "model/ui_notices.h"
 #include "model/ui_sound.h"
 #include "model/ui_windows.h"
+#include "resources/resource_ids.h"
 
 namespace {
 const MoveSelection kNoSelection = {kNoParty, 0, kNone8,   kNone8, kNone8, kNone8, kNone8, kNone8,
@@ -555,11 +556,10 @@ void ShowAmbush(int, int, unsigned ambusher)
         char name[17];
         std::memcpy(name, PartyWeapon(ambusher).name, 16);
         name[16] = '\0';
-        char text[96];
-        std::snprintf(
-            text, sizeof text, "\x93\x47%s%s" /* 敵%s%s */, name,
-            "\x82\xc6\x91\x98\x8b\xf6\x81\x41\x90\xed\x93\xac\x82\xaa\x94\xad\x90\xb6"
-            "\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42" /* と遭遇、戦闘が発生しました。 */);
+        char encountered[80]; // "と遭遇、戦闘が発生しました。"
+        GameNotices()->LoadStringInto(IDS_AMBUSH_NOTICE, encountered, sizeof encountered);
+        char text[104];
+        std::snprintf(text, sizeof text, "\x93\x47%s%s" /* 敵%s%s */, name, encountered);
         GameNotices()->ShowMessageBox(text, " ", kMbOk, kOwnerMainWindow);
     }
     gIgnoreAttackRange = 1;

@@ -119,7 +119,11 @@ TEST_F(MoveSelectionTest, AmbushByAHiddenEnemyBesideTheRoute)
     EXPECT_EQ(+P(0).y, 5);
     EXPECT_EQ(PartyAt(6, 5), 0u);
     EXPECT_TRUE(P(0).flags & kPartyActed);
-    EXPECT_TRUE(ui.SawPrefix("box: |\x93\x47")); // 敵...
+    // "敵", the ambusher's weapon and string 5 of the program's table (the
+    // text in the user's language), over the main window.
+    const std::string weapon(GetWeaponTable()[kTank].name,
+                             strnlen(GetWeaponTable()[kTank].name, 16));
+    EXPECT_TRUE(ui.Saw("box: |\x93\x47" + weapon + "<string 5>"));
 
     // The ambusher fired; the mover only took its fire.
     EXPECT_EQ(gBattleRecord.attacker, 0);
