@@ -82,6 +82,11 @@ int Win32GameUi::ConfirmMessageBox(int stringId, const char* caption)
     return ::ConfirmMessageBox(GetGameUiOwnerWindow(), stringId, caption);
 }
 
+char* Win32GameUi::LoadStringInto(int stringId, char* buffer, unsigned size)
+{
+    return ::LoadStringInto(stringId, buffer, size);
+}
+
 void Win32GameUi::FormatSaveDescription(char* buffer, unsigned size)
 {
     ::FormatSaveDescription(buffer, size);

@@ -18,6 +18,7 @@ public:
     int ErrorMessageBox(int code, const char* tag) override;
     int WarningMessageBox(int stringId, const char* caption, const char* subject) override;
     int ConfirmMessageBox(int stringId, const char* caption) override;
+    char* LoadStringInto(int stringId, char* buffer, unsigned size) override;
     int ChooseChargeSite() override;
     int RunGameConditionsDialog(int resumed) override;
     int ShowMarketPrice(unsigned nation) override;

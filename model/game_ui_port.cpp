@@ -46,6 +46,13 @@ int GameNoticesPort::ConfirmMessageBox(int, const char*)
     return kIdOk;
 }
 
+char* GameNoticesPort::LoadStringInto(int, char* buffer, unsigned size)
+{
+    if (buffer && size > 0)
+        buffer[0] = '\0';
+    return buffer;
+}
+
 void GameFilesPort::FormatSaveDescription(char* buffer, unsigned size)
 {
     if (size > 0)

@@ -20,6 +20,7 @@
 #include "model/ui_notices.h"
 #include "model/ui_sound.h"
 #include "model/ui_windows.h"
+#include "resources/resource_ids.h"
 
 namespace {
 const MoveSelection kNoSelection = {kNoParty, 0, kNone8,   kNone8, kNone8, kNone8, kNone8, kNone8,
@@ -126,6 +127,30 @@ int RunTargetClick(unsigned party, int x, int y)
     }
     // A merge that fails shows the command window again itself.
     return ExecuteMergeCommand();
+}
+
+// After an ambush battle fought on a hex the mover shares: the party that
+// holds the hex gets it back, and the mover, when it lives, goes to the hex
+// of its route it had to itself (index own of the hexes entered), or back
+// into the carrier or building it set out from. A mover destroyed in the
+// battle leaves nothing behind, inside what it set out from included.
+void SetMoverBackToOwnHex(unsigned id, int stopX, int stopY, uint8_t stopOccupant, int own)
+{
+    if (stopOccupant != kNoParty)
+        GetMapHex(stopX, stopY)->party = stopOccupant;
+    if (!IsLivePartyId(id)) {
+        if (gMoverStaysInContainer)
+            RemovePartyFromSite(gSelection.startX, gSelection.startY, id);
+        return;
+    }
+    const int x = gPathHexes[own].x;
+    const int y = gPathHexes[own].y;
+    if (!gMoverStaysInContainer)
+        GetMapHex(x, y)->party = static_cast<uint8_t>(id);
+    gSelection.currentX = gSelection.destX = static_cast<uint8_t>(x);
+    gSelection.currentY = gSelection.destY = static_cast<uint8_t>(y);
+    PartyOf(id).x = static_cast<uint8_t>(x);
+    PartyOf(id).y = static_cast<uint8_t>(y);
 }
 
 void CommitSelection()
@@ -273,8 +298,13 @@ int OnDestinationClick(unsigned party, int x, int y)
         !IsLivePartyId(gSelection.party))
         return 0;
     const uint32_t mode = gSelection.commandMode;
-    if (mode == kCommandAttack || mode == kCommandMerge)
-        return RunTargetClick(party, x, y);
+    // A battle or merge named by this click moves nothing: the result tells
+    // only of a move, after which the map view shows the command window. The
+    // command shows the window again itself when it did not take place.
+    if (mode == kCommandAttack || mode == kCommandMerge) {
+        RunTargetClick(party, x, y);
+        return 0;
+    }
 
     const bool onStart = IsOnHex(x, y, gSelection.startX, gSelection.startY);
     bool empty = !IsLivePartyId(party);
@@ -408,31 +438,31 @@ int MoveAlongPath()
         return 0;
 
     // The route may pass through own and allied parties, and an ambush can
-    // stop the mover on one of their hexes. Two parties never share a hex:
-    // the mover goes back along its route to the last hex it had to itself;
-    // back at a start it shared (it set out from a carrier or a building with
-    // a party in the open), it stays inside what it set out from.
-    if (GetMapHex(x, y)->party == id)
-        GetMapHex(x, y)->party = gPathHexes[made].occupant;
-    while (made > 0 && gPathHexes[made].occupant != kNoParty)
-        --made;
-    x = gPathHexes[made].x;
-    y = gPathHexes[made].y;
-    const uint8_t orderedX = gSelection.destX, orderedY = gSelection.destY;
-    gMoverStaysInContainer = made == 0 && gPathHexes[0].occupant != kNoParty;
-    if (!gMoverStaysInContainer)
-        GetMapHex(x, y)->party = static_cast<uint8_t>(id);
+    // stop the mover on one of their hexes. The battle is fought where the
+    // move stopped, beside the ambusher, with the mover standing on that hex
+    // for its time. Two parties never share a hex after it: the mover is then
+    // set back along its route to the last hex it had to itself; back at a
+    // start it shared (it set out from a carrier or a building with a party
+    // in the open), it stays inside what it set out from.
+    const int stopX = x, stopY = y;
+    const uint8_t stopOccupant = gPathHexes[made].occupant;
+    int own = made;
+    while (own > 0 && gPathHexes[own].occupant != kNoParty)
+        --own;
+    gMoverStaysInContainer = own == 0 && gPathHexes[0].occupant != kNoParty;
+    GetMapHex(stopX, stopY)->party = static_cast<uint8_t>(id);
 
     // The step on which the ambush was found counts, also when the party
     // stepped back from a hidden party on its route.
-    gSelection.currentX = gSelection.destX = static_cast<uint8_t>(x);
-    gSelection.currentY = gSelection.destY = static_cast<uint8_t>(y);
-    Party& p = PartyOf(id);
-    p.x = static_cast<uint8_t>(x);
-    p.y = static_cast<uint8_t>(y);
+    const uint8_t orderedX = gSelection.destX, orderedY = gSelection.destY;
+    gSelection.currentX = gSelection.destX = static_cast<uint8_t>(stopX);
+    gSelection.currentY = gSelection.destY = static_cast<uint8_t>(stopY);
+    PartyOf(id).x = static_cast<uint8_t>(stopX);
+    PartyOf(id).y = static_cast<uint8_t>(stopY);
     gMovePathLength = stepIndex + 1;
-    RevealAlongPath(p.weapon);
-    ShowAmbush(x, y, ambusher);
+    RevealAlongPath(PartyOf(id).weapon);
+    ShowAmbush(stopX, stopY, ambusher);
+    SetMoverBackToOwnHex(id, stopX, stopY, stopOccupant, own);
     FinishMove();
     // The other machines replay the order, not its outcome: the move to the
     // hex that was clicked meets the same ambush on the same step of the same
@@ -526,11 +556,10 @@ void ShowAmbush(int, int, unsigned ambusher)
         char name[17];
         std::memcpy(name, PartyWeapon(ambusher).name, 16);
         name[16] = '\0';
-        char text[96];
-        std::snprintf(
-            text, sizeof text, "\x93\x47%s%s" /* 敵%s%s */, name,
-            "\x82\xc6\x91\x98\x8b\xf6\x81\x41\x90\xed\x93\xac\x82\xaa\x94\xad\x90\xb6"
-            "\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42" /* と遭遇、戦闘が発生しました。 */);
+        char encountered[80]; // "と遭遇、戦闘が発生しました。"
+        GameNotices()->LoadStringInto(IDS_AMBUSH_NOTICE, encountered, sizeof encountered);
+        char text[104];
+        std::snprintf(text, sizeof text, "\x93\x47%s%s" /* 敵%s%s */, name, encountered);
         GameNotices()->ShowMessageBox(text, " ", kMbOk, kOwnerMainWindow);
     }
     gIgnoreAttackRange = 1;

@@ -95,7 +95,9 @@ void ResetMoveSelectionState();
 void PackActionResult(const MoveSelection* selection, ActionResultRecord* record);
 int UnpackActionResult(const ActionResultRecord* record, MoveSelection* selection);
 
-// The click flow.
+// The click flow. OnDestinationClick is 1 when the party moved without an
+// incident (a battle or merge that the click names is no move: 0);
+// OnConfirmClick is 1 when a move was committed (by a battle or merge too).
 int SelectParty(unsigned party, int x, int y);
 int OnDestinationClick(unsigned party, int x, int y);
 int OnConfirmClick(unsigned party, int x, int y);

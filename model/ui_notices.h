@@ -54,6 +54,10 @@ public:
     virtual int WarningMessageBox(int stringId, const char* caption, const char* subject);
     // The OK/Cancel question of string stringId; returns kIdOk or kIdCancel.
     virtual int ConfirmMessageBox(int stringId, const char* caption);
+    // The program's string stringId in the user's language, cut to size - 1
+    // bytes, into buffer (empty when the program has no such string, and in
+    // the default); returns the buffer. For texts the rules put into a box.
+    virtual char* LoadStringInto(int stringId, char* buffer, unsigned size);
 
     // ---- game start and turn start ----
     // The nation-in-charge dialog ("ChargeSiteDialogBox") and the game

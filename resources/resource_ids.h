@@ -124,6 +124,7 @@
 // ---- Strings the program loads by id ----
 #define IDS_NEW_GAME_NAME         3
 #define IDS_HQ_CAPTION            4
+#define IDS_AMBUSH_NOTICE         5 // "と遭遇、戦闘が発生しました。", after "敵" and the weapon
 #define IDS_TERRAIN_PANEL_TITLE   6
 #define IDS_CANNOT_OPEN           22001
 #define IDS_CANNOT_READ           22002

@@ -61,6 +61,11 @@
 //                                  frame's MDI client for a window inside an
 //                                  MDI child), and "frozen" when the main
 //                                  frame is disabled
+//   korvan_probe order             prints the program's top-level windows in
+//                                  the program's own (Win32) stacking, top
+//                                  first, a line each: "CLASS SHOWN TOPMOST
+//                                  XWINDOW OWNER-CLASS" ("-" for no owner),
+//                                  to set beside the display's stacking
 //   korvan_probe pass [ms]         presses the button that passes over the
 //                                  program's topmost shown dialog or box (No,
 //                                  don't save, OK, 20001, 20003) and prints
@@ -121,8 +126,8 @@ std::string WindowText(HWND window)
 {
     WCHAR wide[1024] = {};
     DWORD_PTR copied = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(wide), SMTO_ABORTIFHUNG,
-                        5000, &copied);
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(wide), SMTO_NORMAL,
+                        kDefaultWaitMs, &copied);
     return ToUtf8(wide);
 }
 
@@ -401,11 +406,26 @@ bool Select(int id, int index)
     return true;
 }
 
+// Again until the control reads back the text, for a few seconds: a dialog
+// still being made (a common file dialog on a busy machine) may drop the
+// first one. A control that keeps only part of it (a length limit) has
+// taken what it takes.
 bool SetText(int id, const char* text)
 {
-    HWND control = WaitControl(id, kDefaultWaitMs);
-    return control &&
-           SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(FromUtf8(text).c_str()));
+    const std::wstring wide = FromUtf8(text);
+    const std::string wanted = ToUtf8(wide.c_str());
+    bool taken = false;
+    const bool readBack = WaitFor(
+        [&] {
+            HWND control = WaitControl(id, kDefaultWaitMs);
+            if (!control)
+                return false;
+            taken = SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str())) !=
+                    FALSE;
+            return WindowText(control) == wanted;
+        },
+        5000);
+    return readBack || taken;
 }
 
 bool PrintText(int id)
@@ -576,6 +596,34 @@ bool PrintActive()
     return true;
 }
 
+std::string ClassOf(HWND window)
+{
+    char cls[64] = "-";
+    if (window)
+        GetClassNameA(window, cls, sizeof cls);
+    return cls;
+}
+
+BOOL CALLBACK PrintProgramTopLevel(HWND window, LPARAM param)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == static_cast<DWORD>(param))
+        std::printf("%s %d %d %lu %s\n", ClassOf(window).c_str(), IsWindowVisible(window) ? 1 : 0,
+                    (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0,
+                    XWindowOf(window), ClassOf(GetWindow(window, GW_OWNER)).c_str());
+    return TRUE;
+}
+
+bool PrintOrder()
+{
+    const DWORD process = ProgramProcess();
+    if (!process)
+        return false;
+    EnumWindows(PrintProgramTopLevel, static_cast<LPARAM>(process));
+    return true;
+}
+
 bool Pass(DWORD ms)
 {
     HWND dialog = nullptr;
@@ -630,7 +678,7 @@ int main()
             "wait-dialog|wait-gone TITLE [ms] [ID] | wait-window CLASS [ms] | click ID [ms] "
             "| select ID INDEX | set-text ID TEXT | text ID | list ID | "
             "wait-list ID TEXT [ms] | controls [ID] | hook Q [ARG] | where CLASS [ID] [ms] "
-            "| active | pass [ms]\n");
+            "| active | order | pass [ms]\n");
         return 2;
     }
     const std::string& verb = args[1];
@@ -684,6 +732,8 @@ int main()
         return Result(Where(args[2].c_str(), Number(args, 3, 0), n > 4 ? Ms(args, 4) : 0));
     if (verb == "active")
         return Result(PrintActive());
+    if (verb == "order")
+        return Result(PrintOrder());
     if (verb == "pass")
         return Result(Pass(n > 2 ? Ms(args, 2) : 0));
     std::fprintf(stderr, "korvan_probe: unknown command %s\n", verb.c_str());

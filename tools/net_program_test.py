@@ -19,7 +19,11 @@ the network form, where each chooses its nation in turn and the host starts
 the battle; both reach the first turn, each ends its turn in turn with the
 same game on both machines (compared once both wait for a person: the test
 hook tells what each program waits for, and a program in the turn-start
-wait is brought forward by a click on its title bar, as its person would), a chat line typed on one side is shown on the
+wait is brought forward by a click on its title bar, as its person would; in the first turn each orders a party in the
+production dialog; in the second each selects it with real clicks, XTest by
+xdotool, on the map and in the party picker when it opens, and its command
+window must lie on top of that player's screen, over the main frame, where
+its キャンセル is clicked), a chat line typed on one side is shown on the
 other and the answer on the first. Then the network game ends as a player
 ends it: the guest closes its game (閉じる, without saving): the host sees
 the player leave, the guest's nation goes to the computer and the host's game
@@ -35,7 +39,7 @@ map-sent, conditions, started, turns, chat, guest-leaves, host-closes,
 second-game, host-leaves. With --shots, a picture of both displays side by
 side is saved at each stage. Exit code 0 when every stage asked for passed,
 1 on a failure (what was expected, and the probe's output), 2 on a usage
-error or when Wine, Xvfb or the tree is missing.
+error or when Wine, Xvfb, xdotool, xwininfo or the tree is missing.
 """
 import argparse
 import os
@@ -48,7 +52,7 @@ import time
 
 STAGES = ["hosted", "joined", "listed", "map-sent", "conditions", "started", "turns", "chat",
           "guest-leaves", "host-closes", "second-game", "host-leaves"]
-STEP_MS = 30000  # what any one step of the set-up may take
+STEP_MS = 60000  # what any one step of the set-up may take (a busy machine)
 QUIT_MS = 60000
 SETTLE_S = 30  # what the prefix's server may take to end after the program
 SHOT_PAUSE_S = 1.0
@@ -76,6 +80,15 @@ LEAVE_MS = 60000  # what a close, a notice or the computer's turn may take
 HOOK_AWAITS = 18  # 0 moving on by itself, 1 a person's order, 2 the turn-start wait
 AWAITS_PERSON, AWAITS_RETURN = 1, 2
 MAIN_FRAME_CLASS = "ZrMainFrameWinClass"
+HOOK_PARTY, HOOK_HEX_POINT, HOOK_MOVE_STATE = 7, 8, 11
+PHASE_ACTION = 4
+FRAME_CLASS, MAP_CLASS, COMMAND_CLASS = "ZrMainFrameWinClass", "ZrViewMapClass", "ZrCommandWinClass"
+MENU_CLASS = "#32768"  # the party picker's menu
+COMMAND_CANCEL = 20046
+PHASE_PRODUCTION = 5
+ID_PRODUCTION_CANDIDATES, ID_PRODUCTION_ADD, ID_PRODUCTION_OK = 24005, 20011, 20001
+PRODUCTION_TITLE = "生　産"
+ARMY_BASE = {1: (17, 37), 2: (30, 10)}  # each nation's army base on the map
 
 CONNECT_LINE = "ＴＣＰ"  # "ＴＣＰ／ＩＰ接続"
 HOST_TITLE = "ネットワークゲーム送信側"
@@ -94,6 +107,20 @@ MAP_FRAME_CLASS = "ZrViewFrameWinClass"
 
 class Failure(Exception):
     pass
+
+
+class Where:
+    """A window as korvan_probe's where prints it: its handle, its X window
+    and its screen rectangle."""
+
+    def __init__(self, line):
+        values = [int(v) for v in line.split()]
+        self.hwnd, self.xid = values[0], values[1]
+        self.left, self.top, self.right, self.bottom = values[2:6]
+        self.enabled = values[6] == 1
+
+    def centre(self):
+        return (self.left + self.right) // 2, (self.top + self.bottom) // 2
 
 
 def copy_prefix(base, to):
@@ -231,7 +258,9 @@ class Program:
         return int(self.probe("hook", question, argument)[0])
 
     def text(self, control):
-        out = self.probe("text", control)
+        """The control's text; "" while its dialog is not there (a dialog
+        being remade between two polls)."""
+        out = self.probe("text", control, check=False)
         return out[0] if out else ""
 
     def come_back(self):
@@ -247,6 +276,24 @@ class Program:
     def grab(self):
         from PIL import ImageGrab
         return ImageGrab.grab(xdisplay=self.display)
+
+    def where(self, cls, control=0, check=True):
+        out = self.probe("where", cls, control, check=check)
+        return Where(out[0]) if out else None
+
+    # ---- real input and the screen, as a person meets them ----
+
+    def click_at(self, x, y):
+        """A real click (XTest, by xdotool) on this program's display."""
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=self.env(),
+                       check=True, stdout=subprocess.DEVNULL)
+
+    def stacking(self):
+        """The X windows of this display from the top of the stacking down."""
+        out = subprocess.run(["xwininfo", "-root", "-children"], env=self.env(),
+                             stdout=subprocess.PIPE, check=True).stdout.decode("utf-8", "replace")
+        return [int(line.split()[0], 16) for line in out.splitlines()
+                if line.split() and line.split()[0].startswith("0x")]
 
     def quit(self):
         """Ends the program as a person does; its exit code."""
@@ -494,6 +541,15 @@ def check_same_game(run):
             raise Failure("the machines differ while both wait for a person: host %s, guest %s "
                           "(waiting: %s)" % (seen[0], seen[1], awaits))
         time.sleep(0.5)
+    seen = []
+
+    def same():
+        seen[:] = [summary(program) for program in (host, guest)]
+        return seen[0] == seen[1]
+    try:
+        wait_for("", same)
+    except Failure:
+        raise Failure("the machines differ: host %s, guest %s" % tuple(seen))
     for program in (host, guest):
         print("  %s: turn %d phase %d nation %d" % ((program.name,) + tuple(seen[0][:3])),
               flush=True)
@@ -501,19 +557,113 @@ def check_same_game(run):
             raise Failure("%s: the game's tables are inconsistent" % program.name)
 
 
+def wait_for(what, check, seconds=STEP_MS / 1000.0):
+    deadline = time.monotonic() + seconds
+    while not check():
+        if time.monotonic() > deadline:
+            raise Failure(what)
+        time.sleep(0.3)
+
+
+def wait_own_phase(player, nation, phase):
+    def reached():
+        if player.probe("pass", check=False):  # a notice of the turn's start
+            return False
+        return player.hook(HOOK_NATION) == nation and player.hook(HOOK_PHASE) == phase
+    wait_for("%s: nation %d never reached phase %d" % (player.name, nation, phase), reached)
+
+
+def click_hex(player, x, y):
+    """A real click on the map's hex (x, y), brought into view first."""
+    point = player.hook(HOOK_HEX_POINT, x | (y << 8))
+    if point < 0:
+        raise Failure("%s: hex (%d,%d) cannot be shown" % (player.name, x, y))
+    origin = player.where(MAP_CLASS)
+    player.click_at(origin.left + (point & 0xFFFF), origin.top + (point >> 16))
+
+
+def produce_one_party(run, player, nation):
+    """In its first production phase (a game from a map starts without
+    parties) the player orders one ground party at its army base: a real
+    click on the base opens the production dialog, whose first candidate is
+    added and confirmed."""
+    wait_own_phase(player, nation, PHASE_PRODUCTION)
+    click_hex(player, *ARMY_BASE[nation])
+    player.wait_dialog(PRODUCTION_TITLE, ID_PRODUCTION_CANDIDATES)
+    player.probe("select", ID_PRODUCTION_CANDIDATES, 0)
+    player.click(ID_PRODUCTION_ADD)
+    player.click(ID_PRODUCTION_OK)
+    player.probe("wait-gone", PRODUCTION_TITLE, STEP_MS, ID_PRODUCTION_CANDIDATES)
+
+
+def select_with_real_input(run, player, nation):
+    """The player selects the party at its army base as a person does, with
+    real clicks on its screen: the base's hex on the map, then the first
+    line of the party picker when it opens. The command window opens on top
+    of the screen, over the main frame, where a person can reach its
+    buttons; a click on its キャンセル lets the party go."""
+    wait_own_phase(player, nation, PHASE_ACTION)
+    click_hex(player, *ARMY_BASE[nation])
+    deadline = time.monotonic() + STEP_MS / 1000.0
+    while player.hook(HOOK_MOVE_STATE) != 1:
+        picker = player.where(MENU_CLASS, check=False)
+        if picker is not None:
+            player.click_at(picker.left + 40, picker.top + 12)
+        if time.monotonic() > deadline:
+            raise Failure("%s: the party at the army base not selected" % player.name)
+        time.sleep(0.3)
+
+    seen = {}
+
+    def command_on_top():
+        command, frame = player.where(COMMAND_CLASS), player.where(FRAME_CLASS)
+        order = player.stacking()
+        seen["order"] = (order.index(command.xid) if command.xid in order else None,
+                         order.index(frame.xid) if frame.xid in order else None)
+        return None not in seen["order"] and seen["order"][0] < seen["order"][1]
+    try:
+        wait_for("", command_on_top, 10)
+    except Failure:
+        run.shot("selection-%s" % player.name)
+        raise Failure("%s: the command window lies below the main frame on the screen "
+                      "(places in the display's stacking of the command window, the frame: "
+                      "%s; the program's own order, top first: %s)"
+                      % (player.name, seen.get("order"),
+                         "; ".join(player.probe("order", check=False) or [])))
+    run.shot("selection-%s" % player.name)
+    player.click_at(*player.where(COMMAND_CLASS, COMMAND_CANCEL).centre())
+    wait_for("%s: キャンセル did not let the party go" % player.name,
+             lambda: player.hook(HOOK_MOVE_STATE) == 0)
+
+
+def end_turn(run, player, nation, turn):
+    """The player ends its nation's phases with the end-phase command (the
+    action phase, then production) until the turn passes to nation in
+    turn on both machines."""
+    if player.hook(HOOK_PHASE) == PHASE_ACTION:
+        player.probe("command", CMD_END_PHASE)
+        wait_for("%s: the action phase did not end" % player.name,
+                 lambda: player.hook(HOOK_PHASE) != PHASE_ACTION)
+    player.probe("command", CMD_END_PHASE)
+    for program in (run.host, run.guest):
+        wait_for("%s: the turn did not pass to nation %d in turn %d"
+                 % (program.name, nation, turn),
+                 lambda: (program.hook(HOOK_NATION), program.hook(HOOK_TURN)) == (nation, turn))
+    check_same_game(run)
+
+
 def stage_turns(run):
     """Each player ends its turn with the end-phase command in turn: the
-    turn passes host, guest, host (turn 2) on both machines alike."""
-    for player, nation, turn in ((run.host, 2, 1), (run.guest, 1, 2)):
-        player.probe("command", CMD_END_PHASE)
-        for program in (run.host, run.guest):
-            deadline = time.monotonic() + STEP_MS / 1000.0
-            while (program.hook(HOOK_NATION), program.hook(HOOK_TURN)) != (nation, turn):
-                if time.monotonic() > deadline:
-                    raise Failure("%s: the turn did not pass to nation %d in turn %d"
-                                  % (program.name, nation, turn))
-                time.sleep(0.5)
-        check_same_game(run)
+    turn passes host, guest, host (turn 2) on both machines alike. In the
+    first turn each player orders a party; in the second, in its action
+    phase, it selects that party with real input (the command window on top
+    of its screen) and cancels."""
+    rounds = ((run.host, 1, produce_one_party, 2, 1), (run.guest, 2, produce_one_party, 1, 2),
+              (run.host, 1, select_with_real_input, 2, 2),
+              (run.guest, 2, select_with_real_input, 1, 3))
+    for player, own, act, nation, turn in rounds:
+        act(run, player, own)
+        end_turn(run, player, nation, turn)
 
 
 def stage_chat(run):
@@ -669,8 +819,10 @@ def main():
     args = parser.parse_args()
 
     wine = wine_settings()
-    if not all(wine.values()) or not shutil.which("Xvfb"):
-        print("net_program_test: Wine (tools/setup.sh) or Xvfb is missing", file=sys.stderr)
+    missing = [tool for tool in ("Xvfb", "xdotool", "xwininfo") if not shutil.which(tool)]
+    if not all(wine.values()) or missing:
+        print("net_program_test: Wine (tools/setup.sh) or %s is missing" % missing,
+              file=sys.stderr)
         return 2
     args.tree = os.path.abspath(args.tree)
     args.probe = os.path.abspath(args.probe)

@@ -14,8 +14,8 @@ The game is the test scenario (tests/maps/fixture_skirmish.qeg), opened
 through Ctrl+O; Blue is played here, Red by the computer. Then:
 
   popups-above   a click on the tool window's caption, then a click on
-                 Blue's tank on the map: the tool window and the HQ map stay
-                 above the main frame on the screen
+                 Blue's tank on the map: the tool window, the HQ map and the
+                 command window lie above the main frame on the screen
   tool-opens     the tool window's 部隊表 and 兵器性能 buttons clicked: each
                  window opens with the frame active and the keyboard in it
   modal-frozen   Ctrl+O: the save question and then the Open dialog freeze
@@ -305,8 +305,8 @@ class Run:
         p.click_hex(20, 20)
         wait_until("the tank selected", lambda: p.hook(HOOK_MOVE_STATE) == 1)
         p.where(COMMAND)
-        wait_until("the tool window and the HQ map above the frame on the screen",
-                   self.above_frame(TOOL, HQ))
+        wait_until("the tool window, the HQ map and the command window above the frame on "
+                   "the screen", self.above_frame(TOOL, HQ, COMMAND))
         self.shot("popups-above")
         p.click(COMMAND, COMMAND_CANCEL)
         wait_until("the selection cancelled", lambda: p.hook(HOOK_MOVE_STATE) == 0)

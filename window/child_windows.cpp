@@ -165,6 +165,19 @@ void ReleaseToolButtons()
         SetToolButtonsState(1);
 }
 
+// The command window shown on top of the program's windows and of the
+// display, where the person looks. Shown in its place of the order it would
+// lie below the pop-ups that the frame has raised since it was last on top
+// (the display leaves such a pop-up topmost), and the display would keep it
+// under the frame, out of reach; put first in the order, the display raises
+// it too.
+void ShowCommandWindowOnTop(HWND command)
+{
+    ShowWindow(command, SW_SHOWNA);
+    SetWindowPos(command, HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
 // Hides the command window for one more holder; false when there is nothing
 // to hide (no command window, or one that is hidden and not by a holder).
 bool HoldCommandWindow()
@@ -188,7 +201,7 @@ void ReleaseCommandWindow()
         return;
     HWND command = Slot(kChildCommand);
     if (gChild.commandRestore && IsWindow(command))
-        ShowWindow(command, SW_SHOWNA);
+        ShowCommandWindowOnTop(command);
     gChild.commandRestore = false;
 }
 
@@ -635,8 +648,10 @@ void ShowCommandWindow(int on)
     if (IsWindow(command)) {
         if (gChild.commandWindowHolds > 0)
             gChild.commandRestore = on != 0; // shown or not at the last thaw
+        else if (on)
+            ShowCommandWindowOnTop(command);
         else
-            ShowWindow(command, on ? SW_SHOWNA : SW_HIDE);
+            ShowWindow(command, SW_HIDE);
     }
     if (!on) {
         ReleaseCommandToolHold();

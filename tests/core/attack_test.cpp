@@ -13,7 +13,9 @@ using namespace scenario;
 
 class AttackTest : public ScenarioTest {
 protected:
-    // Selects the attacker, presses battle and clicks the target.
+    // Selects the attacker, presses battle and clicks the target: 1 when a
+    // battle took place (the selection is let go), 0 when it did not. The
+    // click itself moved nothing and says so.
     int OrderAttack(unsigned attacker, unsigned target)
     {
         if (!Select(attacker))
@@ -21,7 +23,9 @@ protected:
         if (!RunCommandButton(kCommandButtonBattle))
             return -2;
         const Party& t = P(target);
-        return OnDestinationClick(target, t.x, t.y);
+        if (OnDestinationClick(target, t.x, t.y) != 0)
+            return -3;
+        return gSelection.moveState == kMoveStateNone ? 1 : 0;
     }
 };
 
@@ -39,7 +43,9 @@ TEST_F(AttackTest, DirectAttackWithCounterFire)
     EXPECT_EQ(HasTargetMark(4, 5), 0);
     EXPECT_EQ(OnDestinationClick(kNoParty, 4, 5), 0); // no party there
 
-    ASSERT_EQ(OnDestinationClick(40, 6, 5), 1);
+    // The click names the target; the battle is no move of the party.
+    ASSERT_EQ(OnDestinationClick(40, 6, 5), 0);
+    EXPECT_EQ(+gSelection.moveState, kMoveStateNone);
     EXPECT_TRUE(ui.Saw("prediction:0>40"));
     EXPECT_TRUE(ui.Saw("animation"));
     const BattleResult ra = gBattleRecord.attackerResult;

@@ -166,9 +166,9 @@ TEST_P(ComputerPressTest, Battle)
     const Party& t = P(40);
     const int tx = t.x, ty = t.y;
     if (moveFirst()) {
-        ASSERT_EQ(OnConfirmClick(40, tx, ty), 1);
+        ASSERT_EQ(OnConfirmClick(40, tx, ty), 1); // commits the move
     } else {
-        ASSERT_EQ(OnDestinationClick(40, tx, ty), 1);
+        ASSERT_EQ(OnDestinationClick(40, tx, ty), 0); // moves nothing
     }
     EXPECT_FALSE(ui.SawPrefix("prediction:")); // a computer nation is not asked
     EXPECT_EQ(gBattleRecord.defender, 40);

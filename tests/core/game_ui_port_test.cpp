@@ -71,6 +71,9 @@ TEST(GameUiPorts, TheDefaultsAnswerAsAMachineWithoutWindows)
     EXPECT_EQ(GameNotices()->ShowMessageBox("t", "c", kMbOkCancel, kOwnerNone), kIdOk);
     EXPECT_EQ(GameNotices()->ShowSurrender(kOwnerMainWindow, 1, 2), 0) << "the computer refuses";
     EXPECT_EQ(GameNotices()->ChooseCarrier(3), 255u);
+    char text[8] = "string";
+    EXPECT_EQ(GameNotices()->LoadStringInto(5, text, sizeof text), text);
+    EXPECT_STREQ(text, "") << "a machine without windows has no strings";
     EXPECT_EQ(GameFiles()->SelectGameFileToOpen(), 0);
     EXPECT_STREQ(GameFiles()->GetSelectedFilePath(), "");
     char line[4] = "xyz";

@@ -119,7 +119,11 @@ TEST_F(MoveSelectionTest, AmbushByAHiddenEnemyBesideTheRoute)
     EXPECT_EQ(+P(0).y, 5);
     EXPECT_EQ(PartyAt(6, 5), 0u);
     EXPECT_TRUE(P(0).flags & kPartyActed);
-    EXPECT_TRUE(ui.SawPrefix("box: |\x93\x47")); // 敵...
+    // "敵", the ambusher's weapon and string 5 of the program's table (the
+    // text in the user's language), over the main window.
+    const std::string weapon(GetWeaponTable()[kTank].name,
+                             strnlen(GetWeaponTable()[kTank].name, 16));
+    EXPECT_TRUE(ui.Saw("box: |\x93\x47" + weapon + "<string 5>"));
 
     // The ambusher fired; the mover only took its fire.
     EXPECT_EQ(gBattleRecord.attacker, 0);
@@ -193,48 +197,92 @@ TEST_F(MoveSelectionTest, AmbushSharesTheClickedDestination)
     EXPECT_CONSISTENT();
 }
 
-TEST_F(MoveSelectionTest, AmbushOnASharedHexSendsTheMoverBackToItsLastOwnHex)
+// An ambush met on a hex the mover shares with its own party: the battle is
+// fought there, beside the ambusher, and the mover is then set back to the
+// last hex it had to itself, or into what it set out from. Each case sets
+// out from the open, from a landing ship, or from a building whose hex holds
+// another party in the open; the mover lives through the battle or not.
+struct SharedHexAmbushCase {
+    const char* name;
+    int start;        // 0 the open, 1 a landing ship, 2 a building
+    uint8_t machines; // the mover's
+};
+
+class SharedHexAmbushTest : public MoveSelectionTest,
+                            public ::testing::WithParamInterface<SharedHexAmbushCase> {};
+
+TEST_P(SharedHexAmbushTest, IsFoughtWhereTheMoveStoppedAndTheMoverSetBack)
 {
+    const SharedHexAmbushCase c = GetParam();
     GetGameHeader()->fogOfWar = 1;
-    AddParty(0, 5, 5, kTank);
+    if (c.start == 0) {
+        AddParty(0, 5, 5, kTank, c.machines);
+    } else if (c.start == 1) {
+        GetMapHex(5, 5)->terrain = kShallows;
+        AddParty(2, 5, 5, kLandingShip);
+        AddCargo(0, 2, kAmphibian).machines = c.machines;
+    } else {
+        AddBuilding(0, kBuildingArmyBase, 1, 5, 5);
+        StoreParty(0, 0, kTank).machines = c.machines;
+        AddParty(2, 5, 5, kTank); // in the open on the building's hex
+    }
+    const uint8_t moverWeapon = P(0).weapon;
     AddParty(1, 6, 5, kTank);  // own tank on the route
     AddParty(40, 7, 6, kTank); // hidden beside it
     GetMapHex(7, 6)->visibility = 0x02;
     const unsigned fuel = P(0).fuel;
-
-    ASSERT_EQ(Select(0), 1);
-    EXPECT_EQ(OnDestinationClick(kNoParty, 8, 5), 0);
-    EXPECT_EQ(+P(0).x, 5);
-    EXPECT_EQ(PartyAt(5, 5), 0u);
-    EXPECT_EQ(PartyAt(6, 5), 1u);
-    EXPECT_EQ(+P(0).fuel, static_cast<int>(fuel - 1));
-    EXPECT_EQ(gBattleRecord.defender, 40);
-    EXPECT_CONSISTENT();
-}
-
-TEST_F(MoveSelectionTest, AmbushRightAfterLeavingACarrierKeepsTheMoverOnBoard)
-{
-    GetGameHeader()->fogOfWar = 1;
-    GetMapHex(5, 5)->terrain = kShallows;
-    AddParty(2, 5, 5, kLandingShip);
-    AddCargo(0, 2, kAmphibian);
-    AddParty(1, 6, 5, kTank);
-    AddParty(40, 7, 6, kTank);
-    GetMapHex(7, 6)->visibility = 0x02;
     EXPECT_CONSISTENT();
 
     ASSERT_EQ(Select(0), 1);
     EXPECT_EQ(OnDestinationClick(kNoParty, 8, 5), 0);
-    EXPECT_TRUE(P(0).flags & kPartyAboard);
-    EXPECT_TRUE(P(0).flags & kPartyActed);
-    EXPECT_EQ(P(2).cargo[0], 0);
-    EXPECT_EQ(PartyAt(5, 5), 2u);
-    EXPECT_EQ(PartyAt(6, 5), 1u);
-    EXPECT_FALSE(gMoverStaysInContainer);
-    EXPECT_EQ(gBattleRecord.defender, 40);
+
+    // Fought at (6, 5), next to the hidden tank, which fired.
     EXPECT_EQ(gBattleRecord.attacker, 0);
+    EXPECT_EQ(gBattleRecord.defender, 40);
+    EXPECT_EQ(+gBattleRecord.distance, 1);
+    EXPECT_EQ(GetBattleRecordByte(kBattleRecordAttackerX), 6);
+    EXPECT_EQ(GetBattleRecordByte(kBattleRecordAttackerY), 5);
+    const unsigned kills = gBattleRecord.defenderResult.actualKills;
+    EXPECT_GT(kills, 0u);
+    EXPECT_EQ(+P(40).ammunition, GetWeaponTable()[kTank].ammunition - 1);
+
+    // The own tank keeps its hex; the mover is back where it set out from.
+    EXPECT_EQ(PartyAt(6, 5), 1u);
+    EXPECT_EQ(+P(1).machines, 10);
+    if (kills >= c.machines) {
+        EXPECT_EQ(P(0).weapon, kNoWeapon);
+        EXPECT_NE(PartyAt(5, 5), 0u);
+    } else {
+        EXPECT_EQ(P(0).weapon, moverWeapon);
+        EXPECT_EQ(+P(0).machines, static_cast<int>(c.machines - kills));
+        EXPECT_EQ(+P(0).x, 5);
+        EXPECT_EQ(+P(0).y, 5);
+        EXPECT_TRUE(P(0).flags & kPartyActed);
+        EXPECT_EQ(+P(0).fuel, static_cast<int>(fuel - 1));
+        EXPECT_EQ(PartyAt(5, 5), c.start == 0 ? 0u : 2u);
+        if (c.start == 1) {
+            EXPECT_TRUE(P(0).flags & kPartyAboard);
+            EXPECT_EQ(P(2).cargo[0], 0);
+        }
+        if (c.start == 2) {
+            EXPECT_TRUE(P(0).flags & kPartyStowed);
+            EXPECT_EQ(GetBuildingTable()[0].parties[0], 0);
+        }
+    }
+    EXPECT_FALSE(gMoverStaysInContainer);
     EXPECT_CONSISTENT();
 }
+
+const SharedHexAmbushCase kSharedHexAmbushCases[] = {
+    {"FromTheOpen", 0, 10},      {"FromTheOpenDestroyed", 0, 1},
+    {"FromALandingShip", 1, 10}, {"FromALandingShipDestroyed", 1, 1},
+    {"FromABuilding", 2, 10},    {"FromABuildingDestroyed", 2, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Starts, SharedHexAmbushTest, ::testing::ValuesIn(kSharedHexAmbushCases),
+                         [](const ::testing::TestParamInfo<SharedHexAmbushCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(MoveSelectionTest, RevealAlongThePath)
 {

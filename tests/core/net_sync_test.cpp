@@ -724,6 +724,54 @@ TEST_F(NetSyncTest, AReplayedActionGivesTheSameGameAsTheActionItself)
     EXPECT_TRUE(GetPartyTable()[1].flags & kPartyFought) << "the attack was fought";
 }
 
+// A move ambushed beside a hex it shares with its own party, played at its
+// machine and replayed from its record at another: both fight the battle on
+// the shared hex, next to the ambusher, set the mover back to its start, and
+// end with the same game.
+TEST_F(NetSyncTest, AReplayedAmbushOnASharedHexGivesTheSameGame)
+{
+    GetGameHeader()->fogOfWar = 1;
+    AddParty(0, 5, 5, kTank);
+    AddParty(1, 6, 5, kTank);  // own tank on the route
+    AddParty(40, 7, 6, kTank); // hidden beside it
+    GetMapHex(7, 6)->visibility = 0x02;
+    SetTurn(1, kPhaseAction);
+    PartyAction move = {};
+    move.party = 0;
+    move.kind = kActionMove;
+    move.moveFirst = 1;
+    move.destX = 8;
+    move.destY = 5;
+    gNetPlayHooks.ShareActionResult = CaptureShare;
+    StateTablesCopy copy;
+    copy.Take();
+
+    BeGuest(1); // the machine of nation 1
+    gShares = 0;
+    PartyAction action = move;
+    FillActionPartyInfo(&action);
+    ExecutePartyActionRecord(&action);
+    ASSERT_EQ(gShares, 1);
+    const uint64_t played = HashGameState();
+    const ActionResultRecord record = gShared;
+    const BattleRecord battle = gBattleRecord;
+    EXPECT_EQ(+battle.distance, 1);
+    EXPECT_EQ(GetBattleRecordByte(kBattleRecordAttackerX), 6);
+    EXPECT_GT(+battle.defenderResult.actualKills, 0);
+    EXPECT_EQ(+GetPartyTable()[0].x, 5);
+    EXPECT_EQ(GetMapHex(6, 5)->party, 1);
+
+    copy.Restore();
+    StartNetBattleSeeds(0);
+    ResetMoveSelectionState();
+    BeGuest(2);
+    gNetPlayHooks.ShareActionResult = NetShareActionResult;
+    OnNetActionResult(&record);
+    EXPECT_EQ(HashGameState(), played);
+    EXPECT_EQ(std::memcmp(&gBattleRecord, &battle, sizeof battle), 0);
+    EXPECT_EQ(NetSyncDroppedCount(), 0u);
+}
+
 TEST_F(NetSyncTest, ALeavingGuestsNationGoesToTheComputerAndTheHostTakesTheTurn)
 {
     BeHost();

@@ -18,7 +18,11 @@ protected:
             return -1;
         if (!RunCommandButton(kCommandButtonMerge))
             return -2;
-        return OnDestinationClick(into, P(into).x, P(into).y);
+        // The click moves nothing; the merge took place when it let the
+        // selection go.
+        if (OnDestinationClick(into, P(into).x, P(into).y) != 0)
+            return -3;
+        return gSelection.moveState == kMoveStateNone ? 1 : 0;
     }
 };
 

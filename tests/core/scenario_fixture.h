@@ -9,6 +9,7 @@
 #include "cargo_link.h"
 #include "game_fixture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,6 +61,12 @@ struct RecordingUi : GameUiPort {
     {
         Note(std::string("box:") + caption + "|" + text);
         return kIdOk;
+    }
+    // The program's strings are named by their ids.
+    char* LoadStringInto(int id, char* buffer, unsigned size) override
+    {
+        std::snprintf(buffer, size, "<string %d>", id);
+        return buffer;
     }
     void ShowCommandWindow(int show) override { commandWindowShown = show; }
     void ShowCrashNotice(unsigned party) override { Note("crash:" + std::to_string(party)); }

@@ -72,4 +72,22 @@ TEST(Win32GameUi, ToolWindowBoxesFallBackToTheMainWindow)
     SetMessageBoxHook(nullptr);
 }
 
+// The rules take the texts of their boxes from the program's table, in the
+// user's language (Japanese under the tests' prefix).
+TEST(Win32GameUi, StringsOfTheRulesComeFromTheProgramTable)
+{
+    GameUiPort* old = SetGameUi(GetWin32GameUi());
+    char text[80] = "x";
+    EXPECT_EQ(GameNotices()->LoadStringInto(5, text, sizeof text), text);
+    EXPECT_STREQ(
+        text, "\x82\xc6\x91\x98\x8b\xf6\x81\x41\x90\xed\x93\xac\x82\xaa\x94\xad"
+              "\x90\xb6\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42"); // と遭遇、戦闘が発生しました。
+    char cut[5];
+    GameNotices()->LoadStringInto(5, cut, sizeof cut);
+    EXPECT_STREQ(cut, "\x82\xc6\x91\x98"); // two whole characters
+    GameNotices()->LoadStringInto(2, text, sizeof text);
+    EXPECT_STREQ(text, "") << "no string 2";
+    SetGameUi(old);
+}
+
 } // namespace

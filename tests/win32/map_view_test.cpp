@@ -4,8 +4,10 @@
 // size snapping, scrolling by lines, pages, thumbs, keys and right drags
 // (origins clamped, never negative), zoom both ways, maximizing, the origin
 // from the HQ map (1126) and the notice to it (1125), a click that selects a
-// party, the party picker of a stacked hex and its choice, labels in the
-// composed buffer (and none while Shift is held), and the message line.
+// party, the command window and the tool buttons after a battle or merge
+// ordered by a click on its target, the party picker of a stacked hex and its
+// choice, labels in the composed buffer (and none while Shift is held), and
+// the message line.
 //
 // KORVAN_MAP_VIEW_SHOTS names a folder: the test then saves screenshots of
 // the frame at both zooms and of the open picker there (BMP files).
@@ -31,7 +33,9 @@
 #include "frame/map_view.h"
 #include "frame/party_picker.h"
 #include "frame/shift_state.h"
+#include "model/attack.h"
 #include "model/builtin_tables.h"
+#include "model/command_logic.h"
 #include "model/fog.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
@@ -264,8 +268,13 @@ public:
     void ResetMapCursor() override { ClearMapCursor(); }
     int GetMapCursorHex(int* x, int* y) override { return ::GetMapCursorHex(x, y); }
     void ShowCommandWindow(int show) override { ::ShowCommandWindow(show); }
+    int ShowBattlePrediction(unsigned, unsigned, const BattleResult*, const BattleResult*) override
+    {
+        return predictionAnswer;
+    }
 
     std::vector<std::string> boxes;
+    int predictionAnswer = 1;
 };
 
 std::string MapViewUi::builtFor;
@@ -839,6 +848,121 @@ TEST_F(MapViewWinTest, ClickOnAPartySelectsItAndSetsTheCursor)
     SendMessageA(GetMapWindow(), WM_LBUTTONDOWN, MK_LBUTTON, HexPoint(column + 1, row));
     SetComputerActingFlag(false);
     EXPECT_EQ(gMapCursor.x, column);
+}
+
+// A battle or a merge ordered with the click that names its target, without
+// a move first (the party's own hex clicked again is a move of no steps):
+// once the command has taken place the command window is gone and the tool
+// window's buttons are back, so the phase can be ended; a battle cancelled at
+// its prediction shows the command window again with the party still
+// selected, and the tool buttons stay held under it.
+TEST_F(MapViewWinTest, TheControlsComeBackAfterABattleOrMergeOrderedByATargetClick)
+{
+    struct Case {
+        const char* what;
+        int button;      // battle or merge
+        bool moveFirst;  // a move of no steps before the button
+        int prediction;  // the battle prediction's answer
+        bool takesPlace; // the command is carried out
+    } const cases[] = {
+        {"battle without moving", kCommandButtonBattle, false, 1, true},
+        {"battle after a move", kCommandButtonBattle, true, 1, true},
+        {"battle cancelled at the prediction", kCommandButtonBattle, false, 0, false},
+        {"merge without moving", kCommandButtonMerge, false, 1, true},
+    };
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    HWND tool = CreateWindowA("KorvanMapViewTestHq", "tool", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40,
+                              main_, nullptr, instance, nullptr);
+    HWND endPhase = CreateWindowA("BUTTON", "end", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, tool,
+                                  nullptr, instance, nullptr);
+    const TimeSource* clock = SetTimeSource(&kCountingClock);
+    OpenScenario("resources/maps/map002.qeg");
+    SetChildWindowHandle(kChildTool, tool);
+    GetGameHeader()->fogOfWar = 0;
+    GetNationTable()[0].controller = kControllerHuman;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int column = -1, row = -1;
+        const int party = PutPartyInTheOpen(1, &column, &row);
+        ASSERT_GE(party, 0);
+        // Beside it, a tank of Red's for a battle or one of Blue's for a
+        // merge, and the mover a tank as well (a merge of 7 into 6 leaves 3).
+        const unsigned other = c.button == kCommandButtonMerge ? 1 : 2;
+        int tx = -1, ty = -1;
+        unsigned target = kNoParty;
+        for (int d = 0; d < kDirectionCount && target == kNoParty; ++d) {
+            int x = column, y = row;
+            if (!StepToNeighbour(&x, &y, d, kNeighbourOrderRoute))
+                continue;
+            const MapHex* hex = GetMapHex(x, y);
+            if (hex->party != kNoParty || hex->building != kNoBuilding || hex->terrain == 8 ||
+                hex->terrain == 9)
+                continue;
+            for (unsigned id = (other - 1) * kPartiesPerNation; id < other * kPartiesPerNation;
+                 ++id)
+                if (GetPartyTable()[id].weapon == kNoWeapon) {
+                    target = id;
+                    break;
+                }
+            tx = x;
+            ty = y;
+        }
+        ASSERT_NE(target, kNoParty);
+        for (unsigned id : {static_cast<unsigned>(party), target}) {
+            Party& p = GetPartyTable()[id];
+            ClearParty(&p);
+            p.weapon = 66; // a tank: range 1, merges
+            p.machines = static_cast<uint8_t>(id == target ? 6 : 7);
+            p.fuel = GetWeaponTable()[66].fuel;
+            p.ammunition = GetWeaponTable()[66].ammunition;
+            p.morale = 30;
+        }
+        GetPartyTable()[party].x = static_cast<uint8_t>(column);
+        GetPartyTable()[party].y = static_cast<uint8_t>(row);
+        GetPartyTable()[target].x = static_cast<uint8_t>(tx);
+        GetPartyTable()[target].y = static_cast<uint8_t>(ty);
+        GetMapHex(tx, ty)->party = static_cast<uint8_t>(target);
+        GetMapHex(tx, ty)->visibility = 0x0F;
+        RedrawMapView();
+        ui_.predictionAnswer = c.prediction;
+
+        SendMessageA(GetMapWindow(), WM_LBUTTONDOWN, MK_LBUTTON, HexPoint(column, row));
+        ASSERT_EQ(gSelection.moveState, kMoveStateSelected);
+        EXPECT_TRUE(IsWindowVisible(command_));
+        EXPECT_FALSE(IsWindowEnabled(endPhase)) << "held under the command window";
+        if (c.moveFirst) {
+            SendMessageA(GetMapWindow(), WM_LBUTTONDOWN, MK_LBUTTON, HexPoint(column, row));
+            ASSERT_EQ(gSelection.moveState, kMoveStateMoved);
+        }
+        ASSERT_EQ(RunCommandButton(c.button), 1);
+        SendMessageA(GetMapWindow(), WM_LBUTTONDOWN, MK_LBUTTON, HexPoint(tx, ty));
+        Pump();
+
+        if (c.takesPlace) {
+            EXPECT_EQ(gSelection.moveState, kMoveStateNone);
+            EXPECT_EQ(gSelection.party, kNoParty);
+            EXPECT_TRUE(GetPartyTable()[party].flags & kPartyActed);
+            EXPECT_FALSE(IsWindowVisible(command_));
+            EXPECT_TRUE(IsWindowEnabled(endPhase));
+        } else {
+            EXPECT_EQ(gSelection.moveState, kMoveStateSelected);
+            EXPECT_EQ(gSelection.commandMode, kCommandAttack);
+            EXPECT_TRUE(IsWindowVisible(command_));
+            EXPECT_FALSE(IsWindowEnabled(endPhase));
+            // The person's cancels let the party go and give the buttons back.
+            RunCommandButton(kCommandButtonCancel);
+            RunCommandButton(kCommandButtonCancel);
+            EXPECT_EQ(gSelection.moveState, kMoveStateNone);
+            EXPECT_FALSE(IsWindowVisible(command_));
+            EXPECT_TRUE(IsWindowEnabled(endPhase));
+        }
+        ShowCommandWindow(0);
+        ResetMoveSelectionState();
+        ResetReachGrid();
+    }
+    SetTimeSource(clock);
+    SetChildWindowHandle(kChildTool, nullptr);
+    DestroyWindow(tool);
 }
 
 TEST_F(MapViewWinTest, PickerListsAStackAndItsChoiceIsSelected)

@@ -2,7 +2,8 @@
 // real main frame over a running game: a window opened from the menu or the
 // tool window comes to the front and is the active one, also over a map
 // view that fills the client; the owned pop-ups stay above the frame when
-// the map is clicked; a game saved with its map view as an icon loads with
+// the map is clicked; the command window opens on top while the frame stays
+// active; a game saved with its map view as an icon loads with
 // the map on screen and active; the pop-ups' first places lie inside the
 // frame's client area, beside each other; the windows shown again during a
 // computer turn have painted at once. With KORVAN_SHOT_DIR set, pictures of
@@ -335,6 +336,73 @@ TEST_F(WindowOrderTest, OwnedPopupsStayOnScreenAfterAClickOnTheToolWindowThenOnA
     for (HWND popup : {tool, hq}) {
         EXPECT_TRUE(IsAbove(popup, frame_)) << popup;
         EXPECT_TRUE(ShowsOnScreen(popup)) << popup;
+    }
+}
+
+// A selection while the frame is already the active window (no activation
+// raises the pop-ups; so were the selections of both players in the
+// two-program network test): the command window opens first in the order,
+// above the tool window that the frame has raised before, and on the screen
+// over the frame, where its buttons can be clicked. The same after a modal
+// dialog has hidden it and given it back.
+TEST_F(WindowOrderTest, TheCommandWindowOpensOnTopWhileTheFrameStaysActive)
+{
+    SetGameKind(kGameKindNone);
+    ASSERT_EQ(
+        OpenGameFile(kFileKindSavedGame,
+                     (std::string(KORVAN_SOURCE_DIR) + "/tests/maps/fixture_skirmish.qeg").c_str()),
+        1);
+    Settle();
+    GameHeader* h = GetGameHeader();
+    h->currentNation = 1;
+    h->viewingNation = 1;
+    h->phase = kPhaseAction;
+    HWND tool = GetChildWindow(kChildTool);
+    HWND command = GetChildWindow(kChildCommand);
+    ASSERT_TRUE(IsWindow(tool) && IsWindow(command));
+    const Party& p = GetPartyTable()[0];
+    const LRESULT point = AnswerTestHook(kTestHookHexPoint, p.x | (p.y << 8));
+    ASSERT_GE(point, 0);
+    HWND map = GetMapWindow();
+    POINT at{static_cast<short>(point & 0xFFFF), static_cast<short>((point >> 16) & 0xFFFF)};
+    ClientToScreen(map, &at);
+    ASSERT_EQ(WindowFromPoint(at), map);
+    // The frame active, and the tool window topmost above the hidden command
+    // window: so the display leaves it once the frame has raised it (an
+    // owned pop-up made topmost for a moment stays so under Wine while no
+    // other window lies between the frame and the top), and so the tool
+    // window's topmost switch would make it.
+    ASSERT_NO_FATAL_FAILURE(ActivateFrame());
+    Settle();
+    SetWindowPos(tool, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Drain();
+    ASSERT_EQ(GetActiveWindow(), frame_);
+    ASSERT_TRUE(IsAbove(tool, command));
+
+    for (const char* step : {"click", "after a dialog"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "click") {
+            Click(at);
+        } else {
+            EnableUserControls(0, 1);
+            Drain();
+            ASSERT_FALSE(IsWindowVisible(command));
+            EnableUserControls(1, 1);
+        }
+        Settle();
+        ASSERT_EQ(gSelection.moveState, 1u) << "the party was not selected";
+        ASSERT_TRUE(IsWindowVisible(command));
+        EXPECT_EQ(GetActiveWindow(), frame_);
+        // The first shown window of the program's order.
+        HWND first = GetTopWindow(nullptr);
+        DWORD process = 0;
+        while (first && (!IsWindowVisible(first) || (GetWindowThreadProcessId(first, &process),
+                                                     process) != GetCurrentProcessId()))
+            first = GetWindow(first, GW_HWNDNEXT);
+        EXPECT_EQ(first, command);
+        EXPECT_TRUE(IsAbove(command, tool));
+        EXPECT_TRUE(IsAbove(command, frame_));
+        EXPECT_TRUE(ShowsOnScreen(command));
     }
 }
 
