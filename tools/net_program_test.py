@@ -267,9 +267,8 @@ class Program:
         """Brings the program forward as its person does when its title
         flashes at the start of a turn: a click on the main frame's title
         bar (real input on its display)."""
-        where = self.probe("where", MAIN_FRAME_CLASS, 0, STEP_MS)[0].split()
-        left, top, right = int(where[2]), int(where[3]), int(where[4])
-        subprocess.run(["xdotool", "mousemove", (left + right) // 2, top + 8, "click", "1"],
+        frame = Where(self.probe("where", MAIN_FRAME_CLASS, 0, STEP_MS)[0])
+        subprocess.run(["xdotool", "mousemove", frame.centre()[0], frame.top + 8, "click", "1"],
                        env=self.env(), check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
 

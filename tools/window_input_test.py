@@ -40,6 +40,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from net_program_test import Failure, copy_prefix, start_display, wine_settings  # noqa: E402
+from net_program_test import Where as ProbeWhere  # noqa: E402
 
 STEP_S = 15  # what one step may take to show its effect
 START_MS = 90000
@@ -64,17 +65,9 @@ TANK = 0  # Blue's tank, party 0, at (20, 20)
 STEPS = ["popups-above", "tool-opens", "modal-frozen", "shift-dialog"]
 
 
-class Where:
-    """A window as korvan_probe's where prints it."""
-
-    def __init__(self, line):
-        values = [int(v) for v in line.split()]
-        self.hwnd, self.xid = values[0], values[1]
-        self.left, self.top, self.right, self.bottom = values[2:6]
-        self.enabled = values[6] == 1
-
-    def centre(self):
-        return (self.left + self.right) // 2, (self.top + self.bottom) // 2
+class Where(ProbeWhere):
+    """A window as korvan_probe's where prints it, with the tests of
+    stacking this test needs."""
 
     def inside(self, other):
         return (self.left >= other.left and self.top >= other.top and
