@@ -9,6 +9,8 @@ namespace {
 // written as "v v 253" and goes on as a new run of the remaining length.
 constexpr size_t kRunCut = 255;
 constexpr size_t kRunPiece = 253;
+constexpr size_t kWordRunMax = 65535;
+constexpr size_t kWordRunPiece = 65534;
 
 size_t RawCopy(uint8_t* out, const uint8_t* in, size_t n)
 {
@@ -17,12 +19,104 @@ size_t RawCopy(uint8_t* out, const uint8_t* in, size_t n)
     return 0;
 }
 
+uint16_t ReadWord(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+void WriteWord(uint8_t* p, uint16_t w)
+{
+    p[0] = static_cast<uint8_t>(w);
+    p[1] = static_cast<uint8_t>(w >> 8);
+}
+
+// Word mode: the byte mode's code over little-endian 16-bit words, with a
+// 16-bit count. The code's size is in bytes and must stay below n, as in
+// byte mode. An odd n leaves a byte no word holds: the input goes raw.
+size_t RleEncodeWords(uint8_t* out, const uint8_t* in, size_t n)
+{
+    if (n % 2 != 0)
+        return RawCopy(out, in, n);
+    const size_t words = n / 2;
+    size_t pos = 0;
+    auto put = [&](uint16_t w) {
+        if (pos + 2 >= n)
+            return false;
+        WriteWord(out + pos, w);
+        pos += 2;
+        return true;
+    };
+    size_t i = 0;
+    while (i < words) {
+        const uint16_t w = ReadWord(in + 2 * i);
+        size_t run = 1;
+        while (i + run < words && ReadWord(in + 2 * (i + run)) == w)
+            ++run;
+        i += run;
+        if (run == 1) {
+            if (!put(w))
+                return RawCopy(out, in, n);
+            continue;
+        }
+        // A count word holds up to 65535; a longer run goes on as a new one
+        // of at least 2 words.
+        while (run > kWordRunMax) {
+            if (!put(w) || !put(w) || !put(static_cast<uint16_t>(kWordRunPiece)))
+                return RawCopy(out, in, n);
+            run -= kWordRunPiece;
+        }
+        if (!put(w) || !put(w) || !put(static_cast<uint16_t>(run)))
+            return RawCopy(out, in, n);
+    }
+    return pos;
+}
+
+// Word mode: n input words into out (capacity words); *written counts words.
+RleDecodeResult RleDecodeWords(uint8_t* out, size_t capacity, const uint8_t* in, size_t n,
+                               size_t* written)
+{
+    size_t pos = 0;
+    size_t i = 0;
+    auto put = [&](uint16_t w, size_t k) {
+        for (size_t j = 0; j < k; ++j)
+            WriteWord(out + 2 * (pos + j), w);
+        pos += k;
+    };
+    while (i < n) {
+        const uint16_t w = ReadWord(in + 2 * i++);
+        if (pos >= capacity) {
+            *written = pos;
+            return kRleDecodeOverflow;
+        }
+        put(w, 1);
+        if (i < n && ReadWord(in + 2 * i) == w) {
+            if (i + 1 >= n) {
+                *written = pos;
+                return kRleDecodeTruncated;
+            }
+            const size_t count = ReadWord(in + 2 * (i + 1));
+            i += 2;
+            const size_t more = count > 1 ? count - 1 : 0;
+            if (more > capacity - pos) {
+                put(w, capacity - pos);
+                *written = pos;
+                return kRleDecodeOverflow;
+            }
+            put(w, more);
+        }
+    }
+    *written = pos;
+    return kRleDecodeOk;
+}
+
 } // namespace
 
 size_t RleEncode(uint8_t* out, const uint8_t* in, int mode, size_t n)
 {
     if (!out || !in || n == 0)
         return 0;
+    if (mode == kRleModeWord)
+        return RleEncodeWords(out, in, n);
     if (mode != kRleModeByte)
         return RawCopy(out, in, n);
     size_t pos = 0;
@@ -72,6 +166,8 @@ RleDecodeResult RleDecode(uint8_t* out, size_t capacity, const uint8_t* in, int 
         *written = n;
         return kRleDecodeOk;
     }
+    if (mode == kRleModeWord)
+        return RleDecodeWords(out, capacity, in, n, written);
     if (mode != kRleModeByte)
         return kRleDecodeBadMode;
     size_t pos = 0;

@@ -22,7 +22,7 @@
 // ---- run-length code --------------------------------------------------------
 enum : int {
     kRleModeByte = 0,
-    kRleModeWord = 1, // exists in the format; nothing uses it, neither does this program
+    kRleModeWord = 1, // nothing sends a file in it
     kRleModeRaw = 2,
 };
 
@@ -31,7 +31,11 @@ enum : int {
 // goes on as a new run of at least 2 ("v v 253 v v 47" for 300 bytes). out
 // has room for n bytes. When the code would reach n bytes (it does not
 // shrink) the input is copied raw into out and the result is 0; otherwise the
-// result is the coded size. Any mode but byte mode is the raw copy with 0.
+// result is the coded size.
+// Word mode: the same over n / 2 little-endian 16-bit words, with a 16-bit
+// count and no cut below 65536 words; the result is in bytes. An odd n is
+// copied raw (result 0): no word holds its last byte.
+// Any other mode is the raw copy with 0.
 size_t RleEncode(uint8_t* out, const uint8_t* in, int mode, size_t n);
 
 enum RleDecodeResult : int {
@@ -44,7 +48,9 @@ enum RleDecodeResult : int {
 // Decodes n input bytes into out (capacity bytes); *written gets the bytes
 // written. Byte mode: each literal is written; when the next byte equals it,
 // the byte after is a count c and c - 1 more copies follow (0 or 1: none).
-// Raw mode copies n bytes. Nothing is written past capacity.
+// Raw mode copies n bytes. Word mode is byte mode over little-endian 16-bit
+// words with a 16-bit count: there n and capacity count words, and so does
+// *written. Nothing is written past capacity.
 RleDecodeResult RleDecode(uint8_t* out, size_t capacity, const uint8_t* in, int mode, size_t n,
                           size_t* written);
 

@@ -218,8 +218,8 @@ int NetGame::HostNetSession(uint32_t maxPlayers, const char* name)
     return 1;
 }
 
-// Only a real join sets the session up: a join of the hint line (nothing
-// selected) leaves the object as it was.
+// The caller also checks joined: a join of the hint line (nothing selected)
+// joins nothing, and the caller keeps its dialog open.
 int NetGame::JoinNetSession(int* joined)
 {
     int dummy = 0;
@@ -232,8 +232,6 @@ int NetGame::JoinNetSession(int* joined)
         std::lock_guard<std::recursive_mutex> hold(lock_);
         if (!link_->JoinDirectPlaySession(joined))
             return 0;
-        if (!*joined)
-            return 1;
         SetupOpenedSession();
         acceptingJoins = 0;
         sessionState = kNetStateOpen;
@@ -331,10 +329,11 @@ void NetGame::DisconnectNetGame()
 // disconnect closes the session and deletes the link.
 void NetGame::LeaveNetGame()
 {
+    if (IsLocalGame())
+        return;
     if (link_)
         link_->FreeConnectionList();
-    if (!IsLocalGame())
-        SendDisconnect();
+    SendDisconnect();
 }
 
 // ---- slots ------------------------------------------------------------------

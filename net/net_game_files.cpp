@@ -292,14 +292,16 @@ void NetGame::DispatchNetFileMessage(uint32_t event, const void* data)
 // A guest whose map or saved game cannot be used says so and leaves the
 // session; the set-up ends with it: it is marked cancelled and the open
 // network dialog (the wait for the players) is cancelled, as a player's
-// leaving cancels it.
+// leaving cancels it. The set-up ends before the leave closes the session,
+// so that whoever sees the session closed sees the set-up ended too. (The
+// wait's own cancel may already leave; the leave here then finds no session.)
 void NetGame::LeaveOnUnusableFile(uint32_t kind)
 {
     Ui()->ReportTransferFailure(static_cast<uint16_t>(kind));
-    SendDisconnect();
     if (gNetNotifyHandlers.MarkSetupCancelled)
         gNetNotifyHandlers.MarkSetupCancelled();
     Ui()->CancelNetDialog();
+    SendDisconnect();
 }
 
 int NetGame::SendFileImage(uint16_t kind)

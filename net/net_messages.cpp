@@ -721,10 +721,10 @@ const NetMessageRow kNetMessageTable[kNetMsgLastId + 1] = {
     {{4, false}, kHost, 0, kWords | kSync, nullptr, nullptr, H::ReceiveGameOver, H::ApplyGameOver},
     // 32 VERSION
     {{24, false}, kGuest, 4, 0, CheckVersionMessage, nullptr, H::ReceiveVersion, nullptr},
-    // 33 ECHO_REQUEST
-    {{16, false}, kHost, 0, kWords, nullptr, nullptr, H::ReceiveEchoRequest, nullptr},
-    // 34 ECHO_REPLY
-    {{16, false}, kGuest, 4, kWords, CheckSlotWordMessage, nullptr, H::ReceiveEchoReply, nullptr},
+    // 33 ECHO_REQUEST: the host to a guest, or a guest to the host
+    {{16, false}, kAny, 0, kWords, nullptr, nullptr, H::ReceiveEchoRequest, nullptr},
+    // 34 ECHO_REPLY: a guest's to the host, or the host's to every guest
+    {{16, false}, kAny, 4, kWords, CheckSlotWordMessage, nullptr, H::ReceiveEchoReply, nullptr},
     // 35 PHASE_CHANGE
     {{20, false},
      kHost,

@@ -1754,7 +1754,6 @@ void PlayNode::ForgeInOthersNames(Send& send, uint8_t* buffer, unsigned other)
             words(to, KVCMSG_EXECUTE_THINK_END, {slot});
             words(to, NETMSG_VOTE, {slot, 1});
             words(to, NETMSG_BUSY_STATE, {slot, 0, 1});
-            words(to, NETMSG_ECHO_REQUEST, {slot, 1, 2});
             words(to, NETMSG_ECHO_REPLY, {slot, 1, 2});
             words(to, KVCMSG_SETSLOTID, {slot});
             send(to, PackVersionMessage(slot, "1, 0, 0, 1", buffer));

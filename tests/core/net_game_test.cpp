@@ -693,6 +693,47 @@ TEST_F(NetGameTest, AGuestsChatLinesAreHeldToAPersonsPace)
     }
 }
 
+// The leave of the set-up dialogs: in a network game the connection lines
+// go and the leave is sent (which closes the session); in a local game it
+// does nothing (the session's close frees the lines with the link).
+TEST_F(NetGameTest, LeaveNetGameLeavesOnlyANetworkGame)
+{
+    Machine& host = HostWithGuests(1);
+    Machine& guest = MachineAt(1);
+    DirectPlayLink* link = guest.game.GetNetDirectPlayLink();
+    link->connections.push_back(ConnectionLine{{1, 2, 3}});
+    GetGameModeBlock()->localGame = 1;
+    guest.game.LeaveNetGame();
+    EXPECT_EQ(link->connections.size(), 1u);
+    EXPECT_EQ(guest.game.NetGetSessionState(), kNetStateOpen);
+    GetGameModeBlock()->localGame = 0;
+    guest.game.LeaveNetGame();
+    EXPECT_EQ(guest.game.NetGetSessionState(), kNetStateClosed);
+    EXPECT_EQ(guest.game.GetNetDirectPlayLink(), nullptr);
+    // The host, still taking players, hears it as a silent leave.
+    EXPECT_TRUE(WaitForNet([&] { return host.game.left[1] == 1u; }));
+}
+
+// Echo requests go both ways: the host asks a guest, which answers the
+// host; a guest asks the host, which answers every guest. Each answer is
+// kept as the answering slot's value.
+TEST_F(NetGameTest, EchoRequestsGoFromTheHostAndFromAGuest)
+{
+    Machine& host = HostWithGuests(2);
+    Machine& guest1 = MachineAt(1);
+    Machine& guest2 = MachineAt(2);
+    const uint32_t dropped[3] = {host.game.DroppedMessageCount(), guest1.game.DroppedMessageCount(),
+                                 guest2.game.DroppedMessageCount()};
+    ASSERT_EQ(host.game.SendEchoRequest(2, 0, 41), 0);
+    EXPECT_TRUE(WaitForNet([&] { return host.game.echoValue[2] == 41; }));
+    ASSERT_EQ(guest1.game.SendEchoRequest(0, 0, 42), 0);
+    EXPECT_TRUE(WaitForNet([&] { return guest1.game.echoValue[0] == 42; }));
+    EXPECT_TRUE(WaitForNet([&] { return guest2.game.echoValue[0] == 42; }));
+    EXPECT_EQ(host.game.DroppedMessageCount(), dropped[0]);
+    EXPECT_EQ(guest1.game.DroppedMessageCount(), dropped[1]);
+    EXPECT_EQ(guest2.game.DroppedMessageCount(), dropped[2]);
+}
+
 TEST_F(NetGameTest, CountVotesDecidesOnlyWhenEveryUsedSlotHasVoted)
 {
     Machine& host = HostWithGuests(3);
@@ -1084,7 +1125,9 @@ TEST_F(NetGameTest, ClosingWithNoThreadOnlyResets)
     EXPECT_EQ(gNetGame, &game);
 }
 
-TEST_F(NetGameTest, AJoinOfTheHintLineSetsNothingUp)
+// A join of the hint line joins nothing (the caller sees joined 0 and keeps
+// its dialog), but the object is set up as a guest's in an open session.
+TEST_F(NetGameTest, AJoinOfTheHintLineJoinsNothing)
 {
     Machine guest;
     guest.Open("Ken");
@@ -1092,9 +1135,11 @@ TEST_F(NetGameTest, AJoinOfTheHintLineSetsNothingUp)
     int joined = 7;
     EXPECT_EQ(guest.game.JoinNetSession(&joined), 1);
     EXPECT_EQ(joined, 0);
-    EXPECT_EQ(guest.game.opened, 0u);
-    EXPECT_EQ(guest.game.role, 0u);
-    EXPECT_EQ(guest.game.NetGetSessionState(), kNetStateClosed);
+    EXPECT_EQ(guest.game.opened, 1u);
+    EXPECT_EQ(guest.game.role, static_cast<uint32_t>(kNetRoleGuest));
+    EXPECT_EQ(guest.game.GetOwnPlayerIndex(), kNetOwnSlotUnknown);
+    EXPECT_EQ(guest.game.NetGetSessionState(), kNetStateOpen);
+    EXPECT_EQ(guest.game.acceptingJoins, 0u);
 }
 
 TEST_F(NetGameTest, SlotNationAndLocalMode)

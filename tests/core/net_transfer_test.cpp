@@ -151,7 +151,128 @@ TEST(NetTransferTest, DecoderBounds)
     EXPECT_EQ(RleDecode(out.data(), 4, raw.data(), kRleModeRaw, 4, &written), kRleDecodeOk);
     EXPECT_EQ(out, raw);
     EXPECT_EQ(RleDecode(out.data(), 3, raw.data(), kRleModeRaw, 4, &written), kRleDecodeOverflow);
-    EXPECT_EQ(RleDecode(out.data(), 4, raw.data(), kRleModeWord, 4, &written), kRleDecodeBadMode);
+    EXPECT_EQ(RleDecode(out.data(), 4, raw.data(), 3, 4, &written), kRleDecodeBadMode);
+}
+
+// Words as their little-endian bytes.
+Bytes WordBytes(std::initializer_list<uint16_t> words)
+{
+    Bytes bytes;
+    for (uint16_t w : words) {
+        bytes.push_back(static_cast<uint8_t>(w));
+        bytes.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    return bytes;
+}
+
+Bytes WordRun(uint16_t w, size_t n)
+{
+    Bytes bytes;
+    for (size_t i = 0; i < n; ++i) {
+        bytes.push_back(static_cast<uint8_t>(w));
+        bytes.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    return bytes;
+}
+
+// Word mode: the byte mode's code over 16-bit words with a 16-bit count,
+// runs of any length up to what the count holds; the result of the encoder
+// is in bytes, the decoder counts words.
+TEST(NetTransferTest, WordModeRoundTrips)
+{
+    const uint16_t w = 0x1234;
+    struct Case {
+        const char* what;
+        Bytes in, code; // code empty: the input does not shrink (raw, 0)
+    };
+    const Case cases[] = {
+        {"run of 4 and two literals", WordBytes({0x4141, 0x4141, 0x4141, 0x4141, 0x4242, 0x4343}),
+         WordBytes({0x4141, 0x4141, 4, 0x4242, 0x4343})},
+        {"run of 300, no cut", WordRun(w, 300), WordBytes({w, w, 300})},
+        {"run of 600", WordRun(w, 600), WordBytes({w, w, 600})},
+        {"run of 65535", WordRun(w, 65535), WordBytes({w, w, 65535})},
+        {"run of 65536, cut", WordRun(w, 65536), WordBytes({w, w, 65534, w, w, 2})},
+        {"bytes alike, words not",
+         Concat({WordRun(0x0101, 4), WordBytes({0x0102}), WordRun(0x0101, 5)}),
+         WordBytes({0x0101, 0x0101, 4, 0x0102, 0x0101, 0x0101, 5})},
+        {"a word run inside", Concat({WordBytes({1, 2}), WordRun(3, 10), WordBytes({4})}),
+         WordBytes({1, 2, 3, 3, 10, 4})},
+        {"no runs", WordBytes({1, 2, 3}), {}},
+        {"odd length", Concat({WordRun(w, 40), {9}}), {}},
+        {"one byte", {9}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes out(c.in.size(), 0xEE);
+        const size_t result = RleEncode(out.data(), c.in.data(), kRleModeWord, c.in.size());
+        EXPECT_EQ(result, c.code.size());
+        if (c.code.empty()) {
+            EXPECT_EQ(out, c.in) << "copied raw";
+            continue;
+        }
+        out.resize(result);
+        EXPECT_EQ(out, c.code);
+        Bytes back(c.in.size(), 0);
+        size_t written = 0;
+        EXPECT_EQ(
+            RleDecode(back.data(), back.size() / 2, out.data(), kRleModeWord, result / 2, &written),
+            kRleDecodeOk);
+        EXPECT_EQ(written, c.in.size() / 2);
+        EXPECT_EQ(back, c.in);
+        EXPECT_TRUE(
+            DecodeFileImage(back.data(), c.in.size() / 2, out.data(), kRleModeWord, result / 2));
+    }
+    // A map-sized image with word runs comes back whole.
+    Bytes image(kFileMapBytes);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint8_t>((i / 64) % 7 == 0 ? i : (i / 512) & 0xFF);
+    Bytes code(image.size());
+    const size_t coded = RleEncode(code.data(), image.data(), kRleModeWord, image.size());
+    ASSERT_GT(coded, 0u);
+    ASSERT_LT(coded, image.size());
+    Bytes back(image.size());
+    EXPECT_TRUE(
+        DecodeFileImage(back.data(), image.size() / 2, code.data(), kRleModeWord, coded / 2));
+    EXPECT_EQ(back, image);
+}
+
+TEST(NetTransferTest, WordModeDecoderBounds)
+{
+    const uint16_t w = 7;
+    struct Case {
+        const char* what;
+        Bytes code;
+        size_t words; // the code's length in words
+        size_t capacity;
+        RleDecodeResult expected;
+        size_t written;
+    };
+    const Case cases[] = {
+        {"run without its count", WordBytes({w, w}), 2, 10, kRleDecodeTruncated, 1},
+        {"run crossing the end", WordBytes({1, w, w}), 3, 10, kRleDecodeTruncated, 2},
+        // The count's word is there in bytes, but past the words given.
+        {"count past the end", WordBytes({w, w, 5}), 2, 10, kRleDecodeTruncated, 1},
+        {"run past the capacity", WordBytes({w, w, 60000}), 3, 100, kRleDecodeOverflow, 100},
+        {"literals past the capacity", WordBytes({1, 2, 3}), 3, 2, kRleDecodeOverflow, 2},
+        {"counts 0 and 1 add nothing", WordBytes({w, w, 0, 4, 4, 1}), 6, 2, kRleDecodeOk, 2},
+        {"nothing", {}, 0, 0, kRleDecodeOk, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes out(2 * c.capacity + 8, 0xEE);
+        size_t written = 99;
+        EXPECT_EQ(RleDecode(out.data(), c.capacity, c.code.data(), kRleModeWord, c.words, &written),
+                  c.expected);
+        EXPECT_EQ(written, c.written);
+        for (size_t i = 2 * c.capacity; i < out.size(); ++i)
+            ASSERT_EQ(out[i], 0xEE) << "written past capacity";
+    }
+    // A run's words are whole words: the high byte goes with the low one.
+    Bytes code = WordBytes({0xABCD, 0xABCD, 3});
+    Bytes out(6, 0);
+    size_t written = 0;
+    EXPECT_EQ(RleDecode(out.data(), 3, code.data(), kRleModeWord, 3, &written), kRleDecodeOk);
+    EXPECT_EQ(out, WordRun(0xABCD, 3));
 }
 
 FileTransferHeader GoodHeader()
