@@ -116,7 +116,12 @@ public:
     void StepReceiveProgress(uint32_t index, uint32_t count) override { ++receiveSteps; }
     void StepSendProgress(uint32_t index, uint32_t count) override { ++sendSteps; }
     void CloseGameWindow() override { ++closeGame; }
-    void CancelNetDialog() override { ++cancelDialog; }
+    void CancelNetDialog() override
+    {
+        if (game)
+            stateAtCancel = game->NetGetSessionState();
+        ++cancelDialog;
+    }
     void ReportTransferFailure(uint16_t kind) override { failures.push_back(kind); }
     void NotifyNetGameStarted() override { ++gameStarted; }
     void EnableNetStartButton() override { ++startEnabled; }
@@ -131,6 +136,9 @@ public:
     std::atomic<int> sendSteps{0};
     std::atomic<int> closeGame{0};
     std::atomic<int> cancelDialog{0};
+    // The session's state when the dialog was cancelled (game set).
+    NetGame* game = nullptr;
+    std::atomic<uint32_t> stateAtCancel{0xFFFFFFFFu};
     std::atomic<int> gameStarted{0};
     std::atomic<int> startEnabled{0};
     std::vector<uint16_t> failures;
@@ -895,6 +903,7 @@ TEST_F(NetGameTest, AnImageThatDoesNotShrinkTravelsRaw)
 {
     Machine& host = HostWithGuests(1);
     Machine& guest = MachineAt(1);
+    guest.ui.game = &guest.game;
     Peek peek;
     PeekAtCompleteFile(guest, &peek);
     std::vector<uint8_t> image(kFileMapBytes);
@@ -913,6 +922,9 @@ TEST_F(NetGameTest, AnImageThatDoesNotShrinkTravelsRaw)
     EXPECT_TRUE(peek.decoded == image);
     EXPECT_EQ(guest.ui.failures, std::vector<uint16_t>{kTransferKindMap});
     EXPECT_EQ(guest.ui.cancelDialog, 1);
+    // The set-up ended while the session was still open.
+    EXPECT_TRUE(guest.ui.stateAtCancel == kNetStateOpen ||
+                guest.ui.stateAtCancel == kNetStateMapChoice);
     EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK), 0);
 }
 
@@ -920,6 +932,7 @@ TEST_F(NetGameTest, AWrongDecodedSizeFailsTheTransferWithoutAcknowledgement)
 {
     Machine& host = HostWithGuests(1);
     Machine& guest = MachineAt(1);
+    guest.ui.game = &guest.game;
     ASSERT_EQ(host.game.SendNextMapSelect(), 0);
     // A sound header whose coded payload decodes to 100 bytes, not 41870.
     FileTransferPlan plan;
@@ -947,6 +960,9 @@ TEST_F(NetGameTest, AWrongDecodedSizeFailsTheTransferWithoutAcknowledgement)
     // for the players) cancelled, the set-up marked cancelled (by the guest,
     // and by the host, which hears it leave while it chooses the map).
     EXPECT_EQ(guest.ui.cancelDialog, 1);
+    // The set-up ended while the session was still open.
+    EXPECT_TRUE(guest.ui.stateAtCancel == kNetStateOpen ||
+                guest.ui.stateAtCancel == kNetStateMapChoice);
     EXPECT_EQ(ReadFile(folder_ + "temp.qem").size(), 0u);
     ASSERT_TRUE(WaitForNet([&] { return host.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
     EXPECT_TRUE(WaitForNet([&] { return gSetupCancelledMarks == 2; }));
@@ -958,6 +974,7 @@ TEST_F(NetGameTest, ABlockThatBreaksTheMapMakesTheGuestLeaveAtOnce)
 {
     Machine& host = HostWithGuests(1);
     Machine& guest = MachineAt(1);
+    guest.ui.game = &guest.game;
     ASSERT_EQ(host.game.SendNextMapSelect(), 0);
     ASSERT_TRUE(WaitForNet([&] { return guest.game.NetGetSessionState() == kNetStateMapChoice; }));
     // A sound header of a raw map, then its second block first: the map can
@@ -984,6 +1001,9 @@ TEST_F(NetGameTest, ABlockThatBreaksTheMapMakesTheGuestLeaveAtOnce)
     ASSERT_TRUE(WaitForNet([&] { return guest.game.NetGetSessionState() == kNetStateClosed; }));
     EXPECT_EQ(guest.ui.failures, std::vector<uint16_t>{kTransferKindMap});
     EXPECT_EQ(guest.ui.cancelDialog, 1);
+    // The set-up ended while the session was still open.
+    EXPECT_TRUE(guest.ui.stateAtCancel == kNetStateOpen ||
+                guest.ui.stateAtCancel == kNetStateMapChoice);
     ASSERT_TRUE(WaitForNet([&] { return host.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
     EXPECT_TRUE(WaitForNet([&] { return gSetupCancelledMarks == 2; }));
     EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK), 0);
