@@ -2,11 +2,17 @@
 // lib_context.h).
 #include "common/lib_context.h"
 
+#include "common/sjis_text.h"
 #include "reslib/jtlibr.h"
 
 namespace {
 LibContext* gLibContext = nullptr;
 char gComputerName[17];
+
+bool IsAnsiLeadByte(uint8_t c)
+{
+    return IsDBCSLeadByteEx(CP_ACP, c) != FALSE;
+}
 } // namespace
 
 LibContext::~LibContext() {}
@@ -25,6 +31,8 @@ int CreateLibContext(HINSTANCE instance, HWND mainWindow)
     context->modulePath[length] = '\0';
     context->resourceLibrary = static_cast<HMODULE>(GetLibRHandle());
     gLibContext = context;
+    // Texts are cut at the characters of the machine's ANSI code page.
+    SetDbcsLeadByteTest(IsAnsiLeadByte);
     return 1;
 }
 

@@ -169,12 +169,21 @@ int FindSpaceMarker(const char* text, int n)
     return -1;
 }
 
+namespace {
+DbcsLeadByteTest gLeadByteTest = nullptr;
+} // namespace
+
+void SetDbcsLeadByteTest(DbcsLeadByteTest test)
+{
+    gLeadByteTest = test;
+}
+
 size_t TruncateDbcs(char* text, size_t maxBytes)
 {
     size_t at = 0;
     while (at < maxBytes && text[at]) {
-        const unsigned char c = static_cast<unsigned char>(text[at]);
-        const bool lead = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && text[at + 1];
+        const uint8_t c = static_cast<uint8_t>(text[at]);
+        const bool lead = (gLeadByteTest ? gLeadByteTest(c) : IsSjisLeadByte(c)) && text[at + 1];
         if (!lead) {
             ++at;
             continue;

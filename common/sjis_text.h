@@ -75,10 +75,16 @@ size_t TrimSpacesInto(const char* text, size_t textBytes, char* out, size_t outB
 // Reads the text in place: no buffer is involved.
 int FindSpaceMarker(const char* text, int n);
 
-// Cuts a Shift-JIS text (code page 932, the program's ANSI code page) in
-// place to at most maxBytes bytes without splitting a double-byte
-// character: a lead byte at position maxBytes - 1 ends the text there. A
-// shorter text is unchanged; a lead byte standing last before the NUL counts
-// as one byte. The buffer holds at least maxBytes + 1 bytes when the text is
-// longer. Returns the length that stays.
+// Cuts a text of the ANSI code page in place to at most maxBytes bytes
+// without splitting a double-byte character: a lead byte (as the code page
+// says, see SetDbcsLeadByteTest) at position maxBytes - 1 ends the text
+// there. A shorter text is unchanged; a lead byte standing last before the
+// NUL counts as one byte. The buffer holds at least maxBytes + 1 bytes when
+// the text is longer. Returns the length that stays.
 size_t TruncateDbcs(char* text, size_t maxBytes);
+
+// The lead-byte test of TruncateDbcs: the Windows library installs the ANSI
+// code page's; without one (null, the native build) the lead bytes are
+// Shift-JIS's (code page 932).
+using DbcsLeadByteTest = bool (*)(uint8_t c);
+void SetDbcsLeadByteTest(DbcsLeadByteTest test);

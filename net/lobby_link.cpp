@@ -4,9 +4,7 @@
 // success without any record, or whose record is shorter than a
 // DpLobbyConnection, never has a missing record read or written: the first
 // is a failed read of the settings, the second is padded with zeros; the
-// player names of the record need not be terminated; a lobby object that
-// could not be made is not left in the link (the link has no lobby exactly
-// when the program goes on without one).
+// player names of the record need not be terminated.
 #include "net/lobby_link.h"
 
 #include <algorithm>
@@ -149,12 +147,9 @@ int LobbyLink::IsLobbyHost() const
 
 const char* LobbyLink::GetLobbyPlayerName(char* longName, size_t longNameBytes)
 {
-    shortName_[0] = '\0';
-    if (longName && longNameBytes)
-        longName[0] = '\0';
     DpLobbyConnection connection;
     if (!ReadConnectionSettings(&connection))
-        return shortName_;
+        return nullptr;
     const size_t n = strnlen(connection.shortName, sizeof connection.shortName);
     std::memcpy(shortName_, connection.shortName, n);
     shortName_[n] = '\0';
@@ -229,10 +224,10 @@ NetResult DirectPlayLink::ConnectFromLobby()
 {
     delete lobby;
     lobby = new LobbyLink;
+    // A lobby object that cannot be made leaves the lobby record in the link
+    // without one; the link's end deletes it.
     NetResult result = lobby->CreateLobbyObject();
     if (!Succeeded(result)) {
-        delete lobby;
-        lobby = nullptr;
         ShowBox(result == KV_E_NOINTERFACE ? kBoxNotInstalled : kBoxDirectPlayError);
         return kLobbyNotStarted;
     }
@@ -284,7 +279,8 @@ NetResult DirectPlayLink::CreateLobbyPlayer()
         return KV_E_FAIL;
 
     char name[kDpShortNameBytes + 1] = {};
-    std::strncpy(name, lobby->GetLobbyPlayerName(nullptr, 0), kDpShortNameBytes);
+    if (const char* lobbyName = lobby->GetLobbyPlayerName(nullptr, 0))
+        std::strncpy(name, lobbyName, kDpShortNameBytes);
     TruncateDbcs(name, kLobbyPlayerNameBytes);
     SetLinkPlayerName(name);
 

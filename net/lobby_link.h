@@ -53,7 +53,7 @@ public:
     void WriteConnectionSettings(const DpLobbyConnection& connection);
     // 1 when the lobby asks this machine to create the session, else 0.
     int IsLobbyHost() const;
-    // The player's short name (empty without settings; always terminated).
+    // The player's short name (null without settings; else terminated).
     // When longName is given, the long name is copied into it, cut to fit
     // longNameBytes without splitting a character.
     const char* GetLobbyPlayerName(char* longName, size_t longNameBytes);

@@ -94,9 +94,9 @@ std::vector<OutcomeRow> OutcomeRows()
 {
     return {
         {"not installed", Script(nullptr), true, -1, kLobbyNotStarted, "DIRECT PLAY NOT INSTALL",
-         false, 7, KV_E_FAIL},
+         true, 7, KV_E_FAIL},
         {"lobby object error", Script([](LobbyScript* s) { s->create = KV_E_OUTOFMEMORY; }), false,
-         -1, kLobbyNotStarted, "DIRECT PLAY ERROR", false, 7, KV_E_FAIL},
+         -1, kLobbyNotStarted, "DIRECT PLAY ERROR", true, 7, KV_E_FAIL},
         {"not lobbied", Script([](LobbyScript* s) { s->sizeQuery = DPERR_NOTLOBBIED; }), false, -1,
          kLobbyNotStarted, nullptr, false, 7, KV_E_FAIL},
         {"size query fails", Script([](LobbyScript* s) { s->sizeQuery = DPERR_GENERIC; }), false,
@@ -318,7 +318,9 @@ TEST_F(NetLobbyTest, LobbyPlayerNamesFromAFullRecord)
     test_lobby::InstallTestLobby(script);
     LobbyLink lobby;
     ASSERT_EQ(lobby.CreateLobbyObject(), DP_OK);
-    EXPECT_STREQ(lobby.GetLobbyPlayerName(nullptr, 0), "");
+    char untouched[4] = "abc";
+    EXPECT_EQ(lobby.GetLobbyPlayerName(untouched, sizeof untouched), nullptr); // no settings yet
+    EXPECT_STREQ(untouched, "abc");
     ASSERT_EQ(lobby.FetchConnectionSettings(), DP_OK);
     char longName[20];
     EXPECT_EQ(std::string(lobby.GetLobbyPlayerName(longName, sizeof longName)),
@@ -349,6 +351,42 @@ TEST(TruncateDbcsTest, CutsWithoutSplittingACharacter)
         EXPECT_EQ(TruncateDbcs(buffer.data(), c.n), c.kept.size()) << c.text;
         EXPECT_EQ(std::string(buffer.data()), c.kept) << c.text;
     }
+}
+
+// The lead bytes are the code page's: on a single-byte code page nothing is
+// a lead byte, on one whose lead bytes run 0x81-0xFE (as code page 936's)
+// half-width katakana bytes are lead bytes too.
+bool NoLeadByte(uint8_t)
+{
+    return false;
+}
+bool WideLeadBytes(uint8_t c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
+
+TEST(TruncateDbcsTest, TakesTheLeadBytesOfTheCodePage)
+{
+    struct Case {
+        DbcsLeadByteTest test;
+        std::string text;
+        size_t n;
+        std::string kept;
+    } cases[] = {
+        {NoLeadByte, "A" + Repeat(kKan, 10), 16, ("A" + Repeat(kKan, 10)).substr(0, 16)},
+        {NoLeadByte, "\xe9t\xe9 \xe0 la plage", 3, "\xe9t\xe9"},
+        {WideLeadBytes, "\xb1\xb2\xb3", 2, "\xb1\xb2"},
+        {WideLeadBytes, "A\xb1\xb2\xb3\xb4", 2, "A"},
+        {nullptr, "A" + Repeat(kKan, 10), 16, "A" + Repeat(kKan, 7)},
+    };
+    for (const Case& c : cases) {
+        SetDbcsLeadByteTest(c.test);
+        std::vector<char> buffer(c.text.begin(), c.text.end());
+        buffer.resize(c.text.size() + 4, '\0');
+        EXPECT_EQ(TruncateDbcs(buffer.data(), c.n), c.kept.size()) << c.text;
+        EXPECT_EQ(std::string(buffer.data()), c.kept) << c.text;
+    }
+    SetDbcsLeadByteTest(nullptr);
 }
 
 } // namespace
