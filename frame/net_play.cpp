@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/debug_window.h"
 #include "common/lib_context.h"
 #include "common/message_window.h"
 #include "common/version_info.h"
@@ -121,6 +122,19 @@ public:
     {
         if (gNetDialogWnd != nullptr && IsWindow(gNetDialogWnd))
             SendMessageA(gNetDialogWnd, UM_NET_SETUP_ARRIVED, 0, 0);
+    }
+    // The debug input dialog over the main frame.
+    bool AskDebugChatLine(char* out, size_t bytes) override
+    {
+        DebugWindow input;
+        input.keepObject = 1;
+        input.window = gNetFrame;
+        const char* typed = input.AskDebugInput();
+        input.window = nullptr; // the frame is not the input's to destroy
+        if (!typed || bytes == 0)
+            return false;
+        std::snprintf(out, bytes, "%s", typed);
+        return true;
     }
 
     void ReadVersion()

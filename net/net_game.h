@@ -146,6 +146,9 @@ public:
     // Every other machine's nation is arranged: the open network conditions
     // dialog enables its start button (its message 2030).
     virtual void EnableNetStartButton() {}
+    // The debug chat input: a line typed into the debug input dialog (at
+    // most bytes - 1 bytes, terminated); false when none was typed.
+    virtual bool AskDebugChatLine(char* out, size_t bytes) { return false; }
 };
 
 // What the dialogs and windows above the network do with the notifications
@@ -407,6 +410,14 @@ public:
     // This machine's address in a box: "IP address is: '<address>'", or
     // "gethostbyname failed: <code>" when the host name does not resolve.
     void ShowOwnIpAddress();
+    // The debug chat input: a line asked through the UI port goes to
+    // everybody as this player's named chat line. KV_E_FAIL when none was
+    // typed, else the send's result.
+    NetResult SendDebugChatInput();
+    // The title printer: one debug line (WriteNetDebugLine) on this machine's
+    // part in the session: "<host|guest|closed> slot <n|->: <session name>,
+    // state <s>, <k> players".
+    void PrintNetTitle();
 
 private:
     NetResult SendWords(DPID to, uint32_t id, std::initializer_list<uint32_t> words);

@@ -198,6 +198,36 @@ void NetGame::ShowOwnIpAddress()
     Ui()->ShowNetBox(text, "");
 }
 
+NetResult NetGame::SendDebugChatInput()
+{
+    char typed[kNetChatTextBytes] = {};
+    if (!Ui()->AskDebugChatLine(typed, sizeof typed))
+        return KV_E_FAIL;
+    typed[sizeof typed - 1] = '\0';
+    return SendChat(kNetChatToAll, typed, true);
+}
+
+void NetGame::PrintNetTitle()
+{
+    char name[sizeof link_->sessionName] = {};
+    char line[sizeof name + 96];
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        const char* roleName = role == kNetRoleHost    ? "host"
+                               : role == kNetRoleGuest ? "guest"
+                                                       : "closed";
+        char slot[16] = "-";
+        if (ownSlot < kNetSlotCount)
+            std::snprintf(slot, sizeof slot, "%u", static_cast<unsigned>(ownSlot));
+        if (link_)
+            CopyNetText(name, sizeof name, link_->sessionName);
+        std::snprintf(line, sizeof line, "%s slot %s: %s, state %u, %u players", roleName, slot,
+                      name, static_cast<unsigned>(sessionState),
+                      static_cast<unsigned>(CountOccupiedSlots()));
+    }
+    WriteNetDebugLine(line);
+}
+
 NetDebugOutput SetNetDebugOutput(NetDebugOutput output)
 {
     return gDebugOutput.exchange(output ? output : WriteToStandardError);

@@ -261,6 +261,65 @@ TEST_F(NetToolsTest, TheHelloChatIsAPlainLineToEverybody)
         EXPECT_EQ(line, "65535:0\x82\xcd\x82\xeb\x81\x5b");
 }
 
+// The debug chat input: the line typed into the debug input goes to
+// everybody as the player's named line; nothing typed sends nothing.
+class TypingUi : public BoxUi {
+public:
+    bool AskDebugChatLine(char* out, size_t bytes) override
+    {
+        ++asked;
+        if (typed.empty())
+            return false;
+        std::snprintf(out, bytes, "%s", typed.c_str());
+        return true;
+    }
+    std::string typed;
+    int asked = 0;
+};
+
+TEST_F(NetToolsTest, TheDebugChatInputSendsTheTypedLineAsANamedLine)
+{
+    Connect();
+    gChatLines.clear();
+    gNetNotifyHandlers.AddChatLine = [](const NetChat* chat) {
+        std::lock_guard<std::mutex> hold(gChatLock);
+        gChatLines.push_back(std::to_string(chat->recipientMask) + ":" + chat->text);
+    };
+    TypingUi ui;
+    guest_->game.SetNetUiPort(&ui);
+    EXPECT_EQ(guest_->game.SendDebugChatInput(), KV_E_FAIL) << "nothing typed";
+    ui.typed = "hello";
+    ASSERT_EQ(guest_->game.SendDebugChatInput(), 0);
+    EXPECT_EQ(ui.asked, 2);
+    // Its own echo and the host's copy: "1Ken>hello" from slot 1.
+    ASSERT_TRUE(WaitForNet([&] {
+        std::lock_guard<std::mutex> hold(gChatLock);
+        return gChatLines.size() == 2;
+    }));
+    {
+        std::lock_guard<std::mutex> hold(gChatLock);
+        for (const std::string& line : gChatLines)
+            EXPECT_EQ(line, "65535:1Ken>hello");
+    }
+    guest_->game.SetNetUiPort(&guest_->ui);
+}
+
+TEST_F(NetToolsTest, TheTitlePrinterNamesTheMachinesPartInTheSession)
+{
+    gDebugLines.clear();
+    const NetDebugOutput previous = SetNetDebugOutput(CaptureDebugLine);
+    NetGame closed;
+    closed.PrintNetTitle();
+    Connect();
+    host_->game.PrintNetTitle();
+    guest_->game.PrintNetTitle();
+    SetNetDebugOutput(previous);
+    ASSERT_EQ(gDebugLines.size(), 3u);
+    EXPECT_EQ(gDebugLines[0], "closed slot -: , state 0, 0 players");
+    EXPECT_EQ(gDebugLines[1], "host slot 0: Battle, state 1, 2 players");
+    EXPECT_EQ(gDebugLines[2].rfind("guest slot 1: ", 0), 0u) << gDebugLines[2];
+}
+
 TEST(NetDebugHelpersTest, TheFileReceiveLineDescribesTheFileBeingReceived)
 {
     NetGame game;
