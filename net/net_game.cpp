@@ -167,8 +167,6 @@ void NetGame::ResetNetGame()
     turnTimerTicks = 0;
     turnTimerRunning = 0;
     acksAnnounced_ = false;
-    receiveBacklog_ = false;
-    busyOffHeld_ = false;
     fileOutcome_ = 0;
     std::memset(cachedName_, 0, sizeof cachedName_);
     for (ChatPace& pace : chatPace_)
@@ -835,17 +833,14 @@ void NetGame::ReceiveMessages(NetReceiveControl* control)
                 in.busySlot = kNetSlotCount;
             ahead.push_back(std::move(in));
         }
-        if (ahead.empty()) {
-            ReleaseHeldBusyOff();
+        if (ahead.empty())
             return;
-        }
         PassOverEndedBusyStretches(&ahead);
         ReceivedMessage in = std::move(ahead.front());
         ahead.pop_front();
         empty = false;
         if (in.skip)
             continue;
-        HoldBusyOffThrough(in, !ahead.empty());
         const uint8_t* data = in.bytes.data();
         const size_t size = in.bytes.size();
         if (size >= 4) {
@@ -859,33 +854,6 @@ void NetGame::ReceiveMessages(NetReceiveControl* control)
         if (tHandOverAbandoned)
             return;
     }
-}
-
-// Before a message is handed over: whether a busy "off" its handler sends may
-// be held back (more messages wait behind it). A held "off" is kept only
-// through the messages a game's course is applied by, whose handlers run
-// without waiting for anyone; before anything else it goes out.
-void NetGame::HoldBusyOffThrough(const ReceivedMessage& next, bool more)
-{
-    uint32_t id = 0;
-    if (next.from != DPID_SYSMSG && next.bytes.size() >= 4)
-        id = ReadNetU32(next.bytes.data());
-    const bool applied = (NetMessageRowOf(id).flags & kNetRowGameCourse) != 0;
-    if (!applied)
-        ReleaseHeldBusyOff();
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    receiveBacklog_ = applied && more;
-}
-
-// The receive thread has nothing more to hand over: a held busy "off" goes.
-void NetGame::ReleaseHeldBusyOff()
-{
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    receiveBacklog_ = false;
-    if (!busyOffHeld_)
-        return;
-    busyOffHeld_ = false;
-    SendBusyState(busyOffValue_, 0);
 }
 
 // One message from the provider; false when none waits (or it failed).

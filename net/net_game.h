@@ -429,8 +429,6 @@ private:
     bool ReceiveOne(ReceivedMessage* in);
     bool ReadBusyState(const ReceivedMessage& in, uint32_t* slot, uint32_t* on);
     void PassOverEndedBusyStretches(std::deque<ReceivedMessage>* ahead);
-    void HoldBusyOffThrough(const ReceivedMessage& next, bool more);
-    void ReleaseHeldBusyOff();
     void ApplyNetMessage(const uint8_t* message, size_t size, DPID from, uint32_t senderSlot);
     // The receive steps and reactions of the message table (net_messages.cpp).
     friend struct NetMessageHandlers;
@@ -465,12 +463,7 @@ private:
     // The receive thread's buffer (used under lock_).
     std::vector<uint8_t> receiveBuffer_;
     bool acksAnnounced_ = false; // the all-acknowledged notification went out
-    // A guest's busy "off" held back while received game messages still wait
-    // for the main thread (used under lock_; see SendBusyState).
-    bool receiveBacklog_ = false;
-    bool busyOffHeld_ = false;
-    uint32_t busyOffValue_ = 0;
-    int fileOutcome_ = 0; // of the last complete file: 0 pending, 1 used, -1 failed
+    int fileOutcome_ = 0;        // of the last complete file: 0 pending, 1 used, -1 failed
     uint32_t dropped_ = 0;
     // The names of the used slots as last listed (kept after a player
     // leaves, for the notice that names it).

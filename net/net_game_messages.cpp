@@ -436,28 +436,13 @@ uint32_t NetGame::CountVotes(uint32_t slot, uint32_t yes)
     return result;
 }
 
-// A guest that ends a busy stretch while more received game messages wait
-// for the main thread holds the "off" back: the next message starts a new
-// stretch at once, so the host would only see an on/off pair per message.
-// The next stretch's "on" then cancels the held "off", and the receive thread
-// sends it once the waiting messages are applied (ReleaseHeldBusyOff). The
-// host sees one stretch where there were several back to back; its wait ends
-// as before, when this machine has applied everything it was sent. Sent under
-// the lock, so that an "on" never overtakes an "off" on the wire.
+// A guest's busy state, at every change. Sent under the lock, so that an "on"
+// never overtakes an "off" on the wire.
 NetResult NetGame::SendBusyState(uint32_t value, uint32_t on)
 {
     if (IsSessionHost())
         return KV_E_FAIL;
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    if (on == 0 && receiveBacklog_) {
-        busyOffHeld_ = true;
-        busyOffValue_ = value;
-        return DP_OK;
-    }
-    if (on != 0 && busyOffHeld_) {
-        busyOffHeld_ = false;
-        return DP_OK;
-    }
     return SendWords(DPID_SERVERPLAYER, NETMSG_BUSY_STATE, {GetOwnPlayerIndex(), value, on});
 }
 

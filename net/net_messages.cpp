@@ -543,7 +543,6 @@ constexpr NetSender kHost = kNetFromHost;
 constexpr NetSender kGuest = kNetFromGuest;
 constexpr uint8_t kWords = kNetRowWords;
 constexpr uint8_t kSync = kNetRowSync;
-constexpr uint8_t kCourse = kNetRowGameCourse;
 constexpr uint8_t kRelayed = kNetRowRelayed;
 
 // A row of an id that never travels and that the object never hands over.
@@ -729,7 +728,7 @@ const NetMessageRow kNetMessageTable[kNetMsgLastId + 1] = {
     {{20, false},
      kHost,
      0,
-     kSync | kCourse,
+     kSync,
      CheckPhaseChangeMessage,
      nullptr,
      H::ReceivePhase,
@@ -748,7 +747,7 @@ const NetMessageRow kNetMessageTable[kNetMsgLastId + 1] = {
     {{36, false},
      kHost,
      0,
-     kSync | kCourse,
+     kSync,
      CheckActionResultMessage,
      nullptr,
      H::ReceiveActionResult,
@@ -766,7 +765,7 @@ const NetMessageRow kNetMessageTable[kNetMsgLastId + 1] = {
     {{28, false},
      kHost,
      0,
-     kSync | kCourse,
+     kSync,
      CheckProductionMessage,
      nullptr,
      H::ReceiveProduction,
@@ -784,7 +783,7 @@ const NetMessageRow kNetMessageTable[kNetMsgLastId + 1] = {
     {{72, false},
      kHost,
      0,
-     kSync | kCourse,
+     kSync,
      CheckUnitActionMessage,
      nullptr,
      H::ReceiveUnitAction,
@@ -793,7 +792,7 @@ const NetMessageRow kNetMessageTable[kNetMsgLastId + 1] = {
     {{56, false},
      kHost,
      0,
-     kSync | kCourse,
+     kSync,
      CheckLabelChangeMessage,
      nullptr,
      H::ReceiveLabelChange,

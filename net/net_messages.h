@@ -43,9 +43,6 @@ enum : uint8_t {
     // Applied only while the in-game synchronisation is installed
     // (InstallNetSync to UninstallNetSync, net_sync.h).
     kNetRowSync = 2,
-    // One of the messages a game's course is applied by: its handler waits
-    // for nobody, so a guest's busy "off" may be held through it.
-    kNetRowGameCourse = 4,
     // The host passes a guest's message on to the others: it alone may name
     // another slot in it.
     kNetRowRelayed = 8,

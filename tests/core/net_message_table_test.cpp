@@ -64,14 +64,8 @@ TEST(NetMessageTableTest, EveryIdHasARowThatAgreesWithTheWire)
             EXPECT_EQ(packed, 0u);
         }
         // What the synchronisation applies is applied on the main thread.
-        if (row.flags & (kNetRowSync | kNetRowGameCourse)) {
+        if (row.flags & kNetRowSync) {
             EXPECT_NE(row.apply, nullptr);
-        }
-        // The messages a guest's busy "off" may be held through are the
-        // host's changes of the game's course, applied through the sync.
-        if (row.flags & kNetRowGameCourse) {
-            EXPECT_EQ(row.sender, kNetFromHost);
-            EXPECT_TRUE(row.flags & kNetRowSync);
         }
         // Only a message both sides send can be passed on by the host.
         if (row.flags & kNetRowRelayed) {

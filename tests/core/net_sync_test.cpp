@@ -1053,25 +1053,22 @@ TEST_F(NetSyncSessionTest, AnEndedBusyStretchAroundOneOwnMessageIsPassedOver)
     }
 }
 
-// Game messages that wait for a guest's main thread keep it busy from the
-// first to the last: the "off" of each is held back and the next one's "on"
-// cancels it, so the host hears one stretch, not one per message.
-TEST_F(NetSyncSessionTest, AGuestStaysBusyThroughTheGameMessagesWaitingForIt)
+// A guest tells the host of every change of its busy state, also while more
+// game messages wait for its main thread: one stretch per message.
+TEST_F(NetSyncSessionTest, AGuestSendsItsBusyStateAtEveryChange)
 {
     std::atomic<int> productions{0};
     guest_->sink.onHandOver = [&](uint32_t id) {
         if (id != NETMSG_PRODUCTION)
             return;
         guest_->game.SendBusyState(0, 1);
-        // The host takes in what this sent before anything more comes, so
-        // that it would hear each stretch that went out alone.
+        // The host takes in what this sent before anything more comes.
         EXPECT_TRUE(WaitForNet([&] { return Waiting(*host_) == 0; }));
-        if (++productions == 3) {
-            // The host hears the stretch begin only now, after three.
-            EXPECT_TRUE(WaitForNet([&] { return IsNetPlayerWaiting(1) != 0; }));
-            EXPECT_EQ(host_->sink.busyNotices, 1);
-        }
+        const int n = ++productions;
+        EXPECT_TRUE(WaitForNet([&] { return IsNetPlayerWaiting(1) != 0; }));
+        EXPECT_EQ(host_->sink.busyNotices, 2 * n - 1) << "production " << n;
         guest_->game.SendBusyState(0, 0);
+        EXPECT_TRUE(WaitForNet([&] { return IsNetPlayerWaiting(1) == 0; }));
     };
     guest_->sink.holdId = KVCMSG_CHATDATA;
     ASSERT_EQ(host_->game.SendChat(kNetChatToAll, "wait", false), 0);
@@ -1083,7 +1080,7 @@ TEST_F(NetSyncSessionTest, AGuestStaysBusyThroughTheGameMessagesWaitingForIt)
     ASSERT_TRUE(WaitForNet([&] { return productions == 3; }));
     EXPECT_TRUE(WaitForNet([&] { return IsNetPlayerWaiting(1) == 0; }));
     ASSERT_TRUE(HostHandledAllFromGuest());
-    EXPECT_EQ(host_->sink.busyNotices, 2) << "one on, one off";
+    EXPECT_EQ(host_->sink.busyNotices, 6) << "an on and an off for each";
     guest_->sink.onHandOver = nullptr;
 }
 
