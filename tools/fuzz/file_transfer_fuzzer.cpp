@@ -4,9 +4,10 @@
 // block handler, as the receive thread hands them over. Whatever arrives,
 // the receiver's buffer is exactly block count × block length, the next
 // index never passes the count, and a complete file decodes only to its
-// kind's exact image size.
+// kind's exact image size (and, read as word-mode code, stays within it).
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "net/file_transfer.h"
@@ -59,6 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Require(imageBytes != 0);
             std::vector<uint8_t> image(imageBytes);
             DecodeReceivedFile(receiver, image.data(), image.size());
+            // The same payload read as word-mode code: never past an
+            // exactly sized output (no header carries that mode).
+            std::unique_ptr<uint8_t[]> words(new uint8_t[imageBytes]);
+            size_t written = 0;
+            RleDecode(words.get(), imageBytes / 2, receiver.buffer.data(), kRleModeWord,
+                      receiver.header.totalSize / 2, &written);
+            Require(written <= imageBytes / 2);
         }
     }
     FreeFileReceive(&receiver);
