@@ -5,7 +5,8 @@
 // are this machine's). Whatever ends the map view leaves the game and closes
 // the session, the game is a local one again afterwards, the host's leave
 // closes a guest's game, and a guest that cannot use the received map or
-// saved game ends its wait for the players.
+// saved game ends its wait for the players. Also the debug chat input over
+// the same wiring.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/debug_window.h"
 #include "dialogs/net_setup.h"
 #include "dialogs/save_flow.h"
 #include "frame/main_frame.h"
@@ -393,5 +395,45 @@ INSTANTIATE_TEST_SUITE_P(MapAndSavedGame, NetUnusableFileTest,
                              return std::string(info.param == kTransferKindMap ? "Map"
                                                                                : "SavedGame");
                          });
+
+// ---- the debug chat input ---------------------------------------------------------------
+
+// The debug input dialog of the resource library answered by a thread timer:
+// the text typed, or the cancel with an empty text.
+std::string gDebugAnswer;
+int gDebugAsked = 0;
+void CALLBACK AnswerDebugInput(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindWindowA("#32770", "Debug Input");
+    if (!dialog || !IsWindowVisible(dialog))
+        return;
+    KillTimer(nullptr, timer);
+    ++gDebugAsked;
+    if (gDebugAnswer.empty()) {
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    SetDlgItemTextA(dialog, IDC_JTLIBR_DEBUG_EDIT, gDebugAnswer.c_str());
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+class NetDebugChatTest : public NetLeaveFixture {
+protected:
+    NetDebugChatTest() : NetLeaveFixture("netdebugchat", program_test::GameAtStart::kNone) {}
+};
+
+TEST_F(NetDebugChatTest, TheTypedLineGoesToTheOthersAsAChatLine)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect(true, false));
+    gDebugAsked = 0;
+    gDebugAnswer.clear();
+    SetTimer(nullptr, 0, 20, AnswerDebugInput);
+    EXPECT_EQ(gNetGamePtr->SendDebugChatInput(), KV_E_FAIL) << "cancelled: nothing to send";
+    gDebugAnswer = "hello";
+    SetTimer(nullptr, 0, 20, AnswerDebugInput);
+    EXPECT_EQ(gNetGamePtr->SendDebugChatInput(), 0);
+    EXPECT_EQ(gDebugAsked, 2);
+    EXPECT_TRUE(PumpUntil([&] { return otherSink_.Count(KVCMSG_CHATDATA, 0) == 1; }));
+}
 
 } // namespace
