@@ -529,10 +529,9 @@ void ScoreClosenessTo(int x, int y)
     }
 }
 
-// The flood with movePoints that comes first is left out: ScoreClosenessTo
-// floods the whole grid again, so it could not change the choice.
-void MoveToward(unsigned /*movePoints*/, int x, int y)
+void MoveToward(unsigned movePoints, int x, int y)
 {
+    FloodFromParty(movePoints, 0);
     ScoreClosenessTo(x, y);
     int bx, by;
     if (FindBestGridCell(kKindReached, true, &bx, &by))
