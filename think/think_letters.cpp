@@ -693,8 +693,7 @@ void ScoreSupplyPlaces(unsigned m)
     }
 }
 
-// The supply vehicle itself is not counted: it would otherwise always find
-// the hexes around its own worth a move, with nobody there to supply.
+// Every party of the nation counts, the supply vehicle itself included.
 void ScoreSupplySpots(unsigned m)
 {
     const ThinkContext& c = Ctx();
@@ -712,7 +711,7 @@ void ScoreSupplySpots(unsigned m)
                 if (nx == 0xFFFF)
                     continue;
                 const unsigned party = GetMapHex(nx, ny)->party;
-                if (IsPartyId(party) && party != CursorId() && GetPartyNation(party) == c.nation)
+                if (IsPartyId(party) && GetPartyNation(party) == c.nation)
                     ++around;
             }
             cell.cost = static_cast<uint8_t>(around);
