@@ -598,11 +598,10 @@ void CaptureSiteBy(unsigned building, unsigned capturer)
     Building& b = GetBuildingTable()[building];
     if (!IsBuildingKind(b.kind) || !IsHexOnMap(b.x, b.y))
         return;
+    // An annexation just before (the owner's last victory label broken on
+    // this building) may already have handed it to the capturer: the capture
+    // goes on all the same, so a victory target is marked lost.
     unsigned owner = b.owner;
-    // An annexation just before (its last victory label broken) may already
-    // have handed the building over: nothing is left to capture.
-    if (owner == capturer)
-        return;
     MapHex* hex = GetMapHex(b.x, b.y);
     // A building of no owner is not on the map's counts until it has one.
     if (owner == 0)

@@ -8,6 +8,7 @@
 #include "model/game_data.h"
 #include "model/move_selection.h"
 #include "model/movement.h"
+#include "model/nation_status.h"
 #include "model/phases.h"
 #include "model/ui_map_view.h"
 #include "model/ui_sound.h"
@@ -380,6 +381,23 @@ int CanBoardAnyHere(unsigned party)
     return 0;
 }
 
+int IsComputerPlayersOrder()
+{
+    if (!IsComputerActing())
+        return 0;
+    if (IsLocalGameMode())
+        return 1;
+    // In a network game only a computer nation's: its orders come from the
+    // host's computer player alone (carried out there, replayed from the
+    // host's records elsewhere). A nation a person holds keeps the target
+    // search on every machine, handed to the computer or not: the others
+    // cannot tell its orders from the person's.
+    const unsigned nation = GetGameHeader()->currentNation;
+    return IsNationNumber(nation) && GetNationTable()[nation - 1].controller == kControllerComputer
+               ? 1
+               : 0;
+}
+
 int RunBattleAtTarget()
 {
     const unsigned a = SelectedParty();
@@ -398,8 +416,10 @@ int RunBattleAtTarget()
     ap.y = gSelection.currentY;
     tp.x = gSelection.targetX;
     tp.y = gSelection.targetY;
-    // Only a target the target search offers, whoever named it.
-    const int result = IsAttackTargetAllowed(a, t) ? ExecuteAttack(a, t, 1) : 0;
+    // The computer player fights the target it names; any other order only a
+    // target the target search offers, whoever sent it.
+    const int allowed = IsComputerPlayersOrder() || IsAttackTargetAllowed(a, t);
+    const int result = allowed ? ExecuteAttack(a, t, 1) : 0;
     // Destroyed parties keep their emptied slots.
     if (IsLivePartyId(a)) {
         PartyOf(a).x = ax;

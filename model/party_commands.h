@@ -30,13 +30,18 @@ int CanEnterBuilding(unsigned party);
 int CanBoardAnyHere(unsigned party);
 int CanBoardCarrier(unsigned party, unsigned carrier);
 // The one rule of a target, whoever names it (a person's click on a marked
-// hex, the computer player's order, an action received from another machine);
-// neither marks anything. An attack's target is a party of another nation on
+// hex, the computer player's merge, an action received from another machine;
+// the computer player's attack alone fights what it names); neither marks
+// anything. An attack's target is a party of another nation on
 // a hex the acting nation sees that CanAttackTarget accepts from the
 // selection's current hex (the parties where they stand); a merge's target is
 // one FindMergeTargets lists for the party.
 int IsAttackTargetAllowed(unsigned attacker, unsigned target);
 int IsMergeTargetAllowed(unsigned party, unsigned target);
+// 1 while the order being carried out is the computer player's: its attack
+// needs no target mark and fights the target it names (RunBattleAtTarget).
+// In a network game only a computer nation's orders are, on every machine.
+int IsComputerPlayersOrder();
 
 // Operations.
 int ExecuteAttackCommand();

@@ -17,8 +17,9 @@
 // with the battle seed every machine derives for it (model/attack.h). It then
 // meets the rules a person's click or button meets here: a received action
 // runs through the same clicks and commands, which hold its target to the
-// target search and the merge chooser, and a label change to the label
-// window's rules. Anything else is dropped unapplied and logged
+// target search and the merge chooser (a computer nation's attack, which
+// only the host sends, fights the target it names, as it did there), and a
+// label change to the label window's rules. Anything else is dropped unapplied and logged
 // (NetSyncDroppedCount, NetSyncDroppedEntries); the host passes on only what
 // it applied.
 //

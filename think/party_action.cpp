@@ -454,13 +454,15 @@ void ExecuteThinkAction(PartyAction* action)
 
 void ExecutePartyActionRecord(PartyAction* action)
 {
-    if (action->kind <= kActionLoad) {
-        // Seed and answer for every kind: a move or a transform with a move
-        // first can meet an ambush whose battle must replay alike.
-        MoveSelection* s = Selection();
+    // A move takes the record's seed and surrender answer, a battle its
+    // seed, a transform (a capture may ask for a surrender) its answer. In a
+    // network game every battle draws the seed every machine derives for the
+    // action, so a kind that takes no seed here fights alike all the same.
+    MoveSelection* s = Selection();
+    if (action->kind == kActionMove || action->kind == kActionBattle)
         s->gBattleSeed = action->battleSeed;
+    if (action->kind == kActionMove || action->kind == kActionTransform)
         s->gSurrenderAnswer = action->surrenderAnswer;
-    }
     if (RunKind(action))
         gThinkExecutorHooks.ClearSelection(1);
     GameMapView()->RedrawMapView();

@@ -529,10 +529,9 @@ void ScoreClosenessTo(int x, int y)
     }
 }
 
-// The flood with movePoints that comes first is left out: ScoreClosenessTo
-// floods the whole grid again, so it could not change the choice.
-void MoveToward(unsigned /*movePoints*/, int x, int y)
+void MoveToward(unsigned movePoints, int x, int y)
 {
+    FloodFromParty(movePoints, 0);
     ScoreClosenessTo(x, y);
     int bx, by;
     if (FindBestGridCell(kKindReached, true, &bx, &by))
@@ -694,8 +693,7 @@ void ScoreSupplyPlaces(unsigned m)
     }
 }
 
-// The supply vehicle itself is not counted: it would otherwise always find
-// the hexes around its own worth a move, with nobody there to supply.
+// Every party of the nation counts, the supply vehicle itself included.
 void ScoreSupplySpots(unsigned m)
 {
     const ThinkContext& c = Ctx();
@@ -713,7 +711,7 @@ void ScoreSupplySpots(unsigned m)
                 if (nx == 0xFFFF)
                     continue;
                 const unsigned party = GetMapHex(nx, ny)->party;
-                if (IsPartyId(party) && party != CursorId() && GetPartyNation(party) == c.nation)
+                if (IsPartyId(party) && GetPartyNation(party) == c.nation)
                     ++around;
             }
             cell.cost = static_cast<uint8_t>(around);

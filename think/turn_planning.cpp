@@ -428,11 +428,13 @@ void BuildProductionQueue()
 {
     const ThinkContext& c = Ctx();
     CountOwnForces();
-    // With the sea between this nation and its target, a transport comes
-    // first: the funds would run out before a transport at the end of the
-    // queue, and no troops would ever get across (the transport rule itself
-    // stops at two).
-    if (!c.targetReachable && IsNationNumber(c.targetNation))
+    // With the sea between this nation and its target, the transport comes
+    // first rather than after the balanced arm classes: the funds would run
+    // out before a transport at the end of the queue, and no troops would
+    // ever get across (the transport rule itself stops at two). It takes no
+    // second entry, so the queue keeps room for the supply vehicle.
+    const bool transportFirst = !c.targetReachable && IsNationNumber(c.targetNation);
+    if (transportFirst)
         QueueArmClass(kArmTransport);
     if (c.enemyNear16) {
         for (int i = 0; i < kThreatAnswers; ++i)
@@ -448,7 +450,8 @@ void BuildProductionQueue()
         QueueArmClass(kArmScout);
     BalanceArmClasses(kArmCloseVsAir);
     BalanceArmClasses(kArmStandOffVsAir);
-    QueueArmClass(kArmTransport);
+    if (!transportFirst)
+        QueueArmClass(kArmTransport);
     QueueArmClass(kArmCarrier);
     if (c.header->turn >= kPlannerLimits[kArmSupplyVehicle].firstTurn)
         QueueArmClass(kArmSupplyVehicle);

@@ -552,6 +552,26 @@ TEST_F(VictoryLabelTest, OccupyingALabelledBuildingBreaksIt)
     EXPECT_EQ(OccupyTargetSite(), 0);
 }
 
+// The city's label is red's last hold: breaking it annexes red, which hands
+// the city to blue before the capture; the capture still marks it lost, so
+// red's victory target keeps nobody in the game.
+TEST_F(VictoryLabelTest, ACaptureAfterTheAnnexationItCausedStillMarksTheTargetLost)
+{
+    GetBuildingTable()[kRedCity].victoryTarget = 1;
+    GetBuildingTable()[kRedCity].named = 1;
+    AutoLabelVictoryBuildings();
+    ASSERT_EQ(FindBuildingLabel(kRedCity), MakeLabelSlot(1, kLabelKindVictory, 1));
+    ASSERT_EQ(StickPartyLabelAs(2, MakeLabelSlot(1, kLabelKindVictory, 0), kNoParty, ""), 1);
+    gSelection.currentX = 12;
+    gSelection.currentY = 10;
+    EXPECT_EQ(OccupyTargetSite(), 1);
+    EXPECT_CONSISTENT();
+    EXPECT_EQ(GetNationTable()[1].annexedBy, 1);
+    EXPECT_EQ(B(kRedCity).owner, 1);
+    EXPECT_EQ(B(kRedCity).lost, 1);
+    EXPECT_EQ(GetNationTable()[0].buildingCounts[1], 2) << "red's two cities, counted once";
+}
+
 TEST_F(CaptureTest, HasNationBase)
 {
     EXPECT_EQ(HasNationBase(2), 1);

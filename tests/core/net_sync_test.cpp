@@ -724,6 +724,55 @@ TEST_F(NetSyncTest, AReplayedActionGivesTheSameGameAsTheActionItself)
     EXPECT_TRUE(GetPartyTable()[1].flags & kPartyFought) << "the attack was fought";
 }
 
+// A computer nation's ship moves beside an enemy ship and fires on a fighter
+// two hexes away, within its air range: the host's computer player fights
+// the target it names, and a guest replaying the host's record (42) fights
+// the same battle and ends with the same game.
+TEST_F(NetSyncTest, AComputerNationsRangedAttackAfterAMoveReplaysAlike)
+{
+    constexpr uint8_t kShip = 169; // air range 2, sea range 1
+    for (int y = 4; y <= 16; ++y)
+        for (int x = 4; x <= 18; ++x)
+            GetMapHex(x, y)->terrain = kSea;
+    GetNationTable()[2].controller = kControllerComputer;
+    AddParty(80, 10, 10, kShip);
+    AddParty(40, 13, 10, kShip);
+    AddParty(41, 12, 8, kFighter);
+    ASSERT_EQ(GetHexDistance(12, 10, 12, 8), 2);
+    SetTurn(3, kPhaseAction);
+    StartNetBattleSeeds(0x1234);
+    SetThinkActionSink(nullptr);
+    PartyAction order = {};
+    order.party = 80;
+    FillActionPartyInfo(&order);
+    order.kind = kActionBattle;
+    order.moveFirst = 1;
+    order.destX = 12;
+    order.destY = 10;
+    order.targetX = 12;
+    order.targetY = 8;
+    order.battleSeed = GetNetBattleSeed();
+    StateTablesCopy copy;
+    copy.Take();
+
+    BeHost();
+    SetComputerActingFlag(true);
+    PartyAction played = order;
+    ExecuteThinkAction(&played);
+    SetComputerActingFlag(false);
+    EXPECT_EQ(GetPartyTable()[80].x, 12);
+    EXPECT_LT(GetPartyTable()[41].machines, 10) << "the fighter was fought";
+    const uint64_t atHost = HashGameState();
+
+    copy.Restore();
+    StartNetBattleSeeds(0x1234);
+    ResetMoveSelectionState();
+    BeGuest(1);
+    OnNetAction(&order);
+    EXPECT_EQ(HashGameState(), atHost);
+    EXPECT_EQ(NetSyncDroppedCount(), 0u);
+}
+
 // A move ambushed beside a hex it shares with its own party, played at its
 // machine and replayed from its record at another: both fight the battle on
 // the shared hex, next to the ambusher, set the mover back to its start, and

@@ -274,34 +274,48 @@ TEST_F(PartyCommandsTest, ArtilleryThatMovedCannotFireAndNeverFiresAdjacent)
     EXPECT_EQ(HasTargetInRange(0), 0);
 }
 
-// The computer player clicks where it likes (no target marks): its attack
-// and merge meet the same target rules as a person's click on a marked hex.
-TEST_F(PartyCommandsTest, TheComputersOrdersMeetTheTargetRulesOfAPersonsClick)
+// The computer player clicks where it likes (no target marks) and fights
+// the target it names, whatever the target search would offer; only a party
+// of its own nation is no target. The battle's own rules still hold: a target
+// out of the weapon's range takes no losses. Its merge meets the merge
+// chooser as a person's click does.
+TEST_F(PartyCommandsTest, TheComputerFightsTheTargetItNames)
 {
+    GetNationTable()[0].controller = kControllerComputer;
     SetComputerActingFlag(true);
     ASSERT_TRUE(IsComputerActing());
     AddParty(0, 5, 5, kTank);
     AddParty(40, 6, 5, kTank); // in range: the button offers a target
     AddParty(41, 10, 5, kTank);
     AddParty(80, 5, 6, kTank);
+    AddParty(3, 4, 6, kTank);
     GetNationTable()[0].allianceMask = 0x05; // nation 3 is an ally
     GetNationTable()[2].allianceMask = 0x05;
     struct Case {
         const char* what;
         unsigned target;
-    } const cases[] = {{"5 hexes away with range 1", 41}, {"an ally beside it", 80}};
+        int fought;
+        bool losses;
+    } const cases[] = {{"5 hexes away with range 1", 41, 1, false},
+                       {"an ally beside it", 80, 1, true},
+                       {"its own nation's party beside it", 3, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Party before = P(c.target);
-        const Party attacker = P(0);
         ASSERT_EQ(Select(0), 1);
         ASSERT_EQ(RunCommandButton(kCommandButtonBattle), 1);
-        EXPECT_EQ(OnDestinationClick(c.target, P(c.target).x, P(c.target).y), 0);
-        EXPECT_EQ(std::memcmp(&before, &P(c.target), sizeof before), 0);
-        EXPECT_EQ(+P(0).morale, +attacker.morale);
-        EXPECT_FALSE(ui.SawPrefix("animation"));
-        RunCommandButton(kCommandButtonCancel);
-        RunCommandButton(kCommandButtonCancel);
+        OnDestinationClick(c.target, P(c.target).x, P(c.target).y);
+        EXPECT_EQ(P(c.target).machines < before.machines, c.losses);
+        EXPECT_EQ((P(0).flags & kPartyActed) != 0, c.fought == 1);
+        EXPECT_EQ(ui.SawPrefix("animation"), c.fought == 1);
+        if (!c.fought) {
+            EXPECT_EQ(std::memcmp(&before, &P(c.target), sizeof before), 0);
+            RunCommandButton(kCommandButtonCancel);
+            RunCommandButton(kCommandButtonCancel);
+        }
+        P(0).flags = 0;
+        P(0).ammunition = GetWeaponTable()[kTank].ammunition;
+        ui.calls.clear();
     }
     // A merge into a tank 7 hexes away, and one into the tank beside it.
     AddParty(1, 12, 5, kTank, 4);

@@ -296,6 +296,26 @@ TEST_F(ReceivedRulesTest, IllegalRecordsAreRefusedEverywhereOnceAndPassedOnToNob
          kNetSyncDropRefused},
         {"an artillery shot past its range of 3", false, kAction, none,
          [] { return Action(kOtherArm, kCommandAttack, 15, 10); }, noLabel, kNetSyncDropRefused},
+        // A person's ranged weapon does not fire after a move, whatever a
+        // computer player of the host may do.
+        {"an artillery shot in range after a move", false, kAction, none,
+         [] {
+             const Party& a = GetPartyTable()[kOtherArm];
+             ActionResultRecord r = Action(kOtherArm, kCommandAttack, 13, 10);
+             HexInfo around[kDirectionCount];
+             GetNeighbourHexes(a.x, a.y, around);
+             for (const HexInfo& hex : around) {
+                 const int d = GetHexDistance(hex.x, hex.y, 13, 10);
+                 if (hex.party == kNoParty && d >= 2 && d <= 3) {
+                     r.destX = static_cast<uint8_t>(hex.x);
+                     r.destY = static_cast<uint8_t>(hex.y);
+                     break;
+                 }
+             }
+             EXPECT_FALSE(r.destX == a.x && r.destY == a.y) << "a neighbour to move to";
+             return r;
+         },
+         noLabel, kNetSyncDropRefused},
         // 3. The merge target is one the merge chooser lists.
         {"a merge into the tank beside it", true, kAction, none,
          [this] { return Action(kMover, kCommandMerge, partnerX_, partnerY_); }, noLabel,

@@ -466,28 +466,44 @@ TEST_F(ThinkActionTest, ReplayOnAGuest)
     EXPECT_EQ(ui.redraws, 2);
 }
 
+// A move takes the record's seed and answer, a battle its seed, a transform
+// its answer; the other kinds neither.
 TEST_F(ThinkActionTest, ReplayCarriesSeedAndAnswerIntoTheSelection)
 {
-    PlaceParty(0, kInfantry, 10, 10);
-    PartyAction a{};
-    a.party = 0;
-    a.kind = kActionTransform;
-    a.moveFirst = 1;
-    a.destX = 11;
-    a.destY = 10;
-    a.battleSeed = 4242;
-    a.surrenderAnswer = 2;
-    flow.selection.gBattleSeed = 0;
+    struct Row {
+        uint16_t kind;
+        const char* found;
+    } rows[] = {
+        {kActionMove, "seed 4242 answer 2"}, {kActionBattle, "seed 4242 answer 0"},
+        {kActionMerge, "seed 0 answer 0"},   {kActionTransform, "seed 0 answer 2"},
+        {kActionStow, "seed 0 answer 0"},    {kActionLoad, "seed 0 answer 0"},
+    };
     // The click flow checks what it finds in the selection at the first click.
     gThinkExecutorHooks.SelectParty = [](unsigned party, int x, int y) {
         gFlow->log.push_back("seed " + std::to_string(gFlow->selection.gBattleSeed) + " answer " +
                              std::to_string(gFlow->selection.gSurrenderAnswer));
         return FakeSelect(party, x, y);
     };
-    ExecutePartyActionRecord(&a);
-    ASSERT_GE(Log().size(), 2u);
-    EXPECT_EQ(Log()[1], "seed 4242 answer 2");
-    EXPECT_EQ(Log().back(), "clear 1");
+    for (const Row& row : rows) {
+        flow.log.clear();
+        PlaceParty(0, kInfantry, 10, 10);
+        PartyAction a{};
+        a.party = 0;
+        a.kind = row.kind;
+        a.moveFirst = 1;
+        a.destX = 11;
+        a.destY = 10;
+        a.targetX = 12;
+        a.targetY = 10;
+        a.battleSeed = 4242;
+        a.surrenderAnswer = 2;
+        flow.selection.gBattleSeed = 0;
+        flow.selection.gSurrenderAnswer = 0;
+        ExecutePartyActionRecord(&a);
+        ASSERT_GE(Log().size(), 2u) << row.kind;
+        EXPECT_EQ(Log()[1], row.found) << row.kind;
+        EXPECT_EQ(Log().back(), "clear 1") << row.kind;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "model/game_start.h"
 #include "model/invariants.h"
 #include "model/move_selection.h"
+#include "model/movement.h"
 
 namespace {
 
@@ -115,6 +116,33 @@ TEST_F(ThinkExecutorRulesTest, LoadOntoACarrier)
     const uint16_t flags = GetPartyTable()[0].flags;
     EXPECT_TRUE(flags & kPartyAboard);
     EXPECT_EQ(GetPartyTable()[0].carrier, 1);
+    ExpectNothingLeftSelected();
+}
+
+// The computer player's click on its target needs no target mark: a ship
+// that moved beside an enemy ship (so its battle button takes) fights the
+// fighter it names two hexes away, within its air range of 2, though a
+// person's target search offers no ranged target after a move.
+TEST_F(ThinkExecutorRulesTest, AShipThatMovedFightsTheFighterItNamesInRange)
+{
+    for (int y = 4; y <= 16; ++y) {
+        for (int x = 4; x <= 18; ++x)
+            GetMapHex(x, y)->terrain = 8; // sea
+    }
+    const Weapon& ship = GetWeaponTable()[kHeliCarrier];
+    ASSERT_EQ(ship.attacks[kDomainAir].range, 2);
+    ASSERT_EQ(ship.attacks[kDomainSea].range, 1);
+    PlaceParty(0, kHeliCarrier, 10, 10);
+    PlaceParty(40, kHeliCarrier, 13, 10);
+    PlaceParty(41, kFighter, 12, 8);
+    ASSERT_EQ(GetHexDistance(12, 10, 13, 10), 1);
+    ASSERT_EQ(GetHexDistance(12, 10, 12, 8), 2);
+    SetCursor(0);
+    SetThinkBattle(1, 12, 10, 12, 8);
+    EXPECT_EQ(GetPartyTable()[0].x, 12);
+    EXPECT_TRUE(GetPartyTable()[0].flags & kPartyFought) << "the battle was fought";
+    EXPECT_LT(GetPartyTable()[0].ammunition, ship.ammunition);
+    EXPECT_LT(GetPartyTable()[41].machines, 10) << "the fighter lost machines";
     ExpectNothingLeftSelected();
 }
 

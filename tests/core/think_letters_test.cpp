@@ -214,10 +214,14 @@ TEST_F(ThinkLettersTest, MarchWithoutATargetNationOrdersNothing)
 
 TEST_F(ThinkLettersTest, SupplyVehicleGoesWhereMostOwnPartiesStand)
 {
+    // The vehicle counts as a party of its nation beside the hexes around it.
     PlaceParty(0, kSupplyTruck, 10, 10);
     Run('D', 0, 0, 10);
-    EXPECT_TRUE(Orders().empty()) << "nobody near to supply";
+    ASSERT_EQ(Orders().size(), 1u) << "the hexes beside the vehicle score 1";
+    EXPECT_EQ(+Orders()[0].kind, kActionMove);
+    EXPECT_EQ(GetHexDistance(10, 10, Orders()[0].destX, Orders()[0].destY), 1);
 
+    RecordedActions().clear();
     PlaceParty(1, kTank, 14, 9);
     PlaceParty(2, kTank, 14, 11);
     PlaceParty(41, kTank, 16, 16); // not ours

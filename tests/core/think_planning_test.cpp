@@ -154,20 +154,31 @@ TEST_F(ThinkPlanningTest, QueueUnderThreat)
     }
 }
 
+// The transport of a nation across the sea moves to the front of the queue,
+// which keeps its 16 entries and the supply vehicle at the end.
 TEST_F(ThinkPlanningTest, QueueWithoutThreat)
 {
     struct Row {
-        uint8_t fog, turn;
+        uint8_t fog, turn, reachable;
         size_t size;
-    } rows[] = {{1, 3, 16}, {0, 3, 15}, {1, 2, 15}, {0, 1, 14}};
+    } rows[] = {{1, 3, 1, 16}, {0, 3, 1, 15}, {1, 2, 1, 15}, {0, 1, 1, 14},
+                {1, 3, 0, 16}, {0, 3, 0, 15}, {1, 2, 0, 15}, {0, 1, 0, 14}};
     for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "fog " << +row.fog << " turn " << +row.turn
+                                        << " reachable " << +row.reachable);
         GetGameHeader()->fogOfWar = row.fog;
         GetGameHeader()->turn = row.turn;
         GetThinkContext()->enemyNear16 = 0;
+        GetThinkContext()->targetReachable = row.reachable;
+        ASSERT_TRUE(IsNationNumber(GetThinkContext()->targetNation));
         GetPlannerState()->queueCount = 0;
         BuildProductionQueue();
-        const std::vector<int> q = Queue();
+        std::vector<int> q = Queue();
         ASSERT_EQ(q.size(), row.size);
+        if (!row.reachable) {
+            EXPECT_EQ(q[0], 9);
+            q.erase(q.begin());
+        }
         EXPECT_EQ(q[0], 6);
         EXPECT_EQ(q[2], 6);
         size_t i = 3;
@@ -178,7 +189,9 @@ TEST_F(ThinkPlanningTest, QueueWithoutThreat)
             EXPECT_LE(q[i], 2);
         for (int k = 0; k < 4; ++k, ++i)
             EXPECT_TRUE(q[i] >= 3 && q[i] <= 5);
-        EXPECT_EQ(q[i++], 9);
+        if (row.reachable) {
+            EXPECT_EQ(q[i++], 9);
+        }
         EXPECT_EQ(q[i++], 7);
         if (row.turn >= 3) {
             EXPECT_EQ(q[i++], 8);
