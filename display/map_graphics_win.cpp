@@ -159,8 +159,41 @@ HWND GetMapWindowForInvalidate()
 // The HQ map's colour strip "HQTERA.BMP": 1 when it could be made.
 int LoadHqPalette()
 {
-    gSheets.hqStrip = new DibImage("HQTERA.BMP");
-    return gSheets.hqStrip->Empty() ? 0 : 1;
+    return LoadHqStripResource("HQTERA.BMP");
+}
+
+int LoadHqStripResource(const char* resource)
+{
+    FreeHqPalette();
+    if (!FindResourceA(GetModuleHandleA(nullptr), resource, MAKEINTRESOURCEA(2) /* RT_BITMAP */)) {
+        GameNotices()->ShowMessageBox("Load error", "HQ", kMbOk, kOwnerNone);
+        return 0;
+    }
+    BITMAPINFOHEADER* dib = LoadDib(resource, false);
+    if (!dib)
+        GameNotices()->ShowMessageBox("HQ MEM", nullptr, kMbOk, kOwnerNone);
+    // The strip: an 8-bit picture of the resource's colours and pixels.
+    DibImage* strip = nullptr;
+    if (dib && dib->biWidth > 0 && dib->biHeight > 0) {
+        strip = new DibImage(
+            nullptr, dib->biWidth, dib->biHeight,
+            reinterpret_cast<const RGBQUAD*>(reinterpret_cast<uint8_t*>(dib) + dib->biSize));
+        const size_t bytes =
+            static_cast<size_t>(strip->DibGetRowBytes()) * static_cast<size_t>(dib->biHeight);
+        if (strip->Empty() || dib->biSizeImage < bytes) {
+            delete strip;
+            strip = nullptr;
+        } else {
+            std::memcpy(strip->DibGetBits(), DibBits(dib), bytes);
+        }
+    }
+    FreeDib(dib);
+    if (!strip) {
+        GameNotices()->ShowMessageBox("HQ BITMAP", nullptr, kMbOk, kOwnerNone);
+        return 0;
+    }
+    gSheets.hqStrip = strip;
+    return 1;
 }
 
 void FreeHqPalette()
