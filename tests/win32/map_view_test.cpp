@@ -1231,9 +1231,10 @@ TEST_F(MapViewWinTest, ComposedViewShowsPartiesAndFog)
     EXPECT_EQ(wrong, 0);
 }
 
-// Moving the origin composes the buffer at once: the party shows at its new
-// place before any paint.
-TEST_F(MapViewWinTest, MovingTheOriginComposesTheBufferBeforeThePaint)
+// Moving the origin composes the buffer itself, not only through the paint
+// it asks for: with the map window hidden (no paint comes) the party shows
+// at its new place in the buffer.
+TEST_F(MapViewWinTest, MovingTheOriginComposesTheBufferWithoutAPaint)
 {
     OpenScenario("resources/maps/map002.qeg");
     int column = -1, row = -1;
@@ -1241,9 +1242,11 @@ TEST_F(MapViewWinTest, MovingTheOriginComposesTheBufferBeforeThePaint)
     SetViewOrigin(column, row);
     Pump();
     ASSERT_GT(BluePixelsAt(column, row), 30);
+    ShowWindow(GetMapWindow(), SW_HIDE);
     const int back = column >= 2 ? column - 2 : column + 2;
     SetViewOrigin(back, row);
     EXPECT_GT(BluePixelsAt(column, row), 30);
+    ShowWindow(GetMapWindow(), SW_SHOW);
     Pump();
 }
 
