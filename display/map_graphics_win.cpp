@@ -27,7 +27,7 @@ struct MapSheets {
     Image8 cell16;          // 8013
     Image8 gTerrainTiles32; // "terares.bmp"
     Image8 gTerrainTiles16; // "terare16.bmp"
-    DibImage* hqStrip = nullptr;
+    HBITMAP hqStrip = nullptr;
     HBITMAP numberMarks = nullptr;
 };
 MapSheets gSheets;
@@ -172,21 +172,9 @@ int LoadHqStripResource(const char* resource)
     BITMAPINFOHEADER* dib = LoadDib(resource, false);
     if (!dib)
         GameNotices()->ShowMessageBox("HQ MEM", nullptr, kMbOk, kOwnerNone);
-    // The strip: an 8-bit picture of the resource's colours and pixels.
-    DibImage* strip = nullptr;
-    if (dib && dib->biWidth > 0 && dib->biHeight > 0) {
-        strip = new DibImage(
-            nullptr, dib->biWidth, dib->biHeight,
-            reinterpret_cast<const RGBQUAD*>(reinterpret_cast<uint8_t*>(dib) + dib->biSize));
-        const size_t bytes =
-            static_cast<size_t>(strip->DibGetRowBytes()) * static_cast<size_t>(dib->biHeight);
-        if (strip->Empty() || dib->biSizeImage < bytes) {
-            delete strip;
-            strip = nullptr;
-        } else {
-            std::memcpy(strip->DibGetBits(), DibBits(dib), bytes);
-        }
-    }
+    // The strip: a device bitmap of the screen's colours, no palette of its
+    // own.
+    HBITMAP strip = dib ? CreateBitmapFromDib(dib, nullptr, DIB_RGB_COLORS) : nullptr;
     FreeDib(dib);
     if (!strip) {
         GameNotices()->ShowMessageBox("HQ BITMAP", nullptr, kMbOk, kOwnerNone);
@@ -198,7 +186,8 @@ int LoadHqStripResource(const char* resource)
 
 void FreeHqPalette()
 {
-    delete gSheets.hqStrip;
+    if (gSheets.hqStrip)
+        DeleteObject(gSheets.hqStrip);
     gSheets.hqStrip = nullptr;
 }
 
@@ -245,7 +234,7 @@ void FreeMapGraphics()
     PointRecordAtSheets();
 }
 
-DibImage* GetHqColorStrip()
+HBITMAP GetHqColorStrip()
 {
     return gSheets.hqStrip;
 }

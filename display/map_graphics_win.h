@@ -76,8 +76,9 @@ int LoadHqPalette();
 int LoadHqStripResource(const char* resource);
 void FreeHqPalette();
 // The loaded extras nothing in this layer draws with: the HQ map's colour
-// strip and the number marks 1-10 (120 x 12 device bitmap).
-DibImage* GetHqColorStrip();
+// strip (72 x 3 device bitmap of the screen's colours) and the number marks
+// 1-10 (120 x 12 device bitmap).
+HBITMAP GetHqColorStrip();
 HBITMAP GetNumberMarkBitmap();
 
 // The buffer's colour table: entries 0-9 and 246-255 the display's static

@@ -141,8 +141,9 @@ TEST_F(MapGraphicsTest, LoadsEverySheetFromTheReadyToRunTree)
     EXPECT_EQ(g.cell16->Width(), 16);
     EXPECT_EQ(g.sprites, &gUnitSprites);
     EXPECT_TRUE(gUnitSprites.Loaded());
-    ASSERT_NE(GetHqColorStrip(), nullptr);
-    EXPECT_EQ(GetHqColorStrip()->DibGetWidth(), 72);
+    BITMAP strip;
+    ASSERT_EQ(GetObjectA(GetHqColorStrip(), sizeof strip, &strip), (int)sizeof strip);
+    EXPECT_EQ(strip.bmWidth, 72);
     BITMAP marks;
     ASSERT_EQ(GetObjectA(GetNumberMarkBitmap(), sizeof marks, &marks), (int)sizeof marks);
     EXPECT_EQ(marks.bmWidth, 120);
@@ -200,10 +201,12 @@ TEST_F(MapGraphicsTest, HqStripFailuresShowTheirOwnBoxes)
         EXPECT_EQ(ui_.boxes, c.boxes);
         EXPECT_EQ(GetHqColorStrip() != nullptr, made);
     }
-    ASSERT_NE(GetHqColorStrip(), nullptr);
-    EXPECT_EQ(GetHqColorStrip()->DibGetWidth(), 72);
-    EXPECT_EQ(GetHqColorStrip()->DibGetHeight(), 3);
+    BITMAP strip;
+    ASSERT_EQ(GetObjectA(GetHqColorStrip(), sizeof strip, &strip), (int)sizeof strip);
+    EXPECT_EQ(strip.bmWidth, 72);
+    EXPECT_EQ(strip.bmHeight, 3);
     FreeHqPalette();
+    EXPECT_EQ(GetHqColorStrip(), nullptr);
 }
 
 TEST_F(MapGraphicsTest, MissingSheetFreesWhatWasLoadedBeforeIt)
