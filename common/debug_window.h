@@ -32,7 +32,8 @@ public:
     virtual int OnDebugCommand2();
     virtual int OnDebugCommand3();
 
-    // Registers a class "DEBUGWIN<day><hour><minute><second>" (the title
+    // Registers a class "DEBUGWIN<day><hour><minute><second>" of the system
+    // time, UTC (the title
     // defaults to the same name when null), makes an overlapped window
     // (topmost when asked) at (x, y) of that size, shows it with
     // showCommand, and with autoCloseMs > 0 destroys it after that time.

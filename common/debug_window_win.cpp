@@ -212,7 +212,7 @@ HWND DebugWindow::CreateDebugWindow(const char* titleText, HWND ownerWindow, int
     instance = ProgramInstance();
     owner = ownerWindow;
     SYSTEMTIME now;
-    GetLocalTime(&now);
+    GetSystemTime(&now);
     char name[64];
     std::snprintf(name, sizeof name, "DEBUGWIN%d%d%d%d", now.wDay, now.wHour, now.wMinute,
                   now.wSecond);

@@ -46,9 +46,10 @@ uint32_t GetTickMs()
     return gSource.load()->now();
 }
 
-void WaitMilliseconds(uint32_t ms)
+uint32_t WaitMilliseconds(uint32_t ms)
 {
     gSource.load()->wait(ms);
+    return GetTickMs();
 }
 
 const TimeSource* SetTimeSource(const TimeSource* source)

@@ -16,7 +16,8 @@ struct TimeSource {
 };
 
 uint32_t GetTickMs();
-void WaitMilliseconds(uint32_t ms);
+// Waits ms milliseconds; the tick count read at the end of the wait.
+uint32_t WaitMilliseconds(uint32_t ms);
 
 // Installs a source (both entries set) and returns the previous one; null
 // restores the built-in source (a steady clock and a sleeping wait).

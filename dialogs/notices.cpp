@@ -227,34 +227,12 @@ const COLORREF kCardBlack = RGB(0, 0, 0);
 // The comment is cut after this many bytes, never inside a double-byte character.
 const int kCardCommentBytes = 20;
 
-// A memory DC over the picture's DIB section for the routines that draw
-// into a DC; null when the picture has no bitmap.
-struct PictureDc {
-    HDC dc = nullptr;
-    HGDIOBJ old = nullptr;
-    explicit PictureDc(DibImage* picture)
-    {
-        if (!picture || !picture->DibGetHBitmap())
-            return;
-        dc = CreateCompatibleDC(nullptr);
-        if (dc)
-            old = SelectObject(dc, picture->DibGetHBitmap());
-    }
-    ~PictureDc()
-    {
-        if (!dc)
-            return;
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
-};
-
 void DrawPartyLabelTexts(HWND window, DibImage* picture, int x, int y, const Label& label,
                          COLORREF color)
 {
     {
-        PictureDc pdc(picture);
-        DrawLabelIcon(picture, pdc.dc, x + 8, y + 6, kNone8, label.owner,
+        PictureDc pdc(window, picture);
+        DrawLabelIcon(picture, pdc.Get(), x + 8, y + 6, kNone8, label.owner,
                       static_cast<int>(label.subject), label.owner);
     }
     char text[40];
@@ -282,9 +260,9 @@ void DrawHexLabelTexts(HWND window, DibImage* picture, int x, int y, const Label
                        COLORREF color)
 {
     {
-        PictureDc pdc(picture);
-        DrawLabelIcon(picture, pdc.dc, x + 8, y + 6, static_cast<int>(label.subject), label.owner,
-                      kNone8, label.owner);
+        PictureDc pdc(window, picture);
+        DrawLabelIcon(picture, pdc.Get(), x + 8, y + 6, static_cast<int>(label.subject),
+                      label.owner, kNone8, label.owner);
     }
     char text[40];
     CopyGameText(text, sizeof text, label.name, 16);

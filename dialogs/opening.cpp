@@ -152,13 +152,12 @@ void CloseMovie()
     gPlayer->close();
 }
 
-// The opening's palette from "openpal.bmp". Without the picture the game
-// palette stays (the picture loader would otherwise stop the start-up with
-// its boxes).
+// The opening's palette from "openpal.bmp" (a missing picture gets the
+// picture loader's boxes and leaves the free colours black).
 void LoadOpeningColours(HWND dialog)
 {
     char path[MAX_PATH];
-    if (OpeningPath(kOpeningPaletteName, path, sizeof path) && FileExists(path))
+    if (OpeningPath(kOpeningPaletteName, path, sizeof path))
         LoadOpeningPalette(dialog, path);
 }
 
@@ -203,6 +202,9 @@ void PrepareMemoryDc(HWND dialog)
 // not be opened or started.
 bool StartMovie(HWND dialog)
 {
+    // The device test's answer changes nothing: the open below reports a
+    // missing device itself.
+    CheckAviDevice();
     char path[MAX_PATH];
     if (!OpeningPath(kOpeningMovieName, path, sizeof path) || !gPlayer->open(dialog, path))
         return false;

@@ -39,12 +39,16 @@ bool IsFullPath(const char* name)
     return name[0] != '\0' && name[1] == ':';
 }
 
-// Makes the header block (40-byte header + 256 colours, all of them written)
-// and the DIB section of a width x height 8-bit picture on the window's
-// display. false when either cannot be made; the block is kept without a
-// section, as the header alone still tells the size.
-bool MakeSection(DibImage* image, HWND window, int width, int height, const Rgbq* colors)
+// Makes the header block (40-byte header + room for 256 colours, of which
+// the first used are the picture's table and the rest stay zero) and the DIB
+// section of a width x height 8-bit picture on the window's display. false
+// when either cannot be made; the block is kept without a section, as the
+// header alone still tells the size.
+bool MakeSection(DibImage* image, HWND window, int width, int height, const Rgbq* colors,
+                 int used = 256)
 {
+    if (used < 1 || used > 256)
+        used = 256;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kHeaderBlockBytes);
     BITMAPINFO* info = block ? static_cast<BITMAPINFO*>(GlobalLock(block)) : nullptr;
     if (!info) {
@@ -61,9 +65,9 @@ bool MakeSection(DibImage* image, HWND window, int width, int height, const Rgbq
     h.biBitCount = 8;
     h.biCompression = BI_RGB;
     h.biSizeImage = static_cast<DWORD>(RowBytes8(width)) * static_cast<DWORD>(height);
-    h.biClrUsed = 256;
-    h.biClrImportant = 256;
-    std::memcpy(info->bmiColors, colors, kTableBytes);
+    h.biClrUsed = static_cast<DWORD>(used);
+    h.biClrImportant = static_cast<DWORD>(used);
+    std::memcpy(info->bmiColors, colors, static_cast<size_t>(used) * sizeof(RGBQUAD));
     image->headerBlock = block;
     image->header = info;
 
@@ -129,13 +133,14 @@ HPALETTE DibPaletteFromHandle(const BITMAPINFO* header)
 }
 
 // Makes the picture from a parsed file or resource: an 8-bit section with
-// the picture's table (entries it does not store are black) and its pixels.
+// the picture's own table (as many entries as it stores) and its pixels.
 bool LoadFromRecord(DibImage* image, const DibRecord& record)
 {
     Image8 decoded;
     if (DecodeDibImage8(record, &decoded) != kDibOk)
         return false;
-    if (!MakeSection(image, nullptr, decoded.Width(), decoded.Height(), decoded.Colors()))
+    if (!MakeSection(image, nullptr, decoded.Width(), decoded.Height(), decoded.Colors(),
+                     record.colorCount))
         return false;
     std::memcpy(image->bits, decoded.Bits(), decoded.ImageBytes());
     return true;
@@ -230,10 +235,10 @@ int DibImage::DibGetColors(int first, int count, RGBQUAD* out)
 {
     if (!header || !out || first < 0 || count <= 0)
         return 0;
-    // The table always holds 256 entries (pictures with fewer colours keep
-    // the rest black).
+    // The table ends after the header's colours-used entries.
+    const int entries = static_cast<int>(header->bmiHeader.biClrUsed);
     int copied = 0;
-    for (int i = first; i < 256 && copied < count; ++i)
+    for (int i = first; i < entries && i < 256 && copied < count; ++i)
         out[copied++] = header->bmiColors[i];
     return copied;
 }
@@ -359,10 +364,11 @@ bool OpenDIB(DibImage* image, const char* name)
     }
     std::vector<uint8_t> bytes;
     if (!path[0] || !LoadFileBytes(path, &bytes)) {
-        // The first failure ends the load: nothing further is read.
+        // Nothing to read either: the open failure, then the read failure.
         char text[MAX_PATH + 32];
         std::snprintf(text, sizeof text, "オープン失敗 %s", name);
         ShowOpenDibBox(text);
+        ShowOpenDibBox("リード失敗");
         return false;
     }
     delete[] image->name;
@@ -420,7 +426,8 @@ int JtDIBitBlt(DibImage* dst, int x, int y, int width, int height, const Image8*
 }
 
 int BlitDibToDibKeyed(const BITMAPINFO* dstHeader, uint8_t* dstBits, int x, int y,
-                      const uint8_t* srcBits, const BITMAPINFO* srcHeader, uint8_t key)
+                      const uint8_t* srcBits, const BITMAPINFO* srcHeader, int, int, int,
+                      uint8_t key)
 {
     if (!dstHeader || !srcHeader || dstHeader->bmiHeader.biBitCount != 8 ||
         srcHeader->bmiHeader.biBitCount != 8)

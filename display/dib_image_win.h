@@ -8,9 +8,10 @@
 // Pictures load by name: a bitmap resource of the program of that name first
 // (case-insensitive, as FindResource matches names), then the file of that
 // name in the program folder; never the current directory, which the file
-// dialogs move about. A picture that cannot be had shows one box through the
-// game UI port ("オープン失敗 %s" or "リード失敗", caption "OpenDIB") and stays
-// empty: width and height 0, every copy to or from it does nothing.
+// dialogs move about. A picture that cannot be read shows "リード失敗"
+// through the game UI port (caption "OpenDIB"); one found nowhere shows
+// "オープン失敗 %s" and then "リード失敗". Either stays empty: width and
+// height 0, every copy to or from it does nothing.
 #pragma once
 
 #include "display/image8.h"
@@ -134,6 +135,7 @@ int JtDIBitBlt(DibImage* dst, int x, int y, int width, int height, const Image8*
 // placed with its top-left at (x, y) of the destination (rows bottom-up, or
 // top-down for a negative height), clipped, source pixels equal to key
 // skipped. 1 when something was copied; 0 for a header that is not 8 bits a
-// pixel or a missing one.
+// pixel or a missing one. The three arguments before the key are not used.
 int BlitDibToDibKeyed(const BITMAPINFO* dstHeader, uint8_t* dstBits, int x, int y,
-                      const uint8_t* srcBits, const BITMAPINFO* srcHeader, uint8_t key);
+                      const uint8_t* srcBits, const BITMAPINFO* srcHeader, int unused1, int unused2,
+                      int unused3, uint8_t key);

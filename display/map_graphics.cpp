@@ -370,13 +370,11 @@ void DrawPartyMarks(const MapGraphics& g, int column, int row, int count, bool f
 
 void CopyDibCellMasked(uint8_t* out, ptrdiff_t outStep, const uint8_t* from, ptrdiff_t fromStep,
                        const uint8_t* mask, ptrdiff_t maskStep, int width, int height,
-                       uint8_t maskValue, uint8_t key)
+                       uint8_t maskValue, uint8_t fill)
 {
     for (int y = 0;;) {
-        for (int x = 0; x < width; ++x) {
-            const uint8_t v = from[x];
-            out[x] = mask[x] == maskValue && v != key ? v : out[x];
-        }
+        for (int x = 0; x < width; ++x)
+            out[x] = mask[x] == maskValue ? from[x] : fill;
         if (++y >= height)
             break;
         out += outStep;
@@ -396,32 +394,20 @@ void RestoreHexBackground(const MapGraphics& g, int column, int row)
     if (column < 0 || column >= kMapSize || row < 0 || row >= kMapSize)
         return;
     const HexPoint source = MapImageHexToPixel(GetMapImageHexSize(s), column, row);
+    if (!Holds(g.background, source.x, source.y, s, s))
+        return;
+    // The hex's square of the background in the scratch cell, the key 0
+    // outside the hex shape, then keyed into the buffer (clipped there).
+    // Rows go downwards in the picture: up in memory in all three.
+    const ptrdiff_t down = -1;
+    CopyDibCellMasked(cell->PixelAddress(0, 0), down * static_cast<ptrdiff_t>(cell->RowBytes()),
+                      g.background->PixelAddress(source.x, source.y),
+                      down * static_cast<ptrdiff_t>(g.background->RowBytes()),
+                      g.markers->PixelAddress(maskCell.left, maskCell.top),
+                      down * static_cast<ptrdiff_t>(g.markers->RowBytes()), s, s, kHexMaskInside,
+                      0);
     const HexPoint at = MapHexToBufferPixel(g, column, row);
-
-    // The rectangle of the square that lies in the buffer and the background.
-    const Image8& bg = *g.background;
-    const int left = std::max({0, -at.x, -source.x});
-    const int right = std::min({s, g.buffer.width - at.x, bg.Width() - source.x});
-    const int top = std::max({0, -at.y, -source.y});
-    const int bottom = std::min({s, g.buffer.AbsHeight() - at.y, bg.Height() - source.y});
-    if (left >= right || top >= bottom)
-        return;
-    // The masked square goes straight into the buffer, with no scratch cell
-    // between: a background pixel inside the mask and not 0 replaces the
-    // buffer's, and 0 stays transparent.
-    // Rows go downwards in the picture: up in memory for the bottom-up
-    // pictures, down in a top-down buffer.
-    uint8_t* out = g.buffer.PixelAddress(at.x + left, at.y + top);
-    const uint8_t* from = bg.PixelAddress(source.x + left, source.y + top);
-    const uint8_t* mask = g.markers->PixelAddress(maskCell.left + left, maskCell.top + top);
-    if (!out || !from || !mask)
-        return;
-    const ptrdiff_t outStep =
-        g.buffer.height < 0 ? g.buffer.RowBytes() : -static_cast<ptrdiff_t>(g.buffer.RowBytes());
-    const ptrdiff_t fromStep = -static_cast<ptrdiff_t>(bg.RowBytes());
-    const ptrdiff_t maskStep = -static_cast<ptrdiff_t>(g.markers->RowBytes());
-    CopyDibCellMasked(out, outStep, from, fromStep, mask, maskStep, right - left, bottom - top,
-                      kHexMaskInside, 0);
+    BlitDibClipped(g.buffer, at.x, at.y, s, s, ViewOf(cell), 0, 0, 0, 1);
 }
 
 void RestoreAllHexes(const MapGraphics& g)
@@ -500,8 +486,10 @@ bool GetBuildingOverlayCell(int kind, int hexSize, SheetCell* cell)
 {
     if (kind < 10 || kind > 14 || !cell)
         return false;
-    const int s = hexSize == 32 ? 32 : 16;
-    *cell = SheetCell{(kind - 10) * s, s == 32 ? 0 : 32};
+    if (hexSize == 32)
+        *cell = SheetCell{(kind - 10) * 32, 0};
+    else
+        *cell = SheetCell{224 + ((kind - 10) % 24) * 16, 48};
     return true;
 }
 
@@ -510,14 +498,16 @@ void DrawBuildingOverlayOnBackground(const MapGraphics& g, int x, int y, int kin
     const int s = HexSizeOf(g);
     SheetCell from;
     Image8* cell = CellOf(g);
+    const Image8* sheet = s == 32 ? g.overlays : g.terrain16;
+    const uint8_t recoloured = s == 32 ? 255 : 249;
     if (owner < 1 || owner > 5 || !g.background || !cell ||
-        !GetBuildingOverlayCell(kind, s, &from) || !Holds(g.overlays, from.left, from.top, s, s))
+        !GetBuildingOverlayCell(kind, s, &from) || !Holds(sheet, from.left, from.top, s, s))
         return;
     const uint8_t colour = OwnerColorIndexes[owner];
     for (int py = 0; py < s; ++py)
         for (int px = 0; px < s; ++px)
             *cell->PixelAddress(px, py) =
-                g.overlays->Pixel(from.left + px, from.top + py) == 255 ? colour : 0;
+                sheet->Pixel(from.left + px, from.top + py) == recoloured ? colour : 0;
     JtDIBitBlt(g.background, x, y, s, s, cell, 0, 0, 0);
 }
 

@@ -187,19 +187,19 @@ void DrawTargetMarkAtHex(const MapGraphics& g, int column, int row);
 void DrawPartyMarks(const MapGraphics& g, int column, int row, int count, bool flagA, bool flagB);
 
 // Puts the background back under the map hex (column, row): the hex's square
-// of the background, cut to the solid hex mask (outside it the key 0), keyed
-// into the buffer at the hex's place relative to the view origin. Buffer
-// pixels outside the hex shape stay. Nothing unless the scratch cell of the
-// current size, the marker sheet, the background and the buffer are there,
-// or for a hex off the map.
+// of the background is built in the scratch cell of the current size, cut to
+// the solid hex mask (outside it the key 0), and the cell is keyed into the
+// buffer at the hex's place relative to the view origin. Buffer pixels
+// outside the hex shape stay. Nothing unless the scratch cell of the current
+// size, the marker sheet, the background and the buffer are there, or for a
+// hex off the map.
 void RestoreHexBackground(const MapGraphics& g, int column, int row);
-// RestoreHexBackground's copy: the pixels of a cell that lie inside a mask
-// (mask pixel maskValue) and are not the key go over the destination; the
-// others leave it as it is. width x height pixels, each row pointer moving by
-// its own step.
+// RestoreHexBackground's copy: width x height pixels of from where the mask
+// pixel is maskValue, fill elsewhere, written to out; each row pointer moves
+// by its own step.
 void CopyDibCellMasked(uint8_t* out, ptrdiff_t outStep, const uint8_t* from, ptrdiff_t fromStep,
                        const uint8_t* mask, ptrdiff_t maskStep, int width, int height,
-                       uint8_t maskValue, uint8_t key);
+                       uint8_t maskValue, uint8_t fill);
 // RestoreHexBackground for every hex of the map, rows 0-47, columns 0-47
 // within each row (hexes outside the buffer cost only their clipping).
 void RestoreAllHexes(const MapGraphics& g);
@@ -239,14 +239,17 @@ bool InvertHexInBuffer(const MapGraphics& g, int column, int row, BufferRect* re
 // 32), 16 x 16.
 enum : int { kOverlaySheetWidth = 224, kOverlaySheetHeight = 48 };
 // The overlay cell of a building kind (10-14) at hex size 32 or 16 (any other
-// size counts as 16); false for a kind that is no building.
+// size counts as 16): ((kind - 10) x 32, 0) of bitmap 8010 at 32-pixel hexes,
+// (224 + ((kind - 10) mod 24) x 16, 48) of "terare16.bmp" at 16-pixel hexes;
+// false for a kind that is no building.
 bool GetBuildingOverlayCell(int kind, int hexSize, SheetCell* cell);
 // The building's overlay painted into the background at its pixel (x, y) in
 // the owner's colour (OwnerColorIndexes of owner 1-5): the overlay cell of the
-// current hex size is built in the scratch cell, 255 as the owner's index and
-// everything else the key 0, then keyed into the background. The cell comes
-// from bitmap 8010 at both sizes. Nothing for an owner outside 1-5 or when
-// the overlay sheet, the scratch cell or the background is missing.
+// current hex size is built in the scratch cell, the recoloured index (255 of
+// 8010 at 32-pixel hexes, 249 of "terare16.bmp" at 16-pixel hexes) as the
+// owner's index and everything else the key 0, then keyed into the
+// background. Nothing for an owner outside 1-5, a cell that lies outside its
+// sheet, or when the sheet, the scratch cell or the background is missing.
 void DrawBuildingOverlayOnBackground(const MapGraphics& g, int x, int y, int kind, int owner);
 
 // ---- copies out of the layer (nothing in the game calls them) ---------------------

@@ -27,7 +27,7 @@ struct MapSheets {
     Image8 cell16;          // 8013
     Image8 gTerrainTiles32; // "terares.bmp"
     Image8 gTerrainTiles16; // "terare16.bmp"
-    DibImage* hqStrip = nullptr;
+    HBITMAP hqStrip = nullptr;
     HBITMAP numberMarks = nullptr;
 };
 MapSheets gSheets;
@@ -159,13 +159,35 @@ HWND GetMapWindowForInvalidate()
 // The HQ map's colour strip "HQTERA.BMP": 1 when it could be made.
 int LoadHqPalette()
 {
-    gSheets.hqStrip = new DibImage("HQTERA.BMP");
-    return gSheets.hqStrip->Empty() ? 0 : 1;
+    return LoadHqStripResource("HQTERA.BMP");
+}
+
+int LoadHqStripResource(const char* resource)
+{
+    FreeHqPalette();
+    if (!FindResourceA(GetModuleHandleA(nullptr), resource, MAKEINTRESOURCEA(2) /* RT_BITMAP */)) {
+        GameNotices()->ShowMessageBox("Load error", "HQ", kMbOk, kOwnerNone);
+        return 0;
+    }
+    BITMAPINFOHEADER* dib = LoadDib(resource, false);
+    if (!dib)
+        GameNotices()->ShowMessageBox("HQ MEM", nullptr, kMbOk, kOwnerNone);
+    // The strip: a device bitmap of the screen's colours, no palette of its
+    // own.
+    HBITMAP strip = dib ? CreateBitmapFromDib(dib, nullptr, DIB_RGB_COLORS) : nullptr;
+    FreeDib(dib);
+    if (!strip) {
+        GameNotices()->ShowMessageBox("HQ BITMAP", nullptr, kMbOk, kOwnerNone);
+        return 0;
+    }
+    gSheets.hqStrip = strip;
+    return 1;
 }
 
 void FreeHqPalette()
 {
-    delete gSheets.hqStrip;
+    if (gSheets.hqStrip)
+        DeleteObject(gSheets.hqStrip);
     gSheets.hqStrip = nullptr;
 }
 
@@ -212,7 +234,7 @@ void FreeMapGraphics()
     PointRecordAtSheets();
 }
 
-DibImage* GetHqColorStrip()
+HBITMAP GetHqColorStrip()
 {
     return gSheets.hqStrip;
 }

@@ -68,12 +68,17 @@ int LoadMapGraphics();
 // Frees every sheet LoadMapGraphics loads (safe to call twice).
 void FreeMapGraphics();
 // The HQ map's colour strip alone (part of LoadMapGraphics and FreeMapGraphics):
-// 1 when it was made.
+// 1 when it was made. LoadHqStripResource is the same with the bitmap
+// resource named: a missing resource shows "Load error" (caption "HQ"); one
+// that gives no picture (LoadDib's resource form) "HQ MEM" and then "HQ
+// BITMAP"; a strip that cannot be made "HQ BITMAP".
 int LoadHqPalette();
+int LoadHqStripResource(const char* resource);
 void FreeHqPalette();
 // The loaded extras nothing in this layer draws with: the HQ map's colour
-// strip and the number marks 1-10 (120 x 12 device bitmap).
-DibImage* GetHqColorStrip();
+// strip (72 x 3 device bitmap of the screen's colours) and the number marks
+// 1-10 (120 x 12 device bitmap).
+HBITMAP GetHqColorStrip();
 HBITMAP GetNumberMarkBitmap();
 
 // The buffer's colour table: entries 0-9 and 246-255 the display's static

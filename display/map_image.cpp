@@ -145,39 +145,10 @@ void DrawHex(const MapImageRender& render, int column, int row)
         DrawCell(render, render.sheets.road, RoadCellIndex(hex.roads) * s, 0, at);
 }
 
-namespace {
-
-// The half-hex notches along the picture's edges belong to no hex: each
-// takes the ground of the nearest hex of the map, drawn as a hex of the ring
-// just outside it (clipped to the picture), so the map's edge shows no
-// background.
-void DrawEdgeRing(const MapImageRender& render)
-{
-    const int s = render.gMapImageHexSize.width;
-    const int pitch = render.gMapImageHexSize.height - render.gMapImageHexSize.overlap;
-    const int f = render.hexFrame ? 3 * s : 0;
-    for (int row = -1; row <= kMapSize; ++row)
-        for (int column = -1; column <= kMapSize; ++column) {
-            if (row >= 0 && row < kMapSize && column >= 0 && column < kMapSize)
-                continue;
-            const int r = std::clamp(row, 0, kMapSize - 1);
-            const int c = std::clamp(column, 0, kMapSize - 1);
-            const uint8_t t = render.hexes[r * kMapSize + c].terrain;
-            const int ground = t == kTerrainRiver ? 0 : GroundUnder(t);
-            if (ground < 0)
-                continue;
-            const HexPoint at{column * s + ((row & 1) ? s / 2 : 0), row * pitch};
-            DrawCell(render, render.sheets.terrain, ground * s, f, at);
-        }
-}
-
-} // namespace
-
 void DrawAllHexes(const MapImageRender& render)
 {
     if (!render.target || !render.hexes)
         return;
-    DrawEdgeRing(render);
     for (int row = 0; row < kMapSize; ++row)
         for (int column = 0; column < kMapSize; ++column)
             DrawHex(render, column, row);

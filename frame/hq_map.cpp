@@ -482,29 +482,35 @@ int HqCellIndex(const MapHex* hex, int mode)
 
 void RenderHqMap(HDC dc, int x, int y, const MapHex* hexes, int mode)
 {
-    DibImage* strip = GetHqColorStrip();
-    if (!strip || strip->Empty() || !hexes) {
+    HBITMAP strip = GetHqColorStrip();
+    if (!strip || !hexes) {
         PatBlt(dc, x, y, kHqPictureSize, kHqPictureSize, BLACKNESS);
         return;
     }
-    // The cells are put together in an 8-bit picture of the strip's colours
-    // and copied to the DC once.
-    DibImage picture(nullptr, kHqPictureSize, kHqPictureSize, strip->DibGetBitmapInfo()->bmiColors);
-    if (picture.Empty())
-        return;
-    for (int row = 0; row < kMapSize; ++row)
-        for (int column = 0; column < kMapSize; ++column) {
-            const int cell = HqCellIndex(&hexes[row * kMapSize + column], mode);
-            CopyDibRect(&picture, column * kHqScale, row * kHqScale, kHqScale, kHqScale, strip,
-                        cell * kHqScale, 0);
-        }
-    HDC memory = CreateCompatibleDC(dc);
-    if (!memory)
-        return;
-    HGDIOBJ old = SelectObject(memory, picture.DibGetHBitmap());
-    BitBlt(dc, x, y, kHqPictureSize, kHqPictureSize, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
+    // The cells are put together in a bitmap compatible with the DC and
+    // copied to it once.
+    HDC picture = CreateCompatibleDC(dc);
+    HDC cells = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, kHqPictureSize, kHqPictureSize);
+    if (picture && cells && bitmap) {
+        HGDIOBJ oldPicture = SelectObject(picture, bitmap);
+        HGDIOBJ oldCells = SelectObject(cells, strip);
+        for (int row = 0; row < kMapSize; ++row)
+            for (int column = 0; column < kMapSize; ++column) {
+                const int cell = HqCellIndex(&hexes[row * kMapSize + column], mode);
+                BitBlt(picture, column * kHqScale, row * kHqScale, kHqScale, kHqScale, cells,
+                       cell * kHqScale, 0, SRCCOPY);
+            }
+        BitBlt(dc, x, y, kHqPictureSize, kHqPictureSize, picture, 0, 0, SRCCOPY);
+        SelectObject(cells, oldCells);
+        SelectObject(picture, oldPicture);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    if (cells)
+        DeleteDC(cells);
+    if (picture)
+        DeleteDC(picture);
 }
 
 void SetHqViewSource(HqViewSource source)

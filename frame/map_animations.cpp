@@ -29,6 +29,9 @@ constexpr uint32_t kBombFramePauseMs = 66;
 constexpr uint32_t kMarkPauseMs = 100;
 enum : int { kErrorNoDc = 114, kErrorNoBitmap = 115 };
 
+// The square GoMoveWeapon saves and puts back.
+constexpr int kMoveWeaponCell = 32;
+
 int HexSizeNow()
 {
     return gHexSize == 32 ? 32 : 16;
@@ -378,8 +381,9 @@ int GoMoveWeapon(int last, unsigned party, int column, int row)
     HDC dc = GetDC(window);
     SelectGamePalette(dc);
     {
-        // The buffer's square saved, so that the sprite leaves no trace.
-        SavedCells cells(gMapBuffer.dc, s);
+        // The buffer's 32 x 32 square at the hex saved (at either hex size),
+        // so that the sprite leaves no trace.
+        SavedCells cells(gMapBuffer.dc, kMoveWeaponCell);
         const int failure = cells.Open();
         if (failure != 0) {
             ErrorMessageBox("GoMoveWeapon", failure);
@@ -394,7 +398,7 @@ int GoMoveWeapon(int last, unsigned party, int column, int row)
                 DrawPartySpriteLarge(g, at.x, at.y, p.weapon, nation, 0);
             else
                 DrawPartySpriteSmall(g, at.x, at.y, p.weapon, nation, 0);
-            RECT square = {at.x, at.y, at.x + s, at.y + s};
+            RECT square = {at.x, at.y, at.x + kMoveWeaponCell, at.y + kMoveWeaponCell};
             BlitMapToWindow(window, dc, &square);
             GdiFlush();
             WaitMilliseconds(kMarkPauseMs);

@@ -49,8 +49,10 @@ void SetViewOrigin(int column, int row)
     StoreViewOrigin(column, row);
     SyncedMapGraphics();
     SetFrameScrollPositions(gViewOrigin[0], gViewOrigin[1]);
-    if (gMapBuffer.bits)
+    if (gMapBuffer.bits) {
+        ComposeMapImage();
         RedrawMapView();
+    }
 }
 
 void GetViewOrigin(int* column, int* row)

@@ -288,15 +288,6 @@ LRESULT CALLBACK ViewMapWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_RBUTTONUP:
         EndRightDrag();
         return 0;
-    case WM_CAPTURECHANGED:
-        // Another window took the mouse: the drag is over.
-        if (reinterpret_cast<HWND>(lParam) != window)
-            gDrag.active = false;
-        return 0;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-        // The arrows scroll the frame whichever of the two has the focus.
-        return SendMessageA(GetParent(window), message, wParam, lParam);
     case WM_COMMAND:
         OnMapCommand(window, LOWORD(wParam));
         return 0;

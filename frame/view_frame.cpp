@@ -28,8 +28,6 @@ const char kStatusBarClassName[] = "JT_StatusBar";
 constexpr DWORD kStatusBarSunken = 0x8000;
 constexpr int kMessageBytes = 80;
 constexpr int kTitleBytes = 256;
-constexpr UINT_PTR kScrollBarPaintTimer = 1;
-constexpr UINT kScrollBarPaintDelay = 60; // milliseconds
 
 struct ViewFrame {
     HWND frame = nullptr;
@@ -45,8 +43,7 @@ struct ViewFrame {
     int lastColumn = -1;
     int lastRow = -1;
     bool minimized = false;
-    bool snapping = false;        // the frame is being resized by its own snapping
-    bool barPaintPending = false; // the scroll bars wait for their paint timer
+    bool snapping = false; // the frame is being resized by its own snapping
 };
 ViewFrame gFrame;
 int gMapZoom = 1;
@@ -253,28 +250,12 @@ void OnFrameMaximize(HWND window)
                area.bottom - (m.caption - 2 * m.frameHeight - m.hBarHeight), TRUE);
 }
 
-// A bar is moved only when its position changes, and painted a little later
-// by the frame's timer: drawing a scroll bar costs more than composing and
-// showing the whole map, so while the view scrolls continuously the map is
-// shown at every step and the bars catch up a few times a second.
+// A bar is moved (and redrawn) only when its position changes.
 void MoveScrollBar(HWND bar, int position)
 {
     if (!bar || GetScrollPos(bar, SB_CTL) == position)
         return;
-    SetScrollPos(bar, SB_CTL, position, FALSE);
-    if (!gFrame.barPaintPending && gFrame.frame) {
-        gFrame.barPaintPending = true;
-        SetTimer(gFrame.frame, kScrollBarPaintTimer, kScrollBarPaintDelay, nullptr);
-    }
-}
-
-void OnScrollBarPaintTimer(HWND window)
-{
-    KillTimer(window, kScrollBarPaintTimer);
-    gFrame.barPaintPending = false;
-    for (HWND bar : {gFrame.hBar, gFrame.vBar})
-        if (bar)
-            InvalidateRect(bar, nullptr, FALSE);
+    SetScrollPos(bar, SB_CTL, position, TRUE);
 }
 
 void OnFrameScroll(bool horizontal, int code, int thumb)
@@ -374,7 +355,6 @@ void OnFrameDestroy(HWND window)
     gFrame.frame = gFrame.vBar = gFrame.hBar = gFrame.corner = nullptr;
     gFrame.gCoordLine = gFrame.gMessageLine = nullptr;
     gFrame.messageLineProc = nullptr;
-    gFrame.barPaintPending = false;
     LeaveRunningNetGame();
 }
 
@@ -519,12 +499,6 @@ LRESULT CALLBACK ViewFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         return 0;
     case WM_SETCURSOR:
         OnFrameSetCursor(reinterpret_cast<HWND>(wParam));
-        break;
-    case WM_TIMER:
-        if (wParam == kScrollBarPaintTimer) {
-            OnScrollBarPaintTimer(window);
-            return 0;
-        }
         break;
     case UM_SET_MAP_ORIGIN:
         SetViewOrigin(LOWORD(lParam), HIWORD(lParam));

@@ -673,3 +673,10 @@ HWND GetMovieWindow()
 {
     return gMovie.window;
 }
+
+int GetMoviePlayingFlag()
+{
+    return IsMoviePlaying();
+}
+
+void MovieIdle() {}

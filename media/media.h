@@ -179,3 +179,7 @@ int PlayMovie(HWND window, int n, int x, int y);
 void UpdateMovie();
 void StopMovie();
 HWND GetMovieWindow();
+// The movie player's playing flag (IsMoviePlaying), and a movie hook that
+// does nothing; nothing calls either.
+int GetMoviePlayingFlag();
+void MovieIdle();

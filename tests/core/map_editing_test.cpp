@@ -428,11 +428,8 @@ TEST_F(MapEditingTest, PaintHexCases)
         std::memcpy(pictures_.large.Bits(), before.large.Bits(), before.large.ImageBytes());
         EXPECT_EQ(PaintHex(k.c, k.r, k.terrain, k.owner, k.roads), k.result);
         k.check();
-        // Every painted hex is redrawn as a full rendering draws it (the
-        // test hexes lie away from the map's edge ring, except the corner
-        // case, whose edge ring shows the corner's ground).
-        if (k.c != 0)
-            ExpectCanvasIsFullRender();
+        // Every painted hex is redrawn as a full rendering draws it.
+        ExpectCanvasIsFullRender();
     }
 }
 

@@ -677,6 +677,18 @@ TEST(MapGraphicsTest, RestoreHexBackgroundLeavesPixelsOutsideTheHexAlone)
                         inside ? art.background.Pixel(source.x + x - x0, source.y + y - y0) : 77;
                     ASSERT_EQ(buffer.At(x, y), want) << "size " << s << " at " << x << "," << y;
                 }
+            // The square went through the scratch cell: the key 0 outside
+            // the hex shape.
+            const Image8* cell = s == 32 ? g.cell32 : g.cell16;
+            for (int y = 0; y < s; ++y)
+                for (int x = 0; x < s; ++x) {
+                    int first = 0, last = -1;
+                    const bool inside =
+                        HexShapeRowSpan(s, y, &first, &last) && x >= first && x <= last;
+                    ASSERT_EQ(cell->Pixel(x, y),
+                              inside ? art.background.Pixel(source.x + x, source.y + y) : 0)
+                        << "cell of size " << s << " at " << x << "," << y;
+                }
             if (topDown)
                 EXPECT_EQ(buffer.Picture(), firstPicture) << "both orientations alike";
             else
@@ -875,14 +887,16 @@ TEST(MapGraphicsTest, BuildingOverlaysTakeTheOwnersColour)
     EXPECT_TRUE(GetBuildingOverlayCell(12, 32, &cell));
     EXPECT_EQ(cell.left, 64);
     EXPECT_EQ(cell.top, 0);
-    EXPECT_TRUE(GetBuildingOverlayCell(14, 16, &cell));
-    EXPECT_EQ(cell.left, 64);
-    EXPECT_EQ(cell.top, 32);
+    EXPECT_TRUE(GetBuildingOverlayCell(12, 16, &cell)); // from "terare16.bmp"
+    EXPECT_EQ(cell.left, 224 + 32);
+    EXPECT_EQ(cell.top, 48);
     for (int kind : {0, 9, 15, 255})
         EXPECT_FALSE(GetBuildingOverlayCell(kind, 32, &cell)) << kind;
 
-    // Each owner 1-5: the overlay's 255 pixels in the owner's colour, the rest
-    // of the background (a small patterned one) kept.
+    // Each owner 1-5: the overlay's 255 pixels (at 16-pixel hexes the small
+    // terrain sheet's 249 pixels) in the owner's colour, the rest of the
+    // background (a small patterned one) kept; a cell past the sheet's edge
+    // (kind 14 at 16 pixels) paints nothing.
     Image8 small(90, 70);
     for (int y = 0; y < 70; ++y)
         for (int x = 0; x < 90; ++x)
@@ -895,18 +909,22 @@ TEST(MapGraphicsTest, BuildingOverlaysTakeTheOwnersColour)
                 MapGraphics g = art.Graphics(nullptr, s);
                 DrawBuildingOverlayOnBackground(g, 40, 30, kind, owner);
                 ASSERT_TRUE(GetBuildingOverlayCell(kind, s, &cell));
+                const Image8& sheet = s == 32 ? art.overlays : art.terrain16;
+                const uint8_t recoloured = s == 32 ? 255 : 249;
                 Image8 expected = before;
                 int painted = 0;
                 for (int y = 0; y < s; ++y)
-                    for (int x = 0; x < s; ++x)
-                        if (art.overlays.Pixel(cell.left + x, cell.top + y) == 255) {
+                    for (int x = 0; x < s && cell.left + s <= sheet.Width(); ++x)
+                        if (sheet.Pixel(cell.left + x, cell.top + y) == recoloured) {
                             *expected.PixelAddress(40 + x, 30 + y) = OwnerColorIndexes[owner];
                             ++painted;
                         }
                 ASSERT_EQ(
                     std::memcmp(expected.Bits(), art.background.Bits(), expected.ImageBytes()), 0)
                     << s << " owner " << owner << " kind " << kind;
-                EXPECT_GT(painted, 0) << s << " kind " << kind;
+                if (s == 32) {
+                    EXPECT_GT(painted, 0) << s << " kind " << kind;
+                }
             }
 
     // Nothing for owners outside 1-5, a kind that is no building, or a
@@ -966,16 +984,16 @@ TEST(MapGraphicsTest, InvertHexComplementsTheHexShapeOnly)
 
 } // namespace
 
-// Inside the mask and not the key: the cell's pixel; anywhere else the
-// destination keeps its own. Rows may run in opposite directions.
-TEST(MapGraphicsCopyTest, MaskedCellCopyKeepsOutsideAndKeyPixels)
+// Inside the mask: the source pixel; outside it: the fill. Rows may run in
+// opposite directions.
+TEST(MapGraphicsCopyTest, MaskedCellCopyFillsOutsideTheMask)
 {
     const uint8_t from[2][3] = {{1, 0, 3}, {4, 5, 6}};
     const uint8_t mask[2][3] = {{255, 255, 9}, {255, 0, 255}};
     uint8_t out[2][3] = {{70, 71, 72}, {73, 74, 75}};
     // Destination rows bottom-up: source row 0 lands in out row 1.
     CopyDibCellMasked(&out[1][0], -3, &from[0][0], 3, &mask[0][0], 3, 3, 2, 255, 0);
-    const uint8_t expected[2][3] = {{4, 71, 6}, {1, 74, 75}};
+    const uint8_t expected[2][3] = {{4, 0, 6}, {1, 0, 0}};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(out[y][x], expected[y][x]) << x << "," << y;

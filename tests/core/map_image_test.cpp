@@ -439,12 +439,15 @@ TEST(MapImageTest, RenderMakesBothPicturesWithTheColourTable)
         EXPECT_EQ(picture->Colors()[255].green, 0);
         EXPECT_EQ(picture->Colors()[255].blue, 0);
     }
-    // The notches outside the hexes take the ground of the nearest hex
-    // (right of row 0's last hex); white in the hex of kind 0 and in the
-    // notch above it; ground everywhere else.
-    EXPECT_EQ(images.large.Pixel(1540, 12), images.large.Pixel(1520, 16));
-    EXPECT_NE(images.large.Pixel(1540, 12), kWhiteIndex);
-    EXPECT_EQ(images.small.Pixel(770, 6), images.small.Pixel(760, 8));
+    // The half-hex notches outside the hexes keep the white (right of row
+    // 0's last hex, left of row 1's first, above row 0's slanted edges);
+    // white in the hex of kind 0 too; ground everywhere else.
+    EXPECT_EQ(images.large.Pixel(1540, 12), kWhiteIndex);
+    EXPECT_NE(images.large.Pixel(1520, 16), kWhiteIndex);
+    EXPECT_EQ(images.large.Pixel(4, 40), kWhiteIndex);
+    EXPECT_EQ(images.large.Pixel(33, 0), kWhiteIndex);
+    EXPECT_EQ(images.small.Pixel(770, 6), kWhiteIndex);
+    EXPECT_NE(images.small.Pixel(760, 8), kWhiteIndex);
     EXPECT_EQ(images.large.Pixel(0, 0), kWhiteIndex);
     EXPECT_EQ(images.large.Pixel(8, 16), kWhiteIndex);
     EXPECT_EQ(images.large.Pixel(40, 16), TerrainValue(0, 0));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -316,13 +317,24 @@ TEST(DebugWindowTest, OpensListsLinesRunsItsCommandsAndCloses)
     gCommand1 = 0;
     gDeleted = false;
     auto* object = new CountingDebugWindow;
+    // The class is named by the system time (UTC): day, hour, minute, second.
+    auto nameNow = [] {
+        SYSTEMTIME now;
+        GetSystemTime(&now);
+        char text[64];
+        std::snprintf(text, sizeof text, "DEBUGWIN%d%d%d%d", now.wDay, now.wHour, now.wMinute,
+                      now.wSecond);
+        return std::string(text);
+    };
+    const std::string before = nameNow();
     HWND window =
         object->CreateDebugWindow(nullptr, nullptr, SW_SHOWNOACTIVATE, 0, 0, 20, 20, 360, 200);
+    const std::string after = nameNow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(IsWindowVisible(window));
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
-    EXPECT_EQ(std::string(name).substr(0, 8), "DEBUGWIN");
+    EXPECT_TRUE(name == before || name == after) << name << " " << before;
     GetWindowTextA(window, name, sizeof name);
     EXPECT_STREQ(name, object->className); // the title defaults to the class name
     ASSERT_NE(object->list, nullptr);

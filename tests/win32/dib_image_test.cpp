@@ -141,13 +141,14 @@ TEST_F(DibImageTest, LoadsAProgramFolderFileAndKeepsItsFullPath)
     ExpectSamePicture(again, picture);
 }
 
-TEST_F(DibImageTest, MissingPictureShowsOneBoxAndStaysEmpty)
+TEST_F(DibImageTest, MissingPictureShowsTheOpenAndReadBoxesAndStaysEmpty)
 {
     ScratchFolder folder;
     SetProgramFolder(folder.Path().c_str());
     DibImage missing("nosuch.bmp");
-    ASSERT_EQ(ui_.boxes.size(), 1u);
+    ASSERT_EQ(ui_.boxes.size(), 2u);
     EXPECT_EQ(ui_.boxes[0], "OpenDIB|オープン失敗 nosuch.bmp");
+    EXPECT_EQ(ui_.boxes[1], "OpenDIB|リード失敗");
     EXPECT_EQ(missing.flag, 1u);
     EXPECT_EQ(missing.DibGetWidth(), 0);
     EXPECT_EQ(missing.DibGetHeight(), 0);
@@ -162,6 +163,51 @@ TEST_F(DibImageTest, MissingPictureShowsOneBoxAndStaysEmpty)
     EXPECT_EQ(CopyDibRect(&missing, 0, 0, 8, 8, &target, 0, 0), 0);
 }
 
+// A picture keeps the colour table it stores: DibGetColors ends with it.
+TEST_F(DibImageTest, LoadedPictureKeepsItsOwnTableLength)
+{
+    // 4 x 2, 8 bits a pixel, a table of 3 entries (blue, green, red).
+    std::vector<uint8_t> bytes;
+    auto u16 = [&bytes](uint32_t v) {
+        bytes.push_back(static_cast<uint8_t>(v));
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    auto u32 = [&u16](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    bytes = {'B', 'M'};
+    u32(14 + 40 + 12 + 8);
+    u32(0);
+    u32(14 + 40 + 12);
+    for (uint32_t v : {40u, 4u, 2u})
+        u32(v);
+    u16(1);
+    u16(8);
+    for (uint32_t v : {0u, 8u, 0u, 0u, 3u, 0u})
+        u32(v);
+    for (uint32_t v : {0x000000FFu, 0x0000FF00u, 0x00FF0000u})
+        u32(v);
+    for (uint8_t p : {0, 1, 2, 1, 2, 1, 0, 0})
+        bytes.push_back(p);
+    ScratchFolder folder;
+    folder.Add("three.bmp", bytes);
+    SetProgramFolder(folder.Path().c_str());
+    DibImage picture("three.bmp");
+    ASSERT_EQ(picture.DibGetWidth(), 4);
+    EXPECT_TRUE(ui_.boxes.empty());
+    EXPECT_EQ(picture.DibGetBitmapInfo()->bmiHeader.biClrUsed, 3u);
+    RGBQUAD colors[256] = {};
+    EXPECT_EQ(picture.DibGetColors(0, 256, colors), 3);
+    EXPECT_EQ(colors[0].rgbBlue, 255);
+    EXPECT_EQ(colors[2].rgbRed, 255);
+    EXPECT_EQ(picture.DibGetColors(2, 5, colors), 1);
+    EXPECT_EQ(colors[0].rgbRed, 255);
+    EXPECT_EQ(picture.DibGetColors(3, 1, colors), 0);
+    EXPECT_EQ(*picture.DibPixelAddress(1, 1), 1);
+    EXPECT_EQ(picture.DibGetPixel(2, 0), 0x02000000u | 0xFFu << 16); // index 0, blue
+}
+
 TEST_F(DibImageTest, CurrentDirectoryIsNotSearched)
 {
     ScratchFolder current, program;
@@ -174,7 +220,7 @@ TEST_F(DibImageTest, CurrentDirectoryIsNotSearched)
     DibImage image("cwdonly.bmp");
     SetCurrentDirectoryA(saved);
     EXPECT_EQ(image.DibGetWidth(), 0);
-    ASSERT_EQ(ui_.boxes.size(), 1u);
+    ASSERT_EQ(ui_.boxes.size(), 2u);
     EXPECT_EQ(ui_.boxes[0], "OpenDIB|オープン失敗 cwdonly.bmp");
 }
 

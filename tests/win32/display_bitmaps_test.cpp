@@ -510,16 +510,19 @@ TEST_F(DisplayBitmapsTest, WholePictureKeyedCopyAndClearedImage)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
             *source.DibPixelAddress(x, y) = static_cast<uint8_t>(x == y ? 0 : 20 + x + 10 * y);
+    // The three arguments before the key change nothing.
     EXPECT_EQ(BlitDibToDibKeyed(destination.header, destination.bits, 16, 8, source.bits,
-                                source.header, 0),
+                                source.header, 100, -7, 3, 0),
               1);
     EXPECT_EQ(*destination.DibPixelAddress(16, 8), 9);  // source (0, 0) is the key
     EXPECT_EQ(*destination.DibPixelAddress(17, 8), 21); // source (1, 0)
     EXPECT_EQ(*destination.DibPixelAddress(19, 9), 33); // source (3, 1), clipped beyond
     EXPECT_EQ(BlitDibToDibKeyed(destination.header, destination.bits, 20, 0, source.bits,
-                                source.header, 0),
+                                source.header, 0, 0, 0, 0),
               0);
-    EXPECT_EQ(BlitDibToDibKeyed(nullptr, destination.bits, 0, 0, source.bits, source.header, 0), 0);
+    EXPECT_EQ(
+        BlitDibToDibKeyed(nullptr, destination.bits, 0, 0, source.bits, source.header, 0, 0, 0, 0),
+        0);
 
     ConstructDibImage(&source);
     EXPECT_EQ(source.flag, 0u);

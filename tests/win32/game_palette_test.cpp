@@ -130,8 +130,9 @@ TEST_F(GamePaletteWinTest, MissingSheetLeavesTheTableBlack)
 {
     SetProgramFolder("Z:\\no\\such\\folder\\");
     EXPECT_FALSE(LoadGamePalette(nullptr));
-    ASSERT_EQ(ui_.boxes.size(), 1u);
+    ASSERT_EQ(ui_.boxes.size(), 2u);
     EXPECT_EQ(ui_.boxes[0], "OpenDIB|オープン失敗 Z:\\no\\such\\folder\\terares.bmp");
+    EXPECT_EQ(ui_.boxes[1], "OpenDIB|リード失敗");
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(gGameColorTable[i].red + gGameColorTable[i].green + gGameColorTable[i].blue, 0);
     // The palette is still made, with its static colours.

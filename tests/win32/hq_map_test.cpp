@@ -296,13 +296,20 @@ TEST_F(HqMapTest, ConversionsBetweenHexesAndPixels)
 TEST_F(HqMapTest, PictureShowsTheStripCellOfEveryHex)
 {
     LoadGraphics();
-    DibImage* strip = GetHqColorStrip();
-    ASSERT_NE(strip, nullptr);
-    auto cellColour = [strip](int cell) {
-        const RGBQUAD c =
-            strip->DibGetBitmapInfo()->bmiColors[*strip->DibPixelAddress(3 * cell + 1, 1)];
-        return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
-    };
+    ASSERT_NE(GetHqColorStrip(), nullptr);
+    // The colours of the strip resource itself (72 x 3, 8 bits, rows
+    // bottom-up): cell c's middle pixel.
+    BITMAPINFOHEADER* resource = LoadDib("HQTERA.BMP", false);
+    ASSERT_NE(resource, nullptr);
+    std::vector<COLORREF> cells;
+    for (int cell = 0; cell < 24; ++cell) {
+        const uint8_t index = DibBits(resource)[1 * 72 + 3 * cell + 1];
+        const RGBQUAD c = reinterpret_cast<const RGBQUAD*>(
+            reinterpret_cast<const uint8_t*>(resource) + resource->biSize)[index];
+        cells.push_back(RGB(c.rgbRed, c.rgbGreen, c.rgbBlue));
+    }
+    FreeDib(resource);
+    auto cellColour = [&cells](int cell) { return cells[cell]; };
     MapHex* hexes = GetMapHexTable();
     for (int i = 0; i < kHexCount; ++i)
         hexes[i] = Hex(8, 0, 255, 0); // sea

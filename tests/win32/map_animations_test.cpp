@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,7 @@ struct Recorder {
     std::vector<std::pair<int, int>> hexes;
     int size = 32;
     std::vector<std::vector<Shot>> shots; // one row a wait
+    std::function<void()> duringWait;     // runs at each wait, after the shots
     std::string saveWindowAt;             // a BMP of the whole window at wait saveWait
     int saveWait = -1;
 };
@@ -187,6 +189,8 @@ void RecorderWait(uint32_t ms)
         gRec.saveWindowAt.clear();
     }
     gRec.shots.push_back(row);
+    if (gRec.duringWait)
+        gRec.duringWait();
     gRec.waits.push_back(ms);
     gRec.now += ms;
 }
@@ -631,6 +635,31 @@ TEST_F(MapAnimationsTest, MovingWeaponShowsItsSpriteOnTheHexForATenthOfASecond)
         EXPECT_FALSE(SameMiddle(gRec.shots[0][0], before, 32)) << "the sprite during the pause";
         EXPECT_TRUE(ShootHex(x, y, 32) == before) << "and gone after it";
     }
+}
+
+// At 16-pixel hexes too the whole 32 x 32 square at the hex is saved and put
+// back: whatever the buffer took there during the pause is gone after it.
+TEST_F(MapAnimationsTest, MovingWeaponPutsBackThe32PixelSquareAtEitherSize)
+{
+    SetZoom(0);
+    RedrawMapView();
+    Drain();
+    ASSERT_EQ(gHexSize, 16);
+    const unsigned party = kPartiesPerNation;
+    Party& p = GetPartyTable()[party];
+    ClearParty(&p);
+    p.weapon = 66;
+    p.machines = 10;
+    int x, y;
+    InnerHex(3, 3, &x, &y);
+    int px, py;
+    MapHexToClient(x, y, &px, &py);
+    const COLORREF before = GetPixel(gMapBuffer.dc, px + 24, py + 24);
+    gRec.duringWait = [px, py] { PatBlt(gMapBuffer.dc, px + 20, py + 20, 8, 8, WHITENESS); };
+    EXPECT_EQ(GoMoveWeapon(0, party, x, y), 1);
+    gRec.duringWait = nullptr;
+    ASSERT_EQ(gRec.waits, (std::vector<uint32_t>{100}));
+    EXPECT_EQ(GetPixel(gMapBuffer.dc, px + 24, py + 24), before);
 }
 
 } // namespace

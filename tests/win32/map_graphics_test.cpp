@@ -141,8 +141,9 @@ TEST_F(MapGraphicsTest, LoadsEverySheetFromTheReadyToRunTree)
     EXPECT_EQ(g.cell16->Width(), 16);
     EXPECT_EQ(g.sprites, &gUnitSprites);
     EXPECT_TRUE(gUnitSprites.Loaded());
-    ASSERT_NE(GetHqColorStrip(), nullptr);
-    EXPECT_EQ(GetHqColorStrip()->DibGetWidth(), 72);
+    BITMAP strip;
+    ASSERT_EQ(GetObjectA(GetHqColorStrip(), sizeof strip, &strip), (int)sizeof strip);
+    EXPECT_EQ(strip.bmWidth, 72);
     BITMAP marks;
     ASSERT_EQ(GetObjectA(GetNumberMarkBitmap(), sizeof marks, &marks), (int)sizeof marks);
     EXPECT_EQ(marks.bmWidth, 120);
@@ -180,14 +181,43 @@ TEST_F(MapGraphicsTest, EmptyFolderFailsCleanlyWithoutABox)
     ExpectNothingLoaded();
 }
 
+// The HQ strip's own failures: no such resource, a resource that is no
+// 8-bit picture (after LoadDib's own box).
+TEST_F(MapGraphicsTest, HqStripFailuresShowTheirOwnBoxes)
+{
+    struct Case {
+        const char* resource;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"NOSUCH.BMP", {"HQ|Load error"}},
+        {MAKEINTRESOURCEA(9901), {"FATAL ERROR|Unknown DIB format", "|HQ MEM", "|HQ BITMAP"}},
+        {"HQTERA.BMP", {}},
+    };
+    for (const Case& c : cases) {
+        ui_.boxes.clear();
+        const bool made = c.boxes.empty();
+        EXPECT_EQ(LoadHqStripResource(c.resource), made ? 1 : 0);
+        EXPECT_EQ(ui_.boxes, c.boxes);
+        EXPECT_EQ(GetHqColorStrip() != nullptr, made);
+    }
+    BITMAP strip;
+    ASSERT_EQ(GetObjectA(GetHqColorStrip(), sizeof strip, &strip), (int)sizeof strip);
+    EXPECT_EQ(strip.bmWidth, 72);
+    EXPECT_EQ(strip.bmHeight, 3);
+    FreeHqPalette();
+    EXPECT_EQ(GetHqColorStrip(), nullptr);
+}
+
 TEST_F(MapGraphicsTest, MissingSheetFreesWhatWasLoadedBeforeIt)
 {
     // The sprites and the large terrain sheet are there, the small one not.
     ScratchProgramFolder folder({"unitl.bmp", "units.bmp", "terares.bmp"});
     SetProgramFolder(folder.Path().c_str());
     EXPECT_EQ(LoadMapGraphics(), 0);
-    ASSERT_EQ(ui_.boxes.size(), 1u);
+    ASSERT_EQ(ui_.boxes.size(), 2u);
     EXPECT_EQ(ui_.boxes[0], "OpenDIB|オープン失敗 terare16.bmp");
+    EXPECT_EQ(ui_.boxes[1], "OpenDIB|リード失敗");
     ExpectNothingLoaded();
     // The same again after a success: the failure takes everything back.
     SetProgramFolder(DistProgramFolder().c_str());

@@ -666,6 +666,50 @@ TEST_F(MapViewWinTest, ScrollingMovesTwoHexesAndStaysInRange)
     EXPECT_EQ(gViewOrigin[1], 28);
 }
 
+// The pixels of a window as its DC shows them now (no message pumped).
+std::vector<COLORREF> WindowPixels(HWND window)
+{
+    RECT r;
+    GetClientRect(window, &r);
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(window);
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(window, dc);
+    return pixels;
+}
+
+HWND HorizontalBarOf(HWND frame)
+{
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[32] = "";
+        GetClassNameA(child, name, sizeof name);
+        if (lstrcmpiA(name, "ScrollBar") == 0 &&
+            (GetWindowLongA(child, GWL_STYLE) & SBS_VERT) == 0 && IsWindowVisible(child))
+            return child;
+    }
+    return nullptr;
+}
+
+// A scroll redraws the bar at once: its thumb has moved before any message
+// is handled.
+TEST_F(MapViewWinTest, AScrollRedrawsItsBarAtOnce)
+{
+    OpenScenario("resources/maps/map002.qeg");
+    SizeFrameClient(700 + GetSystemMetrics(SM_CXVSCROLL), 500 + GetSystemMetrics(SM_CYHSCROLL));
+    SendMessageA(frame_, UM_SET_MAP_ORIGIN, 0, MAKELPARAM(0, 0));
+    Pump();
+    HWND bar = HorizontalBarOf(frame_);
+    ASSERT_NE(bar, nullptr);
+    const std::vector<COLORREF> before = WindowPixels(bar);
+    SendMessageA(frame_, WM_HSCROLL, SB_PAGEDOWN, 0);
+    SendMessageA(frame_, WM_HSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 4);
+    EXPECT_NE(WindowPixels(bar), before);
+    Pump();
+}
+
 TEST_F(MapViewWinTest, RightDragScrollsFrom32Pixels)
 {
     OpenScenario("resources/maps/map002.qeg");
@@ -688,6 +732,23 @@ TEST_F(MapViewWinTest, RightDragScrollsFrom32Pixels)
     SendMessageA(map, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
     EXPECT_EQ(gViewOrigin[0], 12);
     EXPECT_EQ(gViewOrigin[1], 8);
+
+    // A drag whose capture another window took goes on while the button is
+    // held; the first move without it ends the drag.
+    SendMessageA(map, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(200, 200));
+    SendMessageA(map, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(frame_));
+    SendMessageA(map, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(168, 200));
+    EXPECT_EQ(gViewOrigin[0], 14);
+    SendMessageA(map, WM_MOUSEMOVE, 0, MAKELPARAM(168, 200));
+    SendMessageA(map, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(100, 200));
+    EXPECT_EQ(gViewOrigin[0], 14);
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    // The arrow keys belong to the frame: the map window takes none.
+    SendMessageA(map, WM_KEYDOWN, VK_RIGHT, 0);
+    SendMessageA(map, WM_KEYUP, VK_RIGHT, 0);
+    Pump();
+    EXPECT_EQ(gViewOrigin[0], 14);
 }
 
 TEST_F(MapViewWinTest, ZoomKeepsThePixelSizeAndGoesToTheCorner)
@@ -1168,6 +1229,25 @@ TEST_F(MapViewWinTest, ComposedViewShowsPartiesAndFog)
         }
     ReleaseDC(GetMapWindow(), dc);
     EXPECT_EQ(wrong, 0);
+}
+
+// Moving the origin composes the buffer itself, not only through the paint
+// it asks for: with the map window hidden (no paint comes) the party shows
+// at its new place in the buffer.
+TEST_F(MapViewWinTest, MovingTheOriginComposesTheBufferWithoutAPaint)
+{
+    OpenScenario("resources/maps/map002.qeg");
+    int column = -1, row = -1;
+    ASSERT_GE(PutPartyInTheOpen(1, &column, &row), 0);
+    SetViewOrigin(column, row);
+    Pump();
+    ASSERT_GT(BluePixelsAt(column, row), 30);
+    ShowWindow(GetMapWindow(), SW_HIDE);
+    const int back = column >= 2 ? column - 2 : column + 2;
+    SetViewOrigin(back, row);
+    EXPECT_GT(BluePixelsAt(column, row), 30);
+    ShowWindow(GetMapWindow(), SW_SHOW);
+    Pump();
 }
 
 TEST_F(MapViewWinTest, APartySteppingAlongIsRedrawnHexByHex)

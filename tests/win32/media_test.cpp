@@ -493,8 +493,13 @@ TEST_F(MediaTest, MovieSoundFollowsTheEffectSwitchAndOneMovieAtATime)
         ClearMediaCues();
         ASSERT_EQ(PlayMovie(frame_, 3, 5, 6), 1);
         EXPECT_EQ(PlayMovie(frame_, 3, 5, 6), 0); // one at a time
+        EXPECT_EQ(GetMoviePlayingFlag(), 0);
         UpdateMovie();
+        EXPECT_EQ(GetMoviePlayingFlag(), 1);
+        MovieIdle(); // sends nothing and changes nothing
+        EXPECT_EQ(GetMoviePlayingFlag(), 1);
         StopMovie();
+        EXPECT_EQ(GetMoviePlayingFlag(), 0);
         const std::string audio = effects ? "audio 1 on" : "audio 1 off";
         EXPECT_EQ(GetMediaCues(), (Cues{"open avivideo " + movie, "window 1 hide", "status 1 hwnd",
                                         audio, "where 1 source", "play 1 notify", "close 1"}));

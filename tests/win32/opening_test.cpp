@@ -22,6 +22,7 @@
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
 #include "frame/win32_game_ui.h"
+#include "media/media.h"
 #include "model/game_random.h"
 #include "model/settings.h"
 #include "tests/support/window_shot.h"
@@ -281,7 +282,12 @@ TEST_F(OpeningTest, TheMovieEndingEndsTheOpening)
     PutMovie();
     gSeen.input = MM_MCINOTIFY;
     gSeen.inputParam = MCI_NOTIFY_SUCCESSFUL;
+    // The AVI device is tried (opened by type and closed) before the movie.
+    StartMediaRecording();
     RunOpening(frame_);
+    const std::vector<std::string> deviceTest = {"open avivideo", "close 1"};
+    EXPECT_EQ(GetMediaCues(), deviceTest);
+    StopMediaRecording();
     ASSERT_EQ(gSeen.templates.size(), 1u);
     EXPECT_EQ(gSeen.templates[0], "#10001");
     EXPECT_EQ(gSeen.rect.right - gSeen.rect.left, 640);
@@ -305,6 +311,21 @@ TEST_F(OpeningTest, TheMovieEndingEndsTheOpening)
     EXPECT_TRUE(GetOpeningDialog() == nullptr);
     ExpectFrameCentred640();
     EXPECT_TRUE(gBoxes.empty());
+}
+
+TEST_F(OpeningTest, AMissingPaletteGetsThePictureLoadersBoxes)
+{
+    SetOpeningMoviePlayer(&kFakePlayer);
+    PutMovie();
+    DeleteFileA((folder_ + "openpal.bmp").c_str());
+    gSeen.input = MM_MCINOTIFY;
+    gSeen.inputParam = MCI_NOTIFY_SUCCESSFUL;
+    RunOpening(frame_);
+    ASSERT_EQ(gSeen.templates.size(), 1u);
+    const std::vector<std::string> boxes = {"オープン失敗 " + folder_ + "openpal.bmp",
+                                            "リード失敗"};
+    EXPECT_EQ(gBoxes, boxes);
+    EXPECT_TRUE(GetOpeningDialog() == nullptr);
 }
 
 TEST_F(OpeningTest, AClickOrAKeyEndsTheOpeningEarly)
