@@ -265,9 +265,8 @@ HWND CreateMdiClient(HWND frame)
     client.hWindowMenu = FindWindowPopup(GetMenu(frame));
     client.idFirstChild = kFirstMdiChildId;
     return CreateWindowExA(0, "MDICLIENT", nullptr,
-                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES |
-                               WS_VSCROLL | WS_HSCROLL,
-                           0, 0, 0, 0, frame, nullptr, GetModuleHandleA(nullptr), &client);
+                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES, 0, 0, 0,
+                           0, frame, nullptr, GetModuleHandleA(nullptr), &client);
 }
 
 LRESULT OnCreate(HWND frame)
@@ -592,8 +591,10 @@ void OnMainCommand(HWND frame, int command, LPARAM lParam)
             ToggleMapZoom();
         break;
     case IDM_CONDITIONS:
-        if (IsEnabledForPlay() && GameNotices()->RunGameConditionsDialog(1))
+        if (IsEnabledForPlay()) {
+            GameNotices()->RunGameConditionsDialog(1);
             RecomputeFog();
+        }
         break;
     case IDM_END_PHASE:
         OnEndPhaseCommand();
