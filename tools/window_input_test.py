@@ -404,6 +404,18 @@ class Run:
         p.key("ctrl+u")
         wait_until("the unit list opened by Ctrl+U",
                    lambda: p.where(UNIT_LIST, check=False) is not None)
+        # Dragged by its caption away from the map's corner.
+        listed = p.where(UNIT_LIST)
+        corner = p.where(MAP)
+        x, y = listed.left + 60, listed.top + 8
+        dx = max(0, corner.left + 40 - listed.left)
+        dy = max(0, corner.top + 40 - listed.top)
+        p.xdotool("mousemove", x, y, "mousedown", 1, "sleep", 0.2, "mousemove", x + 10, y + 10,
+                  "sleep", 0.2, "mousemove", x + dx, y + dy, "sleep", 0.2, "mouseup", 1)
+        wait_until("the unit list dragged away from the map's corner",
+                   remembered(lambda: (p.where(UNIT_LIST),
+                                       p.where(UNIT_LIST).left >= corner.left + 40 and
+                                       p.where(UNIT_LIST).top >= corner.top + 40)))
         p.key("ctrl+o")
         p.probe("wait-dialog", "*", 20000, ID_DONT_SAVE, wait_ms=20000)
         p.click(DIALOG, ID_DONT_SAVE)
@@ -416,7 +428,7 @@ class Run:
                                        p.active()["focus"] not in (MAP, VIEW_FRAME))))
         self.stay_above_frame("the tool window and the HQ map above the maximised frame "
                               "after the dialogs", TOOL, HQ)
-        # The first click on the map (its corner, which no window covers).
+        # The first click on the map (its corner, which no window covers now).
         corner = p.where(MAP)
         p.click_at(corner.left + 12, corner.top + 12)
         wait_until("the map with the keyboard after a click on it",
