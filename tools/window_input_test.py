@@ -31,7 +31,8 @@ through Ctrl+O; Blue is played here, Red by the computer. Then:
                  the tool window and the HQ map stay above the frame
   maximised-dialog
                  the frame maximised, the game loaded again, the unit list
-                 opened (Ctrl+U), a question and the Open dialog answered,
+                 opened (Ctrl+U) and dragged aside, a question and the Open
+                 dialog answered,
                  then a first click on the map: the tool window and the HQ
                  map stay above the frame, and the click on フェイズの終了
                  that follows reaches the tool window
