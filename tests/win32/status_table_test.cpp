@@ -235,6 +235,10 @@ TEST_F(StatusTableTest, ForcesPageCountsByClass)
     EXPECT_EQ(print.At(43, 207), kBlack);
     EXPECT_EQ(print.At(44, 207), kBlack);
     EXPECT_NE(print.At(45, 207), kBlack);
+    // ... but 0 is written once, at the start, not again 4 pixels to its left.
+    for (int x = 38; x < 43; ++x)
+        for (int y = 209; y < 222; ++y)
+            EXPECT_NE(print.At(x, y), kBlack) << x << "," << y;
     BringChildWindowToFront(kChildStatusTable); // picture only: as a person opens it
     Drain();
     SaveWindowShot(window, "status_page2.bmp");
