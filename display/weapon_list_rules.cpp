@@ -144,11 +144,9 @@ void SortWeaponRows(WeaponListRow* rows, int count, const WeaponSortState& state
 {
     if (!rows || count <= 1)
         return;
+    // A quicksort, not stable: rows of equal keys come in no promised order.
     std::sort(rows, rows + count, [&](const WeaponListRow& a, const WeaponListRow& b) {
-        const int order = CompareWeaponRows(a, b, state, compareNames);
-        if (order != 0)
-            return order < 0;
-        return a.rowIndex < b.rowIndex;
+        return CompareWeaponRows(a, b, state, compareNames) < 0;
     });
 }
 

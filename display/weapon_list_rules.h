@@ -63,8 +63,8 @@ using WeaponNameCompare = int (*)(const char* a, const char* b);
 // equal keys, positive when b comes first.
 int CompareWeaponRows(const WeaponListRow& a, const WeaponListRow& b, const WeaponSortState& state,
                       WeaponNameCompare compareNames);
-// The rows ordered under the state. Rows with equal keys keep the order of
-// their row numbers, so the same click always gives the same list.
+// The rows ordered under the state by a sort that is not stable: rows with
+// equal keys come in no promised order.
 void SortWeaponRows(WeaponListRow* rows, int count, const WeaponSortState& state,
                     WeaponNameCompare compareNames);
 

@@ -198,7 +198,6 @@ LRESULT OnCreate(HWND window)
 
 void OnDestroy(HWND window)
 {
-    SaveChildWindowRect(kChildCommand);
     if (gCommand.faces)
         DeleteObject(gCommand.faces);
     ForgetChildWindow(window);
@@ -232,7 +231,7 @@ void PaintCommandWindow(HWND window)
 // repainting (the window is being shown).
 void OnShowWindow(HWND window, BOOL shown)
 {
-    if (!shown || gSelection.moveState == kMoveStateNone)
+    if (!shown)
         return;
     POINT hex;
     HexToScreen(gSelection.currentX, gSelection.currentY, &hex);

@@ -332,6 +332,8 @@ void OnDestroy(HWND window)
     delete gLabels.picture;
     if (gLabels.buttonFont)
         DeleteObject(gLabels.buttonFont);
+    // Stored again, iconic or not: an icon gives the rectangle it returns to.
+    SaveChildWindowRect(kChildLabels);
     ForgetChildWindow(window);
     gLabels = LabelWindowState{};
 }

@@ -85,6 +85,7 @@ const char kHomePage[] = "https://korvan.example.org/";
 const char kQuitQuestion[] = "Korvan II を終了しますか？";
 
 HWND gMainWnd = nullptr;
+HHOOK gFocusWatch = nullptr;
 HWND gMdiClient = nullptr;
 HFONT gMainFont = nullptr;
 char gTitle[256];
@@ -188,10 +189,35 @@ void StoreMainFrameState(HWND frame)
         SaveChildWindowRect(kChildMainFrame);
 }
 
+// The keyboard given to a window of the frame (the frame itself, the map, a
+// window of the MDI client): the display (Wine's X11 driver) raises the
+// frame's own window over its pop-ups whenever the keyboard moves to one of
+// them, without any change of the order the frame could see: closing a
+// window of the MDI client, or the first click on the map after a dialog,
+// left the tool window and the HQ map behind a maximised frame. They are put
+// back above once the move is done.
+LRESULT CALLBACK WatchFrameFocus(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_SETFOCUS && gMainWnd) {
+        HWND gaining = reinterpret_cast<HWND>(wParam);
+        if (gaining && GetAncestor(gaining, GA_ROOT) == gMainWnd)
+            PostMessageA(gMainWnd, UM_KEEP_OWNED_ABOVE, 1, 0);
+    }
+    return CallNextHookEx(gFocusWatch, code, wParam, lParam);
+}
+
+void StopWatchingFrameFocus()
+{
+    if (gFocusWatch)
+        UnhookWindowsHookEx(gFocusWatch);
+    gFocusWatch = nullptr;
+}
+
 // What the frame's creation and its quit without asking share at the end.
 void ReleaseFrameResources(HWND frame, bool storeState)
 {
     SetFrameRunning(false);
+    StopWatchingFrameFocus();
     if (gMainFont) {
         DeleteObject(gMainFont);
         gMainFont = nullptr;
@@ -239,9 +265,8 @@ HWND CreateMdiClient(HWND frame)
     client.hWindowMenu = FindWindowPopup(GetMenu(frame));
     client.idFirstChild = kFirstMdiChildId;
     return CreateWindowExA(0, "MDICLIENT", nullptr,
-                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES |
-                               WS_VSCROLL | WS_HSCROLL,
-                           0, 0, 0, 0, frame, nullptr, GetModuleHandleA(nullptr), &client);
+                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES, 0, 0, 0,
+                           0, frame, nullptr, GetModuleHandleA(nullptr), &client);
 }
 
 LRESULT OnCreate(HWND frame)
@@ -269,6 +294,8 @@ LRESULT OnCreate(HWND frame)
     gMainFont = CreateGameFont(12, true, true);
     SetFrameRunning(true);
     SetTimer(frame, kOwnedOrderTimer, kOwnedOrderMs, nullptr);
+    StopWatchingFrameFocus();
+    gFocusWatch = SetWindowsHookExA(WH_CBT, WatchFrameFocus, nullptr, GetCurrentThreadId());
     return 0;
 }
 
@@ -564,8 +591,10 @@ void OnMainCommand(HWND frame, int command, LPARAM lParam)
             ToggleMapZoom();
         break;
     case IDM_CONDITIONS:
-        if (IsEnabledForPlay() && GameNotices()->RunGameConditionsDialog(1))
+        if (IsEnabledForPlay()) {
+            GameNotices()->RunGameConditionsDialog(1);
             RecomputeFog();
+        }
         break;
     case IDM_END_PHASE:
         OnEndPhaseCommand();

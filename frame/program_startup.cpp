@@ -118,9 +118,9 @@ int RunLobbyStart(HWND frame)
 {
     if (StartNetPlay(frame))
         return 1;
-    // A lobby start that failed: nothing of a game exists yet.
+    // A lobby start that failed: nothing of a game exists yet. The program
+    // ends with its clean-up; the frame goes with the process.
     ShowProgramMessageBox(nullptr, kLobbyStartFailed, kProgramCaption, MB_OK | MB_SYSTEMMODAL);
-    QuitFrameWithoutAsking(frame);
     return 0;
 }
 

@@ -120,10 +120,13 @@ void DrawChartAxis(HDC dc, int start, int y, int end, int range, int tickStep, i
             if (x > end)
                 break;
             Line(dc, x, y, x, y + 4);
-            if (value > 0 && labelEvery > 0 && value % labelEvery == 0) {
+            if (labelEvery > 0 && value % labelEvery == 0) {
                 Line(dc, x + 1, y, x + 1, y + 4);
+                // 0 is already written at the start: a second one 4 pixels
+                // to its left would read "00".
                 const int shift = value >= 100 ? 12 : (value >= 10 ? 6 : 4);
-                Number(dc, x - shift, y + 4, value);
+                if (value > 0)
+                    Number(dc, x - shift, y + 4, value);
             }
         }
     }

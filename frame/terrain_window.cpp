@@ -119,11 +119,9 @@ int ListFrameHeight(HWND list)
 void OnCreate(HWND window)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    // The legend is an owner-drawn static, so that its own painting never
-    // covers what the window draws into it.
-    HWND legend =
-        CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 10, 10, 100, 80,
-                        window, reinterpret_cast<HMENU>(IDC_TERRAIN_LEGEND), instance, nullptr);
+    // The legend: a static the window draws into (DrawDialogTable).
+    HWND legend = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 80, window,
+                                  reinterpret_cast<HMENU>(IDC_TERRAIN_LEGEND), instance, nullptr);
     HWND list = CreateWindowExA(
         0, "listbox", "",
         WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_MULTICOLUMN | LBS_NOTIFY |
@@ -171,11 +169,6 @@ BOOL OnDrawItem(HWND window, const DRAWITEMSTRUCT* item)
 {
     if (item->CtlID == IDC_TERRAIN_LIST) {
         DrawTerrainListItem(window, item, gTerrainWindow.strip, gTerrainWindow.mask);
-        return TRUE;
-    }
-    if (item->CtlID == IDC_TERRAIN_LEGEND) {
-        FillRect(item->hDC, &item->rcItem, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-        DrawLegend(item->hDC, item->rcItem);
         return TRUE;
     }
     return FALSE;

@@ -649,9 +649,12 @@ int CampaignRecordFileOp(CampaignRecordFile* handle, const char* path, CampaignR
     case kFileOpCreate: {
         if (!path || !MakeSuffixedPath(handle->path, sizeof handle->path, path, ""))
             return 0;
+        handle->refused = false;
         if (DataFileExists(path) &&
-            GameNotices()->ConfirmMessageBox(kStringOverwriteQuestion, nullptr) != kIdOk)
+            GameNotices()->ConfirmMessageBox(kStringOverwriteQuestion, nullptr) != kIdOk) {
+            handle->refused = true;
             return 0;
+        }
         char temp[kPathBytes];
         if (!MakeSuffixedPath(temp, sizeof temp, path, kTempSuffix))
             return 0;
@@ -712,8 +715,10 @@ int WriteGameSaveFiles(const char* path)
     return 0;
 }
 
-int WriteCampaignSaveFiles(const char* path)
+int WriteCampaignSaveFiles(const char* path, bool* refused)
 {
+    if (refused)
+        *refused = false;
     char recordPath[kPathBytes];
     char gamePath[kPathBytes];
     if (!path || !MakeSuffixedPath(recordPath, sizeof recordPath, path, ".zrc") ||
@@ -723,8 +728,11 @@ int WriteCampaignSaveFiles(const char* path)
     const bool gameExisted = PathExists(gamePath);
     CampaignRecordFile handle;
     CampaignRecord record = {};
-    if (!CampaignRecordFileOp(&handle, recordPath, &record, kFileOpCreate))
+    if (!CampaignRecordFileOp(&handle, recordPath, &record, kFileOpCreate)) {
+        if (refused)
+            *refused = handle.refused;
         return 0;
+    }
     int written = CampaignRecordFileOp(&handle, recordPath, &record, kFileOpSave);
     bool ok = CampaignRecordFileOp(&handle, recordPath, &record, kFileOpClose) && written &&
               WriteHeadder(recordPath, kDataFileCampaign, kFileCodeCampaign) &&

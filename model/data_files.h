@@ -180,6 +180,7 @@ struct CampaignRecordFile {
     LibFile file;
     bool staging = false; // created through mode 2: writes go to a temporary file
     bool failed = false;  // a write failed: closing discards the temporary file
+    bool refused = false; // mode 2 was answered Cancel at the overwrite question
     char path[272] = {};
 };
 // Mode 1 opens the record file for reading and writing, 2 creates it (asking
@@ -191,11 +192,12 @@ int CampaignRecordFileOp(CampaignRecordFile* handle, const char* path, CampaignR
 // The save of a game: create, write, stamp (kind 1, code 4); error 103 with a
 // blank caption on failure. The save of a campaign game: "<path>.zrc" (1347
 // zero bytes, stamped kind 2, code 5) and "<path>.zrf" (the game, stamped kind
-// 1, code 5); 0 at the first failure, without a message. A failed save keeps
-// a file that was there before as it was and leaves no file where there was
-// none.
+// 1, code 5); 0 at the first failure, without a message, and refused (when
+// given) tells whether that was the person's Cancel at the overwrite question
+// rather than a failure. A failed save keeps a file that was there before as
+// it was and leaves no file where there was none.
 int WriteGameSaveFiles(const char* path);
-int WriteCampaignSaveFiles(const char* path);
+int WriteCampaignSaveFiles(const char* path, bool* refused = nullptr);
 
 // ---- sections ---------------------------------------------------------------
 // kind 0 map, 1 game; with a null handle the file is opened by path and closed

@@ -35,6 +35,8 @@ const char kCityName[] = "\x93\x73\x8e\x73";    /* 都市 */
 
 int gPhaseState = kPhaseStateNoGame;
 bool gGameFlag = false;
+// Cleared with the phase word; nothing sets it.
+bool gSecondPhaseFlag = false;
 int gGameKind = kGameKindNone;
 int gLoadedFileKind = 0;
 int gLoadingFileKind = 0;
@@ -179,6 +181,7 @@ void ResetPhaseFlags()
 {
     gPhaseState = kPhaseStateNoGame;
     gGameFlag = false;
+    gSecondPhaseFlag = false;
 }
 
 int GetGameKind()

@@ -26,6 +26,16 @@ through Ctrl+O; Blue is played here, Red by the computer. Then:
   shift-dialog   Shift+Ctrl+S: while the Save As dialog is up the map does
                  not hold Shift as pressed (its labels show); the dialog
                  lies over the frame's client area
+  maximised-menu the frame maximised (a double click on its caption):
+                 兵器性能 opened and closed from the 情報 menu (Alt+I, W);
+                 the tool window and the HQ map stay above the frame
+  maximised-dialog
+                 the frame maximised, the game loaded again, the unit list
+                 opened (Ctrl+U) and dragged aside, a question and the Open
+                 dialog answered,
+                 then a first click on the map: the tool window and the HQ
+                 map stay above the frame, and the click on フェイズの終了
+                 that follows reaches the tool window
 
 Exit code 0 when every step passed, 1 on a failure (what was expected and
 what was seen), 2 when Wine, Xvfb, xdotool or the tree is missing.
@@ -52,6 +62,7 @@ SETTINGS = ("[ZR for Windows]\r\nBlue=1\r\nRed=2\r\nRealFightSw=0\r\n"
 
 FRAME, TOOL, HQ = "ZrMainFrameWinClass", "ZrToolWinClass", "ZrHQWinClass"
 MAP, COMMAND, CLIENT = "ZrViewMapClass", "ZrCommandWinClass", "MDIClient"
+VIEW_FRAME = "ZrViewFrameWinClass"
 UNIT_LIST, WEAPONS = "ZrPartyWinClass", "ZrWeaponWinClass"
 DIALOG = "#32770"
 CMD_OPEN_GAME = 2003
@@ -62,7 +73,10 @@ HOOK_INVARIANTS, HOOK_PHASE, HOOK_NATION, HOOK_PARTY = 1, 5, 6, 7
 HOOK_HEX_POINT, HOOK_RUNNING, HOOK_MOVE_STATE, HOOK_SHIFT = 8, 10, 11, 13
 PHASE_ACTION = 4
 TANK = 0  # Blue's tank, party 0, at (20, 20)
-STEPS = ["popups-above", "tool-opens", "modal-frozen", "shift-dialog"]
+STEPS = ["popups-above", "tool-opens", "modal-frozen", "shift-dialog", "maximised-menu",
+         "maximised-dialog"]
+SCREEN_WIDTH = 1024  # the virtual display's (start_display)
+STAY_S = 2  # how long windows that should stay above are watched
 
 
 class Where(ProbeWhere):
@@ -257,6 +271,18 @@ class Run:
             return ("below the frame: %s" % below if below else "above", not below)
         return remembered(look)
 
+    def stay_above_frame(self, what, *classes):
+        """The windows of the classes above the frame, and still so after a
+        while: the display may raise the frame over them a moment after the
+        step that is checked."""
+        check = self.above_frame(*classes)
+        wait_until(what, check)
+        deadline = time.monotonic() + STAY_S
+        while time.monotonic() < deadline:
+            if not check():
+                raise Failure("%s, but not for long (seen: %r)" % (what, check.last))
+            time.sleep(0.1)
+
     def tool_buttons(self, enabled):
         def look():
             states = [self.p.where(TOOL, b).enabled for b in (TOOL_END_PHASE, TOOL_UNIT_LIST)]
@@ -273,6 +299,13 @@ class Run:
         p.probe("click", 2)
         p.probe("wait-gone", "条件設定", 20000, 2, wait_ms=20000)
         p.probe("command", CMD_OPEN_GAME)
+        self.open_scenario()
+        self.shot("started")
+
+    def open_scenario(self):
+        """The scenario chosen in the Open dialog that is up, its conditions
+        accepted, until Blue acts."""
+        p = self.p
         p.probe("wait-dialog", "*", 20000, ID_FILE_NAME, wait_ms=20000)
         path = "Z:" + os.path.join(p.root, "map", SCENARIO).replace("/", "\\")
         p.probe("set-text", ID_FILE_NAME, path)
@@ -288,7 +321,6 @@ class Run:
         wait_until("Blue's action phase", blue_acts, 60)
         if p.hook(HOOK_PARTY, TANK) & 0xFFFF != 20 | (20 << 8):
             raise Failure("Blue's tank is not at (20,20)")
-        self.shot("started")
 
     def popups_above(self):
         p = self.p
@@ -322,6 +354,94 @@ class Run:
             p.click(TOOL, button)
             wait_until("%s closed by its button" % cls,
                        lambda: p.where(cls, check=False) is None)
+
+    def maximise(self):
+        """The frame maximised by a double click on its caption (once)."""
+        p = self.p
+
+        def zoomed():
+            frame = p.where(FRAME)
+            return frame, frame.left < 0 and frame.right > SCREEN_WIDTH
+        if zoomed()[1]:
+            return
+        frame = p.where(FRAME)
+        p.xdotool("mousemove", (frame.left + frame.right) // 2, frame.top + 10,
+                  "click", "--repeat", 2, "--delay", 80, 1)
+        wait_until("the frame maximised", remembered(zoomed))
+        self.stay_above_frame("the tool window and the HQ map above the maximised frame",
+                              TOOL, HQ)
+        self.shot("maximised")
+
+    def maximised_menu(self):
+        p = self.p
+        self.maximise()
+        # 兵器性能 from the 情報 menu (Alt+I, W), opened and then closed.
+        for opened, done in ((True, "opened"), (False, "closed")):
+            p.key("alt+i")
+            p.key("w")
+            wait_until("the weapons window %s from the menu" % done,
+                       lambda: (p.where(WEAPONS, check=False) is not None) == opened)
+            self.stay_above_frame("the tool window and the HQ map above the maximised frame "
+                                  "after 兵器性能 %s from the menu" % done, TOOL, HQ)
+            self.shot("menu-weapons-%s" % done)
+
+    def maximised_dialog(self):
+        p = self.p
+        self.maximise()
+        # A game loaded (Ctrl+O, the save question, the Open dialog and the
+        # conditions answered; the HQ map has the keyboard afterwards).
+        p.key("ctrl+o")
+        p.probe("wait-dialog", "*", 20000, ID_DONT_SAVE, wait_ms=20000)
+        p.click(DIALOG, ID_DONT_SAVE)
+        self.open_scenario()
+        # The frame's caption clicked and the unit list opened (Ctrl+U), as a
+        # loaded game reopens the windows left open: the map's window is not
+        # the active one of the frame. Then questions of the frame answered
+        # (the save question, and the Open dialog left with Escape): the
+        # keyboard goes back to the unit list, not to the map.
+        p.click_caption(FRAME)
+        wait_until("the frame active after a click on its caption",
+                   remembered(lambda: (p.active()["active"], p.active()["active"] == FRAME)))
+        p.key("ctrl+u")
+        wait_until("the unit list opened by Ctrl+U",
+                   lambda: p.where(UNIT_LIST, check=False) is not None)
+        # Dragged by its caption away from the map's corner.
+        listed = p.where(UNIT_LIST)
+        corner = p.where(MAP)
+        x, y = listed.left + 60, listed.top + 8
+        dx = max(0, corner.left + 40 - listed.left)
+        dy = max(0, corner.top + 40 - listed.top)
+        p.xdotool("mousemove", x, y, "mousedown", 1, "sleep", 0.2, "mousemove", x + 10, y + 10,
+                  "sleep", 0.2, "mousemove", x + dx, y + dy, "sleep", 0.2, "mouseup", 1)
+        wait_until("the unit list dragged away from the map's corner",
+                   remembered(lambda: (p.where(UNIT_LIST),
+                                       p.where(UNIT_LIST).left >= corner.left + 40 and
+                                       p.where(UNIT_LIST).top >= corner.top + 40)))
+        p.key("ctrl+o")
+        p.probe("wait-dialog", "*", 20000, ID_DONT_SAVE, wait_ms=20000)
+        p.click(DIALOG, ID_DONT_SAVE)
+        p.probe("wait-dialog", "*", 20000, ID_FILE_NAME, wait_ms=20000)
+        p.click(DIALOG, ID_FILE_NAME)
+        p.key("Escape")
+        p.probe("wait-gone", "*", 20000, ID_FILE_NAME, wait_ms=20000)
+        wait_until("the frame active after the dialogs",
+                   remembered(lambda: (p.active(), p.active()["active"] == FRAME and
+                                       p.active()["focus"] not in (MAP, VIEW_FRAME))))
+        self.stay_above_frame("the tool window and the HQ map above the maximised frame "
+                              "after the dialogs", TOOL, HQ)
+        # The first click on the map (its corner, which no window covers now).
+        corner = p.where(MAP)
+        p.click_at(corner.left + 12, corner.top + 12)
+        wait_until("the map with the keyboard after a click on it",
+                   remembered(lambda: (p.active()["focus"],
+                                       p.active()["focus"] in (MAP, VIEW_FRAME))))
+        self.stay_above_frame("the tool window and the HQ map above the maximised frame "
+                              "after the first click on the map", TOOL, HQ)
+        self.shot("maximised-map-click")
+        # The next click meant for フェイズの終了 reaches the tool window.
+        p.click(TOOL, TOOL_END_PHASE)
+        wait_until("フェイズの終了 clicked over the maximised frame ends Blue's action phase",
+                   lambda: p.hook(HOOK_PHASE) != PHASE_ACTION or p.hook(HOOK_NATION) != 1)
 
     def modal_frozen(self):
         p = self.p

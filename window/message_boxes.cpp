@@ -341,9 +341,12 @@ int WriteCampaignSave(const char* path)
 {
     WaitCursor wait;
     // The two files of a campaign save, "<path>.zrc" and "<path>.zrf"; a
-    // failure removes the ones this save made.
-    if (WriteCampaignSaveFiles(path))
+    // failure removes the ones this save made. The person's own Cancel at
+    // the overwrite question is no failure and is not reported as one.
+    bool refused = false;
+    if (WriteCampaignSaveFiles(path, &refused))
         return 1;
-    ErrorMessageBox(" ", kErrorCannotWrite);
+    if (!refused)
+        ErrorMessageBox(" ", kErrorCannotWrite);
     return 0;
 }

@@ -95,10 +95,9 @@ void MoveKeepingSize(HWND window, int x, int y)
     SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// keepPlace: with nothing remembered the window stays where the MDI client
-// put it (only its size is set).
-void RestoreSizedChild(HWND window, const WindowPoint& point, const WindowSize& size,
-                       bool keepPlace)
+// With nothing remembered: (0, 0) of the MDI client, with the window's client
+// size plus the sizing frames.
+void RestoreSizedChild(HWND window, const WindowPoint& point, const WindowSize& size)
 {
     RECT client{};
     GetClientRect(window, &client);
@@ -106,10 +105,6 @@ void RestoreSizedChild(HWND window, const WindowPoint& point, const WindowSize& 
     const int defaultHeight = client.bottom + 2 * GetSystemMetrics(SM_CYFRAME);
     Rect r =
         PlaceSizedChildRect(point.x, point.y, size.width, size.height, defaultWidth, defaultHeight);
-    if (keepPlace && point.x == kPointNotStored) {
-        const RECT now = NormalOuterRect(window);
-        r = Rect{now.left, now.top, now.left + r.Width(), now.top + r.Height()};
-    }
     MoveWindow(window, r.left, r.top, r.Width(), r.Height(), TRUE);
 }
 
@@ -246,10 +241,10 @@ void RestoreChildWindowRect(HWND window, int index)
     const WindowPoint& point = settings->points[index];
     switch (index) {
     case kChildUnitList:
-        RestoreSizedChild(window, point, settings->partyTblSize, true);
+        RestoreSizedChild(window, point, settings->partyTblSize);
         return;
     case kChildViewFrame:
-        RestoreSizedChild(window, point, settings->viewWinSize, false);
+        RestoreSizedChild(window, point, settings->viewWinSize);
         return;
     case kChildMainFrame:
         RestoreMainFrame(window, point, settings->zrWinSize);

@@ -2,6 +2,7 @@
 // orders of each column and direction, header clicks and the list nation.
 #include "tests/core/rules_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -101,18 +102,28 @@ TEST_F(WeaponListRulesTest, SortOrdersByColumnAndDirection)
         int column, direction;
         std::vector<int> order;
     } cases[] = {
-        {0, 0, {10, 11, 12}},  {0, 1, {12, 11, 10}},  // weapon id ascending by default
-        {1, 0, {11, 10, 12}},  {1, 1, {12, 10, 11}},  // type ascending by default
-        {2, 0, {12, 10, 11}},  {2, 1, {11, 10, 12}},  // names descending by default
-        {3, 0, {11, 10, 12}},  {3, 1, {12, 10, 11}},  // move range descending
-        {4, 0, {11, 12, 10}},  {8, 0, {11, 12, 10}},  // attack, defence descending
-        {10, 0, {10, 12, 11}}, {10, 1, {11, 10, 12}}, // price; ties keep the row order
+        {0, 0, {10, 11, 12}}, {0, 1, {12, 11, 10}}, // weapon id ascending by default
+        {1, 0, {11, 10, 12}}, {1, 1, {12, 10, 11}}, // type ascending by default
+        {2, 0, {12, 10, 11}}, {2, 1, {11, 10, 12}}, // names descending by default
+        {3, 0, {11, 10, 12}}, {3, 1, {12, 10, 11}}, // move range descending
+        {4, 0, {11, 12, 10}}, {8, 0, {11, 12, 10}}, // attack, defence descending
     };
     for (const Case& c : cases) {
         WeaponSortState state;
         state.column = c.column;
         state.direction = c.direction;
         EXPECT_EQ(Order(state), c.order) << c.column << "/" << c.direction;
+    }
+    // Price: 10 and 12 cost the same; the sort is not stable, so only the
+    // place of 11 is promised.
+    for (int direction : {0, 1}) {
+        WeaponSortState state;
+        state.column = 10;
+        state.direction = direction;
+        const std::vector<int> order = Order(state);
+        EXPECT_EQ(order[direction == 0 ? 2 : 0], 11) << direction;
+        EXPECT_EQ(std::count(order.begin(), order.end(), 10), 1);
+        EXPECT_EQ(std::count(order.begin(), order.end(), 12), 1);
     }
     EXPECT_LT(CompareWeaponSortKeys(0, 0, -1), 0);
     EXPECT_GT(CompareWeaponSortKeys(10, 0, -1), 0);

@@ -455,6 +455,42 @@ TEST_F(CommandWindowTest, CancelAfterAMovePutsThePartyBackAndKeepsTheWindow)
     EXPECT_FALSE(IsWindowVisible(command_));
 }
 
+// Shown, the window stands beside the selection's current hex whatever the
+// move state; its place is worked out each time and never remembered.
+TEST_F(CommandWindowTest, ShownAtAnyMoveStateItStandsBesideTheCurrentHexAndStoresNoPlace)
+{
+    Settings* settings = GetSettings();
+    settings->points[kChildCommand] = WindowPoint{-1, -1, 0};
+    int x = 0, y = 0;
+    ASSERT_TRUE(FindOpenField(&x, &y));
+    ScrollToHex(x, y, 1);
+    for (uint32_t state : {kMoveStateNone, kMoveStateSelected, kMoveStateMoved}) {
+        SCOPED_TRACE(state);
+        ShowWindow(command_, SW_HIDE);
+        SetWindowPos(command_, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        gSelection.moveState = state;
+        gSelection.currentX = static_cast<uint8_t>(x);
+        gSelection.currentY = static_cast<uint8_t>(y);
+        ShowWindow(command_, SW_SHOWNA);
+        POINT hex;
+        HexToScreen(x, y, &hex);
+        RECT r;
+        GetWindowRect(command_, &r);
+        const PopupPoint place = PlacePopupNearHex(
+            hex.x, hex.y, r.right - r.left, r.bottom - r.top, 1, gEnvSettings.posStatus, gHexSize,
+            GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        EXPECT_EQ(r.left, place.x);
+        EXPECT_EQ(r.top, place.y);
+        EXPECT_FALSE(r.left == 0 && r.top == 0);
+    }
+    ShowWindow(command_, SW_HIDE);
+    gSelection.moveState = kMoveStateNone;
+    CloseChildWindow(kChildCommand);
+    EXPECT_FALSE(IsWindow(command_));
+    EXPECT_EQ(settings->points[kChildCommand].x, -1);
+    EXPECT_EQ(settings->points[kChildCommand].y, -1);
+}
+
 TEST_F(CommandWindowTest, ScreenshotOverTheMap)
 {
     SelectBlueParty(true);

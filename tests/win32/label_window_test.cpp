@@ -22,6 +22,7 @@
 #include "model/label_cards.h"
 #include "model/labels.h"
 #include "model/nation_status.h"
+#include "model/settings.h"
 #include "program_test_support.h"
 #include "tests/support/window_shot.h"
 #include "window/child_windows.h"
@@ -270,6 +271,23 @@ TEST_F(LabelWindowTest, ReopensAfterCloseAndEndsDragOnLostCapture)
     EXPECT_EQ(GetChildWindowState(kChildLabels), kChildClosed);
     ASSERT_TRUE(Open());
     EXPECT_EQ(HitLabelCard(window_, kCardCentre[3]), 4) << "the picture is made again";
+}
+
+// Destroyed as an icon, the window is remembered iconic and its place is
+// stored too: the one it returns to, not the icon's.
+TEST_F(LabelWindowTest, AnIconClosedIsRememberedIconicWithItsPlace)
+{
+    Settings* settings = GetSettings();
+    settings->points[kChildLabels] = WindowPoint{-1, -1, kChildOpen};
+    ASSERT_TRUE(Open());
+    SetWindowPos(window_, nullptr, 24, 18, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window_, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(window_));
+    SendMessageA(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window_), 0);
+    EXPECT_FALSE(IsWindow(window_));
+    EXPECT_EQ(GetChildWindowState(kChildLabels), kChildIconic);
+    EXPECT_EQ(settings->points[kChildLabels].x, 24);
+    EXPECT_EQ(settings->points[kChildLabels].y, 18);
 }
 
 TEST_F(LabelWindowTest, DraggingCardsSticksLabels)

@@ -17,6 +17,7 @@
 #include "frame/shift_state.h"
 #include "frame/win32_game_ui.h"
 #include "model/builtin_tables.h"
+#include "model/fog.h"
 #include "model/game_data.h"
 #include "model/game_start.h"
 #include "model/phases.h"
@@ -259,6 +260,37 @@ void AnswerDialog(HWND dialog, const char* name)
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 
+std::vector<uint8_t> Visibility()
+{
+    std::vector<uint8_t> seen;
+    const MapHex* hexes = GetMapHexTable();
+    for (int i = 0; i < kHexCount; ++i)
+        seen.push_back(hexes[i].visibility);
+    return seen;
+}
+
+// The fog made out of date while the dialog is up, then the dialog ended
+// with OK or Cancel.
+std::vector<uint8_t> gStaleFog;
+void StaleFogThen(HWND dialog, int button)
+{
+    MapHex* hexes = GetMapHexTable();
+    for (int i = 0; i < kHexCount; ++i)
+        hexes[i].visibility ^= 0x0F;
+    gStaleFog = Visibility();
+    PostMessageA(dialog, WM_COMMAND, button, 0);
+}
+void StaleFogThenCancel(HWND dialog, const char* name)
+{
+    gDialogs.push_back(name);
+    StaleFogThen(dialog, IDCANCEL);
+}
+void StaleFogThenOk(HWND dialog, const char* name)
+{
+    gDialogs.push_back(name);
+    StaleFogThen(dialog, IDOK);
+}
+
 SHORT gShiftKey = 0;
 SHORT FakeKeyState(int key)
 {
@@ -328,6 +360,55 @@ TEST_F(MainFrameTest, OpensWithMenuAndTitleAndNoGame)
     EXPECT_EQ(MenuState(IDM_HOST_NETWORK_GAME) & MF_GRAYED, 0u);
     EXPECT_NE(MenuState(IDM_CHAT_WINDOW) & MF_GRAYED, 0u);
     EXPECT_EQ(ItemText(GetMenu(frame_), IDM_END_PHASE, MF_BYCOMMAND), "行動ﾌｪｲｽﾞ終了(&E)\tCtrl+F1");
+}
+
+// A window of the MDI client moved past its edges brings no scroll bars.
+TEST_F(MainFrameTest, TheMdiClientHasNoScrollBars)
+{
+    HWND client = GetMdiClient();
+    ASSERT_NE(client, nullptr);
+    char name[32];
+    GetClassNameA(client, name, sizeof name);
+    EXPECT_STREQ(name, "MDIClient");
+    const LONG_PTR style = GetWindowLongPtrA(client, GWL_STYLE);
+    EXPECT_NE(style & WS_CLIPCHILDREN, 0);
+    EXPECT_NE(style & MDIS_ALLCHILDSTYLES, 0);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefMDIChildProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "FrameTestFarChild";
+    RegisterClassA(&wc);
+    RECT area;
+    GetClientRect(client, &area);
+    HWND outside =
+        CreateMDIWindowA("FrameTestFarChild", "far", WS_VISIBLE, area.right + 100,
+                         area.bottom + 100, 200, 150, client, GetModuleHandleA(nullptr), 0);
+    ASSERT_NE(outside, nullptr);
+    SendMessageA(client, WM_MDIICONARRANGE, 0, 0);
+    Drain();
+    EXPECT_EQ(GetWindowLongPtrA(client, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
+    SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(outside), 0);
+    UnregisterClassA("FrameTestFarChild", GetModuleHandleA(nullptr));
+}
+
+// The conditions of a running game: the fog is worked out again after the
+// dialog however it ended.
+TEST_F(MainFrameTest, TheConditionsCommandRecomputesTheFogEvenWhenCancelled)
+{
+    StartBuiltinGame();
+    for (bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled);
+        gDialogs.clear();
+        SetModalDialogHook(cancelled ? StaleFogThenCancel : StaleFogThenOk);
+        SendMessageA(frame_, WM_COMMAND, IDM_CONDITIONS, 0);
+        ASSERT_EQ(gDialogs.size(), 1u);
+        const std::vector<uint8_t> after = Visibility();
+        RecomputeFog();
+        EXPECT_EQ(after, Visibility());
+        EXPECT_NE(after, gStaleFog);
+        Drain();
+    }
+    SetModalDialogHook(AnswerDialog);
 }
 
 TEST_F(MainFrameTest, FunctionKeysFlipTheMapSwitchesWithOrWithoutAGame)

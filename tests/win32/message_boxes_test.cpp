@@ -564,7 +564,8 @@ TEST_F(SaveHelpersTest, CampaignSaveWritesBothFilesAndReportsFailure)
 }
 
 // A campaign record over one that exists asks first, with the program's
-// string 22107; Cancel keeps the old files, OK writes them again.
+// string 22107; Cancel keeps the old files and is no failure (0, and no box
+// after the question), OK writes them again.
 TEST_F(SaveHelpersTest, CampaignSaveOverAnExistingRecordAsksFirst)
 {
     const std::string base = folder_.Path("again");
@@ -575,7 +576,7 @@ TEST_F(SaveHelpersTest, CampaignSaveOverAnExistingRecordAsksFirst)
 
     gAnswer = IDCANCEL;
     EXPECT_EQ(CheckSaveFiles(base.c_str()), 0);
-    ASSERT_GE(gBoxes.size(), 1u); // the question first
+    ASSERT_EQ(gBoxes.size(), 1u); // the question only
     EXPECT_EQ(gBoxes[0].text, "そのファイル名は存在しています。上書きしますか。");
     EXPECT_EQ(gBoxes[0].style, static_cast<UINT>(MB_OKCANCEL | MB_ICONQUESTION));
     EXPECT_EQ(ReadFile(base + ".zrc"), record);

@@ -144,8 +144,8 @@ protected:
 };
 
 // A failed lobby start tells the player in a system-modal box without owner
-// and ends the frame without writing the settings.
-TEST_F(LobbyStartTest, AFailedLobbyStartSaysSoAndEndsTheFrame)
+// and leaves the frame to the program's end, writing no settings.
+TEST_F(LobbyStartTest, AFailedLobbyStartSaysSoAndLeavesTheFrameToTheEnd)
 {
     SetDirectPlayLobbyCreator(MakeUnreadableLobby);
     ASSERT_EQ(GetFileAttributesA(SettingsPath().c_str()), INVALID_FILE_ATTRIBUTES);
@@ -157,7 +157,7 @@ TEST_F(LobbyStartTest, AFailedLobbyStartSaysSoAndEndsTheFrame)
     EXPECT_EQ(gBoxes[1].caption, "Korvan Ⅱ");
     EXPECT_EQ(gBoxes[1].style & MB_TYPEMASK, static_cast<UINT>(MB_OK));
     EXPECT_NE(gBoxes[1].style & MB_SYSTEMMODAL, 0u);
-    EXPECT_FALSE(IsWindow(frame_));
+    EXPECT_TRUE(IsWindow(frame_));
     EXPECT_EQ(GetFileAttributesA(SettingsPath().c_str()), INVALID_FILE_ATTRIBUTES)
         << "the settings are not written";
 }

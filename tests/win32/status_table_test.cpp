@@ -230,7 +230,16 @@ TEST_F(StatusTableTest, ForcesPageCountsByClass)
     EXPECT_EQ(print.At(45, 180), kRed); // nation 2: 3 + 165 + 12, to 43 + 5
     EXPECT_NE(print.At(50, 180), kRed);
     EXPECT_EQ(print.Count(kBlue, 0, 170, 300), 0); // no other class of nation 1
-    BringChildWindowToFront(kChildStatusTable);    // picture only: as a person opens it
+    // The axis at y 205 from x 43: 0 is a multiple of the label step too, so
+    // its tick is doubled one pixel to the right like the others.
+    EXPECT_EQ(print.At(43, 207), kBlack);
+    EXPECT_EQ(print.At(44, 207), kBlack);
+    EXPECT_NE(print.At(45, 207), kBlack);
+    // ... but 0 is written once, at the start, not again 4 pixels to its left.
+    for (int x = 38; x < 43; ++x)
+        for (int y = 209; y < 222; ++y)
+            EXPECT_NE(print.At(x, y), kBlack) << x << "," << y;
+    BringChildWindowToFront(kChildStatusTable); // picture only: as a person opens it
     Drain();
     SaveWindowShot(window, "status_page2.bmp");
 }

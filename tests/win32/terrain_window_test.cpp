@@ -99,6 +99,12 @@ TEST_F(TerrainWindowTest, ListsKindsOneToFifteen)
     HDC listDc = GetDC(list);
     EXPECT_EQ(GetPixel(listDc, 3, 40), RGB(150, 224, 255));
     ReleaseDC(list, listDc);
+    // The legend drawn into its static stays after the window's repaint,
+    // its first line across the top.
+    HWND legend = GetDlgItem(window, IDC_TERRAIN_LEGEND);
+    HDC legendDc = GetDC(legend);
+    EXPECT_EQ(GetPixel(legendDc, 10, 1), RGB(0, 0, 0));
+    ReleaseDC(legend, legendDc);
     ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 15);
     for (int i = 0; i < 15; ++i) {
         char text[8] = "";

@@ -176,6 +176,19 @@ TEST_F(WindowPlaceTest, UnitListComesBackWithItsOuterSize)
     EXPECT_EQ(r.top, 40);
     EXPECT_EQ(r.right - r.left, 300);
     EXPECT_EQ(r.bottom - r.top, 200);
+
+    // Nothing stored: (0, 0) of the MDI client, wherever the client put it.
+    Settings* stored = GetSettings();
+    stored->points[kChildUnitList] = WindowPoint{-1, -1, 0};
+    HWND fresh = MdiChild(50, 60, 200, 150);
+    RECT client;
+    GetClientRect(fresh, &client);
+    RestoreChildWindowRect(fresh, kChildUnitList);
+    const RECT f = PlaceOf(fresh);
+    EXPECT_EQ(f.left, 0);
+    EXPECT_EQ(f.top, 0);
+    EXPECT_EQ(f.right - f.left, client.right + 2 * GetSystemMetrics(SM_CXFRAME));
+    EXPECT_EQ(f.bottom - f.top, client.bottom + 2 * GetSystemMetrics(SM_CYFRAME));
 }
 
 TEST_F(WindowPlaceTest, MapViewFrameWithoutAStoredSizeTakesItsClientSizeAndFrames)
