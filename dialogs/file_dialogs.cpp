@@ -56,26 +56,6 @@ bool gMapSaveEnabled = false;
 bool gMapModified = false;
 bool gMapSaveAsForced = false;
 
-// The path store as it was, so that a refused file leaves it so.
-struct SavedPathStore {
-    char path[kSelectedPathBytes];
-};
-
-SavedPathStore SavePathStore()
-{
-    SavedPathStore saved;
-    std::memcpy(saved.path, gSelectedFilePath, sizeof saved.path);
-    return saved;
-}
-
-void RestorePathStore(const SavedPathStore& saved)
-{
-    if (saved.path[0])
-        SetSelectedFilePath(saved.path);
-    else
-        ClearSelectedFilePath();
-}
-
 // Copies text into out (outBytes >= 1), cut at a character boundary.
 void CopyBoundedText(char* out, size_t outBytes, const char* text)
 {
@@ -165,43 +145,40 @@ void RememberFolderOfMode(const SplitPath& split, int mode)
         RememberGameFolder(folder);
 }
 
-// What a chosen file becomes: 1 accepted (stored, folder remembered), 0
-// refused (the store as it was).
+// What a chosen file becomes: it is stored and its folder remembered; 1
+// accepted, 0 refused (the store then holds it all the same: whoever asked
+// stops at the refusal and opens nothing).
 int AcceptChosenFile(const char* chosen, int mode, bool testExtension)
 {
+    SetSelectedFilePath(chosen);
     SplitPath split;
     SplitFilePath(chosen, &split);
+    int result = 1;
     if (testExtension && FileKindOfExtension(split.ext) < 0) {
         // Another extension: the map document's temporary map, which exists
         // only while its work buffer does; it fails before touching the file
         // otherwise.
         MapDocument document;
-        const int done = mode == kFileDialogOpenMap || mode == kFileDialogOpenGame
-                             ? document.LoadTempMap(chosen)
-                             : document.SaveTempMap(chosen);
-        if (!done)
-            return 0;
-        if (mode == kFileDialogSaveMap || mode == kFileDialogSaveGame)
+        result = mode == kFileDialogOpenMap || mode == kFileDialogOpenGame
+                     ? document.LoadTempMap(chosen)
+                     : document.SaveTempMap(chosen);
+        if (result && (mode == kFileDialogSaveMap || mode == kFileDialogSaveGame))
             ClearMapModified();
     } else if (mode != kFileDialogOpenMap) {
         ClearMapModified();
     }
     SetSelectedFilePath(chosen);
     RememberFolderOfMode(split, mode);
-    return 1;
+    return result ? 1 : 0;
 }
 
 int RunDialogOfMode(HWND owner, const char* typeName, const char* pattern, const char* folder,
                     int mode, bool testExtension)
 {
     char chosen[kFileDialogBufferBytes];
-    const SavedPathStore saved = SavePathStore();
     int result = RunCommonDialog(owner, typeName, pattern, folder, mode, chosen);
-    if (result == 1) {
+    if (result == 1)
         result = AcceptChosenFile(chosen, mode, testExtension);
-        if (!result)
-            RestorePathStore(saved);
-    }
     ResetFileDialogHook();
     return result;
 }
@@ -352,16 +329,10 @@ UINT_PTR CALLBACK FileDialogHookProc(HWND window, UINT message, WPARAM wParam, L
         result = gFileDialogHook(window, message, wParam, lParam);
     // The dialog goes to the test hook once it has laid itself out and the
     // pane has placed itself (posted after the pane's own messages, so that
-    // it runs in the dialog's loop with everything in place).
-    // The dialog opens over the owner frame's client area (the system puts
-    // it at the frame's corner, over its caption and menu bar), once its
-    // pane has sized it; the network host's map choice, which its pane
-    // centres on the screen, stays there.
-    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
-        if (gFileDialogTemplate != IDD_NETWORK_PREVIEW)
-            PlaceOverOwnerClient(GetParent(window));
+    // it runs in the dialog's loop with everything in place). The dialog
+    // stays where the system put it.
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE)
         PostMessageA(window, OfferMessage(), 0, 0);
-    }
     return result;
 }
 

@@ -68,12 +68,12 @@ enum : size_t {
 size_t BuildFileDialogFilter(char* out, size_t size, const char* typeName, const char* pattern);
 
 // Runs one common dialog (open for modes 0 and 1, save otherwise), starting
-// in folder (null or empty: the system's choice). 1 when a file was chosen
-// and accepted (the selected path store then holds it and the kind's folder
-// remembers its folder); 0 when cancelled or the chosen file was refused, and
-// then the store is as it was. A name with another extension than ".qem" or
-// ".qeg" goes to the map document's temporary-map load (modes 0, 1) or write
-// (modes 2, 3).
+// in folder (null or empty: the system's choice). A chosen file goes into
+// the selected path store and the kind's folder remembers its folder; 1 when
+// it was accepted, 0 when it was refused. A name with another extension than
+// ".qem" or ".qeg" goes to the map document's temporary-map load (modes 0,
+// 1) or write (modes 2, 3), which refuses it while the map document has no
+// work buffer. Cancelled: 0, and the store is as it was.
 int RunGameFileDialog(HWND owner, const char* typeName, const char* pattern, const char* folder,
                       int mode);
 // The same without the extension test (the underlay picture's dialog).

@@ -478,11 +478,9 @@ void PaintBuildingTable(HDC dc, HDC memory)
             const int count = gPreviewRecordCopy && gPreviewCopyFilled
                                   ? gPreviewRecordCopy->buildingCounts[owner][row]
                                   : 0;
-            // Centred between the column's lines without the blanks of a
-            // "%3d": padded, the last column's digits ran into the frame.
             char text[8];
-            std::snprintf(text, sizeof text, "%d", count);
-            DrawCentred(dc, 393 + 20 * owner, 97 + 16 * row, 412 + 20 * owner, 112 + 16 * row,
+            std::snprintf(text, sizeof text, "%3d", count);
+            DrawCentred(dc, 394 + 20 * owner, 97 + 16 * row, 414 + 20 * owner, 112 + 16 * row,
                         text);
         }
     }
@@ -540,6 +538,12 @@ void PaintFilePreview(HWND pane, HDC dc)
     DrawCentred(dc, kControlsLeft, 64, 238, 76, "メッセージ：");
     if (oldPalette)
         SelectPalette(dc, oldPalette, FALSE);
+    // Every repaint fills the comment list with page 0 again (at most 512
+    // bytes of it), also after a page button chose another page.
+    char page0[kCommentTextBytes + 1] = "";
+    if (gPreviewRecordCopy && gPreviewCopyFilled)
+        std::memcpy(page0, gPreviewRecordCopy->pages[0], kCommentTextBytes);
+    FillCommentList(pane, page0);
 }
 
 void FillCommentList(HWND pane, const char* text)

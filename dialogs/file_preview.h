@@ -7,9 +7,10 @@
 // The pane is laid out once, when the dialog has laid out its own controls:
 // its drawing origin (L, T) lies at the dialog's left edge and just below the
 // lowest standard control, and the dialog is grown when the pane's 176 pixels
-// do not fit. The comment list is filled when a file is selected or a page
-// button is pressed, never by a repaint. The file is read by the core
-// (model/file_preview.h) and only looked at.
+// do not fit. The comment list is filled when a file is selected and when a
+// page button is pressed, and every repaint of the pane fills it with page 0
+// again. The file is read by the core (model/file_preview.h) and only looked
+// at.
 #pragma once
 
 #include <windows.h>

@@ -367,6 +367,8 @@ void ShowResultPage(HWND dialog, DibImage* image, int page, DibImage* pictureIma
             JtDIBitBlt(image, 0, 0, kResultPictureWidth, kResultPictureHeight, pictureImage, 0, 0,
                        0);
         SetCloseButtonText(dialog, "終了");
+    } else {
+        StopSound();
     }
 }
 
@@ -388,9 +390,10 @@ void DrawResultTable(HWND dialog, DibImage* image)
         FormatColumn(c, texts);
         gResult.allianceMarks[column] = 0;
         if (c.result != kGameResultNone) {
-            // An empty mask shows dashes; a mask of the nation alone, "なし".
+            // An empty mask shows dashes; a mask that names no other of
+            // the four nations (the nation alone, or bits above them), "なし".
             const uint8_t others = static_cast<uint8_t>(c.allianceMask & ~(1u << column));
-            if ((c.allianceMask & 0x0F) == 0)
+            if (c.allianceMask == 0)
                 std::snprintf(texts[kAllianceRow], kResultTextBytes, "%s", kDashes);
             else if ((others & 0x0F) == 0)
                 std::snprintf(texts[kAllianceRow], kResultTextBytes, "%s", kNone);

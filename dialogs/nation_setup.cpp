@@ -394,7 +394,8 @@ INT_PTR OpenGameSetDialog(HWND owner)
 {
     const char* name =
         GetGameHeader()->productionTypesInUse ? kGameSetTemplate : kGameSetTemplateNoTypes;
-    StopMusic();
+    StopJukeboxMusic();
+    StopMoveSound();
     const INT_PTR result = RunModalDialog(name, owner, GameSetDlgProc, 0);
     const int answer = result == 1 ? 1 : 0;
     ResetViewingNation(answer);

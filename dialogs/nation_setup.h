@@ -18,9 +18,9 @@
 extern const char kGameSetTemplate[];
 extern const char kGameSetTemplateNoTypes[];
 
-// Runs the dialog over owner; 1 after OK, 0 otherwise. The music stops and
-// the player's controls are frozen meanwhile; afterwards the viewing nation
-// is reset with the result.
+// Runs the dialog over owner; 1 after OK, 0 otherwise. The jukebox, the
+// music and any move sound stop, and the player's controls are frozen
+// meanwhile; afterwards the viewing nation is reset with the result.
 INT_PTR OpenGameSetDialog(HWND owner);
 INT_PTR CALLBACK GameSetDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -33,7 +33,9 @@ const int kHexPictureSize = 34;
 const COLORREF kVictoryBackground = RGB(223, 223, 223);
 const int kOkBottomMargin = 10;
 
-// The block the crash notice is opened with.
+// The block the crash notice is opened with, and the error when it cannot
+// be had.
+const int kErrorFallBlock = 120;
 struct FallParam {
     uint8_t party;
     uint8_t autoClose;
@@ -429,9 +431,23 @@ int ShowFallDialog(HWND owner, unsigned party, int autoClose)
     if (!IsPartyId(party))
         return 0;
     RestoreMainWindow();
-    FallParam param{static_cast<uint8_t>(party), static_cast<uint8_t>(autoClose ? 1 : 0)};
-    return DialogResult(
-        RunModalDialog(kFallTemplate, owner, FallDlgProc, reinterpret_cast<LPARAM>(&param)));
+    // The two bytes go to the dialog in a block of their own; without it
+    // error 120 and no notice.
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(FallParam));
+    FallParam* param = block ? static_cast<FallParam*>(GlobalLock(block)) : nullptr;
+    if (!param) {
+        if (block)
+            GlobalFree(block);
+        ErrorMessageBox(kFallTemplate, kErrorFallBlock);
+        return 0;
+    }
+    param->party = static_cast<uint8_t>(party);
+    param->autoClose = static_cast<uint8_t>(autoClose ? 1 : 0);
+    const int result = DialogResult(
+        RunModalDialog(kFallTemplate, owner, FallDlgProc, reinterpret_cast<LPARAM>(param)));
+    GlobalUnlock(block);
+    GlobalFree(block);
+    return result;
 }
 
 void ShowCrashNotice(unsigned party)

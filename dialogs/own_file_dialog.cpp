@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/program_folder.h"
+#include "dialogs/file_dialogs.h"
 #include "dialogs/file_preview.h"
 #include "dialogs/surrender_dialogs.h"
 #include "display/dib_utils_win.h"
@@ -215,14 +216,37 @@ void FillDriveList(HWND dialog)
                         reinterpret_cast<LPARAM>(current));
 }
 
+// The drive of the folder shown made the current drive (the folder itself
+// keeps its case).
+void MakeFolderDriveCurrent()
+{
+    char copy[MAX_PATH];
+    std::snprintf(copy, sizeof copy, "%s", gOwn->folder);
+    ChangeToDriveOfPath(copy);
+}
+
+// The settings folder a choice of this kind updates: the saved-game folder,
+// the map folder, or none (a campaign).
+int DataPathOfKind(int kind)
+{
+    if (kind == kFileKindSavedGame)
+        return kDataPathGameFile;
+    if (kind == kFileKindMap)
+        return kDataPathMapFile;
+    return -1;
+}
+
 // An unusable folder: error 100, and the listing starts again from the
-// program's first data folder.
+// program's first data folder, its drive current; a choice then updates the
+// kind's own folder.
 void ResetFileSpecToDefault(HWND dialog)
 {
     ErrorMessageBox("FileLoadDlg", kErrorBadDrive);
     std::snprintf(gOwn->folder, sizeof gOwn->folder, "%s", GetDataPath(kDataPathZr, nullptr));
     if (!EndsWithSeparator(gOwn->folder) && std::strlen(gOwn->folder) + 1 < sizeof gOwn->folder)
         std::strcat(gOwn->folder, "\\");
+    MakeFolderDriveCurrent();
+    gOwn->dataPath = DataPathOfKind(gOwn->gFileDialogKind);
     ListFolder(dialog);
 }
 
@@ -239,16 +263,13 @@ void Relist(HWND dialog)
 
 void ChooseFolderAndPattern(int kind)
 {
-    int path = -1;
-    if (kind == kFileKindSavedGame) {
-        path = kDataPathGameFile;
+    const int path = DataPathOfKind(kind);
+    if (kind == kFileKindSavedGame)
         gOwn->pattern = "*.qeg";
-    } else if (kind == kFileKindMap) {
-        path = kDataPathMapFile;
+    else if (kind == kFileKindMap)
         gOwn->pattern = "*.qem";
-    } else {
+    else
         gOwn->pattern = "*.zrc";
-    }
     gOwn->dataPath = path;
     const char* folder = GetDataPath(path >= 0 ? path : kDataPathZr, nullptr);
     std::snprintf(gOwn->folder, sizeof gOwn->folder, "%s", folder ? folder : "");
@@ -262,8 +283,10 @@ INT_PTR OnOwnInit(HWND dialog, int kind)
 {
     gOwn->gFileDialogKind = kind;
     ChooseFolderAndPattern(kind);
+    SetCurrentFileName("");
     gOwn->insignia = LoadBitmapResource(kInsigniaBitmap, nullptr);
     gOwn->faces = LoadBitmapResource(kPageButtonBitmap, nullptr);
+    MakeFolderDriveCurrent();
     Relist(dialog);
     CheckRadioButton(dialog, IDC_OWN_IMAGE, IDC_OWN_UNIT, IDC_OWN_IMAGE);
     CenterWindowOnScreen(dialog);

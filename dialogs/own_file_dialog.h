@@ -4,9 +4,11 @@
 // saved game, and the class-up dialog "ClassUpDialogBox", which shows the
 // promotion picture "..\bmp\classup.bmp".
 //
-// The own dialog keeps the folder it shows in its own state (the process's
-// current folder is left alone) and previews a file into a copy of its own
-// (model/file_preview.h): looking at a file never touches the game's tables.
+// The own dialog keeps the folder it shows in its own state (opening, and a
+// listing that starts again from the program's first data folder, make that
+// folder's drive the current drive; the current folder is left alone) and
+// previews a file into a copy of its own (model/file_preview.h): looking at
+// a file never touches the game's tables.
 #pragma once
 
 #include <windows.h>
@@ -33,9 +35,10 @@ enum : unsigned {
     kListExclusive = 0x8000,
 };
 
-// Runs the own dialog for a kind (2001 campaign, 2002 map, 2003 saved game).
-// 1 when a file was chosen: it is then the current file path, and its
-// folder (with a trailing "\") the map or saved-game folder of the settings.
+// Runs the own dialog for a kind (2001 campaign, 2002 map, 2003 saved game);
+// opening clears the current file path. 1 when a file was chosen: it is then
+// the current file path, and its folder (with a trailing "\") the map or
+// saved-game folder of the settings.
 INT_PTR ShowOwnFileDialog(HWND owner, int kind);
 INT_PTR CALLBACK FileSelectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

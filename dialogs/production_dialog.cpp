@@ -61,6 +61,7 @@ struct ProductionDialogState {
 
 ProductionDialogState gProduction;
 OwnerDrawMode gOwnerDrawMode = kOwnerDrawProduction;
+int gListHighlightColor = 0;
 
 // ---- small helpers ----
 
@@ -200,6 +201,7 @@ void StartProductionState(bool allocating)
             site.capacity > kBuildingPartySlots ? int{kBuildingPartySlots} : int{site.capacity};
         gProduction.owner = site.owner;
     }
+    SetListHighlightColor(static_cast<int>(gProduction.owner));
 }
 
 INT_PTR OnProductionInit(HWND dialog)
@@ -819,6 +821,16 @@ void RepaintWindowNow(HWND window)
 void SetOwnerDrawMode(OwnerDrawMode mode)
 {
     gOwnerDrawMode = mode;
+}
+
+void SetListHighlightColor(int colour)
+{
+    gListHighlightColor = colour;
+}
+
+int GetListHighlightColor()
+{
+    return gListHighlightColor;
 }
 
 int AddListItemWithData(HWND dialog, int control, const char* text, int icon, int enabled,

@@ -69,6 +69,12 @@ void RepaintWindowNow(HWND window);
 // pictures and two lines) or the production-type editor.
 enum OwnerDrawMode : int { kOwnerDrawProduction = 0, kOwnerDrawEditor = 1 };
 void SetOwnerDrawMode(OwnerDrawMode mode);
+// The lists' highlight colour, a palette colour index: the production
+// dialogs store the building owner's nation colour when they open, the
+// production-type editor the country shown + 1. Nothing draws with it; the
+// accessor has no caller in the game.
+void SetListHighlightColor(int colour);
+int GetListHighlightColor();
 
 // A row added to list control (or to combo IDC_COUNTRY_COMBO) with a new ListItemData;
 // returns its index, or -1 when the row or its record could not be made.

@@ -224,6 +224,7 @@ INT_PTR OnEditorInit(HWND dialog)
 {
     SetOwnerDrawMode(kOwnerDrawEditor);
     gEditor.country = 0;
+    SetListHighlightColor(gEditor.country + 1);
     gEditor.userType = 0;
     gEditor.domain = kProductionListAir;
     gEditor.lastClicked = kClickedNone;
@@ -282,6 +283,7 @@ void OnCountryChange(HWND dialog)
     if (choice < 0 || choice >= kEditorCountryCount)
         return;
     gEditor.country = choice;
+    SetListHighlightColor(choice + 1);
     RefreshEditorLists(dialog);
     UpdateSelectionButtons(dialog, 0);
 }

@@ -17,7 +17,6 @@
 #include "model/builtin_tables.h"
 #include "model/game_start.h"
 #include "model/settings.h"
-#include "model/state_hash.h"
 #include "model/ui_notices.h"
 #include "resources/resource_ids.h"
 #include "window/child_windows.h"
@@ -40,11 +39,6 @@ const int kErrorCannotWrite = 103;
 
 char gLastSaveName[kSelectedPathBytes];
 NetworkGameSetupRoutine gNetworkGameSetup = nullptr;
-// The game as the last successful save wrote it (HashSavedGameTables) to
-// gLastSaveName, so that closing that file's game when no one has changed it
-// since asks nothing.
-bool gHaveSavedTables = false;
-uint64_t gSavedTables = 0;
 
 // Whether a file of that name may not be replaced: a read-only file or a
 // folder. The atomic replace would swap a read-only file out on some
@@ -66,14 +60,13 @@ bool IsSaveTargetProtected(const char* path)
 }
 
 // Writes the game to path; the path becomes the current file only once the
-// write has succeeded.
+// write has succeeded. No name (a loaded game whose name is gone) names no
+// file to write: error 103 as for any write that fails.
 int WriteGameTo(const char* path)
 {
     char target[kCurrentFilePathBytes];
     std::snprintf(target, sizeof target, "%s", path ? path : "");
-    if (!target[0])
-        return 0;
-    if (IsSaveTargetProtected(target)) {
+    if (!target[0] || IsSaveTargetProtected(target)) {
         GameNotices()->ErrorMessageBox(kErrorCannotWrite, " ");
         return 0;
     }
@@ -81,8 +74,6 @@ int WriteGameTo(const char* path)
         return 0;
     SetCurrentFileName(target);
     std::snprintf(gLastSaveName, sizeof gLastSaveName, "%s", target);
-    gHaveSavedTables = true;
-    gSavedTables = HashSavedGameTables();
     return 1;
 }
 
@@ -461,9 +452,6 @@ int SaveGameCommand(HWND owner, int command)
         command = IDM_CLOSE_GAME;
     FrameCancelCommandSteps();
     if (command == IDM_CLOSE_GAME) {
-        // Nothing to save: the game is as its last save wrote it.
-        if (IsGameAsLastSaved())
-            return 1;
         const int answer = AskSaveQuestion(owner);
         if (answer == kSaveAnswerCancel)
             return 0;
@@ -473,17 +461,10 @@ int SaveGameCommand(HWND owner, int command)
     }
     if (command != IDM_SAVE_GAME && command != IDM_SAVE_GAME_AS)
         return 0;
-    // A game from a map has no file of its own yet, and a loaded game whose
-    // file name is gone has none either: both ask for a name.
-    if (FrameGameIsFromMap() || command == IDM_SAVE_GAME_AS || !GetCurrentFilePath()[0])
+    // A game from a map has no file of its own yet: it asks for a name.
+    if (FrameGameIsFromMap() || command == IDM_SAVE_GAME_AS)
         return SaveUnderChosenName(owner);
     return WriteGameTo(GetCurrentFilePath());
-}
-
-bool IsGameAsLastSaved()
-{
-    return gHaveSavedTables && std::strcmp(gLastSaveName, GetCurrentFilePath()) == 0 &&
-           HashSavedGameTables() == gSavedTables;
 }
 
 char* BuildDefaultSaveName(char* buffer, size_t size)
@@ -613,11 +594,10 @@ INT_PTR CALLBACK OpeningMovieDlgProc(HWND dialog, UINT message, WPARAM wParam, L
         MoveWindowToCenter(dialog, kMovieWindowWidth, kMovieWindowHeight, 0);
         SetCapture(dialog);
         PostMessageA(dialog, kMsgTakeMovieCapture, 0, 0);
-        if (!PlayMovie(dialog, kMovieWindowMovie, 0, 0)) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        UpdateMovie();
+        // A movie that cannot be opened is reported by the player; the
+        // window then waits for its click all the same.
+        if (PlayMovie(dialog, kMovieWindowMovie, 0, 0))
+            UpdateMovie();
         return TRUE;
     case kMsgTakeMovieCapture:
         SetCapture(dialog);

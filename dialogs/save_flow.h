@@ -30,11 +30,8 @@ extern const char kSaveQuestionTemplate[]; // "SaveConfDialogBox"
 // Commands IDM_SAVE_GAME (save), IDM_SAVE_GAME_AS (save as), IDM_QUIT (quit, handled as close) and
 // IDM_CLOSE_GAME (close). 1 go on (saved, or the person chose not to save); 0 stay
 // (the question or the file dialog was cancelled, or the write failed).
-// Close asks nothing and goes on when the game is as its last save wrote it.
+// Close and quit ask the save question every time.
 int SaveGameCommand(HWND owner, int command);
-// Whether the last save wrote the game as it stands (every table a saved
-// game holds) to the current file, so that there is nothing to save.
-bool IsGameAsLastSaved();
 // String 3 ("新規ゲーム") for a game started from a map, otherwise the
 // current file's name; cut to the buffer. Returns buffer.
 char* BuildDefaultSaveName(char* buffer, size_t size);
@@ -93,7 +90,8 @@ INT_PTR ShowCampaignInfoDialog(HWND owner, int commanderClass);
 // "OpeningDialogBox": a 320 x 240 window centred on the screen that plays
 // movie 21 ("rmove21.avi" of the data root) over and over until a click
 // ends it, holding the mouse meanwhile; a movie that cannot be opened is
-// reported by the player and ends the window at once. 0.
+// reported by the player and the window stays until the click all the same.
+// 0.
 extern const char kOpeningMovieTemplate[]; // "OpeningDialogBox"
 enum : int { kMovieWindowMovie = 21, kMovieWindowWidth = 320, kMovieWindowHeight = 240 };
 INT_PTR ShowOpeningMovieDialog(HWND owner);

@@ -35,18 +35,3 @@ uint64_t HashGameState()
     h = HashBytesFnv1a(h, GetWarRecordTable(), sizeof(WarRecord) * kNationCount * kWarRecordTurns);
     return h;
 }
-
-uint64_t HashSavedGameTables()
-{
-    uint64_t h = 14695981039346656037ull;
-    h = HashBytesFnv1a(h, GetGameHeader(), sizeof(GameHeader));
-    h = HashBytesFnv1a(h, GetBuildingTable(), sizeof(Building) * kBuildingCount);
-    h = HashBytesFnv1a(h, GetNationTable(), sizeof(Nation) * kNationCount);
-    h = HashBytesFnv1a(h, GetMapHexTable(), sizeof(MapHex) * kHexCount);
-    h = HashBytesFnv1a(h, GetHexByteLayer(), kHexCount);
-    h = HashBytesFnv1a(h, GetPartyTable(), sizeof(Party) * kPartyCount);
-    h = HashBytesFnv1a(h, GetWarRecordTable(), sizeof(WarRecord) * kNationCount * kWarRecordTurns);
-    h = HashBytesFnv1a(h, GetMapLabelTable(), sizeof(MapLabel) * kMapLabelCount);
-    h = HashBytesFnv1a(h, GetLabelTable(), sizeof(Label) * kLabelCount);
-    return h;
-}

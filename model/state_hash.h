@@ -12,7 +12,3 @@
 
 uint64_t HashBytesFnv1a(uint64_t hash, const void* data, size_t size);
 uint64_t HashGameState();
-// The hash of all a saved game holds of the game: the tables it writes, whole
-// (the viewing nation and the labels' comments too), without its description
-// line. Equal before and after a save and a load of the same game.
-uint64_t HashSavedGameTables();

@@ -20,12 +20,12 @@ through Ctrl+O; Blue is played here, Red by the computer. Then:
                  window opens with the frame active and the keyboard in it
   modal-frozen   Ctrl+O: the save question and then the Open dialog freeze
                  the tool window (its フェイズの終了 and 部隊表 clicked behind
-                 the dialog do nothing); the Open dialog lies over the
-                 frame's client area; Escape gives the controls back; the
-                 quit question (Alt+F4) freezes them too
+                 the dialog do nothing); the Open dialog stays where the
+                 system put it; Escape gives the controls back; the quit
+                 question (Alt+F4) freezes them too
   shift-dialog   Shift+Ctrl+S: while the Save As dialog is up the map does
                  not hold Shift as pressed (its labels show); the dialog
-                 lies over the frame's client area
+                 stays where the system put it
   maximised-menu the frame maximised (a double click on its caption):
                  兵器性能 opened and closed from the 情報 menu (Alt+I, W);
                  the tool window and the HQ map stay above the frame
@@ -82,10 +82,6 @@ STAY_S = 2  # how long windows that should stay above are watched
 class Where(ProbeWhere):
     """A window as korvan_probe's where prints it, with the tests of
     stacking this test needs."""
-
-    def inside(self, other):
-        return (self.left >= other.left and self.top >= other.top and
-                self.right <= other.right)
 
     def __repr__(self):
         return "(%d,%d)-(%d,%d)" % (self.left, self.top, self.right, self.bottom)
@@ -452,7 +448,7 @@ class Run:
         p.click(DIALOG, ID_DONT_SAVE)
         p.probe("wait-dialog", "*", 20000, ID_FILE_NAME, wait_ms=20000)
         wait_until("the tool buttons frozen under the Open dialog", self.tool_buttons(False))
-        self.check_over_client("the Open dialog")
+        self.check_where_the_system_puts_it("the Open dialog")
         self.shot("open-dialog")
         # A person clicks the tool window behind the dialog: nothing happens.
         p.click(TOOL, TOOL_END_PHASE)
@@ -494,18 +490,20 @@ class Run:
         p.xdotool("keyup", "ctrl", "shift")
         wait_until("Shift not held by the map while the Save As dialog is up",
                    remembered(lambda: (p.hook(HOOK_SHIFT), p.hook(HOOK_SHIFT) == 0)))
-        self.check_over_client("the Save As dialog")
+        self.check_where_the_system_puts_it("the Save As dialog")
         self.shot("save-dialog")
         p.click(DIALOG, ID_FILE_NAME)
         p.key("Escape")
         p.probe("wait-gone", "*", 20000, ID_FILE_NAME, wait_ms=20000)
         wait_until("the tool buttons back after the Save As dialog", self.tool_buttons(True))
 
-    def check_over_client(self, what):
+    def check_where_the_system_puts_it(self, what):
+        # The system opens a file dialog at its owner's corner, over the
+        # frame's menu bar; the program does not move it.
         dialog = self.p.where(DIALOG)
         client = self.p.where(CLIENT)
-        if not dialog.inside(client):
-            raise Failure("%s at %r, not over the frame's client area %r" % (what, dialog, client))
+        if not dialog.top < client.top:
+            raise Failure("%s at %r, moved into the frame's client area %r" % (what, dialog, client))
 
     def quit(self):
         p = self.p

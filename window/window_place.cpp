@@ -329,41 +329,6 @@ void CenterWindowAsItIs(HWND window)
     MoveWindowToCenter(window, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-namespace {
-
-// One coordinate of a window of length size placed over an area: centred in
-// it, at its start when it does not fit, then kept within [low, high).
-int PlaceAlong(int areaStart, int areaLength, int size, int low, int high)
-{
-    int start = size <= areaLength ? areaStart + (areaLength - size) / 2 : areaStart;
-    if (start + size > high)
-        start = high - size;
-    return start < low ? low : start;
-}
-
-} // namespace
-
-void PlaceOverOwnerClient(HWND window)
-{
-    HWND owner = GetWindow(window, GW_OWNER);
-    while (owner && GetWindow(owner, GW_OWNER))
-        owner = GetWindow(owner, GW_OWNER);
-    if (!IsWindow(owner) || !IsWindowVisible(owner) || IsIconic(owner))
-        return;
-    RECT area{};
-    GetClientRect(owner, &area);
-    MapWindowPoints(owner, nullptr, reinterpret_cast<POINT*>(&area), 2);
-    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
-    RECT r{};
-    GetWindowRect(window, &r);
-    const int x =
-        PlaceAlong(area.left, area.right - area.left, r.right - r.left, screen.left, screen.right);
-    const int y =
-        PlaceAlong(area.top, area.bottom - area.top, r.bottom - r.top, screen.top, screen.bottom);
-    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void CenterChildInClient(HWND parent, HWND child, int width, int height, UINT flags)
 {
     RECT client{};

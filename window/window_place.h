@@ -48,12 +48,6 @@ void CenterWindowSize(HWND window, int width, int height);
 void MoveWindowToCenter(HWND window, int width, int height, UINT flags);
 // Centred on the screen at its own outer size, neither activated nor raised.
 void CenterWindowAsItIs(HWND window);
-// Centred over the client area of its owner's top-level owner (the main
-// frame: below its caption and menu bar) at its own outer size, neither
-// activated nor raised; a window larger than that area starts at its
-// top-left; kept on the screen's work area. Nothing without a shown owner
-// or with an iconic one. The common file dialogs open so.
-void PlaceOverOwnerClient(HWND window);
 // child centred in parent's client area with that size.
 void CenterChildInClient(HWND parent, HWND child, int width, int height, UINT flags);
 

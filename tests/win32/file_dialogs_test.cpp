@@ -103,6 +103,20 @@ HWND NameEdit(HWND dialog)
     return edit ? edit : GetDlgItem(dialog, edt1);
 }
 
+std::vector<std::string> ListLines(HWND window, int id)
+{
+    std::vector<std::string> lines;
+    const int count = static_cast<int>(SendDlgItemMessageA(window, id, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char line[128] = "";
+        if (SendDlgItemMessageA(window, id, LB_GETTEXTLEN, i, 0) <
+            static_cast<LRESULT>(sizeof line))
+            SendDlgItemMessageA(window, id, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 void TypeName(HWND dialog, const std::string& text)
 {
     SetWindowTextA(NameEdit(dialog), text.c_str());
@@ -392,6 +406,35 @@ TEST_F(FileDialogsTest, SelectionUpdatesThePreview)
     EXPECT_EQ(GetFilePreviewCopy(), nullptr);
 }
 
+// A page button shows its nation's comment; any repaint of the pane shows
+// page 0 again.
+TEST_F(FileDialogsTest, ARepaintShowsCommentPageZeroAgain)
+{
+    auto roads = std::make_unique<FilePreview>();
+    ASSERT_EQ(ReadFilePreview((files_.Path() + "fixture_roads.qem").c_str(), roads.get()), 1);
+    int page = 0;
+    for (int p = 1; p < 5 && !page; ++p)
+        if (IsPreviewPageEnabled(kPreviewKindMap, true, roads->nationMask, p) &&
+            WrapCommentText(roads->pages[p], kCommentTextBytes) !=
+                WrapCommentText(roads->pages[0], kCommentTextBytes))
+            page = p;
+    ASSERT_NE(page, 0) << "the map has no nation comment of its own";
+    std::vector<std::string> onButton, afterRepaint;
+    gSteps = {[&](HWND dialog) {
+        HWND pane = FindPane(dialog);
+        ASSERT_TRUE(pane);
+        ASSERT_TRUE(SelectFileInList(dialog, "fixture_roads.qem"));
+        SendDlgItemMessageA(pane, kPreviewPageButton + page, BM_CLICK, 0, 0);
+        onButton = ListLines(pane, IDC_PREVIEW_COMMENTS);
+        RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        afterRepaint = ListLines(pane, IDC_PREVIEW_COMMENTS);
+        PostCancel(dialog);
+    }};
+    EXPECT_EQ(SelectMapFileToOpen(nullptr), 0);
+    EXPECT_EQ(onButton, WrapCommentText(roads->pages[page], kCommentTextBytes));
+    EXPECT_EQ(afterRepaint, WrapCommentText(roads->pages[0], kCommentTextBytes));
+}
+
 TEST_F(FileDialogsTest, SavedGamesOfferOnlyTheDescriptionPage)
 {
     auto game = std::make_unique<FilePreview>();
@@ -475,15 +518,21 @@ TEST_F(FileDialogsTest, ExtensionsDecideWhatAChosenFileIs)
     ASSERT_EQ(SelectGameFileToOpen(nullptr), 1);
     EXPECT_STREQ(GetSelectedFileExt(), ".QEM");
     EXPECT_EQ(Lower(GetDataPath(kDataPathGameFile, nullptr)), Lower(files_.Path()));
-    const std::string chosen = GetSelectedFilePath();
     // Another extension is refused while the map document has no work
-    // buffer, and the store stays as it was.
-    gSteps = {[](HWND dialog) {
-        TypeName(dialog, "note.txt");
+    // buffer; the store holds the refused file all the same, and its folder
+    // is remembered. The file is left alone.
+    SetDataPath(kDataPathGameFile, "C:\\");
+    const std::vector<uint8_t> note = ReadAll(files_.Path() + "note.txt");
+    const std::string notePath = files_.Path() + "note.txt";
+    gSteps = {[notePath](HWND dialog) {
+        TypeName(dialog, notePath);
         PostOk(dialog);
     }};
     EXPECT_EQ(SelectGameFileToOpen(nullptr), 0);
-    EXPECT_EQ(std::string(GetSelectedFilePath()), chosen);
+    EXPECT_EQ(Lower(GetSelectedFilePath()), Lower(files_.Path() + "note.txt"));
+    EXPECT_STREQ(GetSelectedFileExt(), ".txt");
+    EXPECT_EQ(Lower(GetDataPath(kDataPathGameFile, nullptr)), Lower(files_.Path()));
+    EXPECT_TRUE(ReadAll(files_.Path() + "note.txt") == note);
     // A name typed without extension in the save dialog gets the kind's.
     gSteps = {[](HWND dialog) {
         TypeName(dialog, "named");

@@ -16,9 +16,11 @@
 #include "display/dib_utils_win.h"
 #include "display/game_palette.h"
 #include "frame/win32_game_ui.h"
+#include "media/media.h"
 #include "model/economy.h"
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
+#include "model/settings.h"
 #include "tests/support/window_shot.h"
 #include "tests/win32/program_test_support.h"
 #include "window/message_boxes.h"
@@ -83,6 +85,12 @@ struct ResultRun {
     const char* shot = nullptr;
     const char* graphShot = nullptr;
     bool pressBack = false;
+    // Pages outside 0..8 shown with the sound effects on: the cues each
+    // gave, and whether the picture and the close button stayed as they were.
+    bool outsidePages = false;
+    std::vector<std::vector<std::string>> outsideCues;
+    bool outsideLeftPicture = false;
+    std::string outsideButton;
 };
 ResultRun gRun;
 RecordingUi* gUi = nullptr;
@@ -148,6 +156,25 @@ void AnswerResult(HWND dialog, const char* name)
         gRun.blueLine = PixelAt(s->gResultImage, 75, 272); // Blue's 800 and 820
         if (gRun.graphShot)
             SaveWindowShot(dialog, gRun.graphShot);
+    }
+    if (gRun.outsidePages) {
+        const GameResultDialogState* s = GetGameResultDialogState();
+        const std::vector<uint8_t> before(s->gResultImage->DibPixelAddress(0, 0),
+                                          s->gResultImage->DibPixelAddress(0, 0) + 640);
+        const EnvSettings savedSwitches = gEnvSettings;
+        gEnvSettings.soundEffectSw = 1;
+        StartMediaRecording();
+        for (int page : {9, -1, 200}) {
+            ClearMediaCues();
+            ShowResultPage(dialog, s->gResultImage, page, s->gResultPictureImage);
+            gRun.outsideCues.push_back(GetMediaCues());
+        }
+        StopMediaRecording();
+        gEnvSettings = savedSwitches;
+        const std::vector<uint8_t> after(s->gResultImage->DibPixelAddress(0, 0),
+                                         s->gResultImage->DibPixelAddress(0, 0) + 640);
+        gRun.outsideLeftPicture = before == after;
+        gRun.outsideButton = SeeButton(dialog, IDC_RESULT_CLOSE).text;
     }
     PostMessageA(dialog, WM_COMMAND, IDC_RESULT_CLOSE, 0);
 }
@@ -279,7 +306,8 @@ TEST_F(GameResultTest, TableShowsEachNationsOutcomeAndWarStatistics)
 }
 
 // The alliance row of a nation with an outcome: dashes for an empty mask,
-// "なし" for a mask of the nation alone, else the allies' letters.
+// "なし" for a mask that names no other of the four nations (the nation
+// alone, or bits above the four), else the allies' letters.
 TEST_F(GameResultTest, AllianceRowOfEmptyOwnAndSharedMasks)
 {
     struct Case {
@@ -287,10 +315,13 @@ TEST_F(GameResultTest, AllianceRowOfEmptyOwnAndSharedMasks)
         const char* text;
         int marks;
     };
-    for (const Case& c : {Case{0x0, "－－", 0}, Case{0x1, "なし", 0}, Case{0x5, "", 1},
-                          Case{0x4, "", 1}, Case{0xF0, "－－", 0}}) {
+    for (const Case& c :
+         {Case{0x0, "－－", 0}, Case{0x1, "なし", 0}, Case{0x5, "", 1}, Case{0x4, "", 1},
+          Case{0xF0, "なし", 0}, Case{0x10, "なし", 0}, Case{0xF1, "なし", 0}, Case{0x82, "", 1}}) {
         SCOPED_TRACE(static_cast<int>(c.mask));
         gRun = ResultRun();
+        if (c.mask == 0xF0)
+            gRun.shot = "game-result-none.bmp";
         GetNationTable()[0].allianceMask = c.mask; // Blue, the winner
         ShowGameEffectDialog(nullptr);
         ASSERT_EQ(gRun.calls, 1);
@@ -327,6 +358,18 @@ TEST_F(GameResultTest, ButtonsAndTheWayTheReportEnds)
     EXPECT_EQ(ui_.results, std::vector<int>{1}); // Blue won
     EXPECT_EQ(ui_.musicStarts, 1);
     EXPECT_EQ(GetGameResultDialogState(), nullptr);
+}
+
+// A page outside 0..8 stops the sound effects and draws nothing.
+TEST_F(GameResultTest, APageOutsideTheReportStopsTheSoundOnly)
+{
+    gRun.outsidePages = true;
+    ShowGameEffectDialog(nullptr);
+    ASSERT_EQ(gRun.calls, 1);
+    const std::vector<std::vector<std::string>> expected(3, std::vector<std::string>{"sound stop"});
+    EXPECT_EQ(gRun.outsideCues, expected);
+    EXPECT_TRUE(gRun.outsideLeftPicture);
+    EXPECT_EQ(gRun.outsideButton, "終了");
 }
 
 TEST_F(GameResultTest, GraphPageGrowsOneTurnATick)

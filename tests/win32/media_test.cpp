@@ -518,7 +518,8 @@ TEST_F(MediaTest, MovieSoundFollowsTheEffectSwitchAndOneMovieAtATime)
 }
 
 // The movie window nothing opens: movie 21 plays until a click, holding the
-// mouse; a movie that cannot be opened is reported and ends the window.
+// mouse; a movie that cannot be opened is reported and the window still
+// waits for the click.
 HWND gMovieDialog = nullptr;
 bool gMovieCaptured = false;
 void ClickMovieDialog(HWND dialog, const char*)
@@ -556,12 +557,16 @@ TEST_F(MediaTest, MovieWindowPlaysMovie21UntilAClick)
     EXPECT_EQ(GetMovieWindow(), nullptr);
     EXPECT_TRUE(gBoxText.empty());
 
-    // No movie: the player's box, and the window is gone at once.
+    // No movie: the player's box, and the window still waits, holding the
+    // mouse, for the click that ends it.
     DeleteFileA(movie.c_str());
     ClearMediaCues();
     gMovieDialog = nullptr;
+    gMovieCaptured = false;
     EXPECT_EQ(ShowOpeningMovieDialog(frame_), 0);
     EXPECT_EQ(gBoxText, "Unable to open Movie = " + movie);
+    EXPECT_NE(gMovieDialog, nullptr);
+    EXPECT_TRUE(gMovieCaptured);
     EXPECT_EQ(GetMovieWindow(), nullptr);
 
     SetModalDialogHook(nullptr);

@@ -2,8 +2,7 @@
 // box, modal dialog and common file dialog holds the player's controls
 // frozen while it is up (the tool buttons disabled, the command window
 // hidden) and gives them back after, so nothing behind it ends a phase or
-// opens a window; the common file dialogs open over the frame's client area,
-// not over its caption and menu bar.
+// opens a window; the common file dialogs open where the system puts them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dialogs/file_dialogs.h"
 #include "display/tool_rules.h"
@@ -140,10 +140,12 @@ TEST_F(ModalFreezeTest, ABoxInsideADialogThawsOnlyItsOwnFreeze)
     EXPECT_TRUE(ToolButtonsEnabled());
 }
 
-TEST_F(ModalFreezeTest, FileDialogsOpenOverTheFramesClientArea)
+// The common file dialogs open where the system puts them: at the same
+// place from the frame's corner wherever the frame is, over its menu bar.
+TEST_F(ModalFreezeTest, FileDialogsOpenWhereTheSystemPutsThem)
 {
-    // The frame where it first opens, and a larger one, on the screen.
     const RECT places[] = {{112, 114, 912, 654}, {20, 30, 1000, 760}};
+    std::vector<POINT> offsets;
     for (const RECT& place : places) {
         MoveWindow(frame_, place.left, place.top, place.right - place.left,
                    place.bottom - place.top, TRUE);
@@ -151,6 +153,8 @@ TEST_F(ModalFreezeTest, FileDialogsOpenOverTheFramesClientArea)
         RECT client{};
         GetClientRect(frame_, &client);
         MapWindowPoints(frame_, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        RECT frame{};
+        GetWindowRect(frame_, &frame);
         RECT shown{};
         gOnDialog = [&](HWND dialog) {
             GetWindowRect(dialog, &shown);
@@ -158,23 +162,12 @@ TEST_F(ModalFreezeTest, FileDialogsOpenOverTheFramesClientArea)
         };
         SelectGameFileToOpen(frame_);
         Drain();
-        const int width = shown.right - shown.left, height = shown.bottom - shown.top;
-        ASSERT_GT(width, 0);
-        // Below the caption and the menu bar, inside the client area across
-        // (centred there) and down as far as the screen lets it.
-        EXPECT_GE(shown.top, client.top) << place.left;
-        EXPECT_GE(shown.left, client.left) << place.left;
-        EXPECT_LE(shown.right, client.right) << place.left;
-        if (width <= client.right - client.left) {
-            EXPECT_LE(std::abs((shown.left - client.left) - (client.right - shown.right)), 1)
-                << place.left;
-        }
-        if (height <= client.bottom - client.top) {
-            EXPECT_LE(shown.bottom, client.bottom) << place.left;
-        } else {
-            EXPECT_EQ(shown.top, client.top) << place.left;
-        }
+        ASSERT_GT(shown.right - shown.left, 0);
+        EXPECT_LT(shown.top, client.top) << place.left;
+        offsets.push_back(POINT{shown.left - frame.left, shown.top - frame.top});
     }
+    EXPECT_EQ(offsets[0].x, offsets[1].x);
+    EXPECT_EQ(offsets[0].y, offsets[1].y);
 }
 
 } // namespace

@@ -617,6 +617,21 @@ TEST_F(ProductionDialogTest, ABuildingOfAnotherNationCannotProduce)
     EXPECT_EQ(BlueFunds(), 100000u);
 }
 
+// Both modes keep the building owner's colour as the lists' highlight
+// colour while they are open.
+TEST_F(ProductionDialogTest, BothModesStoreTheOwnersHighlightColour)
+{
+    static int seen[2];
+    seen[0] = seen[1] = -1;
+    SetListHighlightColor(99);
+    RunDialog([](HWND) { seen[0] = GetListHighlightColor(); });
+    SetListHighlightColor(99);
+    RunAllocation([](HWND) { seen[1] = GetListHighlightColor(); });
+    EXPECT_EQ(seen[0], static_cast<int>(Capital().owner));
+    EXPECT_EQ(seen[1], static_cast<int>(Capital().owner));
+    EXPECT_EQ(Capital().owner, 1);
+}
+
 // ---- the allocation mode ----
 
 TEST_F(ProductionDialogTest, AllocationMovesWaitingPartiesIntoTheBuilding)

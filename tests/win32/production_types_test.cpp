@@ -411,6 +411,22 @@ TEST_F(ProductionTypesTest, CountryAndDomainChooseTheCandidates)
     EXPECT_EQ(ReadFile(), file_);
 }
 
+// The editor keeps the country shown + 1 as the lists' highlight colour.
+TEST_F(ProductionTypesTest, TheHighlightColourFollowsTheCountryShown)
+{
+    static std::vector<int> seen;
+    seen.clear();
+    SetListHighlightColor(99);
+    RunEditor([](HWND dialog) {
+        seen.push_back(GetListHighlightColor());
+        Choose(dialog, IDC_EDITOR_COUNTRY, 2);
+        seen.push_back(GetListHighlightColor());
+        Choose(dialog, IDC_EDITOR_COUNTRY, 10);
+        seen.push_back(GetListHighlightColor());
+    });
+    EXPECT_EQ(seen, (std::vector<int>{1, 3, 11}));
+}
+
 TEST_F(ProductionTypesTest, RenameKeepsWholeCharactersWithinSixteenBytes)
 {
     struct Case {

@@ -508,9 +508,8 @@ TEST_F(ProgramPlayTest, BluePlaysATurnAgainstTheComputerSavesAndPlaysOnAfterARes
         << "the game was not saved";
     const uint64_t hash = Hash();
 
-    // Quit right after the save: the game is as the file holds it, so the
-    // save question does not come, only the quit question; the program ends
-    // cleanly.
+    // Quit right after the save: the save question comes all the same
+    // ("保存しない"), then the quit question; the program ends cleanly.
     PostMessageA(frame_, WM_CLOSE, 0, 0);
     HWND quit = nullptr;
     ASSERT_TRUE(WaitFor(
@@ -519,8 +518,16 @@ TEST_F(ProgramPlayTest, BluePlaysATurnAgainstTheComputerSavesAndPlaysOnAfterARes
             return quit && (GetDlgItem(quit, IDYES) || GetDlgItem(quit, 20004));
         },
         20000))
+        << "no save question";
+    ASSERT_NE(GetDlgItem(quit, 20004), nullptr) << "no save question for a game just saved";
+    PostMessageA(quit, WM_COMMAND, 20004, 0);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            quit = FindTopWindow(program_.dwProcessId);
+            return quit && GetDlgItem(quit, IDYES);
+        },
+        20000))
         << "no quit question";
-    ASSERT_EQ(GetDlgItem(quit, 20004), nullptr) << "a save question for a game just saved";
     PostMessageA(quit, WM_COMMAND, IDYES, 0);
     ASSERT_EQ(WaitForSingleObject(program_.hProcess, 30000), WAIT_OBJECT_0);
     DWORD code = 1;

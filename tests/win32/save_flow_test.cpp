@@ -232,10 +232,9 @@ TEST_F(SaveFlowTest, SaveAsksANameOnlyForAGameFromAMapOrSaveAs)
     EXPECT_EQ(GetFileAttributesA((folder_ + "new.qeg").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-// Close (as Ctrl+O does before it opens another game) right after a save
-// asks nothing: the file holds the game as it stands. Any change of what a
-// saved game holds since, or another file as the current one, asks again.
-TEST_F(SaveFlowTest, CloseAsksNothingWhenTheGameIsAsLastSaved)
+// Close and quit (and Ctrl+O before it opens another game) ask the save
+// question every time, also right after a save wrote the game as it stands.
+TEST_F(SaveFlowTest, CloseAsksEveryTimeAlsoRightAfterASave)
 {
     for (int kind : {kGameKindFromFile, kGameKindFromMap}) {
         SCOPED_TRACE(kind);
@@ -246,49 +245,45 @@ TEST_F(SaveFlowTest, CloseAsksNothingWhenTheGameIsAsLastSaved)
         ASSERT_EQ(SaveGameCommand(nullptr, IDM_SAVE_GAME_AS), 1); // Shift+Ctrl+S
         ASSERT_EQ(gScript.seen.size(), 1u);
         SetGameKind(kGameKindFromFile); // as the frame does after a save
-        EXPECT_TRUE(IsGameAsLastSaved());
         for (int command : {IDM_CLOSE_GAME, IDM_QUIT}) {
-            gScript = SaveScript{};
-            EXPECT_EQ(SaveGameCommand(nullptr, command), 1);
-            EXPECT_TRUE(gScript.seen.empty());
+            for (int answer : {kSaveAnswerCancel, kSaveAnswerDontSave}) {
+                gScript = SaveScript{};
+                gScript.answer = answer;
+                EXPECT_EQ(SaveGameCommand(nullptr, command), answer == kSaveAnswerCancel ? 0 : 1);
+                EXPECT_EQ(gScript.seen, std::vector<std::string>{kSaveQuestionTemplate});
+                EXPECT_EQ(gScript.defaultName, "asked.qeg");
+            }
         }
-        // Saving under the same name again leaves nothing to ask either.
+        // "保存" writes the file again at once.
+        GetGameHeader()->turn = 78;
         gScript = SaveScript{};
-        ASSERT_EQ(SaveGameCommand(nullptr, IDM_SAVE_GAME), 1);
+        gScript.answer = kSaveAnswerSave;
         EXPECT_EQ(SaveGameCommand(nullptr, IDM_CLOSE_GAME), 1);
-        EXPECT_TRUE(gScript.seen.empty());
-    }
-
-    struct Change {
-        const char* what;
-        void (*make)();
-        void (*undo)();
-    };
-    const Change changes[] = {
-        {"turn", [] { ++GetGameHeader()->turn; }, [] { --GetGameHeader()->turn; }},
-        {"viewing nation", [] { GetGameHeader()->viewingNation ^= 1; },
-         [] { GetGameHeader()->viewingNation ^= 1; }},
-        {"label comment", [] { GetLabelTable()[3].comment[0] ^= 1; },
-         [] { GetLabelTable()[3].comment[0] ^= 1; }},
-        {"war record", [] { GetWarRecordTable()[5].income ^= 1; },
-         [] { GetWarRecordTable()[5].income ^= 1; }},
-        {"party", [] { GetPartyTable()[2].fuel ^= 1; }, [] { GetPartyTable()[2].fuel ^= 1; }},
-    };
-    for (const Change& c : changes) {
-        SCOPED_TRACE(c.what);
-        c.make();
-        gScript = SaveScript{};
-        EXPECT_FALSE(IsGameAsLastSaved());
-        EXPECT_EQ(SaveGameCommand(nullptr, IDM_CLOSE_GAME), 0);
         EXPECT_EQ(gScript.seen, std::vector<std::string>{kSaveQuestionTemplate});
-        c.undo();
-        EXPECT_TRUE(IsGameAsLastSaved());
+        EXPECT_EQ(TurnOf(ReadAll(folder_ + "asked.qeg")), 78);
+        GetGameHeader()->turn = 77;
     }
-    // The same game under another file name: that file may differ.
+    EXPECT_TRUE(port_.errors.empty());
+}
+
+// A loaded game whose file name is gone: save writes at once, to no file,
+// which fails with error 103 and asks for no name; save as asks for one.
+TEST_F(SaveFlowTest, SaveOfALoadedGameWithoutANameFails)
+{
     StartAs(kGameKindFromFile);
+    SetCurrentFileName("");
     gScript = SaveScript{};
-    EXPECT_EQ(SaveGameCommand(nullptr, IDM_CLOSE_GAME), 0);
-    EXPECT_EQ(gScript.seen, std::vector<std::string>{kSaveQuestionTemplate});
+    gScript.typedName = "new.qeg";
+    EXPECT_EQ(SaveGameCommand(nullptr, IDM_SAVE_GAME), 0);
+    EXPECT_TRUE(gScript.seen.empty());
+    EXPECT_EQ(port_.errors, std::vector<int>{103});
+    EXPECT_STREQ(GetCurrentFilePath(), "");
+    EXPECT_EQ(GetFileAttributesA((folder_ + "new.qeg").c_str()), INVALID_FILE_ATTRIBUTES);
+    port_.errors.clear();
+    EXPECT_EQ(SaveGameCommand(nullptr, IDM_SAVE_GAME_AS), 1);
+    EXPECT_EQ(gScript.seen, std::vector<std::string>{kFileDialogHookName});
+    EXPECT_EQ(TurnOf(ReadAll(folder_ + "new.qeg")), 77);
+    EXPECT_TRUE(port_.errors.empty());
 }
 
 TEST_F(SaveFlowTest, FailedSaveSaysSoAndKeepsTheOldFile)

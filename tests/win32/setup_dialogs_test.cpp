@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <direct.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -308,12 +311,46 @@ TEST_F(SetupDialogsTest, SpeakerPlaysTheShownNationsAnthemAfterStoppingTheMusic)
     StopMediaRecording();
     DestroyWindow(notify);
     gEnvSettings = savedSwitches;
-    // Opening stops the music; each press stops what plays and starts the
-    // shown nation's anthem (Blue's track 0, then Red's track 1).
+    // Opening stops the music and any move sound; each press stops what
+    // plays and starts the shown nation's anthem (Blue's track 0, then Red's
+    // track 1).
     const std::vector<std::string> expected = {
-        "close 1", "open sequencer " + music + "Blue.mid", "play 2 notify",
-        "close 2", "open sequencer " + music + "Red.mid",  "play 3 notify"};
+        "close 1",       "sound stop", "open sequencer " + music + "Blue.mid",
+        "play 2 notify", "close 2",    "open sequencer " + music + "Red.mid",
+        "play 3 notify"};
     EXPECT_EQ(cues, expected);
+}
+
+// Opening stops the jukebox (it is off afterwards, so that its button
+// starts it again) and any move sound, not only the music.
+TEST_F(SetupDialogsTest, SetUpStopsTheJukeboxAndTheMoveSound)
+{
+    const EnvSettings savedSwitches = gEnvSettings;
+    gEnvSettings.soundEffectSw = 1;
+    const std::string music = program_test::DistProgramFolder();
+    SetDataPath(kDataPathMusic, music.c_str());
+    HWND notify = CreateWindowA("STATIC", "music", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    StartMediaRecording();
+    InitMusic(notify);
+    SelectJukeboxTrack(kThemeTrack);
+    ToggleJukebox(); // the jukebox plays the theme
+    ClearMediaCues();
+    static std::vector<std::string> atOpening;
+    atOpening.clear();
+    gScript = [](HWND) { atOpening = GetMediaCues(); };
+    OpenGameSetDialog(nullptr);
+    ClearMediaCues();
+    ToggleJukebox(); // off while the dialog ran: this starts it anew
+    const std::vector<std::string> afterwards = GetMediaCues();
+    ShutdownMusic();
+    StopMediaRecording();
+    DestroyWindow(notify);
+    gEnvSettings = savedSwitches;
+    const std::vector<std::string> expected = {"close 1", "sound stop"};
+    EXPECT_EQ(atOpening, expected);
+    ASSERT_FALSE(afterwards.empty());
+    EXPECT_EQ(afterwards.front(), "open sequencer " + music + "Theme.mid");
 }
 
 // The country information button shows the information of the nation the
@@ -521,8 +558,66 @@ TEST_F(OwnFileDialogTest, CancelAndABlankNameChooseNothing)
     };
     SetCurrentFileName("before.qem");
     EXPECT_EQ(ShowOwnFileDialog(nullptr, kFileKindMap), 0);
-    EXPECT_STREQ(GetCurrentFilePath(), "before.qem");
+    // Opening cleared the current file path; nothing chosen set it again.
+    EXPECT_STREQ(GetCurrentFilePath(), "");
     EXPECT_EQ(std::string(GetDataPath(kDataPathMapFile, nullptr)), folder_);
+}
+
+// The drive letter of a path in lower case, and another drive the test
+// machine has (C: and Z: both exist under Wine).
+int DriveOf(const std::string& path)
+{
+    return std::tolower(static_cast<unsigned char>(path[0])) - 'a' + 1;
+}
+
+int OtherDrive(const std::string& path)
+{
+    return DriveOf(path) == 3 ? 26 : 3;
+}
+
+std::string DriveRoot(int drive)
+{
+    return std::string(1, static_cast<char>('A' + drive - 1)) + ":\\";
+}
+
+// Opening makes the folder's drive current; a folder that cannot be listed
+// starts again from the program's first data folder, whose drive becomes
+// current, and a choice there still updates the map folder.
+TEST_F(OwnFileDialogTest, OpeningAndTheDefaultFolderMakeTheirDriveCurrent)
+{
+    char savedCurrent[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof savedCurrent, savedCurrent);
+    const int home = DriveOf(folder_);
+    const int other = OtherDrive(folder_);
+    ASSERT_EQ(_chdrive(other), 0);
+    static int driveAtOpening;
+    driveAtOpening = 0;
+    gScript = [](HWND) { driveAtOpening = _getdrive(); };
+    EXPECT_EQ(ShowOwnFileDialog(nullptr, kFileKindMap), 0);
+    EXPECT_EQ(driveAtOpening, home);
+
+    // The map folder gone, on the other drive: error 100, and the listing
+    // of data path 0 (this test's maps folder) on its own drive.
+    char savedRoot[300];
+    std::snprintf(savedRoot, sizeof savedRoot, "%s", GetDataPath(kDataPathZr, nullptr));
+    SetDataPath(kDataPathZr, folder_.c_str());
+    const std::string missing = DriveRoot(other) + "korvan-no-such-folder\\";
+    SetDataPath(kDataPathMapFile, missing.c_str());
+    ASSERT_EQ(_chdrive(other), 0);
+    gFolder = folder_;
+    gScript = [](HWND dialog) {
+        driveAtOpening = _getdrive();
+        EXPECT_EQ(ControlText(dialog, IDC_OWN_FOLDER_LABEL), gFolder);
+        ClickListRow(dialog, IDC_OWN_FILE_LIST, "first.qem", true);
+    };
+    EXPECT_EQ(ShowOwnFileDialog(nullptr, kFileKindMap), 1);
+    SetDataPath(kDataPathZr, savedRoot);
+    SetCurrentDirectoryA(savedCurrent);
+    EXPECT_EQ(driveAtOpening, home);
+    ASSERT_EQ(gBoxCaptions.size(), 1u);
+    EXPECT_EQ(gBoxCaptions[0], "FileLoadDlg");
+    EXPECT_EQ(std::string(GetDataPath(kDataPathMapFile, nullptr)), folder_);
+    EXPECT_EQ(std::string(GetCurrentFilePath()), folder_ + "first.qem");
 }
 
 // ---- the class-up dialog ----
