@@ -92,6 +92,8 @@ char gTitle[256];
 // Set by the quit without asking: the frame's destruction then writes no
 // settings and leaves the frame's remembered state alone.
 bool gQuitWithoutAsking = false;
+// A turn step posted to the frame (message 1135) that its queue still holds.
+bool gTurnStepPosted = false;
 const char kHelpFileName[] = "kvwin.hlp";
 
 BOOL CallWinHelp(HWND window, const char* file, UINT command, ULONG_PTR data)
@@ -273,6 +275,7 @@ LRESULT OnCreate(HWND frame)
 {
     gMainWnd = frame;
     gQuitWithoutAsking = false;
+    gTurnStepPosted = false;
     SetGameUiOwnerWindow(frame);
     if (!ReadSettings())
         return -1;
@@ -408,6 +411,17 @@ HWND GetMainWindow()
 HWND GetMdiClient()
 {
     return gMdiClient;
+}
+
+void PostTurnStep()
+{
+    if (gMainWnd && PostMessageA(gMainWnd, UM_START_NEXT_TURN, 0, 0))
+        gTurnStepPosted = true;
+}
+
+bool IsTurnStepPosted()
+{
+    return gTurnStepPosted;
 }
 
 int RegisterMainFrameClass(HINSTANCE instance)
@@ -761,6 +775,7 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
         DragFinish(reinterpret_cast<HDROP>(wParam));
         return 0;
     case UM_START_NEXT_TURN:
+        gTurnStepPosted = false;
         if (IsLocalGame())
             RunTurnStep();
         else

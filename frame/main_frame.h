@@ -11,6 +11,10 @@
 
 HWND GetMainWindow();
 HWND GetMdiClient();
+// Message 1135 (run the turn step) posted to the main frame, and whether one
+// posted is still waiting in its queue.
+void PostTurnStep();
+bool IsTurnStepPosted();
 
 int RegisterMainFrameClass(HINSTANCE instance);
 int CreateMainFrame(HINSTANCE instance);

@@ -79,8 +79,9 @@ LRESULT AwaitsAnswer()
     // Only a local game and the host run turn steps; a guest's flag means
     // nothing.
     const bool stepsHere = IsLocalGameMode() || gNetPlayHooks.IsSessionHost();
-    if (IsTurnStepRunning() || (stepsHere && IsTurnStepPending()) || GetComputerActingFlag() ||
-        IsNetWaiting() || IsModalWindowUp() || !GetMainWindow())
+    // A turn step posted by the game's start is the game moving on too.
+    if (IsTurnStepRunning() || IsTurnStepPosted() || (stepsHere && IsTurnStepPending()) ||
+        GetComputerActingFlag() || IsNetWaiting() || IsModalWindowUp() || !GetMainWindow())
         return kAwaitsNothing;
     return kAwaitsPerson;
 }

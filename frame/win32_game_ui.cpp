@@ -108,6 +108,11 @@ void Win32GameUi::StartNextTurn()
         SendMessageA(frame, UM_START_NEXT_TURN, 0, 0);
 }
 
+void Win32GameUi::PostNextTurn()
+{
+    PostTurnStep();
+}
+
 void Win32GameUi::NotifyGameOver()
 {
     // Posted, not sent: the rules that found the game over are deep inside an

@@ -78,6 +78,7 @@ public:
     void BroadcastPhaseChanged(int wParam, int lParam) override;
     void NotifyToolPhase() override;
     void StartNextTurn() override;
+    void PostNextTurn() override;
     void NotifyGameOver() override;
     bool PumpPendingMessages() override;
     bool IsAppActive() override;

@@ -279,3 +279,5 @@ int CalcBattle(uint8_t noCounter, unsigned attacker, unsigned defender, BattleRe
     rd->indirect = static_cast<uint8_t>(IsIndirectFire(defender, attacker));
     return 1;
 }
+
+void CombatDoNothing() {}

@@ -69,3 +69,5 @@ uint16_t CalcDefenceValue(int withTerrain, const Weapon* firingWeapon, unsigned 
 unsigned GetTerrainDefenceBonus(unsigned party, unsigned attackerMoveType, int withTerrain);
 uint16_t CalcLosses(uint16_t attack, uint16_t defence, unsigned target, uint16_t* actualAttack);
 unsigned PickBattleSpread();
+// Does nothing; nothing calls it.
+void CombatDoNothing();

@@ -63,7 +63,7 @@ constexpr uint32_t kModeRead = kLibFileModeReadExisting | kLibFileShareRead;
 constexpr uint32_t kModeReadWrite = kLibFileReadWrite | kLibFileNoEffect;
 constexpr uint32_t kModeCreate = kLibFileWrite | kLibFileCreate | kLibFileNoEffect;
 constexpr uint32_t kModeCreateKeep = kLibFileModeWriteKeep;
-// Largest file that WriteHeadder and the section writer rewrite whole.
+// Largest file that the section writer rewrites whole.
 constexpr size_t kMaxRewrittenFileBytes = 1048576;
 constexpr size_t kChunkBytes = 32768;
 constexpr size_t kPathBytes = 272;
@@ -601,8 +601,8 @@ int CreateAndSaveGameFile(const char* path)
 int WriteHeadder(const char* path, int kind, int code)
 {
     const char* magic = GetFileKindMagic(kind);
-    std::vector<uint8_t> content;
-    if (!magic || !ReadWholeFile(path, &content, kMaxRewrittenFileBytes)) {
+    LibFile source;
+    if (!magic || !path || !source.OpenLibFile(path, kModeReadWrite, nullptr)) {
         GameNotices()->ErrorMessageBox(kErrorCannotWrite, "WriteHeadder");
         return 0;
     }
@@ -610,11 +610,33 @@ int WriteHeadder(const char* path, int kind, int code)
     std::memcpy(header.magic, magic, 8);
     header.code = static_cast<uint8_t>(code);
     header.version = 1;
-    if (content.size() < sizeof header)
-        content.resize(sizeof header, 0);
-    std::memcpy(content.data(), &header, sizeof header);
-    FilePiece piece = {content.data(), content.size()};
-    return WriteDataFileAtomically(path, &piece, 1) ? 1 : 0;
+    // The stamped file is written whole beside the old one, piece by piece
+    // whatever its size, and swapped in: a stamp that fails halfway leaves
+    // the file as it was.
+    char temp[kPathBytes];
+    LibFile out;
+    if (!MakeSuffixedPath(temp, sizeof temp, path, kTempSuffix) ||
+        !out.OpenLibFile(temp, kModeCreate, nullptr))
+        return 0;
+    bool ok = WriteRaw(&out, &header, sizeof header);
+    uint8_t oldHeader[sizeof header];
+    ok = ok && source.ReadLibFile(oldHeader, sizeof oldHeader) >= 0;
+    std::vector<uint8_t> piece(kChunkBytes);
+    while (ok) {
+        const int got = source.ReadLibFile(piece.data(), static_cast<uint32_t>(piece.size()));
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        ok = WriteRaw(&out, piece.data(), static_cast<size_t>(got));
+    }
+    source.CloseLibFile();
+    ok = FinishWrittenFile(&out) && ok;
+    if (ok)
+        ok = ReplaceFileAtomically(temp, path);
+    if (!ok)
+        std::remove(temp);
+    return ok ? 1 : 0;
 }
 
 int GameFileOp(const char* path, int mode)

@@ -236,7 +236,7 @@ int OpenGameFile(int kind, const char* path)
     if (gGameKind == kGameKindFromFile && h->phase != kPhaseTurnStart &&
         !IsNationPlayedHere(h->currentNation))
         GameWindows()->ShowGameWindows(0);
-    GameWindows()->StartNextTurn();
+    GameWindows()->PostNextTurn();
     return 1;
 }
 
@@ -333,7 +333,7 @@ void StartNetworkGame()
     GameHeader* h = Header();
     if (IsLocalGameOrHost()) {
         gNetPlayHooks.SendNetPhaseChange(h->currentNation, h->phase, h->turn);
-        GameWindows()->StartNextTurn();
+        GameWindows()->PostNextTurn();
     } else {
         h->phase = kPhaseAwaitHost;
     }

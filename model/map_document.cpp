@@ -7,8 +7,6 @@
 //   any other file is refused, never taken as a map image;
 // - a saved game read in raw mode (2) is converted as in the other modes,
 //   since its bytes are not in map layout;
-// - the conversion of a saved game also takes its map labels, so the image
-//   holds no stale labels of an earlier file;
 // - a save writes the image to a temporary file and swaps it in, so a failed
 //   save keeps the previous file and never leaves a half-written one;
 // - NewMap gives every building record free stored-party slots (255), where
@@ -46,6 +44,7 @@ const char* const kNewNationNames[kNationCount] = {
 struct StagedMap {
     MapFile image;
     const uint8_t* layers; // the editor layers of a temporary map, else null
+    bool fromGame;         // converted from a saved game's sections
 };
 
 void ClearEditorLayers()
@@ -87,6 +86,7 @@ bool StageMapFile(const char* path, StagedMap* staged)
         return false;
     const DataFileHeader* header = reinterpret_cast<const DataFileHeader*>(file);
     staged->layers = nullptr;
+    staged->fromGame = false;
     if (HasFileKindMagic(*header, kDataFileGame)) {
         const GameFile* game = reinterpret_cast<const GameFile*>(file);
         if (length != kGameFileBytes || !IsValidGameImage(*game))
@@ -100,7 +100,7 @@ bool StageMapFile(const char* path, StagedMap* staged)
         std::memcpy(image.nations, game->nations, sizeof image.nations);
         std::memcpy(image.hexes, game->hexes, sizeof image.hexes);
         std::memcpy(image.hexBytes, game->hexBytes, sizeof image.hexBytes);
-        std::memcpy(image.mapLabels, game->mapLabels, sizeof image.mapLabels);
+        staged->fromGame = true;
         return true;
     }
     if (HasFileKindMagic(*header, kDataFileMap)) {
@@ -224,7 +224,22 @@ int MapDocument::ReadMapImage(MapFile* image, const char* path, int mode)
     StagedMap* staged = &gStaged;
     if (!StageMapFile(path, staged))
         return 0;
-    std::memcpy(image, &staged->image, sizeof *image);
+    if (staged->fromGame) {
+        // A saved game fills the sections it shares with a map: its header,
+        // its description as the first comment page, then header, buildings,
+        // nations, hexes and hex byte layer. The other comment pages and the
+        // map labels stay as the image held them.
+        const MapFile& game = staged->image;
+        image->header = game.header;
+        std::memcpy(image->comments[0], game.comments[0], sizeof image->comments[0]);
+        image->gameHeader = game.gameHeader;
+        std::memcpy(image->buildings, game.buildings, sizeof image->buildings);
+        std::memcpy(image->nations, game.nations, sizeof image->nations);
+        std::memcpy(image->hexes, game.hexes, sizeof image->hexes);
+        std::memcpy(image->hexBytes, game.hexBytes, sizeof image->hexBytes);
+    } else {
+        std::memcpy(image, &staged->image, sizeof *image);
+    }
     if (mode == kReadMapWithLayers)
         CopyEditorLayers(staged->layers);
     return 1;

@@ -48,7 +48,8 @@ public:
     // ---- files (1 success, 0 failure) ----
     // Reads a file into image. A saved game ("ZRGAME2", any mode) becomes a
     // map image: its description as comment page 0, then its header,
-    // buildings, nations, hexes, hex byte layer and map labels. A map
+    // buildings, nations, hexes and hex byte layer; comment pages 1 to 4 and
+    // the map labels stay as image held them. A map
     // ("ZRMAP20", 41870 bytes) or temporary map ("ZRTMPMP", 99470 bytes) is
     // taken as it is. Mode 1 also reads a temporary map's editor layers into
     // the document (a plain map or a game clears them). Mode 2 is the raw read

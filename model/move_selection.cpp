@@ -664,10 +664,10 @@ void GetSelectionSavedHexInfo(HexInfo* info)
     info->visibility = saved->visibility;
     info->party = saved->party;
     info->building = saved->building;
-    info->partyRecord = nullptr;
-    info->weapon = nullptr;
     info->buildingRecord = nullptr;
-    GetPartyAndWeapon(saved->party, &info->partyRecord, &info->weapon);
+    // The party's weapon only: the party's own record is left as it was.
+    Party* party = nullptr;
+    GetPartyAndWeapon(saved->party, &party, &info->weapon);
     if (IsBuildingIndex(saved->building))
         info->buildingRecord = GetBuildingTable() + saved->building;
 }

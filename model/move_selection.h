@@ -121,6 +121,9 @@ void BurnFlightFuel();
 // the party moved off its start, else the saved start hex), and the scratch
 // records themselves.
 const MapHex* GetSelectionSavedHex();
+// Terrain, visibility, party id with its weapon and the building with its
+// record, from the saved record; coordinates and the party record are left
+// as they are.
 void GetSelectionSavedHexInfo(HexInfo* info);
 MapHex* GetSavedStartHex();
 MapHex* GetSavedDestinationHex();

@@ -206,6 +206,8 @@ int ReadSettingsFrom(SettingsStore* store, const char* programFolder, Settings* 
     std::memset(settings->version, 0, sizeof settings->version);
     std::memcpy(settings->version, kSettingsVersion, sizeof kSettingsVersion);
 
+    // Without a root the program folder's parent serves, for this run only:
+    // the key stays empty, so every run derives its folders afresh.
     char root[kFolderBytes];
     store->ReadText(kSettingsKeys[1], "", settings->cdromDrive, sizeof settings->cdromDrive);
     bool haveRoot = settings->cdromDrive[0] != '\0';
@@ -215,7 +217,6 @@ int ReadSettingsFrom(SettingsStore* store, const char* programFolder, Settings* 
         char parent[kFolderBytes];
         GetParentFolderOf(programFolder, parent, sizeof parent);
         JoinFolder(root, parent, "\\");
-        JoinFolder(settings->cdromDrive, root, "");
     }
 
     char fallback[kFolderBytes];

@@ -17,6 +17,10 @@ public:
     virtual void NotifyToolPhase() {}
     // Message 1135 (run the turn step), sent to the main frame.
     virtual void StartNextTurn() {}
+    // Message 1135 posted to the main frame: the turn step runs once the
+    // main loop takes it, after the caller has returned. A machine without a
+    // message queue hands it to StartNextTurn.
+    virtual void PostNextTurn() { StartNextTurn(); }
     // Message 1136 (the game is over), sent to the main frame.
     virtual void NotifyGameOver() {}
     // The local turn loop's pump: dispatches every pending message as the main

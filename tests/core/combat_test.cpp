@@ -10,6 +10,7 @@
 #include "model/combat.h"
 #include "model/game_data.h"
 #include "model/game_random.h"
+#include "model/state_hash.h"
 
 namespace {
 
@@ -121,6 +122,23 @@ TEST_F(CombatTest, TheSourceFollowsTheGameMode)
     SeedGameRandom(1);
     EXPECT_EQ(GetRandom100(), 41);
     EXPECT_EQ(GetRandom100(), 67);
+}
+
+// The module's empty operation leaves the tables, the switches and both
+// random sources as they were.
+TEST_F(CombatTest, TheEmptyOperationChangesNothing)
+{
+    Place(0, kTank, 5, 5, 30);
+    gIgnoreAttackRange = 1;
+    const uint64_t state = HashGameState();
+    const uint32_t localSeed = gGameRandomSeed;
+    const uint32_t networkSeed = gNetworkRandomSeed;
+    CombatDoNothing();
+    EXPECT_EQ(HashGameState(), state);
+    EXPECT_EQ(gGameRandomSeed, localSeed);
+    EXPECT_EQ(gNetworkRandomSeed, networkSeed);
+    EXPECT_EQ(gIgnoreAttackRange, 1);
+    EXPECT_EQ(gUncappedKills, 0);
 }
 
 TEST(ExperienceRanks, Boundaries)

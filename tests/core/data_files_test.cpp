@@ -541,6 +541,25 @@ TEST_F(DataFilesTest, WriteHeadderStampsOrReportsMissingFile)
     ASSERT_EQ(bytes.size(), 40u);
     EXPECT_EQ(std::memcmp(bytes.data(), "ZRCAMP1\0\x05\x01\0\0\0\0\0\0", 16), 0);
     EXPECT_EQ(bytes[16], 0xAA);
+
+    // Any size: the first 16 bytes change, the rest stays; a file shorter
+    // than a header grows to one.
+    for (size_t size : {size_t{5}, size_t{1048577}, size_t{1572864 + 3}}) {
+        SCOPED_TRACE(size);
+        ui.errors.clear();
+        Bytes before(size);
+        for (size_t i = 0; i < size; ++i)
+            before[i] = static_cast<uint8_t>(i * 7 + 1);
+        WriteBytes(path, before);
+        ASSERT_EQ(WriteHeadder(path.c_str(), kDataFileGame, kFileCodeGame), 1);
+        EXPECT_TRUE(ui.errors.empty());
+        Bytes after = ReadBytes(path);
+        ASSERT_EQ(after.size(), size < 16 ? 16u : size);
+        EXPECT_EQ(std::memcmp(after.data(), "ZRGAME2\0\x04\x01\0\0\0\0\0\0", 16), 0);
+        for (size_t i = 16; i < size; ++i)
+            ASSERT_EQ(after[i], before[i]) << i;
+        EXPECT_FALSE(Exists(path + "~new"));
+    }
 }
 
 TEST_F(DataFilesTest, CampaignSaveWritesRecordAndGame)

@@ -41,7 +41,9 @@ struct RecordingUi : GameUiPort {
         Add("error" + std::to_string(code) + (tag ? tag : ""));
         return kIdOk;
     }
+    // Sent: the turn step runs inside the caller; posted: after it returns.
     void StartNextTurn() override { Add("1135"); }
+    void PostNextTurn() override { Add("post1135"); }
     void ShowGameWindows(int show) override { Add("show" + std::to_string(show)); }
     void ScrollToHex(int x, int y, int force) override
     {
@@ -367,10 +369,10 @@ TEST_F(GameStartTest, OpeningAMapStartsANewGame)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(GetNationTable()[i].musicTrack, i);
     EXPECT_EQ(GetBuildingTable()[2].kind, kBuildingCity);
-    EXPECT_EQ(ui.calls,
-              (std::vector<std::string>{"close", "conditions0", "images:C:\\maps\\a.ktm", "zoom",
-                                        "geometry48,32", "title1", "labelGrid", "resetCursor",
-                                        "viewTitle", "open5", "defaults", "scroll5,5,1", "1135"}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"close", "conditions0", "images:C:\\maps\\a.ktm",
+                                                  "zoom", "geometry48,32", "title1", "labelGrid",
+                                                  "resetCursor", "viewTitle", "open5", "defaults",
+                                                  "scroll5,5,1", "post1135"}));
     EXPECT_EQ(h->viewingNation, 1) << "the map shows the first nation, a person's";
     EXPECT_EQ(GetGameModeBlock()->localGame, 1u);
     EXPECT_EQ(ui.phaseWordAtCursorReset, kPhaseStateGameRunning) << "set before the windows open";
@@ -395,7 +397,8 @@ TEST_F(GameStartTest, OpeningAMapFileThroughTheDataFiles)
     EXPECT_EQ(h->partyLimit, 40);
     EXPECT_EQ(GetBuildingTable()[2].kind, kBuildingCity) << "the file's capital, now a city";
     EXPECT_EQ(GetBuildingTable()[2].owner, kNeutralNation);
-    EXPECT_EQ(ui.Count("1135"), 1);
+    EXPECT_EQ(ui.Count("post1135"), 1);
+    EXPECT_EQ(ui.Count("1135"), 0) << "posted, not sent";
 }
 
 TEST_F(GameStartTest, ResumingASavedGameKeepsItsTables)
@@ -418,7 +421,7 @@ TEST_F(GameStartTest, CancelsAndFailuresLeaveNoGame)
     // The conditions dialog cancelled.
     ui.conditionsAnswer = 0;
     EXPECT_EQ(OpenGameFile(kFileKindMap, "a.ktm"), 0);
-    EXPECT_EQ(ui.Count("1135"), 0);
+    EXPECT_EQ(ui.Count("post1135"), 0);
     EXPECT_EQ(GetGameKind(), kGameKindNone);
 
     // The file dialog cancelled.
@@ -582,12 +585,13 @@ TEST_F(GameStartTest, RepairMapPartyRefs)
         parties[id].flags = flags;
     };
     put(1, 2, 2, 0);            // stands where its hex says
-    put(2, 9, 9, 0);            // stands elsewhere: moved to its own hex
+    put(2, 9, 9, 0);            // stands elsewhere: moved to its own, empty hex
     put(3, 7, 7, kPartyAboard); // aboard: not on any hex
     put(4, 6, 6, kPartyStowed); // housed: not on any hex
     put(5, 255, 255, 0);        // no hex at all
     put(6, 45, 10, 0);          // its byte on the row's last hex
     put(7, 12, 20, 0);          // moved to a later, empty stretch of its row
+    put(8, 30, 30, 0);          // stands elsewhere: its own hex names another party
     GetMapHex(2, 2)->party = 1;
     GetMapHex(3, 3)->party = 2;
     GetMapHex(4, 4)->party = 3;
@@ -597,6 +601,8 @@ TEST_F(GameStartTest, RepairMapPartyRefs)
     GetMapHex(8, 5)->party = 5;
     GetMapHex(47, 10)->party = 6;
     GetMapHex(3, 20)->party = 7;
+    GetMapHex(31, 30)->party = 8;
+    GetMapHex(30, 30)->party = 1;
     RepairMapPartyRefs();
     struct Expect {
         int x, y;
@@ -604,7 +610,7 @@ TEST_F(GameStartTest, RepairMapPartyRefs)
     } expects[] = {{2, 2, 1},         {3, 3, kNoParty}, {9, 9, 2},          {4, 4, kNoParty},
                    {7, 7, kNoParty},  {5, 5, kNoParty}, {6, 6, kNoParty},   {6, 5, kNoParty},
                    {7, 5, kNoParty},  {8, 5, kNoParty}, {47, 10, kNoParty}, {45, 10, 6},
-                   {3, 20, kNoParty}, {12, 20, 7}};
+                   {3, 20, kNoParty}, {12, 20, 7},      {31, 30, kNoParty}, {30, 30, 8}};
     for (const Expect& e : expects)
         EXPECT_EQ(GetMapHex(e.x, e.y)->party, e.party) << e.x << "," << e.y;
 }
@@ -690,11 +696,12 @@ TEST_F(GameStartTest, NetworkGameStartsOnTheHostAndWaitsOnAGuest)
         EXPECT_TRUE(GetGameFlag());
         if (host) {
             EXPECT_EQ(gNetSent, (std::vector<std::string>{"busy3,0", "send1,0,1"}));
-            EXPECT_EQ(ui.Count("1135"), 1);
+            EXPECT_EQ(ui.Count("post1135"), 1) << "the host's turn runs after the start";
+            EXPECT_EQ(ui.Count("1135"), 0) << "posted, not sent";
             EXPECT_EQ(GetGameHeader()->phase, 0);
         } else {
             EXPECT_EQ(gNetSent, (std::vector<std::string>{"busy3,0"}));
-            EXPECT_EQ(ui.Count("1135"), 0);
+            EXPECT_EQ(ui.Count("post1135") + ui.Count("1135"), 0);
             EXPECT_EQ(GetGameHeader()->phase, 255) << "waits for the host";
         }
     }

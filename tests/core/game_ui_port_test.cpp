@@ -49,7 +49,9 @@ TEST(GameUiPorts, SetGameUiInstallsOnePortIntoEveryConcern)
     GameSound()->StopMusic();
     GameMapView()->RedrawMapView();
     GameWindows()->StartNextTurn();
-    EXPECT_EQ(port.calls, (std::vector<std::string>{"stop", "redraw", "1135"}));
+    // Without a message queue of its own, a posted turn step is handed on.
+    GameWindows()->PostNextTurn();
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"stop", "redraw", "1135", "1135"}));
     EXPECT_EQ(GameFiles()->SelectGameFileToOpen(), 1);
     EXPECT_EQ(GameNotices()->ShowSurrender(kOwnerMainWindow, 1, 2), 1);
 

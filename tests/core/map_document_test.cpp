@@ -147,13 +147,20 @@ TEST_F(MapDocumentTest, SavedGameReadsAsMapImage)
         const MapFile& m = out[0];
         EXPECT_EQ(std::memcmp(m.comments[0], g->description, 512), 0);
         EXPECT_EQ(std::string(m.comments[0]), "Date : 2026/12/16 \nTurn : 7 \nNation : Red");
-        EXPECT_EQ(m.comments[1][0], 0) << "no stale comment pages";
+        EXPECT_EQ(std::memcmp(&m.header, &g->header, sizeof m.header), 0);
         EXPECT_EQ(std::memcmp(&m.gameHeader, &g->gameHeader, sizeof m.gameHeader), 0);
         EXPECT_EQ(std::memcmp(m.buildings, g->buildings, sizeof m.buildings), 0);
         EXPECT_EQ(std::memcmp(m.nations, g->nations, sizeof m.nations), 0);
         EXPECT_EQ(std::memcmp(m.hexes, g->hexes, sizeof m.hexes), 0);
         EXPECT_EQ(std::memcmp(m.hexBytes, g->hexBytes, sizeof m.hexBytes), 0);
-        EXPECT_EQ(std::memcmp(m.mapLabels, g->mapLabels, sizeof m.mapLabels), 0);
+        // A game has no further comment pages and its map labels are not
+        // converted: those parts of the image stay as they were.
+        for (int page = 1; page < 5; ++page)
+            for (size_t i = 0; i < sizeof m.comments[page]; ++i)
+                ASSERT_EQ(static_cast<uint8_t>(m.comments[page][i]), 0x66) << page << " " << i;
+        const uint8_t* labels = reinterpret_cast<const uint8_t*>(m.mapLabels);
+        for (size_t i = 0; i < sizeof m.mapLabels; ++i)
+            ASSERT_EQ(labels[i], 0x66) << i;
     }
 }
 

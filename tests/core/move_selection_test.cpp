@@ -411,17 +411,26 @@ TEST_F(MoveSelectionTest, SavedHexUnderTheSelectionAndVisibility)
     AddBuilding(3, kBuildingCity, 1, 8, 5);
     AddParty(0, 5, 5, kTank);
     ASSERT_EQ(Select(0), 1);
+    // Coordinates and the party record are the caller's: left as they are.
     HexInfo info = {};
+    info.x = 40;
+    info.y = 41;
+    Party* const callers = &P(9);
+    info.partyRecord = callers;
     GetSelectionSavedHexInfo(&info);
     EXPECT_EQ(info.party, 0);
-    EXPECT_EQ(info.partyRecord, &P(0));
+    EXPECT_EQ(info.weapon, GetWeaponTable() + kTank);
+    EXPECT_EQ(info.partyRecord, callers);
     EXPECT_EQ(info.buildingRecord, nullptr);
     ASSERT_EQ(OnDestinationClick(kNoParty, 8, 5), 1);
     GetSelectionSavedHexInfo(&info);
     EXPECT_EQ(info.terrain, kBuildingCity);
     EXPECT_EQ(info.party, kNoParty);
     EXPECT_EQ(info.weapon, nullptr);
+    EXPECT_EQ(info.partyRecord, callers);
     EXPECT_EQ(info.buildingRecord, GetBuildingTable() + 3);
+    EXPECT_EQ(info.x, 40);
+    EXPECT_EQ(info.y, 41);
 
     // Clearing keeps the target fields and the battle seed.
     gSelection.targetParty = 7;

@@ -62,7 +62,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaultsOfTheWorkedExample)
     ASSERT_EQ(ReadSettingsFrom(&store, "C:\\A\\B\\", settings()), 1);
     Settings& s = *settings();
     EXPECT_STREQ(s.version, "1.00 Rel2");
-    EXPECT_STREQ(s.cdromDrive, "C:\\A\\");
+    EXPECT_STREQ(s.cdromDrive, "") << "the derived root is this run's alone";
     EXPECT_STREQ(s.dataPaths[kDataPathZr], "C:\\A\\run\\");
     EXPECT_STREQ(s.dataPaths[kDataPathWeapon], "C:\\A\\real\\");
     EXPECT_STREQ(s.dataPaths[kDataPathBackground], "C:\\A\\realbg\\");
@@ -155,13 +155,32 @@ TEST_F(SettingsTest, WriteBackSkipsScrollWidthHexFrameAndTheValues)
     }
     EXPECT_EQ(store.written["Version"], "1.00 Rel2");
     EXPECT_EQ(store.written["ZrPath"], "C:\\A\\run\\");
-    EXPECT_EQ(store.written["CDROMDrive"], "C:\\A\\");
+    EXPECT_EQ(store.written["CDROMDrive"], "");
     EXPECT_EQ(store.written["ZrWinSize"], "-2147483648,-2147483648");
     EXPECT_EQ(store.written["MainPoint"], "-5,7,3");
     EXPECT_EQ(store.written["MusicSw"], "0");
     EXPECT_EQ(store.written["PosStatus"], "3");
     // The record takes the live switches, all 22 of them.
     EXPECT_EQ(+settings()->switches.hexFrame, 1);
+}
+
+// Without a root, the folders written at exit are not read by the next run:
+// it derives them again from its own program folder, wherever that now is.
+TEST_F(SettingsTest, AMissingRootIsDerivedAfreshInEveryRun)
+{
+    MemoryStore store;
+    ReadSettingsFrom(&store, "C:\\A\\B\\", settings());
+    ASSERT_EQ(WriteSettingsTo(&store, settings()), 1);
+    EXPECT_EQ(store.written["CDROMDrive"], "");
+    EXPECT_EQ(store.written["MapFilePath"], "C:\\A\\map\\");
+    MemoryStore next;
+    next.keys = store.written;
+    next.keys["MapFilePath"] = "E:\\chosen\\";
+    ReadSettingsFrom(&next, "D:\\moved\\K\\", settings());
+    EXPECT_STREQ(settings()->cdromDrive, "");
+    EXPECT_STREQ(settings()->dataPaths[kDataPathZr], "D:\\moved\\run\\");
+    EXPECT_STREQ(settings()->dataPaths[kDataPathMapFile], "D:\\moved\\map\\");
+    EXPECT_STREQ(settings()->dataPaths[kDataPathGameFile], "D:\\moved\\K\\save\\");
 }
 
 TEST(SettingsHelpers, ParseIntList)
