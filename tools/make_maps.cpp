@@ -76,6 +76,7 @@
 #include "model/capture.h"
 #include "model/data_files.h"
 #include "model/game_data.h"
+#include "model/game_start.h"
 #include "model/invariants.h"
 #include "model/map_document.h"
 
@@ -666,6 +667,15 @@ Output Compile(const fs::path& path, const fs::path& scratch)
             if (c == kControllerHuman || c == kControllerComputer)
                 image.nations[n].thinkLevel = 2;
             image.nations[n].unused23 = kNone8;
+            // A saved game holds what its conditions dialog chose: the name of
+            // each playing nation's production type and every nation's own
+            // anthem.
+            image.nations[n].musicTrack = static_cast<uint8_t>(n);
+            char typeName[17];
+            if (c != kControllerAbsent &&
+                GetProductionTypeName(image.nations[n].productionType, typeName))
+                std::memcpy(image.nations[n].productionTypeName, typeName,
+                            sizeof image.nations[n].productionTypeName);
         }
         std::memcpy(image.hexes, GetMapHexTable(), sizeof image.hexes);
         std::memcpy(image.hexBytes, GetHexByteLayer(), sizeof image.hexBytes);

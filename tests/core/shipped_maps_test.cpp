@@ -400,6 +400,22 @@ TEST_F(ShippedMapsTest, ScenarioFilesStartWithTheirParties)
         }
         for (int n = 0; n < kNationCount; ++n)
             EXPECT_EQ(parties[n] > 0, Plays(GetNationTable()[n])) << "nation " << n + 1;
+        // What the conditions dialog shows for a loaded game: each nation's
+        // own anthem, and the name of a playing nation's production type.
+        for (int n = 0; n < kNationCount; ++n) {
+            const Nation& nation = GetNationTable()[n];
+            EXPECT_EQ(+nation.musicTrack, n) << "nation " << n + 1;
+            if (!Plays(nation))
+                continue;
+            char name[17];
+            ASSERT_EQ(GetProductionTypeName(nation.productionType, name), 1) << "nation " << n + 1;
+            EXPECT_EQ(
+                std::string(nation.productionTypeName,
+                            strnlen(nation.productionTypeName, sizeof nation.productionTypeName)),
+                std::string(name))
+                << "nation " << n + 1;
+            EXPECT_NE(name[0], '\0') << "nation " << n + 1;
+        }
         ResetTurnState();
         SetGameKind(kGameKindNone);
     }
