@@ -301,6 +301,21 @@ protected:
         return s;
     }
 
+    // The window stands where the PosStatus switch puts it beside hex (x, y).
+    void ExpectBesideHex(int x, int y)
+    {
+        POINT hex;
+        HexToScreen(x, y, &hex);
+        RECT r;
+        GetWindowRect(command_, &r);
+        const PopupPoint place = PlacePopupNearHex(
+            hex.x, hex.y, r.right - r.left, r.bottom - r.top, 1, gEnvSettings.posStatus, gHexSize,
+            GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        EXPECT_EQ(r.left, place.x);
+        EXPECT_EQ(r.top, place.y);
+        EXPECT_FALSE(r.left == 0 && r.top == 0);
+    }
+
     HWND command_ = nullptr;
     int x_ = 0, y_ = 0, movedX_ = 0, movedY_ = 0;
     unsigned blue_ = kNoParty, red_ = kNoParty;
@@ -434,17 +449,8 @@ TEST_F(CommandWindowTest, CancelAfterAMovePutsThePartyBackAndKeepsTheWindow)
     EXPECT_EQ(GetMapHex(x_, y_)->party, blue_);
     EXPECT_EQ(GetMapHex(movedX_, movedY_)->party, kNoParty);
     EXPECT_TRUE(IsWindowVisible(command_));
-    // The window stands beside the party's hex again, where the PosStatus
-    // switch puts it.
-    POINT hex;
-    HexToScreen(x_, y_, &hex);
-    RECT r;
-    GetWindowRect(command_, &r);
-    const PopupPoint place = PlacePopupNearHex(
-        hex.x, hex.y, r.right - r.left, r.bottom - r.top, 1, gEnvSettings.posStatus, gHexSize,
-        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    EXPECT_EQ(r.left, place.x);
-    EXPECT_EQ(r.top, place.y);
+    // The window stands beside the party's hex again.
+    ExpectBesideHex(x_, y_);
 
     // A right click now cancels the selection itself: the window goes.
     SendMessageA(command_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(2, 2));
@@ -472,16 +478,7 @@ TEST_F(CommandWindowTest, ShownAtAnyMoveStateItStandsBesideTheCurrentHexAndStore
         gSelection.currentX = static_cast<uint8_t>(x);
         gSelection.currentY = static_cast<uint8_t>(y);
         ShowWindow(command_, SW_SHOWNA);
-        POINT hex;
-        HexToScreen(x, y, &hex);
-        RECT r;
-        GetWindowRect(command_, &r);
-        const PopupPoint place = PlacePopupNearHex(
-            hex.x, hex.y, r.right - r.left, r.bottom - r.top, 1, gEnvSettings.posStatus, gHexSize,
-            GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-        EXPECT_EQ(r.left, place.x);
-        EXPECT_EQ(r.top, place.y);
-        EXPECT_FALSE(r.left == 0 && r.top == 0);
+        ExpectBesideHex(x, y);
     }
     ShowWindow(command_, SW_HIDE);
     gSelection.moveState = kMoveStateNone;

@@ -118,6 +118,29 @@ void WriteBytes(const std::string& path, const void* data, size_t size)
     std::fclose(f);
 }
 
+// The music with a notify window and its files those of the test build's
+// tree, the media recorded; all put back at the end.
+struct RecordedMusic {
+    RecordedMusic()
+    {
+        SetDataPath(kDataPathMusic, music.c_str());
+        notify = CreateWindowA("STATIC", "music", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+        StartMediaRecording();
+        InitMusic(notify);
+    }
+    ~RecordedMusic()
+    {
+        ShutdownMusic();
+        StopMediaRecording();
+        DestroyWindow(notify);
+        gEnvSettings = savedSwitches;
+    }
+    const EnvSettings savedSwitches = gEnvSettings;
+    const std::string music = program_test::DistProgramFolder();
+    HWND notify = nullptr;
+};
+
 class SetupDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -287,16 +310,10 @@ TEST_F(SetupDialogsTest, SetUpRefusesTooFewPlayersAndCancelKeepsTheNations)
 
 TEST_F(SetupDialogsTest, SpeakerPlaysTheShownNationsAnthemAfterStoppingTheMusic)
 {
-    // The music with a notify window and switched on, its files those of the
-    // test build's tree, a track playing when the dialog opens.
-    const EnvSettings savedSwitches = gEnvSettings;
+    // The music switched on, a track playing when the dialog opens.
+    RecordedMusic recorded;
+    const std::string& music = recorded.music;
     gEnvSettings.musicSw = 1;
-    const std::string music = program_test::DistProgramFolder();
-    SetDataPath(kDataPathMusic, music.c_str());
-    HWND notify = CreateWindowA("STATIC", "music", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
-    StartMediaRecording();
-    InitMusic(notify);
     PlayMusicTrack(3);
     ClearMediaCues();
     gScript = [](HWND dialog) {
@@ -307,10 +324,6 @@ TEST_F(SetupDialogsTest, SpeakerPlaysTheShownNationsAnthemAfterStoppingTheMusic)
     };
     OpenGameSetDialog(nullptr);
     const std::vector<std::string> cues = GetMediaCues();
-    ShutdownMusic();
-    StopMediaRecording();
-    DestroyWindow(notify);
-    gEnvSettings = savedSwitches;
     // Opening stops the music and any move sound; each press stops what
     // plays and starts the shown nation's anthem (Blue's track 0, then Red's
     // track 1).
@@ -325,14 +338,9 @@ TEST_F(SetupDialogsTest, SpeakerPlaysTheShownNationsAnthemAfterStoppingTheMusic)
 // starts it again) and any move sound, not only the music.
 TEST_F(SetupDialogsTest, SetUpStopsTheJukeboxAndTheMoveSound)
 {
-    const EnvSettings savedSwitches = gEnvSettings;
+    RecordedMusic recorded;
+    const std::string& music = recorded.music;
     gEnvSettings.soundEffectSw = 1;
-    const std::string music = program_test::DistProgramFolder();
-    SetDataPath(kDataPathMusic, music.c_str());
-    HWND notify = CreateWindowA("STATIC", "music", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
-    StartMediaRecording();
-    InitMusic(notify);
     SelectJukeboxTrack(kThemeTrack);
     ToggleJukebox(); // the jukebox plays the theme
     ClearMediaCues();
@@ -343,10 +351,6 @@ TEST_F(SetupDialogsTest, SetUpStopsTheJukeboxAndTheMoveSound)
     ClearMediaCues();
     ToggleJukebox(); // off while the dialog ran: this starts it anew
     const std::vector<std::string> afterwards = GetMediaCues();
-    ShutdownMusic();
-    StopMediaRecording();
-    DestroyWindow(notify);
-    gEnvSettings = savedSwitches;
     const std::vector<std::string> expected = {"close 1", "sound stop"};
     EXPECT_EQ(atOpening, expected);
     ASSERT_FALSE(afterwards.empty());
