@@ -357,6 +357,7 @@ INT_PTR OnNetworkInit(HWND dialog, LPARAM resumed)
     }
     gNetworkDialog = dialog;
     FrameSetNetDialogWindow(dialog);
+    SetChatWindow(dialog); // the chat pane takes the received lines
     LayoutDialogFromTemplate(dialog, IDD_NETWORK_CONDITIONS, state->font);
     LimitTypedFields(dialog, true);
     if (!ReloadNetworkConditions(dialog)) {
@@ -393,6 +394,8 @@ void OnConditionsDestroyed(HWND dialog, ConditionsDialog* state)
         if (gNetworkDialog == dialog)
             gNetworkDialog = nullptr;
         FrameSetNetDialogWindow(nullptr);
+        if (GetChatTargetWindow() == dialog)
+            SetChatWindow(nullptr);
     }
     delete state;
     PlayThemeMusic();

@@ -84,6 +84,7 @@ HOOK_PARTY, HOOK_HEX_POINT, HOOK_MOVE_STATE = 7, 8, 11
 PHASE_ACTION = 4
 FRAME_CLASS, MAP_CLASS, COMMAND_CLASS = "ZrMainFrameWinClass", "ZrViewMapClass", "ZrCommandWinClass"
 MENU_CLASS = "#32768"  # the party picker's menu
+COMBO_LIST_CLASS = "ComboLBox"  # the open list of a drop-down list
 COMMAND_CANCEL = 20046
 PHASE_PRODUCTION = 5
 ID_PRODUCTION_CANDIDATES, ID_PRODUCTION_ADD, ID_PRODUCTION_OK = 24005, 20011, 20001
@@ -268,7 +269,7 @@ class Program:
         flashes at the start of a turn: a click on the main frame's title
         bar (real input on its display)."""
         frame = Where(self.probe("where", MAIN_FRAME_CLASS, 0, STEP_MS)[0])
-        subprocess.run(["xdotool", "mousemove", frame.centre()[0], frame.top + 8, "click", "1"],
+        subprocess.run(["xdotool", "mousemove", str(frame.centre()[0]), str(frame.top + 8), "click", "1"],
                        env=self.env(), check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
 
@@ -476,6 +477,38 @@ def choose_nation(program, row):
     raise Failure("%s: row %d offers no player line: %s" % (program.name, row, lines))
 
 
+def choose_nation_by_mouse(run, program, row):
+    """Takes the row's nation for this player as a person does with the
+    mouse: a real click on the row's participation list opens it, a real
+    click on its player line (the first line) chooses it; the list then
+    shows that line."""
+    control = FIRST_ROW + ROW_STEP * row
+    lines = program.probe("list", control)
+    index = next((i for i, line in enumerate(lines) if COMPUTER_LINE not in line), None)
+    if index is None:
+        raise Failure("%s: row %d offers no player line: %s" % (program.name, row, lines))
+    program.click_at(*program.where("#32770", control).centre())
+    dropped = {}
+
+    def opened():
+        dropped["list"] = program.where(COMBO_LIST_CLASS, check=False)
+        return dropped["list"] is not None
+    wait_for("%s: row %d's participation list did not open" % (program.name, row), opened, 10)
+    drop = dropped["list"]
+    line_height = (drop.bottom - drop.top - 2) / float(len(lines))
+    run.shot("%s-participation-open" % program.name)
+    program.click_at(drop.left + (drop.right - drop.left) // 2,
+                     drop.top + 1 + int(line_height * (index + 0.5)))
+    try:
+        wait_for("", lambda: program.text(control) == lines[index], 10)
+    except Failure:
+        run.shot("%s-participation-chosen" % program.name)
+        raise Failure("%s: a click on %s in row %d's participation list left it showing %s"
+                      % (program.name, lines[index], row, program.text(control)))
+    print("  %s: row %d takes %s by the mouse" % (program.name, row, lines[index]), flush=True)
+    return lines[index]
+
+
 def wait_text(program, control, text):
     """Until the control's text holds text."""
     deadline = time.monotonic() + STEP_MS / 1000.0
@@ -493,7 +526,7 @@ def stage_started(run):
     choose_nation(host, 0)
     host.click(ID_NET_START)
     wait_text(guest, ID_NET_STATUS, YOUR_TURN)
-    choose_nation(guest, 1)
+    choose_nation_by_mouse(run, guest, 1)
     guest.click(ID_NET_START)
     for program in (host, guest):
         wait_text(program, ID_NET_STATUS, ALL_CHOSEN)

@@ -34,6 +34,7 @@
 #include "model/nation_status.h"
 #include "model/settings.h"
 #include "program_test_support.h"
+#include "tests/support/window_shot.h"
 #include "window/frame_link.h"
 #include "window/modal_dialog.h"
 #include "window/window_messages.h"
@@ -616,6 +617,45 @@ TEST_F(ConditionsDialogTest, ResumedFormLocksTheGameAndAcceptsABudgetOfZero)
     EXPECT_EQ(NationName(2), "改名");
     EXPECT_EQ(n.productionType, red.productionType);
     EXPECT_EQ(n.controller, red.controller);
+}
+
+// A game saved and opened again: its form shows each nation's stored type
+// name and anthem, as the file holds them.
+TEST_F(ConditionsDialogTest, ALoadedGameShowsTheTypesAndAnthemsItsFileHolds)
+{
+    PrepareNewGame(kContinent);
+    ASSERT_EQ(Run(0, [](HWND d) { Press(d, IDOK); }), 1); // the types get their names
+    GetNationTable()[3].musicTrack = 1;                   // Yellow plays "RED TRICK"
+    char temp[MAX_PATH] = {};
+    GetTempPathA(sizeof temp, temp);
+    const std::string path = std::string(temp) + "conditions_loaded.qeg";
+    ASSERT_EQ(CreateAndSaveGameFile(path.c_str()), 1);
+    const std::vector<Nation> saved(GetNationTable(), GetNationTable() + kNationCount);
+    PrepareNewGame(kDuel); // other tables in between
+    ASSERT_EQ(LoadGameFileOfKind(kFileKindSavedGame, path.c_str()), 1);
+    DeleteFileA(path.c_str());
+    std::vector<std::string> types, anthems;
+    Run(1, [&](HWND d) {
+        for (int row = 0; row < 4; ++row) {
+            const int production = Row(row, kRowProduction), anthem = Row(row, kRowAnthem);
+            types.push_back(Entries(d, production) == 1 && Sel(d, production) == 0
+                                ? Entry(d, production, 0)
+                                : "?");
+            anthems.push_back(Entry(d, anthem, Sel(d, anthem)));
+        }
+        program_test::SaveWindowShot(d, "conditions_loaded_game.bmp");
+        Press(d, IDCANCEL);
+    });
+    std::vector<std::string> expectedTypes;
+    for (const Nation& n : saved) {
+        char name[17] = {};
+        ASSERT_EQ(GetProductionTypeName(n.productionType, name), 1);
+        EXPECT_EQ(std::string(n.productionTypeName, strnlen(n.productionTypeName, 16)), name);
+        expectedTypes.push_back(name);
+    }
+    EXPECT_EQ(types, expectedTypes);
+    EXPECT_EQ(anthems,
+              (std::vector<std::string>{"BLUE WINDS", "RED TRICK", "GREEN METHOD", "RED TRICK"}));
 }
 
 TEST_F(ConditionsDialogTest, RowsOfNationsWithoutABaseAreLocked)
