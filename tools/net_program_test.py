@@ -15,8 +15,9 @@ TCP/IP line, battlefield name 503) and waits (接続待ち); the guest joins
 (menu 40011, connection dialog, the host's address and port, ホスト選択 with
 its search and 決定) and is listed on the host; the host's 決定 leads to the
 map choice, the map goes to the guest, and both reach the game conditions of
-the network form, where each chooses its nation in turn and the host starts
-the battle; both reach the first turn, each ends its turn in turn with the
+the network form, where each chooses its nation in turn (the guest with real
+clicks on its participation list and the line of its player) and the host
+starts the battle; both reach the first turn, each ends its turn in turn with the
 same game on both machines (compared once both wait for a person: the test
 hook tells what each program waits for, and a program in the turn-start
 wait is brought forward by a click on its title bar, as its person would; in the first turn each orders a party in the
