@@ -481,31 +481,35 @@ def choose_nation(program, row):
 def choose_nation_by_mouse(run, program, row):
     """Takes the row's nation for this player as a person does with the
     mouse: a real click on the row's participation list opens it, a real
-    click on its player line (the first line) chooses it; the list then
-    shows that line."""
+    click on its player line (the first line) chooses it, and the list shows
+    that line; the same two clicks once more leave it so (a click on the
+    line already chosen changes nothing)."""
     control = FIRST_ROW + ROW_STEP * row
     lines = program.probe("list", control)
     index = next((i for i, line in enumerate(lines) if COMPUTER_LINE not in line), None)
     if index is None:
         raise Failure("%s: row %d offers no player line: %s" % (program.name, row, lines))
-    program.click_at(*program.where("#32770", control).centre())
-    dropped = {}
+    for attempt in ("chosen", "chosen again"):
+        program.click_at(*program.where("#32770", control).centre())
+        dropped = {}
 
-    def opened():
-        dropped["list"] = program.where(COMBO_LIST_CLASS, check=False)
-        return dropped["list"] is not None
-    wait_for("%s: row %d's participation list did not open" % (program.name, row), opened, 10)
-    drop = dropped["list"]
-    line_height = (drop.bottom - drop.top - 2) / float(len(lines))
-    run.shot("%s-participation-open" % program.name)
-    program.click_at(drop.left + (drop.right - drop.left) // 2,
-                     drop.top + 1 + int(line_height * (index + 0.5)))
-    try:
-        wait_for("", lambda: program.text(control) == lines[index], 10)
-    except Failure:
-        run.shot("%s-participation-chosen" % program.name)
-        raise Failure("%s: a click on %s in row %d's participation list left it showing %s"
-                      % (program.name, lines[index], row, program.text(control)))
+        def opened():
+            dropped["list"] = program.where(COMBO_LIST_CLASS, check=False)
+            return dropped["list"] is not None
+        wait_for("%s: row %d's participation list did not open" % (program.name, row), opened,
+                 10)
+        drop = dropped["list"]
+        line_height = (drop.bottom - drop.top - 2) / float(len(lines))
+        program.click_at(drop.left + (drop.right - drop.left) // 2,
+                         drop.top + 1 + int(line_height * (index + 0.5)))
+        try:
+            wait_for("", lambda: program.text(control) == lines[index]
+                     and program.where(COMBO_LIST_CLASS, check=False) is None, 10)
+        except Failure:
+            run.shot("%s-participation-%s" % (program.name, attempt.replace(" ", "-")))
+            raise Failure("%s: a click on %s in row %d's participation list (%s) left it "
+                          "showing %s" % (program.name, lines[index], row, attempt,
+                                          program.text(control)))
     print("  %s: row %d takes %s by the mouse" % (program.name, row, lines[index]), flush=True)
     return lines[index]
 
