@@ -693,6 +693,47 @@ TEST_F(ConditionsDialogTest, AMissingProductionTypeEndsTheDialogAsCancelled)
     EXPECT_EQ(GetSetupMapPreviewImage(), nullptr);
 }
 
+// The network form shows the tables again when they change (message 2034):
+// the alliance boxes stay the host's, disabled as at the opening; a row it
+// cannot show ends the form as cancelled, with nothing written.
+TEST_F(ConditionsDialogTest, ANetworkReloadKeepsAlliancesLockedAndEndsAsCancelledWhenARowFails)
+{
+    PrepareNewGame(kContinent);
+    GetGameModeBlock()->localGame = 0;
+    GetNationTable()[0].controller = kControllerNetwork + 0;
+    gNetPlayHooks.GetOwnPlayerIndex = [] { return 0u; };
+    gNetPlayHooks.IsSessionHost = [] { return 1; };
+    int alliancesOpen = -1, alliancesAfterReload = -1;
+    bool openAfterReload = false;
+    gAction = [&](HWND d) {
+        for (int row = 0; row < 4; ++row)
+            EnableNationRowControls(d, row, 1, 1, 1, 0); // the host's final refresh
+        auto open = [&] {
+            int count = 0;
+            for (int row = 0; row < 4; ++row)
+                for (int k = 0; k < 4; ++k)
+                    count += On(d, Row(row, kRowAlliance + k)) ? 1 : 0;
+            return count;
+        };
+        alliancesOpen = open();
+        RefreshNetworkDialog();
+        alliancesAfterReload = open();
+        openAfterReload = IsWindow(d) != FALSE;
+        GetNationTable()[2].productionType = 15; // named, but without entries
+        RefreshNetworkDialog();
+    };
+    const TablesSnapshot before = Snapshot();
+    EXPECT_EQ(RunNetworkConditionsDialog(nullptr, 0), 0);
+    EXPECT_EQ(alliancesOpen, 12); // every box but each row's own
+    EXPECT_EQ(alliancesAfterReload, 0);
+    EXPECT_TRUE(openAfterReload);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_EQ(gBoxes[0], "Korvan II|生産タイプが見つかりません。");
+    GetNationTable()[2].productionType = before.nations[2].productionType;
+    EXPECT_TRUE(SameTables(before, Snapshot()));
+    EXPECT_EQ(GetNetworkConditionsDialog(), nullptr);
+}
+
 TEST_F(ConditionsDialogTest, AnthemButtonsPlayOneNationAtATime)
 {
     PrepareNewGame(kContinent);
