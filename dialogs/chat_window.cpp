@@ -125,11 +125,6 @@ LRESULT CALLBACK ChatEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
             return 0;
         }
         break;
-    case WM_CHAR:
-        // The characters of Enter and Esc would only make the edit beep.
-        if (wParam == '\r' || wParam == 0x1B)
-            return 0;
-        break;
     case WM_COMMAND:
         return 0;
     default:
@@ -324,6 +319,12 @@ void AddChatLine(const NetChat* chat)
     AddLineToList(list, line);
 }
 
+void ClearChatList(HWND window)
+{
+    if (HWND list = window ? GetDlgItem(window, IDC_CHAT_LIST) : nullptr)
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+}
+
 void SetChatWindow(HWND window)
 {
     gChat.target = window;
@@ -338,10 +339,10 @@ void DrawChatItem(HWND, const DRAWITEMSTRUCT* item)
 {
     if (!item || item->itemID == static_cast<UINT>(-1))
         return;
-    if (item->itemAction == ODA_FOCUS) {
+    // A focus change away from the line marks it; the line is then drawn
+    // over the mark as for any other change.
+    if ((item->itemAction & ODA_FOCUS) != 0 && (item->itemState & ODS_FOCUS) == 0)
         DrawFocusRect(item->hDC, &item->rcItem);
-        return;
-    }
     const bool selected = (item->itemState & ODS_SELECTED) != 0;
     HBRUSH brush = CreateSolidBrush(selected ? kSelectedLineColor : kLineColor);
     FillRect(item->hDC, &item->rcItem, brush);

@@ -72,12 +72,17 @@ void SendChatToNations(HWND dialog, unsigned recipients, const char* text);
 // cut into list lines that fit the list's width, the oldest lines dropped
 // beyond the list's bound, and the last line selected.
 void AddChatLine(const NetChat* chat);
+// Empties the received lines of a window's list IDC_CHAT_LIST (the chat
+// window or a registered target); nothing for a window without one.
+void ClearChatList(HWND window);
 // The other target for received lines (null: the chat window again).
 void SetChatWindow(HWND window);
 HWND GetChatTargetWindow();
 
-// An item of an owner-drawn chat list (WM_DRAWITEM of list IDC_CHAT_LIST): light blue
-// when selected, else white, the line drawn by DrawChatLine.
+// An item of an owner-drawn chat list (WM_DRAWITEM of list IDC_CHAT_LIST): a
+// focus change without the focus state first draws the focus rectangle; then,
+// for every change, the item is filled light blue when selected, else white,
+// and the line drawn by DrawChatLine.
 void DrawChatItem(HWND dialog, const DRAWITEMSTRUCT* item);
 // A list line without its slot digit, in the 12-pixel game font, single line
 // and vertically centred, in the colour of the sender's nation (black for a

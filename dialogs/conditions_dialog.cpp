@@ -357,6 +357,7 @@ INT_PTR OnNetworkInit(HWND dialog, LPARAM resumed)
     }
     gNetworkDialog = dialog;
     FrameSetNetDialogWindow(dialog);
+    SetChatWindow(dialog); // the chat pane takes the received lines
     LayoutDialogFromTemplate(dialog, IDD_NETWORK_CONDITIONS, state->font);
     LimitTypedFields(dialog, true);
     if (!ReloadNetworkConditions(dialog)) {
@@ -393,6 +394,8 @@ void OnConditionsDestroyed(HWND dialog, ConditionsDialog* state)
         if (gNetworkDialog == dialog)
             gNetworkDialog = nullptr;
         FrameSetNetDialogWindow(nullptr);
+        if (GetChatTargetWindow() == dialog)
+            SetChatWindow(nullptr);
     }
     delete state;
     PlayThemeMusic();
@@ -516,6 +519,12 @@ void OnConditionsPaint(HWND dialog, const ConditionsDialog* state)
     EndPaint(dialog, &paint);
 }
 
+// The tables changed under the form (a choice or the host's conditions came
+// in): the form shows them again. A reload that fails ends the form as
+// cancelled rather than going on to the start with rows it could not show;
+// the alliance boxes the reload re-enabled are disabled again, as at the
+// opening (a guest's tick would travel in its own record as an alliance of
+// one side only).
 void OnNetworkRefresh(HWND dialog)
 {
     if (!ReloadNetworkConditions(dialog)) {

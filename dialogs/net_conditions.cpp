@@ -117,17 +117,15 @@ void RefreshAllPanels(HWND dialog, const NetGameSettings& settings)
     }
 }
 
-// The host's step once the choosing slot reached the end: the game's
-// conditions are open again (they are read once more for the start).
+// The host's step once the choosing slot reached the end: the start button,
+// and each participating nation's row as chosen or not. The game's
+// conditions stay as the host sent them with its own choice (they are read
+// once more for the start).
 void FinishChoosingOnHost(HWND dialog, const NetGameSettings& settings)
 {
     SendMessageA(dialog, UM_NET_SETUP_ARRIVED, 0, 0);
     SetAllChosenStatus(dialog);
     RefreshAllPanels(dialog, settings);
-    const ConditionsControlGroup groups[] = {kGroupFogOfWar, kGroupVictoryLabels, kGroupTurnLimit,
-                                             kGroupPartyLimit};
-    for (ConditionsControlGroup group : groups)
-        EnableConditionsControlGroup(dialog, group, 1);
 }
 
 // This turn's choice went out: the form waits, its button reads "戦場へ".
@@ -189,6 +187,9 @@ void SendOwnChoice(HWND dialog)
             BuildNetNationSetup(GetOwnNetSlot(), &own.setup[0]);
             FinishChoosingOnHost(dialog, own);
         } else {
+            // The player whose turn it is: slot 1 whenever it is taken. A
+            // guest that left the lobby freed its slot, and then the next
+            // taken slot chooses, not a player who is gone.
             SetStatus(dialog, kChoosingText, next);
         }
         return;

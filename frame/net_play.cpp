@@ -272,7 +272,6 @@ LRESULT OnNetNotifyMessage(WPARAM wParam, LPARAM lParam)
 void SetNetDialogWindow(HWND dialog)
 {
     gNetDialogWnd = dialog;
-    SetChatWindow(dialog);
 }
 
 HWND GetNetDialogWindow()

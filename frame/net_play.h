@@ -28,7 +28,8 @@ LRESULT OnNetNotifyMessage(WPARAM wParam, LPARAM lParam);
 void OnNetVersionRefused(LPARAM lParam);
 
 // The network dialog now open (null when none): it gets IDCANCEL and command
-// 20002 when a player's leaving cancels the set-up, and the chat lines.
+// 20002 when a player's leaving cancels the set-up (the conditions form
+// takes the chat lines itself, SetChatWindow).
 void SetNetDialogWindow(HWND dialog);
 HWND GetNetDialogWindow();
 

@@ -15,8 +15,10 @@ TCP/IP line, battlefield name 503) and waits (接続待ち); the guest joins
 (menu 40011, connection dialog, the host's address and port, ホスト選択 with
 its search and 決定) and is listed on the host; the host's 決定 leads to the
 map choice, the map goes to the guest, and both reach the game conditions of
-the network form, where each chooses its nation in turn and the host starts
-the battle; both reach the first turn, each ends its turn in turn with the
+the network form, where each chooses its nation in turn (the guest with real
+clicks at a person's pace on its participation list and its lines: its
+player's, that line again, the computer's, its player's once more) and the host
+starts the battle; both reach the first turn, each ends its turn in turn with the
 same game on both machines (compared once both wait for a person: the test
 hook tells what each program waits for, and a program in the turn-start
 wait is brought forward by a click on its title bar, as its person would; in the first turn each orders a party in the
@@ -84,6 +86,7 @@ HOOK_PARTY, HOOK_HEX_POINT, HOOK_MOVE_STATE = 7, 8, 11
 PHASE_ACTION = 4
 FRAME_CLASS, MAP_CLASS, COMMAND_CLASS = "ZrMainFrameWinClass", "ZrViewMapClass", "ZrCommandWinClass"
 MENU_CLASS = "#32768"  # the party picker's menu
+COMBO_LIST_CLASS = "ComboLBox"  # the open list of a drop-down list
 COMMAND_CANCEL = 20046
 PHASE_PRODUCTION = 5
 ID_PRODUCTION_CANDIDATES, ID_PRODUCTION_ADD, ID_PRODUCTION_OK = 24005, 20011, 20001
@@ -103,6 +106,10 @@ TO_BATTLE = "戦場へ"
 COMPUTER_LINE = "ｺﾝﾋﾟｭｰﾀ"
 CHAT_TITLE = "チャット"
 MAP_FRAME_CLASS = "ZrViewFrameWinClass"
+# A person's pace with the mouse: the pointer travels in steps, rests before
+# pressing, holds the button; an open list is read before its line is clicked.
+PERSON_STEPS, PERSON_STEP_S, PERSON_REST_S, PERSON_HOLD_S = 8, 0.03, 0.3, 0.1
+PERSON_READS_S = 1.5
 
 
 class Failure(Exception):
@@ -268,7 +275,7 @@ class Program:
         flashes at the start of a turn: a click on the main frame's title
         bar (real input on its display)."""
         frame = Where(self.probe("where", MAIN_FRAME_CLASS, 0, STEP_MS)[0])
-        subprocess.run(["xdotool", "mousemove", frame.centre()[0], frame.top + 8, "click", "1"],
+        subprocess.run(["xdotool", "mousemove", str(frame.centre()[0]), str(frame.top + 8), "click", "1"],
                        env=self.env(), check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
 
@@ -286,6 +293,31 @@ class Program:
         """A real click (XTest, by xdotool) on this program's display."""
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=self.env(),
                        check=True, stdout=subprocess.DEVNULL)
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env(), check=True,
+                       stdout=subprocess.DEVNULL)
+
+    def pointer(self):
+        """Where the pointer is on this program's display."""
+        out = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=self.env(),
+                             stdout=subprocess.PIPE, check=True).stdout.decode()
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"])
+
+    def click_as_a_person(self, x, y):
+        """A real click at a person's pace: the pointer travels there in small
+        steps, rests a moment, and the button is held about 100 ms."""
+        start_x, start_y = self.pointer()
+        steps = PERSON_STEPS
+        for step in range(1, steps + 1):
+            self.xdotool("mousemove", start_x + (x - start_x) * step // steps,
+                         start_y + (y - start_y) * step // steps)
+            time.sleep(PERSON_STEP_S)
+        time.sleep(PERSON_REST_S)
+        self.xdotool("mousedown", 1)
+        time.sleep(PERSON_HOLD_S)
+        self.xdotool("mouseup", 1)
 
     def stacking(self):
         """The X windows of this display from the top of the stacking down."""
@@ -476,6 +508,51 @@ def choose_nation(program, row):
     raise Failure("%s: row %d offers no player line: %s" % (program.name, row, lines))
 
 
+def choose_nation_by_mouse(run, program, row):
+    """Takes the row's nation for this player as a person does with the
+    mouse, at a person's pace (the pointer travels, rests, the button is
+    held; the open list is read for a while before the line is clicked): a
+    real click on the row's participation list opens it, a real click on a
+    line chooses it, and the list shows that line. The player line (the
+    first) is chosen, chosen once more (a click on the line already chosen
+    changes nothing), the computer's line is chosen, and the player line
+    again, each as the list shows it afterwards."""
+    control = FIRST_ROW + ROW_STEP * row
+    lines = program.probe("list", control)
+    index = next((i for i, line in enumerate(lines) if COMPUTER_LINE not in line), None)
+    computer = next((i for i, line in enumerate(lines) if COMPUTER_LINE in line), None)
+    if index is None or computer is None:
+        raise Failure("%s: row %d offers no player line or no computer line: %s"
+                      % (program.name, row, lines))
+    for attempt, chosen in (("chosen", index), ("chosen again", index),
+                            ("computer chosen", computer), ("chosen once more", index)):
+        program.click_as_a_person(*program.where("#32770", control).centre())
+        dropped = {}
+
+        def opened():
+            dropped["list"] = program.where(COMBO_LIST_CLASS, check=False)
+            return dropped["list"] is not None
+        wait_for("%s: row %d's participation list did not open" % (program.name, row), opened,
+                 10)
+        time.sleep(PERSON_READS_S)
+        drop = dropped["list"]
+        line_height = (drop.bottom - drop.top - 2) / float(len(lines))
+        program.click_as_a_person(drop.left + (drop.right - drop.left) // 2,
+                                  drop.top + 1 + int(line_height * (chosen + 0.5)))
+        try:
+            wait_for("", lambda: program.text(control) == lines[chosen]
+                     and program.where(COMBO_LIST_CLASS, check=False) is None, 10)
+        except Failure:
+            run.shot("%s-participation-%s" % (program.name, attempt.replace(" ", "-")))
+            raise Failure("%s: a click on %s in row %d's participation list (%s) left it "
+                          "showing %s" % (program.name, lines[chosen], row, attempt,
+                                          program.text(control)))
+        print("  %s: row %d shows %s (%s)" % (program.name, row, lines[chosen], attempt),
+              flush=True)
+    print("  %s: row %d takes %s by the mouse" % (program.name, row, lines[index]), flush=True)
+    return lines[index]
+
+
 def wait_text(program, control, text):
     """Until the control's text holds text."""
     deadline = time.monotonic() + STEP_MS / 1000.0
@@ -493,7 +570,7 @@ def stage_started(run):
     choose_nation(host, 0)
     host.click(ID_NET_START)
     wait_text(guest, ID_NET_STATUS, YOUR_TURN)
-    choose_nation(guest, 1)
+    choose_nation_by_mouse(run, guest, 1)
     guest.click(ID_NET_START)
     for program in (host, guest):
         wait_text(program, ID_NET_STATUS, ALL_CHOSEN)

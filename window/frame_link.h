@@ -63,7 +63,7 @@ void FrameRedrawMapView();
 void FrameCancelCommandSteps();
 
 // The network dialog now open (null when none): it gets the cancel of the
-// set-up and the chat lines.
+// set-up.
 void FrameSetNetDialogWindow(HWND dialog);
 HWND FrameNetDialogWindow();
 

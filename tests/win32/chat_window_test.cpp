@@ -400,6 +400,138 @@ TEST_F(ChatWindowTest, EditTakesSixtyCharactersAndSendsOnEnter)
     EXPECT_EQ((gSent[1].wire.size() - std::strlen("0Anna>")) % 2, 0u);
 }
 
+// The messages the edit's own procedure received, through a procedure put in
+// front of it before the chat window subclasses it.
+std::vector<UINT> gEditSaw;
+WNDPROC gEditClassProc = nullptr;
+LRESULT CALLBACK RecordingEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CHAR || message == WM_KEYDOWN || message == WM_COMMAND)
+        gEditSaw.push_back(message | static_cast<UINT>(wParam << 16));
+    return CallWindowProcA(gEditClassProc, edit, message, wParam, lParam);
+}
+
+TEST_F(ChatWindowTest, TheEditPassesOnEveryMessageItDoesNotHandle)
+{
+    // The edits made from now on start with the recording procedure.
+    HWND probe = CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(probe);
+    gEditClassProc = reinterpret_cast<WNDPROC>(
+        SetClassLongPtrA(probe, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingEditProc)));
+    HWND chat = OpenChat();
+    HWND edit = Item(chat, IDC_CHAT_TEXT);
+    gEditSaw.clear();
+    SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0); // the line is sent: handled here
+    SendMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0); // the edit is emptied: handled here
+    SendMessageA(edit, WM_COMMAND, IDOK, 0);      // swallowed
+    SendMessageA(edit, WM_CHAR, '\r', 0);         // the rest goes on, Enter's and Esc's
+    SendMessageA(edit, WM_CHAR, 0x1B, 0);         // characters too
+    SendMessageA(edit, WM_KEYDOWN, 'A', 0);
+    SendMessageA(edit, WM_CHAR, 'a', 0);
+    CloseChildWindow(kChildChat);
+    SetClassLongPtrA(probe, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(gEditClassProc));
+    DestroyWindow(probe);
+    const std::vector<UINT> expected = {WM_CHAR | ('\r' << 16), WM_CHAR | (0x1B << 16),
+                                        WM_KEYDOWN | ('A' << 16), WM_CHAR | ('a' << 16)};
+    EXPECT_EQ(gEditSaw, expected);
+    EXPECT_EQ(gSent.size(), 1u);
+}
+
+// A list item drawn into a picture of its own, filled black first.
+struct ItemPicture {
+    static constexpr int kWidth = 200, kHeight = 16;
+    uint32_t* bits = nullptr;
+    HDC dc = nullptr;
+    HBITMAP dib = nullptr;
+    HGDIOBJ old = nullptr;
+    ItemPicture()
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = kWidth;
+        info.bmiHeader.biHeight = -kHeight;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* p = nullptr;
+        dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+        bits = static_cast<uint32_t*>(p);
+        dc = CreateCompatibleDC(nullptr);
+        old = SelectObject(dc, dib);
+        RECT all = {0, 0, kWidth, kHeight};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+    ~ItemPicture()
+    {
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(dib);
+    }
+    uint32_t At(int x, int y) const
+    {
+        GdiFlush();
+        return bits[y * kWidth + x] & 0xFFFFFF;
+    }
+};
+
+TEST_F(ChatWindowTest, AFocusChangeDrawsTheLineLikeAnyOtherChange)
+{
+    HWND chat = OpenChat();
+    HWND list = Item(chat, IDC_CHAT_LIST);
+    const NetChat line = MakeChat(kChatEveryone, 0, "0Anna>hi");
+    AddChatLine(&line);
+    const uint32_t kWhite = 0xFFFFFF, kLightBlue = 0x96E0FF; // 0xFFE096 as a pixel
+    const struct Case {
+        UINT action, state;
+    } cases[] = {
+        {ODA_DRAWENTIRE, 0},
+        {ODA_SELECT, ODS_SELECTED},
+        {ODA_FOCUS, ODS_FOCUS},    // gaining the focus
+        {ODA_FOCUS, 0},            // losing it
+        {ODA_FOCUS, ODS_SELECTED}, // selected, losing it
+    };
+    for (const Case& c : cases) {
+        ItemPicture picture;
+        DRAWITEMSTRUCT item = {};
+        item.CtlType = ODT_LISTBOX;
+        item.CtlID = IDC_CHAT_LIST;
+        item.itemID = 0;
+        item.itemAction = c.action;
+        item.itemState = c.state;
+        item.hwndItem = list;
+        item.hDC = picture.dc;
+        item.rcItem = {0, 0, ItemPicture::kWidth, ItemPicture::kHeight};
+        DrawChatItem(chat, &item);
+        // Filled clear of the text.
+        EXPECT_EQ(picture.At(ItemPicture::kWidth - 20, ItemPicture::kHeight / 2),
+                  (c.state & ODS_SELECTED) ? kLightBlue : kWhite)
+            << c.action << " " << c.state;
+        // The line's text in Blue's colour.
+        int blue = 0;
+        for (int x = 0; x < 60; ++x)
+            for (int y = 0; y < ItemPicture::kHeight; ++y)
+                blue += picture.At(x, y) == 0x000080;
+        EXPECT_GT(blue, 5) << c.action << " " << c.state;
+    }
+}
+
+TEST_F(ChatWindowTest, ClearingTheListEmptiesTheReceivedLines)
+{
+    HWND chat = OpenChat();
+    for (const char* text : {"0Anna>one", "1Bo>two", "2Ken>three"}) {
+        const NetChat line = MakeChat(kChatEveryone, 0, text);
+        AddChatLine(&line);
+    }
+    ASSERT_EQ(Lines(chat).size(), 3u);
+    ClearChatList(chat);
+    EXPECT_TRUE(Lines(chat).empty());
+    // The next line is the list's first.
+    const NetChat next = MakeChat(kChatEveryone, 1, "1Bo>again");
+    AddChatLine(&next);
+    EXPECT_EQ(Lines(chat), std::vector<std::string>{"1Bo>again"});
+    ClearChatList(nullptr); // no window: nothing
+}
+
 TEST_F(ChatWindowTest, WideLinesTakeTwoListLinesAndTheOldestDropOut)
 {
     HWND chat = OpenChat();

@@ -34,6 +34,7 @@
 #include "model/nation_status.h"
 #include "model/settings.h"
 #include "program_test_support.h"
+#include "tests/support/window_shot.h"
 #include "window/frame_link.h"
 #include "window/modal_dialog.h"
 #include "window/window_messages.h"
@@ -618,6 +619,45 @@ TEST_F(ConditionsDialogTest, ResumedFormLocksTheGameAndAcceptsABudgetOfZero)
     EXPECT_EQ(n.controller, red.controller);
 }
 
+// A game saved and opened again: its form shows each nation's stored type
+// name and anthem, as the file holds them.
+TEST_F(ConditionsDialogTest, ALoadedGameShowsTheTypesAndAnthemsItsFileHolds)
+{
+    PrepareNewGame(kContinent);
+    ASSERT_EQ(Run(0, [](HWND d) { Press(d, IDOK); }), 1); // the types get their names
+    GetNationTable()[3].musicTrack = 1;                   // Yellow plays "RED TRICK"
+    char temp[MAX_PATH] = {};
+    GetTempPathA(sizeof temp, temp);
+    const std::string path = std::string(temp) + "conditions_loaded.qeg";
+    ASSERT_EQ(CreateAndSaveGameFile(path.c_str()), 1);
+    const std::vector<Nation> saved(GetNationTable(), GetNationTable() + kNationCount);
+    PrepareNewGame(kDuel); // other tables in between
+    ASSERT_EQ(LoadGameFileOfKind(kFileKindSavedGame, path.c_str()), 1);
+    DeleteFileA(path.c_str());
+    std::vector<std::string> types, anthems;
+    Run(1, [&](HWND d) {
+        for (int row = 0; row < 4; ++row) {
+            const int production = Row(row, kRowProduction), anthem = Row(row, kRowAnthem);
+            types.push_back(Entries(d, production) == 1 && Sel(d, production) == 0
+                                ? Entry(d, production, 0)
+                                : "?");
+            anthems.push_back(Entry(d, anthem, Sel(d, anthem)));
+        }
+        program_test::SaveWindowShot(d, "conditions_loaded_game.bmp");
+        Press(d, IDCANCEL);
+    });
+    std::vector<std::string> expectedTypes;
+    for (const Nation& n : saved) {
+        char name[17] = {};
+        ASSERT_EQ(GetProductionTypeName(n.productionType, name), 1);
+        EXPECT_EQ(std::string(n.productionTypeName, strnlen(n.productionTypeName, 16)), name);
+        expectedTypes.push_back(name);
+    }
+    EXPECT_EQ(types, expectedTypes);
+    EXPECT_EQ(anthems,
+              (std::vector<std::string>{"BLUE WINDS", "RED TRICK", "GREEN METHOD", "RED TRICK"}));
+}
+
 TEST_F(ConditionsDialogTest, RowsOfNationsWithoutABaseAreLocked)
 {
     PrepareNewGame(kDuel);
@@ -651,6 +691,47 @@ TEST_F(ConditionsDialogTest, AMissingProductionTypeEndsTheDialogAsCancelled)
     EXPECT_EQ(gBoxes[0], "Korvan II|生産タイプが見つかりません。");
     EXPECT_TRUE(SameTables(before, Snapshot()));
     EXPECT_EQ(GetSetupMapPreviewImage(), nullptr);
+}
+
+// The network form shows the tables again when they change (message 2034):
+// the alliance boxes stay the host's, disabled as at the opening; a row it
+// cannot show ends the form as cancelled, with nothing written.
+TEST_F(ConditionsDialogTest, ANetworkReloadKeepsAlliancesLockedAndEndsAsCancelledWhenARowFails)
+{
+    PrepareNewGame(kContinent);
+    GetGameModeBlock()->localGame = 0;
+    GetNationTable()[0].controller = kControllerNetwork + 0;
+    gNetPlayHooks.GetOwnPlayerIndex = [] { return 0u; };
+    gNetPlayHooks.IsSessionHost = [] { return 1; };
+    int alliancesOpen = -1, alliancesAfterReload = -1;
+    bool openAfterReload = false;
+    gAction = [&](HWND d) {
+        for (int row = 0; row < 4; ++row)
+            EnableNationRowControls(d, row, 1, 1, 1, 0); // the host's final refresh
+        auto open = [&] {
+            int count = 0;
+            for (int row = 0; row < 4; ++row)
+                for (int k = 0; k < 4; ++k)
+                    count += On(d, Row(row, kRowAlliance + k)) ? 1 : 0;
+            return count;
+        };
+        alliancesOpen = open();
+        RefreshNetworkDialog();
+        alliancesAfterReload = open();
+        openAfterReload = IsWindow(d) != FALSE;
+        GetNationTable()[2].productionType = 15; // named, but without entries
+        RefreshNetworkDialog();
+    };
+    const TablesSnapshot before = Snapshot();
+    EXPECT_EQ(RunNetworkConditionsDialog(nullptr, 0), 0);
+    EXPECT_EQ(alliancesOpen, 12); // every box but each row's own
+    EXPECT_EQ(alliancesAfterReload, 0);
+    EXPECT_TRUE(openAfterReload);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_EQ(gBoxes[0], "Korvan II|生産タイプが見つかりません。");
+    GetNationTable()[2].productionType = before.nations[2].productionType;
+    EXPECT_TRUE(SameTables(before, Snapshot()));
+    EXPECT_EQ(GetNetworkConditionsDialog(), nullptr);
 }
 
 TEST_F(ConditionsDialogTest, AnthemButtonsPlayOneNationAtATime)

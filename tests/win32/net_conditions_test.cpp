@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dialog_driver.h"
+#include "dialogs/chat_window.h"
 #include "dialogs/conditions_dialog.h"
 #include "dialogs/net_setup.h"
 #include "frame/net_play.h"
@@ -242,9 +243,11 @@ TEST_F(NetConditionsFormTest, HostChoosesFirstAndStartsTheBattleOnceEverybodyCho
     bool redLockedWhenDone = false, alliancesWhenDone = false, optionsWhenDone = false;
     std::string waitingButton;
     uint32_t choosingAfterHost = 0;
+    HWND chatTarget = nullptr;
     gAction = [&](HWND d) {
         opening = Text(d, IDC_NET_STATUS);
         startAtOpening = On(d, IDC_NET_START);
+        chatTarget = GetChatTargetWindow() == d ? d : nullptr;
         program_test::SaveWindowShot(d, "net_conditions_host_opening.bmp");
         Press(d, IDC_NET_START); // Blue, "Player1"
         waiting = Text(d, IDC_NET_STATUS);
@@ -268,7 +271,9 @@ TEST_F(NetConditionsFormTest, HostChoosesFirstAndStartsTheBattleOnceEverybodyCho
         redLockedWhenDone = !On(d, RowControlId(kRedRow, kRowName));
         alliancesWhenDone = On(d, RowControlId(kBlueRow, kRowAlliance + 1)) &&
                             On(d, RowControlId(kRedRow, kRowAlliance + 0));
-        optionsWhenDone = On(d, IDC_FOG_OF_WAR) && On(d, IDC_TURN_LIMIT);
+        optionsWhenDone = On(d, IDC_FOG_OF_WAR) || On(d, IDC_VICTORY_LABELS) ||
+                          On(d, IDC_LABELS_ON_PARTIES) || On(d, IDC_TURN_LIMIT) ||
+                          On(d, IDC_PARTY_LIMIT);
         program_test::SaveWindowShot(d, "net_conditions_host_done.bmp");
         SetDlgItemTextA(d, IDC_TURN_LIMIT, "50"); // read once more for the start
         Press(d, IDC_NET_START);                  // "戦場へ"
@@ -277,6 +282,8 @@ TEST_F(NetConditionsFormTest, HostChoosesFirstAndStartsTheBattleOnceEverybodyCho
     EXPECT_TRUE(gBoxes.empty()) << gBoxes[0];
     EXPECT_EQ(opening, "HOSTさん参加国を選択してください");
     EXPECT_TRUE(startAtOpening);
+    EXPECT_NE(chatTarget, nullptr); // the form takes the chat lines while it is open
+    EXPECT_EQ(GetChatTargetWindow(), nullptr);
     EXPECT_EQ(waiting, "GUESTさんが参加国を設定中です");
     EXPECT_EQ(waitingButton, "戦場へ");
     EXPECT_FALSE(startWhileWaiting);
@@ -285,7 +292,7 @@ TEST_F(NetConditionsFormTest, HostChoosesFirstAndStartsTheBattleOnceEverybodyCho
     EXPECT_TRUE(startWhenDone);
     EXPECT_TRUE(redLockedWhenDone);
     EXPECT_TRUE(alliancesWhenDone);
-    EXPECT_TRUE(optionsWhenDone);
+    EXPECT_FALSE(optionsWhenDone); // the conditions went out with the host's choice
 
     // The tables: Blue the host's, Red the guest's under its name.
     const Nation* n = GetNationTable();
@@ -308,6 +315,45 @@ TEST_F(NetConditionsFormTest, HostChoosesFirstAndStartsTheBattleOnceEverybodyCho
     EXPECT_TRUE(PumpUntil([] { return gStartMessages == 1; }));
     EXPECT_EQ(GetPercentileIndex(), 0);
     EXPECT_EQ(GetNetworkConditionsDialog(), nullptr);
+}
+
+// A guest that leaves the lobby frees only its slot: with slot 1 free and a
+// guest in slot 2, that guest chooses after the host, and the host's status
+// names it.
+TEST_F(NetConditionsFormTest, AfterTheHostsChoiceTheStatusNamesTheGuestWhoseTurnItIs)
+{
+    Open(gNetGamePtr, "HOST");
+    ASSERT_EQ(gNetGamePtr->HostNetSession(4, "Battle"), 1);
+    NetGame* first = new NetGame();
+    gNetGame = gNetGamePtr;
+    Join(first, "FIRST");
+    ASSERT_TRUE(PumpUntil([&] { return gNetGamePtr->CountOccupiedSlots() == 2; }));
+    Join(other_, "SECOND");
+    ASSERT_TRUE(PumpUntil([&] {
+        return gNetGamePtr->CountOccupiedSlots() == 3 && other_->GetOwnPlayerIndex() == 2;
+    }));
+    first->CloseNetSession();
+    ASSERT_TRUE(PumpUntil([&] { return gNetGamePtr->CountOccupiedSlots() == 2; }));
+    PumpUntil([&] { return first->ReapReceiveThreads() == 0; });
+    delete first;
+    gNetGame = gNetGamePtr;
+    NetSlotData slots = {};
+    slots.state[0] = slots.state[2] = 1;
+    CopyNetText(slots.name[0], sizeof slots.name[0], "HOST");
+    CopyNetText(slots.name[2], sizeof slots.name[2], "SECOND");
+    gNetGamePtr->DispatchNetNotify(KVCMSG_SETSLOTDATA, &slots);
+
+    std::string waiting;
+    uint32_t choosing = 0;
+    gAction = [&](HWND d) {
+        Press(d, IDC_NET_START); // Blue
+        waiting = Text(d, IDC_NET_STATUS);
+        choosing = gNetGamePtr->GetNetGameSettings()->choosingSlot;
+        Press(d, IDC_NET_CANCEL);
+    };
+    RunNetworkConditionsDialog(nullptr, 0);
+    EXPECT_EQ(choosing, 2u);
+    EXPECT_EQ(waiting, "SECONDさんが参加国を設定中です");
 }
 
 // A guest that claims the host's nation is refused: the host keeps it, and

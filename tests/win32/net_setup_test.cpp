@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dialog_driver.h"
+#include "dialogs/chat_window.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/net_setup.h"
 #include "frame/net_play.h"
@@ -393,9 +394,12 @@ TEST_F(NetSetupTest, ConnectWaitEnablesDecisionOnceAGuestIsListed)
     std::vector<std::string> first, hostOnly, withGuest;
     bool enabledHostOnly = true, enabledWithGuest = false, enabledAtStart = true;
     std::string welcome, choosing;
+    HWND chatTarget = reinterpret_cast<HWND>(1);
     steps_["#105"] = [&](HWND dialog) {
         EXPECT_EQ(GetNetDialogWindow(), dialog);
+        chatTarget = GetChatTargetWindow(); // its chat controls stay hidden
         first = ListLines(dialog);
+        program_test::SaveWindowShot(dialog, "connect_wait_105_alone.bmp");
         enabledAtStart = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != 0;
         NetSlotData slots = Slots({"HOSTPC", nullptr, nullptr, nullptr});
         gNetGamePtr->DispatchNetNotify(2, &slots);
@@ -413,6 +417,7 @@ TEST_F(NetSetupTest, ConnectWaitEnablesDecisionOnceAGuestIsListed)
         Press(dialog, IDOK);
     };
     EXPECT_EQ(RunConnectWaitDialog(nullptr, true), 1);
+    EXPECT_EQ(chatTarget, nullptr);
     EXPECT_EQ(first, (std::vector<std::string>{"┠ Ｎｏ．1：space", "┠ Ｎｏ．2：space",
                                                "┠ Ｎｏ．3：space", "┗ Ｎｏ．4：space"}));
     EXPECT_FALSE(enabledAtStart);
@@ -423,6 +428,17 @@ TEST_F(NetSetupTest, ConnectWaitEnablesDecisionOnceAGuestIsListed)
     EXPECT_EQ(withGuest,
               (std::vector<std::string>{"ホ－Ｎｏ．1：HOSTPC(1.00)", "｜－Ｎｏ．2：GUESTPC(1.00)",
                                         "｜－Ｎｏ．3：空き", "｜－Ｎｏ．4：空き"}));
+    // The lines' bytes as Shift-JIS (code page 932), written out byte by byte.
+    const char kNo[] = "\x82\x6d\x82\x8f\x81\x44";                                // Ｎｏ．
+    const char kColon[] = "\x81\x46";                                             // ：
+    EXPECT_EQ(first[0], std::string("\x84\xb5 ") + kNo + "1" + kColon + "space"); // ┠
+    EXPECT_EQ(first[3], std::string("\x84\xaf ") + kNo + "4" + kColon + "space"); // ┗
+    EXPECT_EQ(withGuest[0],
+              std::string("\x83\x7a\x81\x7c") + kNo + "1" + kColon + "HOSTPC(1.00)"); // ホ－
+    EXPECT_EQ(withGuest[1],
+              std::string("\x81\x62\x81\x7c") + kNo + "2" + kColon + "GUESTPC(1.00)"); // ｜－
+    EXPECT_EQ(withGuest[2],
+              std::string("\x81\x62\x81\x7c") + kNo + "3" + kColon + "\x8b\xf3\x82\xab"); // 空き
     EXPECT_STREQ(GetNetPlayerName(1), "GUESTPC");
     EXPECT_EQ(welcome, "ようこそ！接続確認できました。");
     EXPECT_EQ(choosing, "ホストがマップを選択中です。");
