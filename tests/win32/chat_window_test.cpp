@@ -16,6 +16,7 @@
 #include "model/nation_status.h"
 #include "model/records.h"
 #include "net/chat_lines.h"
+#include "tests/support/display_test_support.h"
 #include "tests/support/window_shot.h"
 #include "window/child_windows.h"
 
@@ -438,49 +439,13 @@ TEST_F(ChatWindowTest, TheEditPassesOnEveryMessageItDoesNotHandle)
     EXPECT_EQ(gSent.size(), 1u);
 }
 
-// A list item drawn into a picture of its own, filled black first.
-struct ItemPicture {
-    static constexpr int kWidth = 200, kHeight = 16;
-    uint32_t* bits = nullptr;
-    HDC dc = nullptr;
-    HBITMAP dib = nullptr;
-    HGDIOBJ old = nullptr;
-    ItemPicture()
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = -kHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* p = nullptr;
-        dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
-        bits = static_cast<uint32_t*>(p);
-        dc = CreateCompatibleDC(nullptr);
-        old = SelectObject(dc, dib);
-        RECT all = {0, 0, kWidth, kHeight};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    }
-    ~ItemPicture()
-    {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(dib);
-    }
-    uint32_t At(int x, int y) const
-    {
-        GdiFlush();
-        return bits[y * kWidth + x] & 0xFFFFFF;
-    }
-};
-
 TEST_F(ChatWindowTest, AFocusChangeDrawsTheLineLikeAnyOtherChange)
 {
     HWND chat = OpenChat();
     HWND list = Item(chat, IDC_CHAT_LIST);
     const NetChat line = MakeChat(kChatEveryone, 0, "0Anna>hi");
     AddChatLine(&line);
-    const uint32_t kWhite = 0xFFFFFF, kLightBlue = 0x96E0FF; // 0xFFE096 as a pixel
+    const COLORREF kWhite = RGB(255, 255, 255), kLightBlue = RGB(150, 224, 255);
     const struct Case {
         UINT action, state;
     } cases[] = {
@@ -490,8 +455,10 @@ TEST_F(ChatWindowTest, AFocusChangeDrawsTheLineLikeAnyOtherChange)
         {ODA_FOCUS, 0},            // losing it
         {ODA_FOCUS, ODS_SELECTED}, // selected, losing it
     };
+    const int kWidth = 200, kHeight = 16;
     for (const Case& c : cases) {
-        ItemPicture picture;
+        // The item drawn into a picture of its own, filled black first.
+        display_test::Canvas picture(kWidth, kHeight, RGB(0, 0, 0));
         DRAWITEMSTRUCT item = {};
         item.CtlType = ODT_LISTBOX;
         item.CtlID = IDC_CHAT_LIST;
@@ -499,19 +466,16 @@ TEST_F(ChatWindowTest, AFocusChangeDrawsTheLineLikeAnyOtherChange)
         item.itemAction = c.action;
         item.itemState = c.state;
         item.hwndItem = list;
-        item.hDC = picture.dc;
-        item.rcItem = {0, 0, ItemPicture::kWidth, ItemPicture::kHeight};
+        item.hDC = picture.Dc();
+        item.rcItem = {0, 0, kWidth, kHeight};
         DrawChatItem(chat, &item);
         // Filled clear of the text.
-        EXPECT_EQ(picture.At(ItemPicture::kWidth - 20, ItemPicture::kHeight / 2),
+        EXPECT_EQ(picture.At(kWidth - 20, kHeight / 2),
                   (c.state & ODS_SELECTED) ? kLightBlue : kWhite)
             << c.action << " " << c.state;
         // The line's text in Blue's colour.
-        int blue = 0;
-        for (int x = 0; x < 60; ++x)
-            for (int y = 0; y < ItemPicture::kHeight; ++y)
-                blue += picture.At(x, y) == 0x000080;
-        EXPECT_GT(blue, 5) << c.action << " " << c.state;
+        EXPECT_GT(picture.Count(RGB(0, 0, 128), 0, 0, 60, kHeight), 5)
+            << c.action << " " << c.state;
     }
 }
 

@@ -11,7 +11,9 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog_driver.h"
@@ -198,13 +200,21 @@ protected:
             return host->CountOccupiedSlots() == 2 && guest->GetOwnPlayerIndex() == 1 &&
                    (hostHere || gWelcomes > 0);
         }));
+        ListPlayers({{0, "HOST"}, {1, "GUEST"}});
+        ASSERT_STREQ(GetNetPlayerName(1), "GUEST");
+    }
+
+    // The player list as the host's message 2 gives it: these slots taken,
+    // the others free.
+    void ListPlayers(std::initializer_list<std::pair<int, const char*>> players)
+    {
         gNetGame = gNetGamePtr;
         NetSlotData slots = {};
-        slots.state[0] = slots.state[1] = 1;
-        CopyNetText(slots.name[0], sizeof slots.name[0], "HOST");
-        CopyNetText(slots.name[1], sizeof slots.name[1], "GUEST");
+        for (const auto& player : players) {
+            slots.state[player.first] = 1;
+            CopyNetText(slots.name[player.first], sizeof slots.name[player.first], player.second);
+        }
         gNetGamePtr->DispatchNetNotify(KVCMSG_SETSLOTDATA, &slots);
-        ASSERT_STREQ(GetNetPlayerName(1), "GUEST");
     }
 
     FakeNetwork network_;
@@ -336,12 +346,7 @@ TEST_F(NetConditionsFormTest, AfterTheHostsChoiceTheStatusNamesTheGuestWhoseTurn
     ASSERT_TRUE(PumpUntil([&] { return gNetGamePtr->CountOccupiedSlots() == 2; }));
     PumpUntil([&] { return first->ReapReceiveThreads() == 0; });
     delete first;
-    gNetGame = gNetGamePtr;
-    NetSlotData slots = {};
-    slots.state[0] = slots.state[2] = 1;
-    CopyNetText(slots.name[0], sizeof slots.name[0], "HOST");
-    CopyNetText(slots.name[2], sizeof slots.name[2], "SECOND");
-    gNetGamePtr->DispatchNetNotify(KVCMSG_SETSLOTDATA, &slots);
+    ListPlayers({{0, "HOST"}, {2, "SECOND"}});
 
     std::string waiting;
     uint32_t choosing = 0;
