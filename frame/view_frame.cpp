@@ -437,13 +437,12 @@ void SetZoom(int zoom)
         gViewPixelSize[0] = gMapPixelSize[0];
     if (gViewPixelSize[1] > gMapPixelSize[1])
         gViewPixelSize[1] = gMapPixelSize[1];
-    SwapZoomButtons(gMapZoom);
-    HWND frame = gFrame.frame;
-    if (!frame)
-        return; // a game being opened: the frame loads its background when it opens
     FreeMapBackground();
     ReloadMapBackground(GetMapHexTable());
-    if (!IsIconic(frame)) {
+    SwapZoomButtons(gMapZoom);
+    // Without a frame (a game being opened) there is nothing to size.
+    HWND frame = gFrame.frame;
+    if (frame && !IsIconic(frame)) {
         RECT area = {0, 0, 0, 0};
         if (HWND client = MdiClientOf(frame))
             GetClientRect(client, &area);

@@ -787,6 +787,30 @@ TEST_F(MapViewWinTest, ZoomKeepsThePixelSizeAndGoesToTheCorner)
     EXPECT_TRUE(ui_.boxes.empty());
 }
 
+TEST_F(MapViewWinTest, ZoomWithoutAFrameLoadsTheBackgroundAndTellsTheHqMap)
+{
+    OpenScenario("resources/maps/map002.qeg");
+    SendMessageA(gTestMdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(frame_), 0);
+    Pump();
+    ASSERT_EQ(GetViewFrameWindow(), nullptr);
+    // The HQ map closed with the frame; one stands in again.
+    hq_ = CreateWindowA("KorvanMapViewTestHq", "HQ", WS_POPUP, 0, 0, 10, 10, main_, nullptr,
+                        GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(hq_, nullptr);
+    SetChildWindowHandle(kChildHqMap, hq_);
+    gHqMessages.clear();
+    SetZoom(0);
+    EXPECT_EQ(IsMapZoomedIn(), 0);
+    ASSERT_NE(gMapGraphics.background, nullptr);
+    EXPECT_EQ(gMapGraphics.background->Width(), 776);
+    EXPECT_EQ(gViewOrigin[0], 0);
+    EXPECT_EQ(gViewOrigin[1], 0);
+    EXPECT_EQ(CountHqMoves(), 1);
+    SetZoom(1);
+    EXPECT_EQ(gMapGraphics.background->Width(), 1552);
+    EXPECT_TRUE(ui_.boxes.empty());
+}
+
 TEST_F(MapViewWinTest, MaximizingFillsTheClientWithoutTheMaximizedState)
 {
     OpenScenario("resources/maps/map002.qeg");
