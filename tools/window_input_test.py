@@ -385,8 +385,12 @@ class Run:
         p.click_hex(12, 8)  # the frame has the keyboard, the pointer rests on the map
 
         def resting():
+            # Each read after an answer of the program's main thread: no
+            # work of its own (and no hourglass) is under way then.
+            p.hook(HOOK_PHASE)
             first = read_pointer(p.display)
             time.sleep(0.3)
+            p.hook(HOOK_PHASE)
             second = read_pointer(p.display)
             return first, first == second and first.visible()
         rest = remembered(resting)
