@@ -23,7 +23,10 @@ constexpr const char* kMeshBitmap = "AMIBMP";
 // The textures of DrawOnBackground by kind, in the background folder.
 constexpr const char* kBackgroundTextures[] = {"back130b.bmp", "back001f.bmp", "back070f.bmp"};
 
+// The cursor the outermost SetWaitCursor (1) replaced, and how many ons are
+// still open.
 HCURSOR gReplacedCursor = nullptr;
+int gWaitCursorDepth = 0;
 HMODULE gControlLibrary = nullptr;
 
 // The bytes of the program's RT_BITMAP resource (read-only), or null.
@@ -541,13 +544,18 @@ HFONT CreateGothicFont(int height)
     return CreateFontIndirectA(&font);
 }
 
+// The calls nest: a routine that shows the hourglass may call another that
+// does so too (ReloadMapBackground inside ToggleHexFrame). Only the first on
+// remembers the cursor it replaced, and only the off that matches it puts
+// that cursor back: the inner pair leaves the hourglass up, and the outer off
+// never finds the hourglass (or nothing) remembered. A stray off does nothing.
 void SetWaitCursor(int on)
 {
     if (on) {
         HCURSOR replaced = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-        if (!gReplacedCursor)
+        if (gWaitCursorDepth++ == 0)
             gReplacedCursor = replaced;
-    } else {
+    } else if (gWaitCursorDepth > 0 && --gWaitCursorDepth == 0) {
         SetCursor(gReplacedCursor);
         gReplacedCursor = nullptr;
     }

@@ -53,9 +53,10 @@ bool GetStaticSystemColors(HDC dc, DibPaletteEntry out[kStaticColorCount]);
 // Writes the bitmap as an 8-bit BMP whose colour table is colors (256
 // entries): 1078 + row bytes x height bytes. An 8-bit DIB section's bits are
 // written as they are; another bitmap's colours are matched to the nearest
-// table entries. The file is written beside the target and then moved over it,
-// so a failed write leaves the previous file whole. Returns 0 on any failure
-// (no bitmap, no memory, a folder or file that cannot be written), else 1.
+// table entries. The file is written over from its start, unshared (the same
+// file, created when missing); a read-only one is refused and kept. Returns 0
+// on any failure (no bitmap, no memory, a folder or file that cannot be
+// written), else 1.
 int SaveBitmapAsBmp(const char* fileName, HBITMAP bitmap, const RGBQUAD* colors);
 // The pixels of a device bitmap as indexes of the first count entries of the
 // table, rows bottom-up of RowBytes8(width) bytes: read as 32-bit colours and
@@ -232,6 +233,7 @@ HBITMAP GetMaskBitmap(HBITMAP bitmap);
 // the program lacks the string).
 HFONT CreateGothicFont(int height);
 // on: the hourglass, the replaced cursor remembered; off: that cursor back.
+// Calls nest: the first on remembers, its matching off puts the cursor back.
 void SetWaitCursor(int on);
 // True for the maximize system command (its low four bits cleared).
 bool IsMaximizeCommand(WPARAM command);

@@ -166,6 +166,12 @@ void DrawShadowLine(HDC dc, int x1, int y1, int x2, int y2, int penStyle, int wi
     DrawLine(dc, x1, y1, x2, y2, penStyle, width, color);
 }
 
+void DrawShadowLineEx(HDC dc, int x1, int y1, int x2, int y2, int penStyle, int width,
+                      COLORREF color)
+{
+    DrawShadowLine(dc, x1, y1, x2, y2, penStyle, width, color);
+}
+
 void DrawFrameRect(HDC dc, int left, int top, int right, int bottom, COLORREF color)
 {
     if (!dc)
@@ -245,6 +251,12 @@ void DrawShadowLineOnDib(HWND window, DibImage* image, int x1, int y1, int x2, i
 {
     DibDc dc(window, image);
     DrawShadowLine(dc.Get(), x1, y1, x2, y2, penStyle, width, color);
+}
+
+void DrawShadowLineOnBitmapDC(HWND window, DibImage* image, int x1, int y1, int x2, int y2,
+                              int penStyle, int width, COLORREF color)
+{
+    DrawShadowLineOnDib(window, image, x1, y1, x2, y2, penStyle, width, color);
 }
 
 void FrameRectOnDib(HWND window, DibImage* image, int left, int top, int right, int bottom,

@@ -57,6 +57,9 @@ void DrawLineEx(HDC dc, int x1, int y1, int x2, int y2, int penStyle, int width,
 // Three shadow lines at (+1, 0), (0, +1), (+1, +1), then the line.
 void DrawShadowLine(HDC dc, int x1, int y1, int x2, int y2, int penStyle, int width,
                     COLORREF color);
+// DrawShadowLine under a second name (nothing calls it).
+void DrawShadowLineEx(HDC dc, int x1, int y1, int x2, int y2, int penStyle, int width,
+                      COLORREF color);
 // FrameRect of (left, top, right + 1, bottom + 1) with a solid brush.
 void DrawFrameRect(HDC dc, int left, int top, int right, int bottom, COLORREF color);
 // Three shadow frames at the offsets of DrawShadowLine, then the frame.
@@ -83,6 +86,9 @@ void DrawLineOnDib(HWND window, DibImage* image, int x1, int y1, int x2, int y2,
                    int width, COLORREF color);
 void DrawShadowLineOnDib(HWND window, DibImage* image, int x1, int y1, int x2, int y2, int penStyle,
                          int width, COLORREF color);
+// DrawShadowLineOnDib under a second name (nothing calls it).
+void DrawShadowLineOnBitmapDC(HWND window, DibImage* image, int x1, int y1, int x2, int y2,
+                              int penStyle, int width, COLORREF color);
 void FrameRectOnDib(HWND window, DibImage* image, int left, int top, int right, int bottom,
                     COLORREF color);
 void DrawShadowFrameRectOnDib(HWND window, DibImage* image, int left, int top, int right,

@@ -5,7 +5,6 @@
 #include <new>
 #include <vector>
 
-#include "common/file_replace.h"
 #include "common/program_folder.h"
 #include "display/dib_image_win.h"
 #include "display/dib_utils_win.h"
@@ -34,28 +33,16 @@ bool LoadPaletteFrom(HWND window, const char* name)
     return loaded;
 }
 
-// Writes bytes to a file beside the target, then moves it over the target.
-// A read-only target is refused as Windows refuses to replace it (Wine
-// running as root would replace it all the same).
+// Writes the bytes over the file from its start, unshared (created when
+// missing). A read-only target is refused as Windows refuses to open it for
+// writing (Wine running as root would write it all the same).
 bool WriteBmpToFile(const char* fileName, const std::vector<uint8_t>& bytes)
 {
     const DWORD attributes = GetFileAttributesA(fileName);
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return false;
-    char temp[MAX_PATH];
-    const int n = std::snprintf(temp, sizeof temp, "%s.new", fileName);
-    if (n < 0 || static_cast<size_t>(n) >= sizeof temp)
-        return false;
-    if (!SaveFileBytes(temp, bytes)) {
-        DeleteFileA(temp);
-        return false;
-    }
-    if (!ReplaceFileAtomically(temp, fileName)) {
-        DeleteFileA(temp);
-        return false;
-    }
-    return true;
+    return SaveFileBytes(fileName, bytes);
 }
 
 } // namespace

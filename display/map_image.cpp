@@ -188,42 +188,42 @@ void SetTileSources(MapImageRender* render, Image8* target, const MapImageSheets
     render->sheets = sheets;
 }
 
-int RenderMapImages(const MapImageSources& sources, MapImages* images)
+int RenderMapImage(const MapImageSources& sources, bool large, Image8* picture)
 {
-    if (!sources.hexes || !images)
+    if (!sources.hexes || !picture)
         return 0;
     Rgbq colors[256] = {};
     if (sources.colors)
         std::memcpy(colors, sources.colors, sizeof colors);
     else if (sources.sheets32.terrain && !sources.sheets32.terrain->Empty())
         MakeGameColorTable(*sources.sheets32.terrain, colors);
-
-    // The coast depends on the terrain alone: one layer serves both sizes
-    // (the 16-pixel picture draws none of it).
+    const MapImageHexSize hex = large ? kMapImageHex32 : kMapImageHex16;
+    if (!PreparePicture(picture, hex, colors))
+        return 0;
+    // The coast depends on the terrain alone (the 16-pixel picture draws
+    // none of it).
     std::unique_ptr<CoastLayer> coast(new CoastLayer);
     ComputeCoastLayers(sources.hexes, coast.get());
-
-    struct Pass {
-        Image8* picture;
-        MapImageHexSize hex;
-        MapImageSheets sheets;
-    };
-    const Pass passes[2] = {{&images->large, kMapImageHex32, sources.sheets32},
-                            {&images->small, kMapImageHex16, sources.sheets16}};
-    for (const Pass& pass : passes) {
-        if (!PreparePicture(pass.picture, pass.hex, colors))
-            return 0;
-        pass.picture->Fill(sources.whiteIndex);
-        MapImageRender render;
-        SetHexSize(&render, pass.hex);
-        SetTileSources(&render, pass.picture, pass.sheets);
-        render.hexes = sources.hexes;
-        render.coast = coast.get();
-        render.editor = sources.editorLayer;
-        render.hexFrame = sources.hexFrame;
-        DrawAllHexes(render);
-    }
+    picture->Fill(sources.whiteIndex);
+    MapImageRender render;
+    SetHexSize(&render, hex);
+    SetTileSources(&render, picture, large ? sources.sheets32 : sources.sheets16);
+    render.hexes = sources.hexes;
+    render.coast = coast.get();
+    render.editor = sources.editorLayer;
+    render.hexFrame = sources.hexFrame;
+    DrawAllHexes(render);
     return 1;
+}
+
+int RenderMapImages(const MapImageSources& sources, MapImages* images)
+{
+    if (!images)
+        return 0;
+    return RenderMapImage(sources, true, &images->large) &&
+                   RenderMapImage(sources, false, &images->small)
+               ? 1
+               : 0;
 }
 
 bool HexShapeRowSpan(int size, int y, int* first, int* last)

@@ -98,9 +98,12 @@ struct MapImages {
 
 // Renders both pictures: each made (or reused when it already has the right
 // size) with the colour table, filled white, its hexes drawn. The coast layer
-// is computed once and drawn at 32-pixel hexes only. 1 on success, 0 without
+// is drawn at 32-pixel hexes only. 1 on success, 0 without
 // hexes or output.
 int RenderMapImages(const MapImageSources& sources, MapImages* images);
+// One of them: the large picture (32-pixel hexes, sheets32) or the small one
+// (16-pixel hexes, sheets16), as RenderMapImages makes it.
+int RenderMapImage(const MapImageSources& sources, bool large, Image8* picture);
 
 // The game colour table of a terrain sheet: its entries 0..254, entry 255
 // black (as the game palette is made from "terares.bmp").

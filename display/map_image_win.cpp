@@ -108,29 +108,34 @@ int BuildMapImages(HWND window, const char* path, int raw)
         sheets.terrain16 = LoadSheet("terare16.bmp");
         sheets.beach32 = LoadSheet("Beach_32.bmp");
         // Loaded for the map editor's sake as the game does (a missing one
-        // shows its box); the rendering draws nothing from it.
+        // shows its boxes); the rendering draws nothing from them.
+        LoadSheet("Zrmark8.bmp");
         LoadSheet("Teramsk8.bmp");
         sheets.road32 = LoadSheet("Road_32.bmp");
         sheets.road16 = LoadSheet("Road_16.bmp");
-        sheets.beach16 = LoadSheet("Beach_16.bmp");
 
         MapImageSources sources;
         sources.hexes = gMapImage->hexes;
         sources.editorLayer = nullptr; // rendering for play: the editor's layer is empty
         sources.hexFrame = gEnvSettings.hexFrame != 0;
         sources.sheets32 = sheets.Sheets32();
-        sources.sheets16 = sheets.Sheets16();
         sources.colors = gGameColorTable;
         sources.whiteIndex = kWhiteIndex;
+        // The small picture is made before anything is written: when it
+        // cannot be had, neither file is written (a game shown from a large
+        // picture alone would end at its first zoom, unsaved).
         MapImages pictures;
-        if (RenderMapImages(sources, &pictures)) {
-            // The large picture first: should the small one fail, the view
-            // can still show the map at its usual size.
-            if (WritePicture(window, pictures.large, "temp.bml") &&
+        pictures.small =
+            Image8(MapImageWidth(kMapImageHex16), MapImageHeight(kMapImageHex16), gGameColorTable);
+        if (pictures.small.Empty() || !RenderMapImage(sources, true, &pictures.large)) {
+            GameNotices()->WarningMessageBox(IDS_CANNOT_WRITE, nullptr, "temp.bml");
+        } else if (WritePicture(window, pictures.large, "temp.bml")) {
+            // The beach sheet replaced by the small one for the second pass.
+            sheets.beach16 = LoadSheet("Beach_16.bmp");
+            sources.sheets16 = sheets.Sheets16();
+            if (RenderMapImage(sources, false, &pictures.small) &&
                 WritePicture(window, pictures.small, "temp.bms"))
                 result = 1;
-        } else {
-            GameNotices()->WarningMessageBox(IDS_CANNOT_WRITE, nullptr, "temp.bml");
         }
     } catch (const std::bad_alloc&) {
         GameNotices()->ShowMessageBox("メモリー確保失敗", "malloc", kMbOk, kOwnerNone);

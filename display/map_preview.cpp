@@ -100,6 +100,34 @@ int MapThumbnailCell(const MapHex& hex, int mode)
     }
 }
 
+int MapDocumentThumbnailCell(const MapHex& hex, int mode)
+{
+    const int t = hex.terrain;
+    const int o = hex.owner;
+    if (t > kTerrainRoad)
+        return -1;
+    const bool building = t >= 10;
+    const bool ownerKnown = o <= kPreviewOwners;
+    switch (mode) {
+    case kThumbnailTerrain:
+        if (!building)
+            return t;
+        return ownerKnown ? o + 9 : -1;
+    case kThumbnailBuildings:
+        if (!building)
+            return t + 15;
+        return ownerKnown ? o + 9 : -1;
+    case kThumbnailParties:
+        if (hex.party == kNoParty)
+            return building ? 14 : t + 14;
+        if (hex.party >= kPartyCount)
+            return -1;
+        return hex.party / kPartiesPerNation + 1 + 9;
+    default:
+        return -1;
+    }
+}
+
 int DrawMapThumbnail(Image8* out, const MapHex* hexes, const Image8* strip, int mode)
 {
     if (!out || !hexes || !strip || mode < kThumbnailTerrain || mode > kThumbnailParties)

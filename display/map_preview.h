@@ -78,6 +78,17 @@ bool IsPreviewOf(const MapPreviewRecord* record, const char* path);
 // outside 0..5, terrain past 15, party ids past 159 and other modes give -1.
 int MapThumbnailCell(const MapHex& hex, int mode);
 
+// The strip cell of a hex in the older cell order of the map document's own
+// thumbnails (nothing in the program draws them), -1 when it has none:
+// - mode 0 (terrain): terrain 0..9 -> terrain; 10..15 -> owner + 9;
+// - mode 1 (buildings): terrain 0..9 -> terrain + 15 (9 lies past the strip);
+//   10..15 -> owner + 9;
+// - mode 2 (parties): no party (255): terrain 0..9 -> terrain + 14, 10..15 ->
+//   14 (white); a party -> its nation + 9.
+// Owners outside 0..5, terrain past 15, party ids past 159 and other modes
+// give -1.
+int MapDocumentThumbnailCell(const MapHex& hex, int mode);
+
 // Strip cells: 24 of 3 x 3 pixels side by side (72 x 3).
 enum : int { kThumbnailStripCells = 24 };
 

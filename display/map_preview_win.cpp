@@ -71,6 +71,16 @@ void MakeThumbnails(HWND window, const MapFile& image, MapPreviewRecord* record)
     ReleaseDC(window, windowDc);
 }
 
+// One hex of the document's image from the strip at its place in the picture.
+void CopyDocumentHexCell(DibImage* target, DibImage* strip, int column, int row, int mode)
+{
+    const int cell = MapDocumentThumbnailCell(gMapImage->hexes[row * kMapSize + column], mode);
+    if (cell < 0)
+        return;
+    JtDIBitBlt(target, column * kThumbnailCellSize, row * kThumbnailCellSize, kThumbnailCellSize,
+               kThumbnailCellSize, strip, cell * kThumbnailCellSize, 0, 0);
+}
+
 } // namespace
 
 Image8 LoadThumbnailStrip()
@@ -140,4 +150,28 @@ bool IsPreviewOf(const char* path)
 int DrawMapThumbnail(HDC dc, const MapFile& image, int mode)
 {
     return DrawThumbnailFromStrip(dc, image, LoadThumbnailStrip(), mode);
+}
+
+int DrawMapDocumentThumbnail(DibImage* target, int mode)
+{
+    if (!target || !gMapImage)
+        return 0;
+    DibImage strip("Hqtera.bmp");
+    if (strip.Empty())
+        return 0;
+    for (int row = 0; row < kMapSize; ++row)
+        for (int column = 0; column < kMapSize; ++column)
+            CopyDocumentHexCell(target, &strip, column, row, mode);
+    return 1;
+}
+
+int DrawMapDocumentHexThumbnail(DibImage* target, int column, int row, int mode)
+{
+    if (!target || !gMapImage || column < 0 || column >= kMapSize || row < 0 || row >= kMapSize)
+        return 0;
+    DibImage strip("Hqtera.bmp");
+    if (strip.Empty())
+        return 0;
+    CopyDocumentHexCell(target, &strip, column, row, mode);
+    return 1;
 }

@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+class DibImage;
+
 // Reads the file (a saved game in map form) and makes it the current record;
 // unless noBitmaps, the three thumbnails as bitmaps compatible with the
 // window's DC (null window: the screen), drawn with the game palette
@@ -33,3 +35,12 @@ Image8 LoadThumbnailStrip();
 // One thumbnail of the map image at (0, 0) of the DC, from the HQ colour
 // strip "HQTERA.BMP"; 1 when drawn.
 int DrawMapThumbnail(HDC dc, const MapFile& image, int mode);
+
+// The map document's own image (gMapImage) drawn into a picture at 3 x 3
+// pixels a hex, rows not shifted, in the strip's older cell order
+// (MapDocumentThumbnailCell), each cell copied from the colour strip
+// "Hqtera.bmp" with JtDIBitBlt and key 0: the whole map, or the one hex at
+// (column, row). Nothing calls them. 1 when drawn; 0 without a picture, an
+// image or the strip, or for a hex off the map.
+int DrawMapDocumentThumbnail(DibImage* target, int mode);
+int DrawMapDocumentHexThumbnail(DibImage* target, int column, int row, int mode);

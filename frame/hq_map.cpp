@@ -6,8 +6,7 @@
 // Safety changes: the mouse coordinates are read signed, so a drag beyond
 // the window's left or top edge keeps the rectangle at that edge instead of
 // throwing it to the far one; a hex whose cell would lie outside the colour
-// strip shows white; a drag that loses the mouse to another window ends
-// without moving the map view; the repaint after a move covers the whole
+// strip shows white; the repaint after a move covers the whole
 // area above the buttons, where the rectangle's right edge can reach past
 // the picture, so no trace of the old rectangle stays.
 #include "frame/hq_map.h"
@@ -329,14 +328,6 @@ void OnLButtonUp(HWND window, LPARAM lParam)
     ReleaseCapture();
 }
 
-// Another window took the mouse in the middle of a drag: the drag ends
-// without moving the map view.
-void OnCaptureChanged(HWND window, LPARAM lParam)
-{
-    if (reinterpret_cast<HWND>(lParam) != window)
-        gHq.dragging = false;
-}
-
 void OnClose(HWND window)
 {
     // The main frame's menu command closes it through the child window
@@ -414,9 +405,6 @@ LRESULT CALLBACK HqWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_LBUTTONUP:
         OnLButtonUp(window, lParam);
-        return 0;
-    case WM_CAPTURECHANGED:
-        OnCaptureChanged(window, lParam);
         return 0;
     case UM_REFRESH:
         RebuildPicture(window);

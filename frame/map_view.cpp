@@ -167,13 +167,14 @@ void RedrawMapHex(int column, int row)
     RedrawMapViewRect(&r);
 }
 
-// Composition leaves gMapDirty alone: a redraw request sets it, and the paint
-// that follows composes once and clears it.
+// Composition marks the buffer dirty as well: the paint that composes
+// clears the flag after it.
 void ComposeMapImage()
 {
     MapGraphics* g = SyncedMapGraphics();
     if (!gMapBuffer.bits || !g->background)
         return;
+    gMapDirty = 1;
     GdiFlush();
     CopyViewBackground(*g);
     DrawUnits(*g, gTargetMarksShown != 0);

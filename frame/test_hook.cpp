@@ -15,6 +15,7 @@
 #include "model/nation_status.h"
 #include "model/phases.h"
 #include "model/records.h"
+#include "model/settings.h"
 #include "model/state_hash.h"
 #include "net/net_game.h"
 #include "net/net_sync.h"
@@ -161,6 +162,8 @@ LRESULT AnswerTestHook(WPARAM question, LPARAM argument)
         if (argument < 1 || argument > kNationCount)
             return -1;
         return static_cast<LRESULT>(GetNationTable()[argument - 1].controller);
+    case kTestHookHexFrame:
+        return gEnvSettings.hexFrame ? 1 : 0;
     case kTestHookNetSession:
         return GetNetGame() ? static_cast<LRESULT>(GetNetGame()->NetGetSessionState()) : 0;
     }

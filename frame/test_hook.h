@@ -32,6 +32,7 @@ enum : int {
     kTestHookController = 16,  // lParam nation: who plays it (the nation's controller)
     kTestHookNetSession = 17,  // the network session's state, 0 closed
     kTestHookAwaits = 18,      // what the running game waits for, kAwaits* below
+    kTestHookHexFrame = 19,    // the HexFrame switch: 1 on, 0 off
 };
 
 // The answers to kTestHookAwaits. A driver compares two machines only while

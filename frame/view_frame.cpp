@@ -88,17 +88,14 @@ HWND CreateStatusLine(HWND parent, const ChildPlace& at)
                          at.width, at.height, parent, nullptr, instance, nullptr);
 }
 
-// The message line paints its own text; the rest is the status bar's.
+// The message line paints its own text; the rest is the status bar's. The
+// text goes over what the erasing left (SetMapMessage erases the line).
 LRESULT CALLBACK MessageLineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_PAINT)
         return CallWindowProcA(gFrame.messageLineProc, window, message, wParam, lParam);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    RECT client;
-    GetClientRect(window, &client);
-    HBRUSH brush = reinterpret_cast<HBRUSH>(GetClassLongPtrA(window, GCLP_HBRBACKGROUND));
-    FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
     DrawFontText(dc, 2, 2, gFrame.message, 12, true, gFrame.messageColour);
     EndPaint(window, &paint);
     return 0;
@@ -128,9 +125,11 @@ void CreateViewFrameChildren(HWND window)
     gFrame.vBar =
         CreateWindowA("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT | SBS_RIGHTALIGN, l.vBar.x,
                       l.vBar.y, l.vBar.width, l.vBar.height, window, nullptr, instance, nullptr);
-    gFrame.hBar =
-        CreateWindowA("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_HORZ | SBS_BOTTOMALIGN, l.hBar.x,
-                      l.hBar.y, l.hBar.width, l.hBar.height, window, nullptr, instance, nullptr);
+    // The horizontal bar starts beside the coordinates line; the first
+    // layout puts it after the message line.
+    gFrame.hBar = CreateWindowA("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_HORZ | SBS_BOTTOMALIGN,
+                                l.coordLine.width, l.hBar.y, l.hBar.width, l.hBar.height, window,
+                                nullptr, instance, nullptr);
     for (HWND bar : {gFrame.vBar, gFrame.hBar}) {
         SetScrollRange(bar, SB_CTL, 0, kMapSize, FALSE);
         SetScrollPos(bar, SB_CTL, 0, FALSE);
@@ -278,7 +277,9 @@ void OnFrameScroll(bool horizontal, int code, int thumb)
     NotifyHqViewMoved();
 }
 
-void OnFrameKey(HWND window, WPARAM key, bool down)
+// The arrow keys scroll; false for any other key, which takes the default
+// path.
+bool OnFrameKey(HWND window, WPARAM key, bool down)
 {
     UINT message;
     WPARAM code;
@@ -300,9 +301,10 @@ void OnFrameKey(HWND window, WPARAM key, bool down)
         code = SB_LINEDOWN;
         break;
     default:
-        return;
+        return false;
     }
     PostMessageA(window, message, down ? code : SB_ENDSCROLL, 0);
+    return true;
 }
 
 // The coordinates line: the hex under the pointer while it is over the map
@@ -435,13 +437,12 @@ void SetZoom(int zoom)
         gViewPixelSize[0] = gMapPixelSize[0];
     if (gViewPixelSize[1] > gMapPixelSize[1])
         gViewPixelSize[1] = gMapPixelSize[1];
-    SwapZoomButtons(gMapZoom);
-    HWND frame = gFrame.frame;
-    if (!frame)
-        return; // a game being opened: the frame loads its background when it opens
     FreeMapBackground();
     ReloadMapBackground(GetMapHexTable());
-    if (!IsIconic(frame)) {
+    SwapZoomButtons(gMapZoom);
+    // Without a frame (a game being opened) there is nothing to size.
+    HWND frame = gFrame.frame;
+    if (frame && !IsIconic(frame)) {
         RECT area = {0, 0, 0, 0};
         if (HWND client = MdiClientOf(frame))
             GetClientRect(client, &area);
@@ -495,8 +496,9 @@ LRESULT CALLBACK ViewFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
-        OnFrameKey(window, wParam, message == WM_KEYDOWN);
-        return 0;
+        if (OnFrameKey(window, wParam, message == WM_KEYDOWN))
+            return 0;
+        break;
     case WM_SETCURSOR:
         OnFrameSetCursor(reinterpret_cast<HWND>(wParam));
         break;

@@ -13,6 +13,11 @@ enabled (korvan_probe, and the program's test hook):
 The game is the test scenario (tests/maps/fixture_skirmish.qeg), opened
 through Ctrl+O; Blue is played here, Red by the computer. Then:
 
+  hex-frame-pointer
+                 the pointer resting on the map, the hex frame switched on
+                 and off again from the 表示 menu (Alt+V, F): after each
+                 switch the X server shows the pointer it showed before,
+                 not the hourglass and not nothing (read through XFixes)
   popups-above   a click on the tool window's caption, then a click on
                  Blue's tank on the map: the tool window, the HQ map and the
                  command window lie above the main frame on the screen
@@ -41,6 +46,7 @@ Exit code 0 when every step passed, 1 on a failure (what was expected and
 what was seen), 2 when Wine, Xvfb, xdotool or the tree is missing.
 """
 import argparse
+import ctypes
 import os
 import shutil
 import subprocess
@@ -71,12 +77,68 @@ COMMAND_CANCEL = 20046
 ID_FILE_NAME, ID_CONDITIONS_ROW, ID_DONT_SAVE, ID_NO = 1148, 3010, 20004, 7
 HOOK_INVARIANTS, HOOK_PHASE, HOOK_NATION, HOOK_PARTY = 1, 5, 6, 7
 HOOK_HEX_POINT, HOOK_RUNNING, HOOK_MOVE_STATE, HOOK_SHIFT = 8, 10, 11, 13
+HOOK_HEX_FRAME = 19
 PHASE_ACTION = 4
 TANK = 0  # Blue's tank, party 0, at (20, 20)
-STEPS = ["popups-above", "tool-opens", "modal-frozen", "shift-dialog", "maximised-menu",
+STEPS = ["hex-frame-pointer", "popups-above", "tool-opens", "modal-frozen", "shift-dialog", "maximised-menu",
          "maximised-dialog"]
 SCREEN_WIDTH = 1024  # the virtual display's (start_display)
 STAY_S = 2  # how long windows that should stay above are watched
+
+
+class XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong),
+                ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+class Pointer:
+    """The pointer the X server shows (XFixes): its size, hot spot and
+    pixels. Two pointers are equal when they look the same; an invisible one
+    has no pixel with any alpha."""
+
+    def __init__(self, width, height, xhot, yhot, pixels):
+        self.size = (width, height, xhot, yhot)
+        self.pixels = pixels
+
+    def visible(self):
+        return any(pixel >> 24 for pixel in self.pixels)
+
+    def __eq__(self, other):
+        return isinstance(other, Pointer) and (self.size, self.pixels) == (other.size, other.pixels)
+
+    def __repr__(self):
+        return "pointer %dx%d hot (%d,%d)%s" % (self.size + ("" if self.visible() else
+                                                             ", invisible",))
+
+
+def read_pointer(display):
+    """What the X server of the display shows as the pointer now."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    xfixes = ctypes.CDLL("libXfixes.so.3")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(XFixesCursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("the display %s cannot be opened" % display)
+    try:
+        image = xfixes.XFixesGetCursorImage(connection)
+        if not image:
+            raise Failure("XFixes gives no pointer image")
+        i = image.contents
+        pixels = tuple(i.pixels[k] & 0xFFFFFFFF for k in range(i.width * i.height))
+        pointer = Pointer(i.width, i.height, i.xhot, i.yhot, pixels)
+        x11.XFree(image)
+        return pointer
+    finally:
+        x11.XCloseDisplay(connection)
 
 
 class Where(ProbeWhere):
@@ -317,6 +379,36 @@ class Run:
         wait_until("Blue's action phase", blue_acts, 60)
         if p.hook(HOOK_PARTY, TANK) & 0xFFFF != 20 | (20 << 8):
             raise Failure("Blue's tank is not at (20,20)")
+
+    def hex_frame_pointer(self):
+        p = self.p
+        p.click_hex(12, 8)  # the frame has the keyboard, the pointer rests on the map
+
+        def resting():
+            # Each read after an answer of the program's main thread: no
+            # work of its own (and no hourglass) is under way then.
+            p.hook(HOOK_PHASE)
+            first = read_pointer(p.display)
+            time.sleep(0.3)
+            p.hook(HOOK_PHASE)
+            second = read_pointer(p.display)
+            return first, first == second and first.visible()
+        rest = remembered(resting)
+        wait_until("a pointer resting on the map", rest)
+        arrow = rest.last
+        before = p.hook(HOOK_HEX_FRAME)
+        for flip, switch in ((1, 1 - before), (2, before)):
+            p.key("alt+v")
+            p.key("f")
+            wait_until("the hex frame switched %s (flip %d)" % ("on" if switch else "off", flip),
+                       lambda: p.hook(HOOK_HEX_FRAME) == switch)
+            wait_until("the pointer on the map as before after flip %d, the mouse not moved" % flip,
+                       remembered(lambda: self.pointer_is(arrow)))
+            self.shot("hex-frame-%d" % flip)
+
+    def pointer_is(self, wanted):
+        seen = read_pointer(self.p.display)
+        return seen, seen == wanted
 
     def popups_above(self):
         p = self.p

@@ -227,6 +227,48 @@ TEST(MapPreviewTest, CellRules)
     EXPECT_EQ(cell(1, 0, kNoParty, -1), -1);
 }
 
+TEST(MapPreviewTest, MapDocumentCellsKeepTheOlderOrder)
+{
+    struct Case {
+        int terrain, owner, party, mode, cell;
+    };
+    const Case cases[] = {
+        // Terrain picture: the terrain kind itself, buildings by owner.
+        {0, 0, kNoParty, 0, 0},
+        {1, 0, kNoParty, 0, 1},
+        {9, 0, kNoParty, 0, 9},
+        {10, 1, kNoParty, 0, 10},
+        {11, 5, kNoParty, 0, 14},
+        // Buildings: terrain + 15 (shallows lie past the strip's 24 cells).
+        {1, 0, kNoParty, 1, 16},
+        {8, 0, kNoParty, 1, 23},
+        {9, 0, kNoParty, 1, 24},
+        {12, 3, kNoParty, 1, 12},
+        // Parties: terrain + 14, white for a building, the nation with a party.
+        {4, 0, kNoParty, 2, 18},
+        {11, 2, kNoParty, 2, 14},
+        {15, 0, kNoParty, 2, 14},
+        {11, 2, 0, 2, 10},
+        {8, 0, 159, 2, 13},
+        // Hostile values: no cell.
+        {16, 0, kNoParty, 0, -1},
+        {10, 6, kNoParty, 1, -1},
+        {1, 0, 160, 2, -1},
+        {1, 0, kNoParty, 3, -1},
+    };
+    for (const Case& c : cases) {
+        const MapHex hex = {static_cast<uint8_t>(c.terrain),
+                            static_cast<uint8_t>(c.owner),
+                            static_cast<uint8_t>(c.party),
+                            kNoBuilding,
+                            0,
+                            0};
+        EXPECT_EQ(MapDocumentThumbnailCell(hex, c.mode), c.cell)
+            << "terrain " << c.terrain << " owner " << c.owner << " party " << c.party << " mode "
+            << c.mode;
+    }
+}
+
 TEST(MapPreviewTest, FixtureThumbnails)
 {
     std::unique_ptr<MapFile> map = BlankMap();

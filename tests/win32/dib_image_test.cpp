@@ -559,6 +559,27 @@ TEST_F(DibImageTest, GothicFontAndWaitCursor)
     EXPECT_EQ(GetCursor(), before);
 }
 
+TEST_F(DibImageTest, WaitCursorsNest)
+{
+    // on, on, off, off: the hourglass stays up until the outer off, which
+    // puts back the arrow the outer on replaced. A stray off changes nothing.
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+    SetCursor(arrow);
+    SetWaitCursor(1);
+    SetWaitCursor(1);
+    EXPECT_EQ(GetCursor(), wait);
+    SetWaitCursor(0);
+    EXPECT_EQ(GetCursor(), wait);
+    SetWaitCursor(0);
+    EXPECT_EQ(GetCursor(), arrow);
+    SetWaitCursor(0);
+    EXPECT_EQ(GetCursor(), arrow);
+    SetWaitCursor(1);
+    SetWaitCursor(0);
+    EXPECT_EQ(GetCursor(), arrow);
+}
+
 // ---- a window showing pictures -------------------------------------------------
 
 struct ShowcaseState {

@@ -134,6 +134,10 @@ TEST(DrawHelpersTest, LinesFramesAndFillsAreInclusive)
     EXPECT_EQ(canvas.At(30, 20), white);
     EXPECT_EQ(canvas.At(30, 21), kShadowRgb);
     EXPECT_EQ(canvas.At(36, 20), kShadowRgb);
+    DrawShadowLineEx(canvas.Dc(), 30, 24, 36, 24, PS_SOLID, 1, white);
+    EXPECT_EQ(canvas.At(30, 24), white);
+    EXPECT_EQ(canvas.At(30, 25), kShadowRgb);
+    EXPECT_EQ(canvas.At(36, 24), kShadowRgb);
 }
 
 // An 8-bit picture whose table holds a few colours the helpers draw in.
@@ -175,6 +179,9 @@ TEST_F(DibTwinsTest, DrawIntoTheImagesPixels)
     EXPECT_EQ(*image_->DibPixelAddress(4, 12), 3);
     DrawShadowLineOnDib(nullptr, image_.get(), 0, 14, 5, 14, PS_SOLID, 1, RGB(255, 0, 0));
     EXPECT_EQ(*image_->DibPixelAddress(0, 15), 2);
+    DrawShadowLineOnBitmapDC(nullptr, image_.get(), 0, 18, 5, 18, PS_SOLID, 1, RGB(255, 0, 0));
+    EXPECT_EQ(*image_->DibPixelAddress(4, 18), 3);
+    EXPECT_EQ(*image_->DibPixelAddress(0, 19), 2);
 
     const int whiteBefore = Count(1);
     DrawFontTextOnDib(nullptr, image_.get(), 30, 0, "A", 14, true, RGB(255, 255, 255));

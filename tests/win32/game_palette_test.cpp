@@ -207,6 +207,37 @@ TEST_F(GamePaletteWinTest, SavesAWholeMapSizedDibSectionByteForByte)
     EXPECT_EQ(GetFileAttributesA((path + ".new").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// The file's identity (volume and index), or 0 when it cannot be opened.
+uint64_t FileIdentity(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    const bool ok = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    return ok ? (static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow) : 0;
+}
+
+TEST_F(GamePaletteWinTest, WritesOverTheSameFile)
+{
+    // The picture is written over the existing file from its start, not into
+    // a new file put in its place.
+    RGBQUAD table[256] = {};
+    DibImage image(nullptr, 16, 16, table);
+    std::memset(image.DibGetBits(), 7, 256);
+    const std::string path = ScratchFile("same.bml");
+    ASSERT_TRUE(SaveFileBytes(path.c_str(), std::vector<uint8_t>(5000, 1)));
+    const uint64_t before = FileIdentity(path);
+    ASSERT_NE(before, 0u);
+    ASSERT_EQ(SaveBitmapAsBmp(path.c_str(), image.DibGetHBitmap(), table), 1);
+    EXPECT_EQ(FileIdentity(path), before);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(LoadFileBytes(path.c_str(), &bytes));
+    EXPECT_EQ(bytes.size(), 1078u + 16u * 16u);
+}
+
 TEST_F(GamePaletteWinTest, SavesADeviceBitmapThroughTheTable)
 {
     RGBQUAD table[256];

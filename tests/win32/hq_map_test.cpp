@@ -417,6 +417,26 @@ TEST_F(HqMapTest, DragMovesTheRectangleAndTheMapViewOnRelease)
     EXPECT_EQ(gOriginMessages.size(), 1u);
 }
 
+TEST_F(HqMapTest, ADragGoesOnWhenAnotherWindowTakesTheMouse)
+{
+    HWND hq = OpenHq();
+    ASSERT_NE(hq, nullptr);
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SendMessageA(hq, WM_LBUTTONDOWN, MK_LBUTTON, MousePoint(60, 60));
+    ASSERT_TRUE(IsHqDragging());
+    SetCapture(other);
+    ReleaseCapture();
+    EXPECT_TRUE(IsHqDragging());
+    // The release that reaches the window ends the drag and moves the view.
+    SendMessageA(hq, WM_LBUTTONUP, 0, MousePoint(100, 80));
+    EXPECT_FALSE(IsHqDragging());
+    ASSERT_EQ(gOriginMessages.size(), 1u);
+    EXPECT_EQ(gOriginMessages[0], static_cast<LPARAM>(22 | 14 << 16));
+    DestroyWindow(other);
+}
+
 TEST_F(HqMapTest, RectangleStopsAtTheMapsEdges)
 {
     HWND hq = OpenHq();

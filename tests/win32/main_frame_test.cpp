@@ -439,6 +439,24 @@ TEST_F(MainFrameTest, BuiltinMapOpensAsANewGameAfterTheConditionsDialog)
     EXPECT_EQ(ItemText(GetMenu(frame_), IDM_ZOOM, MF_BYCOMMAND), "広域表示(&Z)");
 }
 
+TEST_F(MainFrameTest, TheHexFrameSwitchGivesThePointerBack)
+{
+    // The switch shows the hourglass around the map pictures' rebuilding,
+    // and reloading the background shows it again inside: after each flip
+    // the pointer is the arrow it was, not the hourglass and not nothing.
+    StartBuiltinGame();
+    ASSERT_EQ(MenuState(IDM_HEX_FRAME) & MF_GRAYED, 0u);
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    SetCursor(arrow);
+    const uint8_t before = gEnvSettings.hexFrame;
+    for (int flip = 1; flip <= 2; ++flip) {
+        SendMessageA(frame_, WM_COMMAND, IDM_HEX_FRAME, 0);
+        Drain();
+        EXPECT_EQ(gEnvSettings.hexFrame, flip == 1 ? !before : before);
+        EXPECT_EQ(GetCursor(), arrow) << "flip " << flip;
+    }
+}
+
 TEST_F(MainFrameTest, ClosingTheGameClosesTheMapViewAndClearsThePhaseWord)
 {
     StartBuiltinGame();

@@ -276,6 +276,20 @@ TEST_F(MapGraphicsTest, FileExistsOnlyForAReadableFile)
     EXPECT_FALSE(FileExists((DistProgramFolder() + "nosuch.bmp").c_str()));
     EXPECT_FALSE(FileExists(DistProgramFolder().c_str()));
     EXPECT_FALSE(FileExists(nullptr));
+
+    // Shared for reading only: a file another handle holds open for writing
+    // cannot be opened so, and counts as not there.
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    const std::string held =
+        std::string(temp) + "korvan-held-" + std::to_string(GetCurrentProcessId()) + ".bin";
+    HANDLE writer = CreateFileA(held.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(FileExists(held.c_str()));
+    CloseHandle(writer);
+    EXPECT_TRUE(FileExists(held.c_str()));
+    DeleteFileA(held.c_str());
 }
 
 // ---- a composed view in a window ---------------------------------------------------

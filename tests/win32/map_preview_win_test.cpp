@@ -156,6 +156,107 @@ TEST_F(MapPreviewWinTest, SavedGamesShowTheirParties)
     EXPECT_EQ(WrongThumbnailPixels(GetMapPreviewThumbnail(kThumbnailParties), *map, 2), 0);
 }
 
+// The map document's own image drawn into a picture in the older cell order,
+// each cell copied with key 0: where the strip's pixel is 0 the picture keeps
+// what it had.
+class MapDocumentThumbnailTest : public MapPreviewWinTest {
+protected:
+    static constexpr uint8_t kBefore = 7;
+    void SetUp() override
+    {
+        MapPreviewWinTest::SetUp();
+        ASSERT_EQ(AllocMapDocumentImage(), 1);
+        for (MapHex& hex : gMapImage->hexes)
+            hex = {1, 0, kNoParty, kNoBuilding, 0, 0};
+        gMapImage->hexes[1 * kMapSize + 2] = {8, 0, kNoParty, kNoBuilding, 0, 0};
+        gMapImage->hexes[5 * kMapSize + 5] = {11, 2, kNoParty, 0, 0, 0};
+        gMapImage->hexes[5 * kMapSize + 6] = {9, 0, 45, kNoBuilding, 0, 0};
+        strip_ = std::make_unique<DibImage>("HQTERA.BMP");
+        ASSERT_FALSE(strip_->Empty());
+        RGBQUAD table[256];
+        strip_->DibGetColors(0, 256, table);
+        picture_ = std::make_unique<DibImage>(nullptr, kThumbnailSize, kThumbnailSize, table);
+        ASSERT_FALSE(picture_->Empty());
+        std::memset(picture_->DibGetBits(), kBefore,
+                    static_cast<size_t>(picture_->DibGetRowBytes()) * kThumbnailSize);
+    }
+    void TearDown() override
+    {
+        FreeMapDocumentImage();
+        MapPreviewWinTest::TearDown();
+    }
+    // What the hex at (column, row) should show: its cell's pixels over
+    // kBefore, or kBefore throughout without a cell in the strip.
+    int WrongHexPixels(int column, int row, int cell)
+    {
+        int wrong = 0;
+        for (int dy = 0; dy < kThumbnailCellSize; ++dy)
+            for (int dx = 0; dx < kThumbnailCellSize; ++dx) {
+                uint8_t expected = kBefore;
+                if (cell >= 0 && cell < kThumbnailStripCells) {
+                    const uint8_t source =
+                        *strip_->DibPixelAddress(cell * kThumbnailCellSize + dx, dy);
+                    if (source != 0)
+                        expected = source;
+                }
+                wrong += *picture_->DibPixelAddress(column * kThumbnailCellSize + dx,
+                                                    row * kThumbnailCellSize + dy) != expected;
+            }
+        return wrong;
+    }
+    std::unique_ptr<DibImage> strip_;
+    std::unique_ptr<DibImage> picture_;
+};
+
+TEST_F(MapDocumentThumbnailTest, TheWholeMapInEachMode)
+{
+    struct Case {
+        int mode, plain, sea, city, party;
+    };
+    // Plain 1, sea 8, a city of owner 2 and a party of nation 2 on shallows.
+    const Case cases[] = {{0, 1, 8, 11, 9}, {1, 16, 23, 11, 24}, {2, 15, 22, 14, 11}};
+    for (const Case& c : cases) {
+        std::memset(picture_->DibGetBits(), kBefore,
+                    static_cast<size_t>(picture_->DibGetRowBytes()) * kThumbnailSize);
+        ASSERT_EQ(DrawMapDocumentThumbnail(picture_.get(), c.mode), 1);
+        int wrong = 0;
+        for (int row = 0; row < kMapSize; ++row)
+            for (int column = 0; column < kMapSize; ++column) {
+                int cell = c.plain;
+                if (column == 2 && row == 1)
+                    cell = c.sea;
+                else if (column == 5 && row == 5)
+                    cell = c.city;
+                else if (column == 6 && row == 5)
+                    cell = c.party;
+                wrong += WrongHexPixels(column, row, cell);
+            }
+        EXPECT_EQ(wrong, 0) << "mode " << c.mode;
+    }
+    EXPECT_EQ(DrawMapDocumentThumbnail(nullptr, 0), 0);
+    EXPECT_TRUE(ui_.boxes.empty());
+}
+
+TEST_F(MapDocumentThumbnailTest, OneHexOnly)
+{
+    ASSERT_EQ(DrawMapDocumentHexThumbnail(picture_.get(), 5, 5, 0), 1);
+    EXPECT_EQ(WrongHexPixels(5, 5, 11), 0);
+    int changed = 0;
+    for (int y = 0; y < kThumbnailSize; ++y)
+        for (int x = 0; x < kThumbnailSize; ++x)
+            changed += *picture_->DibPixelAddress(x, y) != kBefore;
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(WrongHexPixels(4, 5, -1) + WrongHexPixels(6, 5, -1), 0);
+
+    ASSERT_EQ(DrawMapDocumentHexThumbnail(picture_.get(), 6, 5, 2), 1);
+    EXPECT_EQ(WrongHexPixels(6, 5, 11), 0);
+    EXPECT_EQ(DrawMapDocumentHexThumbnail(picture_.get(), 48, 0, 0), 0);
+    EXPECT_EQ(DrawMapDocumentHexThumbnail(picture_.get(), 0, -1, 0), 0);
+    FreeMapDocumentImage();
+    EXPECT_EQ(DrawMapDocumentHexThumbnail(picture_.get(), 0, 0, 0), 0);
+    EXPECT_EQ(DrawMapDocumentThumbnail(picture_.get(), 0), 0);
+}
+
 TEST_F(MapPreviewWinTest, LeavesNoGdiObjectBehind)
 {
     const std::string path = SourcePath("resources/maps/duel.qem");

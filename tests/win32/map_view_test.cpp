@@ -787,6 +787,30 @@ TEST_F(MapViewWinTest, ZoomKeepsThePixelSizeAndGoesToTheCorner)
     EXPECT_TRUE(ui_.boxes.empty());
 }
 
+TEST_F(MapViewWinTest, ZoomWithoutAFrameLoadsTheBackgroundAndTellsTheHqMap)
+{
+    OpenScenario("resources/maps/map002.qeg");
+    SendMessageA(gTestMdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(frame_), 0);
+    Pump();
+    ASSERT_EQ(GetViewFrameWindow(), nullptr);
+    // The HQ map closed with the frame; one stands in again.
+    hq_ = CreateWindowA("KorvanMapViewTestHq", "HQ", WS_POPUP, 0, 0, 10, 10, main_, nullptr,
+                        GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(hq_, nullptr);
+    SetChildWindowHandle(kChildHqMap, hq_);
+    gHqMessages.clear();
+    SetZoom(0);
+    EXPECT_EQ(IsMapZoomedIn(), 0);
+    ASSERT_NE(gMapGraphics.background, nullptr);
+    EXPECT_EQ(gMapGraphics.background->Width(), 776);
+    EXPECT_EQ(gViewOrigin[0], 0);
+    EXPECT_EQ(gViewOrigin[1], 0);
+    EXPECT_EQ(CountHqMoves(), 1);
+    SetZoom(1);
+    EXPECT_EQ(gMapGraphics.background->Width(), 1552);
+    EXPECT_TRUE(ui_.boxes.empty());
+}
+
 TEST_F(MapViewWinTest, MaximizingFillsTheClientWithoutTheMaximizedState)
 {
     OpenScenario("resources/maps/map002.qeg");
@@ -1099,6 +1123,19 @@ TEST_F(MapViewWinTest, PickerListsAStackAndItsChoiceIsSelected)
     EXPECT_EQ(PickedUnit(GetMapWindow(), 2100), 255u);
 }
 
+TEST_F(MapViewWinTest, ComposingMarksTheBufferDirtyUntilThePaint)
+{
+    OpenScenario("resources/maps/map002.qeg");
+    RedrawMapView();
+    Pump();
+    ASSERT_EQ(gMapDirty, 0);
+    ComposeMapImage();
+    EXPECT_EQ(gMapDirty, 1);
+    RedrawMapView();
+    Pump();
+    EXPECT_EQ(gMapDirty, 0); // the paint composes and clears it after
+}
+
 TEST_F(MapViewWinTest, LabelsAreDrawnOverTheMapExceptWhileShiftIsHeld)
 {
     OpenScenario("resources/maps/map002.qeg");
@@ -1140,6 +1177,99 @@ TEST_F(MapViewWinTest, MessageLineKeepsItsTextAndColour)
     EXPECT_EQ(std::strlen(GetMapMessage()), 79u);
     SetMapMessage(" ", RGB(0, 0, 0));
     EXPECT_STREQ(GetMapMessage(), " ");
+}
+
+// The frame's message line: the child whose left edge is the coordinates
+// line's right edge, under the map.
+HWND FindMessageLine(HWND frame)
+{
+    auto placeOf = [frame](HWND child) {
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    int coordinatesRight = -1;
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const RECT r = placeOf(child);
+        if (r.left == 0 && r.top > 0)
+            coordinatesRight = r.right;
+    }
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[32] = "";
+        GetClassNameA(child, name, sizeof name);
+        const RECT r = placeOf(child);
+        if (_stricmp(name, "SCROLLBAR") != 0 && r.top > 0 && r.left == coordinatesRight)
+            return child;
+    }
+    return nullptr;
+}
+
+TEST_F(MapViewWinTest, MessageLineDrawsItsTextOverWhatTheErasingLeft)
+{
+    OpenScenario("resources/maps/map002.qeg");
+    HWND line = FindMessageLine(frame_);
+    ASSERT_NE(line, nullptr);
+    SetMapMessage(" ", RGB(0, 0, 0));
+    RECT client;
+    GetClientRect(line, &client);
+    ASSERT_GT(client.right, 8);
+    const int x = client.right - 3, y = client.bottom / 2;
+    HDC dc = GetDC(line);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(line, dc);
+    // A repaint without erasing draws the text alone: the line's paint
+    // fills nothing itself (SetMapMessage has the line erased first).
+    InvalidateRect(line, nullptr, FALSE);
+    UpdateWindow(line);
+    dc = GetDC(line);
+    EXPECT_EQ(GetPixel(dc, x, y), RGB(0, 0, 0));
+    ReleaseDC(line, dc);
+}
+
+int gCreatedHBarX = -1;
+
+LRESULT CALLBACK RecordHBarCreation(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND) {
+        const CREATESTRUCTA* cs = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
+        if (!IS_INTRESOURCE(cs->lpszClass) && _stricmp(cs->lpszClass, "SCROLLBAR") == 0 &&
+            !(cs->style & SBS_VERT))
+            gCreatedHBarX = cs->x;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(MapViewWinTest, HorizontalBarStartsBesideTheCoordinatesLine)
+{
+    gCreatedHBarX = -1;
+    HHOOK hook = SetWindowsHookExA(WH_CBT, RecordHBarCreation, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    OpenScenario("resources/maps/map002.qeg");
+    UnhookWindowsHookEx(hook);
+    HDC dc = GetDC(frame_);
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    ReleaseDC(frame_, dc);
+    const int a = metrics.tmAveCharWidth > 0 ? metrics.tmAveCharWidth : 8;
+    // Made at 12a, beside the coordinates line; laid out after the message
+    // line (36a when the frame is wide enough).
+    EXPECT_EQ(gCreatedHBarX, 12 * a);
+    RECT client;
+    GetClientRect(frame_, &client);
+    ASSERT_GE(client.right, 60 * a);
+    HWND bar = nullptr;
+    for (HWND child = GetWindow(frame_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[32] = "";
+        GetClassNameA(child, name, sizeof name);
+        if (_stricmp(name, "SCROLLBAR") == 0 && !(GetWindowLongA(child, GWL_STYLE) & SBS_VERT))
+            bar = child;
+    }
+    ASSERT_NE(bar, nullptr);
+    RECT r;
+    GetWindowRect(bar, &r);
+    MapWindowPoints(nullptr, frame_, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, 36 * a);
 }
 
 TEST_F(MapViewWinTest, ViewingNationAndCursorHelpers)
