@@ -18,8 +18,8 @@
 #include "common/program_folder.h"
 #include "dialogs/nation_setup.h"
 #include "dialogs/own_file_dialog.h"
-#include "dialogs/save_flow.h"
 #include "dialogs/production_types.h"
+#include "dialogs/save_flow.h"
 #include "display/dib_utils_win.h"
 #include "frame/win32_game_ui.h"
 #include "media/media.h"
@@ -568,9 +568,9 @@ TEST_F(OwnFileDialogTest, FolderAndDriveChoicesBecomeTheCurrentFolder)
         seen.push_back(Lower(CurrentFolder()));
         ClickListRow(dialog, IDC_OWN_FOLDER_LIST, "[..]", true);
         seen.push_back(Lower(CurrentFolder()));
-        const LRESULT row = SendDlgItemMessageA(dialog, IDC_OWN_DRIVE_LIST, CB_FINDSTRINGEXACT,
-                                                static_cast<WPARAM>(-1),
-                                                reinterpret_cast<LPARAM>("[-c-]"));
+        const LRESULT row =
+            SendDlgItemMessageA(dialog, IDC_OWN_DRIVE_LIST, CB_FINDSTRINGEXACT,
+                                static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("[-c-]"));
         ASSERT_GE(row, 0);
         SendDlgItemMessageA(dialog, IDC_OWN_DRIVE_LIST, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_OWN_DRIVE_LIST, CBN_SELCHANGE),
@@ -579,8 +579,7 @@ TEST_F(OwnFileDialogTest, FolderAndDriveChoicesBecomeTheCurrentFolder)
         seen.push_back(ControlText(dialog, IDC_OWN_FOLDER_LABEL));
     };
     EXPECT_EQ(ShowOwnFileDialog(nullptr, kFileKindMap), 0);
-    const std::vector<std::string> expected = {gFolder, gFolder + "sub\\", gFolder, "c:\\",
-                                               "c:\\"};
+    const std::vector<std::string> expected = {gFolder, gFolder + "sub\\", gFolder, "c:\\", "c:\\"};
     EXPECT_EQ(seen, expected);
 }
 
