@@ -88,6 +88,35 @@ UINT OfferMessage()
     return message;
 }
 
+// A dialog the system left reaching past the screen's work area (its owner
+// near the screen's lower or right edge) moved back onto it, as little as
+// it takes; one larger than the work area keeps its top left corner in it.
+void KeepDialogInWorkArea(HWND dialog)
+{
+    RECT shown;
+    if (!GetWindowRect(dialog, &shown))
+        return;
+    RECT area;
+    MONITORINFO monitor;
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoA(MonitorFromRect(&shown, MONITOR_DEFAULTTONEAREST), &monitor))
+        area = monitor.rcWork;
+    else if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0))
+        return;
+    int x = shown.left;
+    int y = shown.top;
+    if (shown.right > area.right)
+        x -= shown.right - area.right;
+    if (shown.bottom > area.bottom)
+        y -= shown.bottom - area.bottom;
+    if (x < area.left)
+        x = area.left;
+    if (y < area.top)
+        y = area.top;
+    if (x != shown.left || y != shown.top)
+        SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void ResetFileDialogHook()
 {
     gFileDialogHook = nullptr;
@@ -317,6 +346,7 @@ void SetFileDialogHook(LPOFNHOOKPROC hook, int templateId)
 UINT_PTR CALLBACK FileDialogHookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == OfferMessage() && OfferMessage() != 0) {
+        KeepDialogInWorkArea(GetParent(window));
         OfferWindowToTestHook(GetParent(window), kFileDialogHookName);
         return 0;
     }
@@ -330,7 +360,7 @@ UINT_PTR CALLBACK FileDialogHookProc(HWND window, UINT message, WPARAM wParam, L
     // The dialog goes to the test hook once it has laid itself out and the
     // pane has placed itself (posted after the pane's own messages, so that
     // it runs in the dialog's loop with everything in place). The dialog
-    // stays where the system put it.
+    // stays where the system put it, unless that reaches past the screen.
     if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE)
         PostMessageA(window, OfferMessage(), 0, 0);
     return result;
@@ -380,6 +410,7 @@ int SelectAndSendNetworkMap(HWND owner)
         DisconnectNetSetup();
         LeaveAndCloseSession();
     }
+    FreeMapPreview();
     FreeFilePreviewCopy();
     return result;
 }

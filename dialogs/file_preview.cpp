@@ -70,36 +70,40 @@ struct PaneState {
 PaneState gPane;
 FilePreview* gPreviewRecordCopy = nullptr; // zero-filled until a file is previewed into it
 bool gPreviewCopyFilled = false;
-HBITMAP gThumbnails[kThumbnails] = {}; // of the copy
+// The thumbnails of the copy: those of the last preview record, which owns
+// them (display/map_preview_win.h).
+HBITMAP gThumbnails[kThumbnails] = {};
 HBITMAP gPreviewThumbBitmap = nullptr; // the one shown
 int gPreviewThumbIndex = 0;
 HFONT gPaneFont = nullptr;
 
-void DeleteThumbnails()
+void ForgetThumbnails()
 {
-    for (HBITMAP& bitmap : gThumbnails) {
-        if (bitmap)
-            DeleteObject(bitmap);
+    for (HBITMAP& bitmap : gThumbnails)
         bitmap = nullptr;
-    }
     gPreviewThumbBitmap = nullptr;
 }
 
-void MakeThumbnails(HWND pane)
+void TakeThumbnails(const MapPreviewRecord& record)
 {
-    DeleteThumbnails();
-    if (!gPreviewRecordCopy || !gPreviewCopyFilled)
-        return;
-    const Image8 strip = LoadThumbnailStrip();
-    HDC dc = GetDC(pane);
-    if (!dc)
-        return;
-    for (int mode = 0; mode < kThumbnails; ++mode) {
-        Image8 thumbnail;
-        if (DrawMapThumbnail(&thumbnail, gPreviewRecordCopy->hexes, &strip, mode))
-            gThumbnails[mode] = CreateBitmapFromImage8(dc, thumbnail);
-    }
-    ReleaseDC(pane, dc);
+    for (int i = 0; i < kThumbnails; ++i)
+        gThumbnails[i] = static_cast<HBITMAP>(record.thumbnails[i]);
+}
+
+// The pane's copy filled from the preview record: what the pane shows.
+void CopyPreviewRecord(const MapPreviewRecord& record, FilePreview* copy)
+{
+    copy->kind = GetPreviewFileKind();
+    copy->nationMask = record.nationMask;
+    copy->nationCount = record.nationCount;
+    copy->fogOfWar = record.fogOfWar;
+    copy->difficulty = record.difficulty;
+    static_assert(sizeof copy->buildingCounts == sizeof record.buildingCounts, "building counts");
+    std::memcpy(copy->buildingCounts, record.buildingCounts, sizeof copy->buildingCounts);
+    static_assert(sizeof copy->title == sizeof record.title, "title");
+    std::memcpy(copy->title, record.title, sizeof copy->title);
+    static_assert(sizeof copy->pages == sizeof record.comments, "comment pages");
+    std::memcpy(copy->pages, record.comments, sizeof copy->pages);
 }
 
 void ShowThumbnail(int index)
@@ -277,11 +281,12 @@ void OnPaneInit(HWND pane, int templateId)
         ShowWindow(GetDlgItem(pane, kPreviewNetCancel), SW_HIDE);
     } else {
         FreeFilePreviewCopy();
+        ClearMapPreview();
         AllocFilePreviewCopy();
     }
     if (!gPaneFont)
         gPaneFont = CreateGameFont(kTextSize, true, false);
-    DeleteThumbnails();
+    ForgetThumbnails();
     CheckRadioButton(pane, kPreviewRadioImage, kPreviewRadioParties,
                      kPreviewRadioImage + gPreviewThumbIndex);
     LoadPanePictures(pane);
@@ -370,8 +375,10 @@ void OnPaneDestroy()
 {
     FreePanePictures();
     gPreviewThumbIndex = 0;
-    if (gPane.templateId == IDD_FILE_PREVIEW)
+    if (gPane.templateId == IDD_FILE_PREVIEW) {
         FreeFilePreviewCopy();
+        FreeMapPreview();
+    }
     if (gPaneFont)
         DeleteObject(gPaneFont);
     gPaneFont = nullptr;
@@ -500,14 +507,21 @@ UINT_PTR CALLBACK NetworkMapPreviewHookProc(HWND pane, UINT message, WPARAM wPar
 
 int LoadFilePreview(HWND pane, const char* path)
 {
-    auto preview = std::make_unique<FilePreview>();
-    if (!path || !ReadFilePreview(path, preview.get()))
+    if (!path || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
         return 0;
     if (!gPreviewRecordCopy && !AllocFilePreviewCopy())
         return 0;
-    std::memcpy(gPreviewRecordCopy, preview.get(), sizeof *gPreviewRecordCopy);
+    // The record (and its thumbnails) of the previous file stay until this
+    // one is read whole.
+    if (!MakeMapPreview(pane, path, 0))
+        return 0;
+    const MapPreviewRecord* record = GetMapPreviewRecord();
+    if (!record)
+        return 0;
+    std::memset(gPreviewRecordCopy, 0, sizeof *gPreviewRecordCopy);
+    CopyPreviewRecord(*record, gPreviewRecordCopy);
     gPreviewCopyFilled = true;
-    MakeThumbnails(pane);
+    TakeThumbnails(*record);
     ShowThumbnail(gPreviewThumbIndex);
     UpdatePageButtons(pane);
     InvalidateRect(pane, nullptr, TRUE);
@@ -601,7 +615,7 @@ FilePreview* AllocFilePreviewCopy()
 
 void FreeFilePreviewCopy()
 {
-    DeleteThumbnails();
+    ForgetThumbnails();
     delete gPreviewRecordCopy;
     gPreviewRecordCopy = nullptr;
     gPreviewCopyFilled = false;

@@ -11,6 +11,7 @@
 #include "common/program_folder.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/file_preview.h"
+#include "dialogs/save_flow.h"
 #include "dialogs/surrender_dialogs.h"
 #include "display/dib_utils_win.h"
 #include "display/image8.h"
@@ -42,6 +43,9 @@ constexpr int kModeNone = -1;
 constexpr COLORREF kLightGrey = RGB(192, 192, 192);
 constexpr int kClassUpWidth = 200;
 constexpr int kClassUpHeight = 150;
+// Posted from the dialog's first repaint: the commander-class panel of a
+// campaign listing is made once the dialog shows.
+constexpr UINT kMakeCampaignPanel = WM_APP + 1;
 
 struct OwnFileState {
     int gFileDialogKind = kFileKindSavedGame;
@@ -55,6 +59,8 @@ struct OwnFileState {
     HBITMAP insignia = nullptr;
     HBITMAP faces = nullptr;
     HBITMAP thumbnails[3] = {};
+    bool panelAsked = false;
+    HWND panel = nullptr; // the commander-class panel (campaign files)
 };
 
 OwnFileState* gOwn = nullptr;
@@ -178,9 +184,13 @@ void ShowFileSections(HWND dialog, const char* path, int page)
         gOwn->mode = 1;
         CheckRadioButton(dialog, IDC_OWN_IMAGE, IDC_OWN_UNIT, IDC_OWN_IMAGE);
     }
-    for (int i = 0; i < kPageCount; ++i)
-        EnableControl(dialog, IDC_OWN_PAGE_ALL + i,
-                      IsPreviewPageEnabled(copy->kind, true, copy->nationMask, i));
+    // The page buttons are a map's: "All" and each nation that takes part.
+    // A saved game leaves them as they were.
+    if (copy->kind == kPreviewKindMap) {
+        for (int i = 0; i < kPageCount; ++i)
+            if (IsPreviewPageEnabled(copy->kind, true, copy->nationMask, i))
+                EnableControl(dialog, IDC_OWN_PAGE_ALL + i, true);
+    }
     InvalidateRect(dialog, nullptr, FALSE);
 }
 
@@ -216,17 +226,15 @@ void FillDriveList(HWND dialog)
                         reinterpret_cast<LPARAM>(current));
 }
 
-// The drive of the folder shown made the current drive (the folder itself
-// keeps its case).
+// The drive of the folder shown made the current drive; the folder's text
+// is lower-cased on the way (ChangeToDriveOfPath).
 void MakeFolderDriveCurrent()
 {
-    char copy[MAX_PATH];
-    std::snprintf(copy, sizeof copy, "%s", gOwn->folder);
-    ChangeToDriveOfPath(copy);
+    ChangeToDriveOfPath(gOwn->folder);
 }
 
 // The settings folder a choice of this kind updates: the saved-game folder,
-// the map folder, or none (a campaign).
+// the map folder, or none (a campaign, listed from the current folder).
 int DataPathOfKind(int kind)
 {
     if (kind == kFileKindSavedGame)
@@ -271,8 +279,12 @@ void ChooseFolderAndPattern(int kind)
     else
         gOwn->pattern = "*.zrc";
     gOwn->dataPath = path;
-    const char* folder = GetDataPath(path >= 0 ? path : kDataPathZr, nullptr);
-    std::snprintf(gOwn->folder, sizeof gOwn->folder, "%s", folder ? folder : "");
+    if (path >= 0) {
+        const char* folder = GetDataPath(path, nullptr);
+        std::snprintf(gOwn->folder, sizeof gOwn->folder, "%s", folder ? folder : "");
+    } else if (!GetCurrentDirectoryA(sizeof gOwn->folder, gOwn->folder)) {
+        gOwn->folder[0] = '\0';
+    }
     if (gOwn->folder[0] == '\0')
         std::snprintf(gOwn->folder, sizeof gOwn->folder, "%s", GetProgramDir());
     if (!EndsWithSeparator(gOwn->folder) && std::strlen(gOwn->folder) + 1 < sizeof gOwn->folder)
@@ -295,6 +307,9 @@ INT_PTR OnOwnInit(HWND dialog, int kind)
 
 void OnOwnDestroy()
 {
+    if (gOwn->panel && IsWindow(gOwn->panel))
+        DestroyWindow(gOwn->panel);
+    gOwn->panel = nullptr;
     DeleteThumbnails();
     if (gOwn->insignia)
         DeleteObject(gOwn->insignia);
@@ -425,12 +440,29 @@ void DrawFilePreviewBox(HWND dialog, HDC dc)
     }
 }
 
+// Campaign files: the commander-class panel of class 2 beside the dialog,
+// made after the first repaint and drawn again with every repaint.
+void PaintCampaignPanel(HWND dialog)
+{
+    if (gOwn->gFileDialogKind != kFileKindCampaign)
+        return;
+    if (!gOwn->panelAsked) {
+        gOwn->panelAsked = true;
+        PostMessageA(dialog, kMakeCampaignPanel, 0, 0);
+        return;
+    }
+    if (gOwn->panel && IsWindow(gOwn->panel))
+        RedrawWindow(gOwn->panel, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
 void OnOwnPaint(HWND dialog)
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(dialog, &paint);
     DrawFilePreviewBox(dialog, dc);
     EndPaint(dialog, &paint);
+    PaintCampaignPanel(dialog);
 }
 
 // No difficulty to show: the insignia's place painted light grey.
@@ -592,6 +624,10 @@ INT_PTR CALLBACK FileSelectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_DESTROY:
         OnOwnDestroy();
         return FALSE;
+    case kMakeCampaignPanel:
+        if (!gOwn->panel)
+            gOwn->panel = CreateCampaignInfoPanel(dialog, kCampaignInfoClass);
+        return TRUE;
     default:
         return FALSE;
     }
@@ -657,12 +693,13 @@ int SelectDirectoryFromList(HWND dialog, char* folder, size_t size, int listId)
         if (!parent)
             return 0;
         parent[1] = '\0';
-        return 1;
+    } else {
+        if (std::strlen(folder) + std::strlen(name) + 2 > size)
+            return 0;
+        std::strcat(folder, name);
+        std::strcat(folder, "\\");
     }
-    if (std::strlen(folder) + std::strlen(name) + 2 > size)
-        return 0;
-    std::strcat(folder, name);
-    std::strcat(folder, "\\");
+    SetCurrentDirectoryA(folder);
     return 1;
 }
 
@@ -678,6 +715,7 @@ int SelectDriveFromCombo(HWND dialog, char* folder, size_t size, int comboId)
     if (std::strlen(entry) != 5 || size < 4)
         return 0;
     std::snprintf(folder, size, "%c:\\", entry[2]);
+    SetCurrentDirectoryA(folder);
     return 1;
 }
 
@@ -728,18 +766,15 @@ INT_PTR ShowClassUpDialog(HWND owner)
     return 0;
 }
 
-// The picture is looked for beside the program folder ("..\bmp\" from it),
-// never in the current folder, which the file dialogs move about.
+// The picture's path is taken from the current folder.
 INT_PTR CALLBACK ClassUpDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     static ClassUpPicture picture;
     switch (message) {
     case WM_INITDIALOG: {
-        char path[MAX_PATH];
         picture = ClassUpPicture{};
-        if (MakeProgramFilePath(path, sizeof path, kClassUpPicture) &&
-            GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
-            picture.bitmap = LoadBitmapFile(path, &picture.palette);
+        if (GetFileAttributesA(kClassUpPicture) != INVALID_FILE_ATTRIBUTES)
+            picture.bitmap = LoadBitmapFile(kClassUpPicture, &picture.palette);
         if (!picture.bitmap) {
             WarningMessageBox(dialog, IDS_CANNOT_READ, nullptr, "CLASSUPBMP");
             EndDialog(dialog, 0);

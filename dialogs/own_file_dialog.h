@@ -4,11 +4,13 @@
 // saved game, and the class-up dialog "ClassUpDialogBox", which shows the
 // promotion picture "..\bmp\classup.bmp".
 //
-// The own dialog keeps the folder it shows in its own state (opening, and a
-// listing that starts again from the program's first data folder, make that
-// folder's drive the current drive; the current folder is left alone) and
+// The own dialog lists the folder of its kind (campaign files: the current
+// folder); opening, and a listing that starts again from the program's first
+// data folder, make that folder's drive the current drive and lower-case its
+// text, and a folder or drive chosen in it becomes the current folder. It
 // previews a file into a copy of its own (model/file_preview.h): looking at
-// a file never touches the game's tables.
+// a file never touches the game's tables. For campaign files the
+// commander-class panel of class 2 stands beside it.
 #pragma once
 
 #include <windows.h>
@@ -49,9 +51,11 @@ INT_PTR CALLBACK FileSelectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
 // into the label labelId (0: none). 0 when the folder cannot be listed.
 int ListFilesToListBox(HWND dialog, const char* pattern, int listId, int labelId, unsigned flags);
 // The folder selected in list listId ("[name]", ".." going up) applied to
-// folder (a path with a trailing "\", size bytes). 1 when it changed.
+// folder (a path with a trailing "\", size bytes), and made the current
+// folder. 1 when it changed.
 int SelectDirectoryFromList(HWND dialog, char* folder, size_t size, int listId);
-// The drive selected in combo comboId ("[-c-]") made folder's drive root.
+// The drive selected in combo comboId ("[-c-]") made folder's drive root
+// and the current folder.
 int SelectDriveFromCombo(HWND dialog, char* folder, size_t size, int comboId);
 void EnablePreviewButtons(HWND dialog, bool on);
 // The comment list IDC_OWN_COMMENTS filled with lines of at most 28 bytes; a
@@ -59,12 +63,14 @@ void EnablePreviewButtons(HWND dialog, bool on);
 // line.
 void FillOwnCommentList(HWND dialog, const char* text);
 
-// The class-up dialog; without its picture the warning "CLASSUPBMP" with
-// string IDS_CANNOT_READ is shown and the dialog does not stay. 0.
 // The building counts of a previewed map as the building-count dialog shows
 // them (a click in the preview square opens it over these, not over the
 // running game's tables).
 SiteCountTable PreviewSiteCounts(const FilePreview& preview);
+
+// The class-up dialog: the picture "..\bmp\classup.bmp" of the current
+// folder; without it the warning "CLASSUPBMP" with string IDS_CANNOT_READ is
+// shown and the dialog does not stay. 0.
 
 INT_PTR ShowClassUpDialog(HWND owner);
 INT_PTR CALLBACK ClassUpDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -556,6 +556,66 @@ bool ValidateSaveName(char* name)
     return true;
 }
 
+namespace {
+
+// The panel as a window of its own: its info lives with it.
+INT_PTR CALLBACK CampaignPanelDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
+            DestroyWindow(dialog);
+        return TRUE;
+    case WM_CLOSE:
+        DestroyWindow(dialog);
+        return TRUE;
+    case WM_NCDESTROY:
+        delete reinterpret_cast<CampaignInfo*>(GetWindowLongPtrA(dialog, DWLP_USER));
+        SetWindowLongPtrA(dialog, DWLP_USER, 0);
+        return FALSE;
+    default:
+        return CampaignInfoDlgProc(dialog, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+HWND CreateCampaignInfoPanel(HWND owner, int commanderClass)
+{
+    CampaignInfo* info = new CampaignInfo();
+    info->commanderClass = commanderClass;
+    HWND panel = CreateDialogParamA(GetModuleHandleA(nullptr), kCampaignInfoTemplate, owner,
+                                    CampaignPanelDlgProc, reinterpret_cast<LPARAM>(info));
+    if (!panel) {
+        delete info;
+        return nullptr;
+    }
+    if (!info->picture) { // no class table or no picture: it ended at once
+        DestroyWindow(panel);
+        return nullptr;
+    }
+    // Beside its owner, on the screen.
+    RECT beside{}, own{}, area{};
+    GetWindowRect(panel, &own);
+    if (owner)
+        GetWindowRect(owner, &beside);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    const int width = own.right - own.left;
+    int x = owner ? beside.right : own.left;
+    int y = owner ? beside.top : own.top;
+    if (owner && x + width > area.right && beside.left - width >= area.left)
+        x = beside.left - width; // on its left where the right has no room
+    if (x + width > area.right)
+        x = area.right - width;
+    if (x < area.left)
+        x = area.left;
+    if (y < area.top)
+        y = area.top;
+    SetWindowPos(panel, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(panel, SW_SHOWNOACTIVATE);
+    return panel;
+}
+
 INT_PTR ShowCampaignInfoDialog(HWND owner, int commanderClass)
 {
     CampaignInfo info;

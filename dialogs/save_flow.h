@@ -86,6 +86,10 @@ enum : int {
     kCampaignFirstFlag = 21140,    // 21140..21150: their flags
 };
 INT_PTR ShowCampaignInfoDialog(HWND owner, int commanderClass);
+// The same panel as a window of its own, beside owner and owned by it
+// (the own file dialog of campaign files shows it so); OK or closing
+// destroys it. Null, after the same warning, when it cannot be shown.
+HWND CreateCampaignInfoPanel(HWND owner, int commanderClass);
 
 // "OpeningDialogBox": a 320 x 240 window centred on the screen that plays
 // movie 21 ("rmove21.avi" of the data root) over and over until a click

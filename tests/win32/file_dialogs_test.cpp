@@ -22,6 +22,7 @@
 #include "dialogs/file_dialogs.h"
 #include "dialogs/file_preview.h"
 #include "display/dib_utils_win.h"
+#include "display/map_preview_win.h"
 #include "frame/win32_game_ui.h"
 #include "model/data_files.h"
 #include "model/file_preview.h"
@@ -359,6 +360,9 @@ TEST_F(FileDialogsTest, SelectionUpdatesThePreview)
     int thumbAfterSecond = -1;
     bool thumbShown = false;
     bool secondCounts = false;
+    bool recordOfSecond = false;
+    bool thumbOfRecord = false;
+    std::string title;
     gSteps = {[&](HWND dialog) {
         HWND pane = FindPane(dialog);
         ASSERT_TRUE(pane);
@@ -381,6 +385,12 @@ TEST_F(FileDialogsTest, SelectionUpdatesThePreview)
                                            sizeof islands->buildingCounts) == 0;
         thumbAfterSecond = GetFilePreviewThumbIndex();
         thumbShown = HasFilePreviewThumbnail();
+        // The pane shows the program's last preview record, made of the
+        // selected file, and its thumbnails.
+        recordOfSecond = IsPreviewOf((files_.Path() + "fixture_islands.qem").c_str());
+        thumbOfRecord = GetMapPreviewThumbnail(1) != nullptr;
+        if (copy)
+            title = copy->title;
         PostOk(dialog);
     }};
     ASSERT_EQ(SelectMapFileToOpen(nullptr), 1);
@@ -397,6 +407,9 @@ TEST_F(FileDialogsTest, SelectionUpdatesThePreview)
     EXPECT_TRUE(secondCounts);
     EXPECT_EQ(thumbAfterSecond, 1);
     EXPECT_TRUE(thumbShown);
+    EXPECT_TRUE(recordOfSecond);
+    EXPECT_TRUE(thumbOfRecord);
+    EXPECT_EQ(title, islands->title);
     EXPECT_EQ(Lower(GetSelectedFilePath()), Lower(files_.Path() + "fixture_islands.qem"));
     EXPECT_STREQ(GetSelectedFileTitle(), "fixture_islands");
     EXPECT_STREQ(GetSelectedFileExt(), ".qem");
@@ -404,6 +417,7 @@ TEST_F(FileDialogsTest, SelectionUpdatesThePreview)
     // The pane closed with its dialog: the thumbnail choice is back to the image.
     EXPECT_EQ(GetFilePreviewThumbIndex(), 0);
     EXPECT_EQ(GetFilePreviewCopy(), nullptr);
+    EXPECT_EQ(GetMapPreviewRecord(), nullptr);
 }
 
 // A page button shows its nation's comment; any repaint of the pane shows

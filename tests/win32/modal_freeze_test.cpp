@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/file_dialogs.h"
@@ -168,6 +169,36 @@ TEST_F(ModalFreezeTest, FileDialogsOpenWhereTheSystemPutsThem)
     }
     EXPECT_EQ(offsets[0].x, offsets[1].x);
     EXPECT_EQ(offsets[0].y, offsets[1].y);
+}
+
+// With the frame in the lower right of the screen, the place the system
+// gives a file dialog reaches past the screen's bottom and right: the dialog
+// is moved back into the work area, whole.
+TEST_F(ModalFreezeTest, FileDialogsNearTheScreensCornerStayOnIt)
+{
+    RECT area{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0));
+    MoveWindow(frame_, area.right - 420, area.bottom - 260, 800, 600, TRUE);
+    Drain();
+    const std::pair<const char*, int (*)(HWND)> dialogs[] = {
+        {"open", SelectGameFileToOpen},
+        {"save", SelectGameFileToSave},
+        {"new game", SelectMapFileToOpen},
+    };
+    for (const auto& dialog : dialogs) {
+        RECT shown{};
+        gOnDialog = [&](HWND window) {
+            GetWindowRect(window, &shown);
+            PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        };
+        dialog.second(frame_);
+        Drain();
+        ASSERT_GT(shown.right - shown.left, 0) << dialog.first;
+        EXPECT_GE(shown.left, area.left) << dialog.first;
+        EXPECT_GE(shown.top, area.top) << dialog.first;
+        EXPECT_LE(shown.right, area.right) << dialog.first;
+        EXPECT_LE(shown.bottom, area.bottom) << dialog.first;
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "dialogs/nation_setup.h"
 #include "dialogs/own_file_dialog.h"
 #include "dialogs/production_types.h"
+#include "dialogs/save_flow.h"
 #include "display/dib_utils_win.h"
 #include "frame/win32_game_ui.h"
 #include "media/media.h"
@@ -29,6 +30,7 @@
 #include "model/settings.h"
 #include "tests/support/window_shot.h"
 #include "tests/win32/program_test_support.h"
+#include "tests/win32/pump_until.h"
 #include "window/child_windows.h"
 #include "window/modal_dialog.h"
 
@@ -430,7 +432,7 @@ protected:
     void SetUp() override
     {
         SetupDialogsTest::SetUp();
-        folder_ = program_.Path() + "maps\\";
+        folder_ = program_.Path() + "Maps\\";
         CreateDirectoryA(folder_.c_str(), nullptr);
         CreateDirectoryA((folder_ + "sub").c_str(), nullptr);
         CopyFileA((program_.Path() + "map002.ktm").c_str(), (folder_ + "first.qem").c_str(), FALSE);
@@ -460,6 +462,33 @@ protected:
 
 std::string gFolder;
 
+// A path as the dialog shows it once its drive was made current: the
+// letters A-Z lower-cased.
+std::string Lower(std::string path)
+{
+    for (char& c : path)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return path;
+}
+
+std::string CurrentFolder()
+{
+    char folder[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof folder, folder);
+    std::string text = folder;
+    if (!text.empty() && text.back() != '\\')
+        text += '\\';
+    return text;
+}
+
+// The current folder put back at the end of a test.
+struct KeepCurrentFolder {
+    KeepCurrentFolder() { GetCurrentDirectoryA(sizeof saved, saved); }
+    ~KeepCurrentFolder() { SetCurrentDirectoryA(saved); }
+    char saved[MAX_PATH] = "";
+};
+
 void ClickListRow(HWND dialog, int list, const char* text, bool twice)
 {
     const LRESULT row = SendDlgItemMessageA(
@@ -472,7 +501,8 @@ void ClickListRow(HWND dialog, int list, const char* text, bool twice)
 
 TEST_F(OwnFileDialogTest, BrowsesPreviewsAndChoosesAMap)
 {
-    gFolder = folder_;
+    const KeepCurrentFolder keep;
+    gFolder = Lower(folder_);
     gCloseWith = IDC_OWN_CANCEL;
     gScript = [](HWND dialog) {
         const std::vector<std::string> files = {"broken.qem", "first.qem"};
@@ -518,8 +548,158 @@ TEST_F(OwnFileDialogTest, BrowsesPreviewsAndChoosesAMap)
     EXPECT_EQ(ShowOwnFileDialog(nullptr, kFileKindMap), 1);
     ASSERT_EQ(gTemplates.size(), 1u);
     EXPECT_EQ(gTemplates[0], "FILESELECTDIALOGBOX");
-    EXPECT_EQ(std::string(GetCurrentFilePath()), folder_ + "first.qem");
-    EXPECT_EQ(std::string(GetDataPath(kDataPathMapFile, nullptr)), folder_);
+    EXPECT_EQ(std::string(GetCurrentFilePath()), Lower(folder_) + "first.qem");
+    EXPECT_EQ(std::string(GetDataPath(kDataPathMapFile, nullptr)), Lower(folder_));
+}
+
+// Opening lower-cases the folder's text as it makes its drive current; a
+// folder or a drive chosen becomes the current folder.
+TEST_F(OwnFileDialogTest, FolderAndDriveChoicesBecomeTheCurrentFolder)
+{
+    const KeepCurrentFolder keep;
+    ASSERT_NE(Lower(folder_), folder_) << "the test's folder needs capitals";
+    SetCurrentDirectoryA(program_.Path().c_str());
+    gFolder = Lower(folder_);
+    static std::vector<std::string> seen;
+    seen.clear();
+    gScript = [](HWND dialog) {
+        seen.push_back(ControlText(dialog, IDC_OWN_FOLDER_LABEL));
+        ClickListRow(dialog, IDC_OWN_FOLDER_LIST, "[sub]", true);
+        seen.push_back(Lower(CurrentFolder()));
+        ClickListRow(dialog, IDC_OWN_FOLDER_LIST, "[..]", true);
+        seen.push_back(Lower(CurrentFolder()));
+        const LRESULT row =
+            SendDlgItemMessageA(dialog, IDC_OWN_DRIVE_LIST, CB_FINDSTRINGEXACT,
+                                static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("[-c-]"));
+        ASSERT_GE(row, 0);
+        SendDlgItemMessageA(dialog, IDC_OWN_DRIVE_LIST, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_OWN_DRIVE_LIST, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_OWN_DRIVE_LIST)));
+        seen.push_back(Lower(CurrentFolder()));
+        seen.push_back(ControlText(dialog, IDC_OWN_FOLDER_LABEL));
+    };
+    EXPECT_EQ(ShowOwnFileDialog(nullptr, kFileKindMap), 0);
+    const std::vector<std::string> expected = {gFolder, gFolder + "sub\\", gFolder, "c:\\", "c:\\"};
+    EXPECT_EQ(seen, expected);
+}
+
+// A saved game has no comment pages to choose: its click leaves the page
+// buttons as they were (disabled since the folder was listed); a map enables
+// "All" and its nations' buttons.
+TEST_F(OwnFileDialogTest, PageButtonsAreAMapsOnly)
+{
+    const KeepCurrentFolder keep;
+    ASSERT_TRUE(
+        CopyFileA((std::string(KORVAN_SOURCE_DIR) + "/tests/maps/fixture_skirmish.qeg").c_str(),
+                  (folder_ + "game.qeg").c_str(), FALSE));
+    char savedGamePath[300];
+    std::snprintf(savedGamePath, sizeof savedGamePath, "%s",
+                  GetDataPath(kDataPathGameFile, nullptr));
+    SetDataPath(kDataPathGameFile, folder_.c_str());
+    static std::vector<bool> pages;
+    pages.clear();
+    gScript = [](HWND dialog) {
+        ClickListRow(dialog, IDC_OWN_FILE_LIST, "game.qeg", false);
+        EXPECT_FALSE(ControlText(dialog, IDC_OWN_TITLE).empty());
+        EXPECT_TRUE(Enabled(dialog, IDC_OWN_OK));
+        for (int i = 0; i < 5; ++i)
+            pages.push_back(Enabled(dialog, IDC_OWN_PAGE_ALL + i));
+    };
+    EXPECT_EQ(ShowOwnFileDialog(nullptr, kFileKindSavedGame), 0);
+    SetDataPath(kDataPathGameFile, savedGamePath);
+    DeleteFileA((folder_ + "game.qeg").c_str());
+    EXPECT_EQ(pages, std::vector<bool>(5, false));
+}
+
+// Campaign files are listed from the current folder, and the commander-class
+// panel of class 2 stands beside the dialog (over it where the screen has no
+// room), its picture "..\bmp\classup.bmp"
+// of the current folder; without the picture the warning comes once and no
+// panel stays.
+struct CampaignSeen {
+    std::vector<std::string> files;
+    std::string label;
+    std::string maxParties;
+    bool panelOnScreen = false;
+    int panels = 0;
+    HWND panel = nullptr;
+};
+CampaignSeen gCampaign;
+
+BOOL CALLBACK CountPanel(HWND window, LPARAM owner)
+{
+    char caption[64] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    if (GetWindow(window, GW_OWNER) != reinterpret_cast<HWND>(owner) ||
+        std::strcmp(caption, "キャンペーン情報") != 0 || !IsWindowVisible(window))
+        return TRUE;
+    ++gCampaign.panels;
+    char text[16] = "";
+    GetDlgItemTextA(window, kCampaignMaxParties, text, sizeof text);
+    gCampaign.maxParties = text;
+    RECT panel{}, area{};
+    GetWindowRect(window, &panel);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    gCampaign.panelOnScreen = panel.left >= area.left && panel.top >= area.top &&
+                              panel.right <= area.right && panel.bottom <= area.bottom;
+    gCampaign.panel = window;
+    return TRUE;
+}
+
+void LookAtCampaignListing(HWND dialog)
+{
+    gCampaign.files = ListRows(dialog, IDC_OWN_FILE_LIST);
+    gCampaign.label = ControlText(dialog, IDC_OWN_FOLDER_LABEL);
+    // Repainted a few times: the panel is made once.
+    for (int i = 0; i < 3; ++i) {
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        win_test::PumpUntil([&] {
+            gCampaign.panels = 0;
+            EnumThreadWindows(GetCurrentThreadId(), CountPanel, reinterpret_cast<LPARAM>(dialog));
+            return gCampaign.panels > 0 || !gBoxTexts.empty();
+        });
+    }
+    if (gCampaign.panels) {
+        SaveWindowShot(dialog, "own_file_dialog_campaign.bmp");
+        SaveWindowShot(gCampaign.panel, "own_file_dialog_campaign_panel.bmp");
+    }
+}
+
+TEST_F(OwnFileDialogTest, CampaignFilesAreTheCurrentFoldersWithTheClassPanel)
+{
+    const KeepCurrentFolder keep;
+    WriteBytes(folder_ + "sub\\war.zrc", "x", 1);
+    ASSERT_TRUE(SetCurrentDirectoryA((folder_ + "sub").c_str()));
+    // No picture: the warning once, no panel.
+    gCampaign = CampaignSeen{};
+    gScript = LookAtCampaignListing;
+    EXPECT_EQ(ShowOwnFileDialog(nullptr, kFileKindCampaign), 0);
+    EXPECT_EQ(gCampaign.files, std::vector<std::string>{"war.zrc"});
+    EXPECT_EQ(gCampaign.label, Lower(folder_) + "sub\\");
+    EXPECT_EQ(gCampaign.panels, 0);
+    ASSERT_EQ(gBoxTexts.size(), 1u);
+    EXPECT_EQ(gBoxTexts[0], "CLASSUPBMP" + String(22002));
+
+    // With the picture: the panel of class 2, owned by the dialog.
+    CreateDirectoryA((folder_ + "bmp").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA((program_.Path() + "logo_s.bmp").c_str(),
+                          (folder_ + "bmp\\classup.bmp").c_str(), FALSE));
+    ASSERT_TRUE(SetCurrentDirectoryA((folder_ + "sub").c_str()));
+    gBoxTexts.clear();
+    gCampaign = CampaignSeen{};
+    EXPECT_EQ(ShowOwnFileDialog(nullptr, kFileKindCampaign), 0);
+    DeleteFileA((folder_ + "bmp\\classup.bmp").c_str());
+    RemoveDirectoryA((folder_ + "bmp").c_str());
+    DeleteFileA((folder_ + "sub\\war.zrc").c_str());
+    EXPECT_TRUE(gBoxTexts.empty());
+    EXPECT_EQ(gCampaign.panels, 1);
+    EXPECT_TRUE(gCampaign.panelOnScreen);
+    const CommanderClass* table = LockCommanderClassTable();
+    ASSERT_TRUE(table);
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "%2d", table[kCampaignInfoClass].maxParties);
+    UnlockCommanderClassTable();
+    EXPECT_EQ(gCampaign.maxParties, expected);
 }
 
 TEST_F(OwnFileDialogTest, AClickOnAMapsPreviewTablesItsBuildings)
@@ -608,7 +788,7 @@ TEST_F(OwnFileDialogTest, OpeningAndTheDefaultFolderMakeTheirDriveCurrent)
     const std::string missing = DriveRoot(other) + "korvan-no-such-folder\\";
     SetDataPath(kDataPathMapFile, missing.c_str());
     ASSERT_EQ(_chdrive(other), 0);
-    gFolder = folder_;
+    gFolder = Lower(folder_);
     gScript = [](HWND dialog) {
         driveAtOpening = _getdrive();
         EXPECT_EQ(ControlText(dialog, IDC_OWN_FOLDER_LABEL), gFolder);
@@ -620,8 +800,8 @@ TEST_F(OwnFileDialogTest, OpeningAndTheDefaultFolderMakeTheirDriveCurrent)
     EXPECT_EQ(driveAtOpening, home);
     ASSERT_EQ(gBoxCaptions.size(), 1u);
     EXPECT_EQ(gBoxCaptions[0], "FileLoadDlg");
-    EXPECT_EQ(std::string(GetDataPath(kDataPathMapFile, nullptr)), folder_);
-    EXPECT_EQ(std::string(GetCurrentFilePath()), folder_ + "first.qem");
+    EXPECT_EQ(std::string(GetDataPath(kDataPathMapFile, nullptr)), Lower(folder_));
+    EXPECT_EQ(std::string(GetCurrentFilePath()), Lower(folder_) + "first.qem");
 }
 
 // ---- the class-up dialog ----
@@ -632,8 +812,13 @@ TEST_F(SetupDialogsTest, ClassUpShowsItsPictureOrReportsItMissing)
     ASSERT_EQ(gBoxTexts.size(), 1u);
     EXPECT_EQ(gBoxTexts[0], "CLASSUPBMP" + String(22002));
 
-    // The picture beside the program folder: "..\bmp\classup.bmp".
-    const std::string bmp = program_.Path() + "..\\bmp\\";
+    // The picture "..\bmp\classup.bmp" of the current folder (a folder of
+    // the program's, not the program folder itself).
+    const KeepCurrentFolder keep;
+    const std::string current = program_.Path() + "classup\\";
+    CreateDirectoryA(current.c_str(), nullptr);
+    ASSERT_TRUE(SetCurrentDirectoryA(current.c_str()));
+    const std::string bmp = program_.Path() + "bmp\\";
     const bool made = CreateDirectoryA(bmp.c_str(), nullptr) != FALSE;
     CopyFileA((program_.Path() + "logo_s.bmp").c_str(), (bmp + "classup.bmp").c_str(), FALSE);
     gBoxTexts.clear();
@@ -646,6 +831,8 @@ TEST_F(SetupDialogsTest, ClassUpShowsItsPictureOrReportsItMissing)
     DeleteFileA((bmp + "classup.bmp").c_str());
     if (made)
         RemoveDirectoryA(bmp.c_str());
+    SetCurrentDirectoryA(keep.saved);
+    RemoveDirectoryA(current.c_str());
 }
 
 } // namespace
