@@ -1,10 +1,8 @@
 // The message window (see message_window.h).
 //
-// Safety changes: each window keeps its own state, so a second notice never
-// changes the text or callback of one still showing; the timer is killed
-// before the callback runs, so a callback that pumps messages cannot be run
-// twice; the close box closes the window like OK (the template has no
-// button, so a window without a time-out could otherwise not be closed).
+// Safety change: each window keeps its own state, so a second notice never
+// changes the text or callback of one still showing. The close box does
+// nothing: the window goes on its timer (after its callback) or on OK.
 #include "common/message_window.h"
 
 #include <cstring>
@@ -99,12 +97,10 @@ void StopTimer(HWND dialog, MessageWindowState* state)
     }
 }
 
-void OnTimer(HWND dialog, MessageWindowState* state)
+// The callback, then the window's end (which kills the timer).
+void OnTimer(HWND dialog, const MessageWindowState* state)
 {
-    if (!state || !state->timerRunning)
-        return;
-    StopTimer(dialog, state);
-    if (state->onClose)
+    if (state && state->onClose)
         state->onClose();
     DestroyWindow(dialog);
 }
@@ -143,7 +139,7 @@ INT_PTR CALLBACK MessageWindowDlgProc(HWND dialog, UINT message, WPARAM wParam, 
             OnTimer(dialog, state);
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
+        if (LOWORD(wParam) == IDOK)
             DestroyWindow(dialog);
         return TRUE;
     case WM_DESTROY:

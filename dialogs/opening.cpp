@@ -1,9 +1,7 @@
-// The opening sequence and its MCI movie player.
+// The opening sequence.
 #include "dialogs/opening.h"
 
 #include <mmsystem.h>
-
-#include <digitalv.h>
 
 #include <cstdio>
 #include <cstring>
@@ -32,7 +30,6 @@ const char kOpeningPaletteName[] = "openpal.bmp";
 namespace {
 
 constexpr uint8_t kOpeningFillIndex = 1;
-constexpr int kClickStepFrames = 5;
 // The program plays the movie; the timer-driven credits run only with the
 // movie mode off (tests turn it off).
 bool gMovieMode = true;
@@ -41,84 +38,50 @@ bool gMovieMode = true;
 // once the loop runs.
 constexpr UINT kMsgTakeCapture = WM_APP + 51;
 
-// ---- the MCI player ----
+// ---- the program's movie player in the opening's shape ----
 
-MCIDEVICEID gMciDevice = 0;
+HWND gOpeningNotify = nullptr;
 
-bool MciOpen(HWND window, const char* path)
+bool OpeningOpen(HWND window, const char* path)
 {
-    MCI_ANIM_OPEN_PARMSA open = {};
-    open.lpstrDeviceType = "avivideo";
-    open.lpstrElementName = path;
-    open.dwStyle = WS_CHILD;
-    open.hWndParent = window;
-    const DWORD flags =
-        MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_ANIM_OPEN_PARENT | MCI_ANIM_OPEN_WS | MCI_WAIT;
-    if (mciSendCommandA(0, MCI_OPEN, flags, reinterpret_cast<DWORD_PTR>(&open)) != 0)
-        return false;
-    gMciDevice = open.wDeviceID;
-    return true;
+    gOpeningNotify = window;
+    return OpenMovie(window, path) == 1;
 }
 
-// The movie's window moved to the place in its parent, and the picture put
-// over the whole of it.
-void MciPlace(int x, int y, int width, int height)
+void OpeningPlace(int x, int y, int width, int height)
 {
-    if (!gMciDevice)
-        return;
-    MCI_STATUS_PARMS status = {};
-    status.dwItem = MCI_DGV_STATUS_HWND; // the "avivideo" device is a digital-video one
-    if (mciSendCommandA(gMciDevice, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT,
-                        reinterpret_cast<DWORD_PTR>(&status)) == 0 &&
-        status.dwReturn != 0)
-        MoveWindow(reinterpret_cast<HWND>(status.dwReturn), x, y, width, height, TRUE);
-    MCI_ANIM_RECT_PARMS put = {};
-    // MCI rectangles are origin and extent.
-    put.rc = RECT{0, 0, width, height};
-    mciSendCommandA(gMciDevice, MCI_PUT, MCI_ANIM_PUT_DESTINATION | MCI_ANIM_RECT | MCI_WAIT,
-                    reinterpret_cast<DWORD_PTR>(&put));
+    (void)width;
+    (void)height;
+    MoveMovieWindow(x, y);
 }
 
-void MciSetAudio(bool on)
+void OpeningSetAudio(bool on)
 {
-    if (!gMciDevice)
-        return;
-    MCI_SET_PARMS set = {};
-    set.dwAudio = MCI_SET_AUDIO_ALL;
-    mciSendCommandA(gMciDevice, MCI_SET, MCI_SET_AUDIO | (on ? MCI_SET_ON : MCI_SET_OFF),
-                    reinterpret_cast<DWORD_PTR>(&set));
+    SetMovieAudio(gOpeningNotify, on ? 1 : 0);
 }
 
-bool MciPlay(HWND notify)
+bool OpeningPlay(HWND notify)
 {
-    if (!gMciDevice)
-        return false;
-    MCI_PLAY_PARMS play = {};
-    play.dwCallback = reinterpret_cast<DWORD_PTR>(notify);
-    return mciSendCommandA(gMciDevice, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&play)) ==
-           0;
+    gOpeningNotify = notify;
+    if (IsMoviePlaying())
+        return true;
+    return ToggleMoviePlay(notify, kMoviePlay) == 0;
 }
 
-void MciStep(int frames)
+void OpeningStep(int direction)
 {
-    if (!gMciDevice)
-        return;
-    MCI_ANIM_STEP_PARMS step = {};
-    step.dwFrames = static_cast<DWORD>(frames);
-    mciSendCommandA(gMciDevice, MCI_STEP, MCI_ANIM_STEP_FRAMES, reinterpret_cast<DWORD_PTR>(&step));
+    StepMovie(gOpeningNotify, direction);
 }
 
-void MciClose()
+void OpeningClose()
 {
-    if (!gMciDevice)
-        return;
-    MCI_GENERIC_PARMS close = {};
-    mciSendCommandA(gMciDevice, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&close));
-    gMciDevice = 0;
+    ::CloseMovie(nullptr);
+    gOpeningNotify = nullptr;
 }
 
-const OpeningMoviePlayer kMciPlayer = {MciOpen, MciPlace, MciSetAudio, MciPlay, MciStep, MciClose};
-const OpeningMoviePlayer* gPlayer = &kMciPlayer;
+const OpeningMoviePlayer kOpeningAviPlayer = {OpeningOpen, OpeningPlace, OpeningSetAudio,
+                                              OpeningPlay, OpeningStep,  OpeningClose};
+const OpeningMoviePlayer* gPlayer = &kOpeningAviPlayer;
 
 // ---- the opening's state ----
 
@@ -198,16 +161,17 @@ void PrepareMemoryDc(HWND dialog)
         gOpening.memoryOld = SelectObject(gOpening.memory, gOpening.images[0]->DibGetHBitmap());
 }
 
-// The movie opened, placed at the centre and played. false when it could
-// not be opened or started.
-bool StartMovie(HWND dialog)
+// The movie opened, placed at the centre and played. A movie that cannot be
+// opened (the player says why in a box) or played leaves the window black
+// and no movie open, so that a key or a click ends the opening.
+void StartMovie(HWND dialog)
 {
     // The device test's answer changes nothing: the open below reports a
     // missing device itself.
     CheckAviDevice();
     char path[MAX_PATH];
     if (!OpeningPath(kOpeningMovieName, path, sizeof path) || !gPlayer->open(dialog, path))
-        return false;
+        return;
     gOpening.movieOpen = true;
     RECT client;
     GetClientRect(dialog, &client);
@@ -215,7 +179,10 @@ bool StartMovie(HWND dialog)
                    (client.bottom - kOpeningMovieHeight) / 2, kOpeningMovieWidth,
                    kOpeningMovieHeight);
     gPlayer->setAudio(true);
-    return gPlayer->play(dialog);
+    // A play that did not start would never report its end: a click, which
+    // only steps the movie, could not end the opening.
+    if (!gPlayer->play(dialog))
+        CloseMovie();
 }
 
 void SetupOpening(HWND dialog)
@@ -229,9 +196,7 @@ void SetupOpening(HWND dialog)
     PrepareMemoryDc(dialog);
 }
 
-// A movie that cannot be opened or played ends the opening at once instead
-// of leaving a black window that waits for a key. Without the movie mode the
-// credits' timer starts instead of the movie.
+// Without the movie mode the credits' timer starts instead of the movie.
 INT_PTR OnOpeningInit(HWND dialog)
 {
     gOpening.dialog = dialog;
@@ -241,12 +206,10 @@ INT_PTR OnOpeningInit(HWND dialog)
     SetupOpening(dialog);
     StopJukeboxMusic();
     SelectJukeboxTrack(kThemeTrack);
-    if (!gMovieMode) {
+    if (!gMovieMode)
         SetTimer(dialog, kOpeningCreditsTimer, kOpeningCreditsInterval, nullptr);
-    } else if (!StartMovie(dialog)) {
-        CloseMovie();
-        EndDialog(dialog, 0);
-    }
+    else
+        StartMovie(dialog);
     return FALSE;
 }
 
@@ -270,10 +233,13 @@ void OnOpeningPaint(HWND dialog)
     EndPaint(dialog, &ps);
 }
 
+// A click during the movie pauses it and steps one frame; the interrupted
+// play's notification then ends the opening. Without a movie (none could be
+// opened) the click ends it.
 void OnOpeningClick(HWND dialog)
 {
     if (gMovieMode && gOpening.movieOpen)
-        gPlayer->step(kClickStepFrames);
+        gPlayer->step(kMovieStepForward);
     else
         EndDialog(dialog, 0);
 }
@@ -487,7 +453,7 @@ void OnOpeningDestroy(HWND dialog)
 const OpeningMoviePlayer* SetOpeningMoviePlayer(const OpeningMoviePlayer* player)
 {
     const OpeningMoviePlayer* previous = gPlayer;
-    gPlayer = player ? player : &kMciPlayer;
+    gPlayer = player ? player : &kOpeningAviPlayer;
     return previous;
 }
 
@@ -635,55 +601,6 @@ void ReleaseOpening()
     DeleteViaVirtualBase(gOpening.media);
     gOpening.media = nullptr;
 }
-
-// ---- the program's movie player in the opening's shape ----
-
-namespace {
-
-HWND gOpeningNotify = nullptr;
-
-bool OpeningOpen(HWND window, const char* path)
-{
-    gOpeningNotify = window;
-    return OpenMovie(window, path) == 1;
-}
-
-void OpeningPlace(int x, int y, int width, int height)
-{
-    (void)width;
-    (void)height;
-    MoveMovieWindow(x, y);
-}
-
-void OpeningSetAudio(bool on)
-{
-    SetMovieAudio(gOpeningNotify, on ? 1 : 0);
-}
-
-bool OpeningPlay(HWND notify)
-{
-    gOpeningNotify = notify;
-    if (IsMoviePlaying())
-        return true;
-    return ToggleMoviePlay(notify, kMoviePlay) == 0;
-}
-
-void OpeningStep(int frames)
-{
-    (void)frames;
-    StepMovie(gOpeningNotify, kMovieStepForward);
-}
-
-void OpeningClose()
-{
-    ::CloseMovie(nullptr);
-    gOpeningNotify = nullptr;
-}
-
-const OpeningMoviePlayer kOpeningAviPlayer = {OpeningOpen, OpeningPlace, OpeningSetAudio,
-                                              OpeningPlay, OpeningStep,  OpeningClose};
-
-} // namespace
 
 const OpeningMoviePlayer* GetOpeningAviPlayer()
 {

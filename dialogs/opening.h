@@ -5,12 +5,14 @@
 // early on a key or a click. The opening also seeds the local game's random
 // generator from the clock.
 //
-// The movie plays through MCI's "avivideo" device: open with the dialog as
-// parent, put the picture at the centre, sound on, play with the end
-// notification sent to the dialog; a click steps the movie one frame, which
-// interrupts the play, and the interrupted play's notification ends the
-// opening. Tests replace the player (SetOpeningMoviePlayer) so that nothing
-// waits for a real movie.
+// The movie plays through the program's movie player (media/media_avi.h):
+// open with the dialog as parent, put the picture at the centre, sound on,
+// play with the end notification sent to the dialog; a click pauses the
+// movie and steps it one frame, which interrupts the play, and the
+// interrupted play's notification ends the opening. A movie that cannot be
+// opened is reported in the player's box ("Unable to open Movie = <path>"),
+// and the window stays black until a key or a click. Tests replace the
+// player (SetOpeningMoviePlayer) so that nothing waits for a real movie.
 //
 // The movie mode is on in this program. With it off the opening shows the
 // credits instead of the movie: on timer 51 the credits step through 61
@@ -82,14 +84,17 @@ struct OpeningMoviePlayer {
     // Starts the play; its end (or its interruption) is reported to notify
     // with MM_MCINOTIFY. false when the play could not start.
     bool (*play)(HWND notify);
-    // Pauses and moves frames forward (interrupting a play).
-    void (*step)(int frames);
+    // Pauses the play (interrupting it) and steps one frame: forward for
+    // kMovieStepForward (5), back for any other value.
+    void (*step)(int direction);
     void (*close)();
 };
-// Installs a player and returns the previous one; null restores MCI's.
+// Installs a player and returns the previous one; null restores the
+// program's movie player.
 const OpeningMoviePlayer* SetOpeningMoviePlayer(const OpeningMoviePlayer* player);
-// The program's movie player (media/media_avi.h) in the opening's shape: the
-// picture at its own size, a step of one frame forward whatever the count.
+// The program's movie player (media/media_avi.h) in the opening's shape, the
+// opening's own: the picture at its own size, the box of a movie that cannot
+// be opened, a step as StepMovie takes it.
 const OpeningMoviePlayer* GetOpeningAviPlayer();
 
 // Start-up, from the main frame's creation: the frame sized to 640 x 480 and

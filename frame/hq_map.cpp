@@ -58,6 +58,10 @@ struct HqState {
     const MapHex* hexes = nullptr;
     HBITMAP picture = nullptr;
     HWND owner = nullptr;
+    // What the picture was last built from: the strip and every hex's cell.
+    bool built = false;
+    HBITMAP builtStrip = nullptr;
+    int builtCells[kHexCount] = {};
 };
 
 // The map view's own origin and size.
@@ -130,20 +134,41 @@ void DeletePicture()
         DeleteObject(gHq.picture);
         gHq.picture = nullptr;
     }
+    gHq.built = false;
 }
 
+// The picture rendered again, cell by cell, in the current mode; when the
+// strip and every hex's cell are those it was last built from, it already
+// shows them and stays as it is. (The computer player's every action
+// refreshes the windows; rendering costs one copy a hex, while the cells
+// change far less often, in the first mode only with an owner.)
 void RebuildPicture(HWND window)
 {
+    int cells[kHexCount];
+    const HBITMAP strip = GetHqColorStrip();
+    if (gHq.hexes) {
+        for (int i = 0; i < kHexCount; ++i)
+            cells[i] = HqCellIndex(&gHq.hexes[i], gHq.mode);
+        if (gHq.picture && gHq.built && gHq.builtStrip == strip &&
+            std::equal(cells, cells + kHexCount, gHq.builtCells))
+            return;
+    }
     HDC windowDc = GetDC(window);
     if (!windowDc)
         return;
     if (!gHq.picture)
         gHq.picture = CreateCompatibleBitmap(windowDc, kHqPictureSize, kHqPictureSize);
     HDC memory = CreateCompatibleDC(windowDc);
+    gHq.built = false;
     if (gHq.picture && memory) {
         HGDIOBJ old = SelectObject(memory, gHq.picture);
         RenderHqMap(memory, 0, 0, gHq.hexes, gHq.mode);
         SelectObject(memory, old);
+        if (old && gHq.hexes) {
+            gHq.built = true;
+            gHq.builtStrip = strip;
+            std::copy(cells, cells + kHexCount, gHq.builtCells);
+        }
     }
     if (memory)
         DeleteDC(memory);

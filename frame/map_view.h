@@ -113,7 +113,9 @@ extern HWND gMapWnd;
 struct MapGraphics;
 // The map graphics layer's record with the view's hex size and origin.
 MapGraphics* SyncedMapGraphics();
-// The frame's scroll bars moved to the origin (nothing without the frame).
+// The frame's scroll bars moved to the origin (nothing without the frame);
+// they are painted on the frame's timer kViewFrameBarPaintTimer, 60 ms later.
+enum : UINT_PTR { kViewFrameBarPaintTimer = 1 };
 void SetFrameScrollPositions(int column, int row);
 // Message 1125 to the HQ map when it exists.
 void NotifyHqViewMoved();

@@ -28,6 +28,8 @@ const char kStatusBarClassName[] = "JT_StatusBar";
 constexpr DWORD kStatusBarSunken = 0x8000;
 constexpr int kMessageBytes = 80;
 constexpr int kTitleBytes = 256;
+constexpr UINT_PTR kScrollBarPaintTimer = kViewFrameBarPaintTimer;
+constexpr UINT kScrollBarPaintDelay = 60; // milliseconds
 
 struct ViewFrame {
     HWND frame = nullptr;
@@ -43,7 +45,8 @@ struct ViewFrame {
     int lastColumn = -1;
     int lastRow = -1;
     bool minimized = false;
-    bool snapping = false; // the frame is being resized by its own snapping
+    bool snapping = false;        // the frame is being resized by its own snapping
+    bool barPaintPending = false; // moved bars wait for their paint timer
 };
 ViewFrame gFrame;
 int gMapZoom = 1;
@@ -249,12 +252,32 @@ void OnFrameMaximize(HWND window)
                area.bottom - (m.caption - 2 * m.frameHeight - m.hBarHeight), TRUE);
 }
 
-// A bar is moved (and redrawn) only when its position changes.
-void MoveScrollBar(HWND bar, int position)
+// A bar is moved only when its position changes. The bar a person scrolls
+// is redrawn at once. A bar that follows an origin the program moved (to
+// show a hex, from the HQ map, at a zoom) is painted a little later by the
+// frame's timer: drawing a scroll bar here costs more than composing and
+// showing the whole map (over 10 ms each on a busy machine), and while the
+// computer nations play the view follows their parties, so at every move
+// the bars held the answers to other programs back; now they catch up a
+// few times a second.
+void MoveScrollBar(HWND bar, int position, bool redrawNow)
 {
     if (!bar || GetScrollPos(bar, SB_CTL) == position)
         return;
-    SetScrollPos(bar, SB_CTL, position, TRUE);
+    SetScrollPos(bar, SB_CTL, position, redrawNow ? TRUE : FALSE);
+    if (!redrawNow && !gFrame.barPaintPending && gFrame.frame) {
+        gFrame.barPaintPending = true;
+        SetTimer(gFrame.frame, kScrollBarPaintTimer, kScrollBarPaintDelay, nullptr);
+    }
+}
+
+void OnScrollBarPaintTimer(HWND window)
+{
+    KillTimer(window, kScrollBarPaintTimer);
+    gFrame.barPaintPending = false;
+    for (HWND bar : {gFrame.hBar, gFrame.vBar})
+        if (bar)
+            InvalidateRect(bar, nullptr, FALSE);
 }
 
 void OnFrameScroll(bool horizontal, int code, int thumb)
@@ -268,7 +291,7 @@ void OnFrameScroll(bool horizontal, int code, int thumb)
     const int wanted = ClampScroll(position, ScrollStep(code, thumb, position), minimum, maximum);
     if (wanted == position)
         return;
-    MoveScrollBar(bar, wanted);
+    MoveScrollBar(bar, wanted, true);
     const int now = GetScrollPos(bar, SB_CTL);
     if (horizontal)
         SetViewOrigin(now, gViewOrigin[1]);
@@ -357,6 +380,7 @@ void OnFrameDestroy(HWND window)
     gFrame.frame = gFrame.vBar = gFrame.hBar = gFrame.corner = nullptr;
     gFrame.gCoordLine = gFrame.gMessageLine = nullptr;
     gFrame.messageLineProc = nullptr;
+    gFrame.barPaintPending = false;
     LeaveRunningNetGame();
 }
 
@@ -414,8 +438,8 @@ const char* GetMapMessage()
 
 void SetFrameScrollPositions(int column, int row)
 {
-    MoveScrollBar(gFrame.hBar, column);
-    MoveScrollBar(gFrame.vBar, row);
+    MoveScrollBar(gFrame.hBar, column, false);
+    MoveScrollBar(gFrame.vBar, row, false);
 }
 
 void ScrollToHex(int column, int row, int force)
@@ -505,6 +529,12 @@ LRESULT CALLBACK ViewFrameWndProc(HWND window, UINT message, WPARAM wParam, LPAR
     case UM_SET_MAP_ORIGIN:
         SetViewOrigin(LOWORD(lParam), HIWORD(lParam));
         return 0;
+    case WM_TIMER:
+        if (wParam == kScrollBarPaintTimer) {
+            OnScrollBarPaintTimer(window);
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         if (HWND client = MdiClientOf(window))
             PostMessageA(GetParent(client), WM_CLOSE, 0, 0);

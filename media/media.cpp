@@ -73,8 +73,12 @@ MCIERROR RecordOpen(DWORD_PTR flags, DWORD_PTR params)
     const char* type =
         (flags & MCI_OPEN_TYPE) && open->lpstrDeviceType ? open->lpstrDeviceType : "";
     if (flags & MCI_OPEN_ELEMENT) {
+        // Without a type the system chooses the device by the file's extension.
         const char* element = open->lpstrElementName ? open->lpstrElementName : "";
-        Cue("open %s %s", type, element);
+        if (*type)
+            Cue("open %s %s", type, element);
+        else
+            Cue("open %s", element);
         if (!FileExists(element))
             return MCIERR_FILE_NOT_FOUND;
     } else {

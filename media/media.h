@@ -47,7 +47,8 @@ const MediaBackend* SetMediaBackend(const MediaBackend* backend);
 const MediaBackend* GetMediaBackend();
 
 // The recording backend: each MCI command and sound becomes one cue line,
-//   "open sequencer <path>"   "open avivideo <path>"   "open avivideo"
+//   "open sequencer <path>"   "open <path>" (a file by its extension)
+//   "open avivideo" (a device by its type alone)
 //   "close <id>"   "play <id>[ from 0][ reverse][ notify]"   "pause <id>"
 //   "step <id>[ reverse]"   "audio <id> on|off"   "window <id> hide"
 //   "status <id> hwnd"   "where <id> source"

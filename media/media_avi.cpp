@@ -45,13 +45,13 @@ int OpenMovie(HWND parent, const char* path)
 {
     if (gPlayer.opened)
         CloseMovie(parent);
+    // The file alone: the system's table of extensions gives ".avi" files
+    // the "avivideo" device.
     MCI_ANIM_OPEN_PARMSA open = {};
-    open.lpstrDeviceType = "avivideo";
     open.lpstrElementName = path;
     open.dwStyle = WS_CHILD;
     open.hWndParent = parent;
-    const DWORD flags =
-        MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_ANIM_OPEN_WS | MCI_ANIM_OPEN_PARENT | MCI_WAIT;
+    const DWORD flags = MCI_OPEN_ELEMENT | MCI_ANIM_OPEN_WS | MCI_ANIM_OPEN_PARENT | MCI_WAIT;
     if (GetMediaBackend()->sendCommand(0, MCI_OPEN, flags, reinterpret_cast<DWORD_PTR>(&open)) !=
         0) {
         std::snprintf(gPlayer.error, sizeof gPlayer.error, "Unable to open Movie = %s", path);

@@ -130,14 +130,29 @@ TEST_F(MessageWindowTest, OkClosesWithoutTheCallbackAndNoTimeOutStays)
         Sleep(10);
     }
     EXPECT_EQ(gCallbacksA, 0);
+}
 
-    // The close box closes it too.
-    ASSERT_EQ(ShowMessageWindow(nullptr, "text", "boxed", nullptr, 0), 1);
-    window = FindThreadWindow("#32770", "boxed");
-    ASSERT_NE(window, nullptr);
-    SendMessageA(window, WM_CLOSE, 0, 0);
-    PumpWaitingMessages(); // the dialog posts itself its cancel command
-    EXPECT_FALSE(IsWindow(window));
+// The close box does nothing: the window stays until its timer, which then
+// calls back and closes it as if nothing had been pressed. (The timer's
+// message is posted here: a window without a time-out takes it the same
+// way, whichever way it came.)
+TEST_F(MessageWindowTest, TheCloseBoxDoesNothingTheTimerStillCallsBack)
+{
+    for (unsigned timeout : {60000u, 0u}) {
+        SCOPED_TRACE(timeout);
+        gCallbacksA = 0;
+        ASSERT_EQ(ShowMessageWindow(nullptr, "text", "boxed", CallbackA, timeout), 1);
+        HWND window = FindThreadWindow("#32770", "boxed");
+        ASSERT_NE(window, nullptr);
+        SendMessageA(window, WM_CLOSE, 0, 0);
+        PumpWaitingMessages(); // the dialog posts itself its cancel command
+        SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(IsWindow(window));
+        EXPECT_EQ(gCallbacksA, 0);
+        PostMessageA(window, WM_TIMER, kMessageWindowTimer, 0);
+        EXPECT_TRUE(PumpUntil([window] { return !IsWindow(window); }));
+        EXPECT_EQ(gCallbacksA, 1);
+    }
 }
 
 TEST_F(MessageWindowTest, EachWindowKeepsItsOwnCallback)

@@ -710,6 +710,29 @@ TEST_F(MapViewWinTest, AScrollRedrawsItsBarAtOnce)
     Pump();
 }
 
+// An origin the program moves (here the HQ map's) moves the bars at once;
+// their pictures follow on the frame's paint timer (its message sent here),
+// so that a view following the computer's parties never waits for them.
+TEST_F(MapViewWinTest, AnOriginMovedByTheProgramPaintsTheBarsOnTheFramesTimer)
+{
+    OpenScenario("resources/maps/map002.qeg");
+    SizeFrameClient(700 + GetSystemMetrics(SM_CXVSCROLL), 500 + GetSystemMetrics(SM_CYHSCROLL));
+    SendMessageA(frame_, UM_SET_MAP_ORIGIN, 0, MAKELPARAM(0, 0));
+    SendMessageA(frame_, WM_TIMER, kViewFrameBarPaintTimer, 0);
+    Pump();
+    HWND bar = HorizontalBarOf(frame_);
+    ASSERT_NE(bar, nullptr);
+    UpdateWindow(bar);
+    const std::vector<COLORREF> before = WindowPixels(bar);
+    SendMessageA(frame_, UM_SET_MAP_ORIGIN, 0, MAKELPARAM(4, 0));
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 4);
+    EXPECT_EQ(WindowPixels(bar), before);
+    SendMessageA(frame_, WM_TIMER, kViewFrameBarPaintTimer, 0);
+    UpdateWindow(bar);
+    EXPECT_NE(WindowPixels(bar), before);
+    Pump();
+}
+
 TEST_F(MapViewWinTest, RightDragScrollsFrom32Pixels)
 {
     OpenScenario("resources/maps/map002.qeg");

@@ -461,7 +461,7 @@ TEST_F(MediaTest, MoviePlayerOpensHiddenPlaysPausesAndReportsAMissingFile)
     EXPECT_EQ(rect.right, 360);
     EXPECT_EQ(rect.bottom, 270);
     CloseMovie(frame_);
-    EXPECT_EQ(GetMediaCues(), (Cues{"open avivideo " + logo, "window 1 hide", "status 1 hwnd",
+    EXPECT_EQ(GetMediaCues(), (Cues{"open " + logo, "window 1 hide", "status 1 hwnd",
                                     "where 1 source", "play 1 notify", "pause 1", "step 1",
                                     "step 1 reverse", "audio 1 off", "close 1"}));
     EXPECT_EQ(IsMovieOpen(), 0);
@@ -479,7 +479,7 @@ TEST_F(MediaTest, OpeningShapeDrivesTheSamePlayer)
     player->step(5);
     player->close();
     EXPECT_EQ(GetMediaCues(),
-              (Cues{"open avivideo " + logo, "window 1 hide", "status 1 hwnd", "where 1 source",
+              (Cues{"open " + logo, "window 1 hide", "status 1 hwnd", "where 1 source",
                     "audio 1 on", "play 1 notify", "pause 1", "step 1", "close 1"}));
     EXPECT_EQ(GetMoviePlayerStatus().opened, 0);
 }
@@ -501,8 +501,8 @@ TEST_F(MediaTest, MovieSoundFollowsTheEffectSwitchAndOneMovieAtATime)
         StopMovie();
         EXPECT_EQ(GetMoviePlayingFlag(), 0);
         const std::string audio = effects ? "audio 1 on" : "audio 1 off";
-        EXPECT_EQ(GetMediaCues(), (Cues{"open avivideo " + movie, "window 1 hide", "status 1 hwnd",
-                                        audio, "where 1 source", "play 1 notify", "close 1"}));
+        EXPECT_EQ(GetMediaCues(), (Cues{"open " + movie, "window 1 hide", "status 1 hwnd", audio,
+                                        "where 1 source", "play 1 notify", "close 1"}));
         EXPECT_EQ(GetMovieWindow(), nullptr);
         StartMediaRecording();
     }
@@ -551,7 +551,7 @@ TEST_F(MediaTest, MovieWindowPlaysMovie21UntilAClick)
     EXPECT_TRUE(gMovieCaptured);
     const Cues& cues = GetMediaCues();
     ASSERT_FALSE(cues.empty());
-    EXPECT_EQ(cues.front(), "open avivideo " + movie);
+    EXPECT_EQ(cues.front(), "open " + movie);
     EXPECT_NE(std::find(cues.begin(), cues.end(), "play 1 notify"), cues.end());
     EXPECT_EQ(cues.back(), "close 1");
     EXPECT_EQ(GetMovieWindow(), nullptr);

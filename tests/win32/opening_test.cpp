@@ -1,8 +1,9 @@
 // The opening over a window of the test's own: no movie, no opening; a
-// movie ends the opening when it finishes, on a click (which interrupts the
-// play) and on a key; a movie that cannot be opened ends it at once. The
-// player is a recording stand-in, and once MCI's own with a small movie the
-// test writes.
+// movie ends the opening when it finishes, on a click (which pauses and
+// steps it, interrupting the play) and on a key; a movie that cannot be
+// opened is reported and the black window waits for a key or a click. The
+// player is a recording stand-in, the program's movie player over the
+// recording backend, and MCI's own with a small movie the test writes.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -23,6 +24,7 @@
 #include "display/dib_utils_win.h"
 #include "frame/win32_game_ui.h"
 #include "media/media.h"
+#include "media/media_avi.h"
 #include "model/game_random.h"
 #include "model/settings.h"
 #include "tests/support/window_shot.h"
@@ -41,7 +43,7 @@ struct PlayerLog {
     RECT place = {};
     HWND parent = nullptr;
     HWND notify = nullptr;
-    int stepFrames = 0;
+    int stepDirection = 0;
     bool openFails = false;
 };
 PlayerLog gLog;
@@ -69,10 +71,10 @@ bool FakePlay(HWND notify)
     return true;
 }
 // As MCI does: a step interrupts the play, whose notification follows.
-void FakeStep(int frames)
+void FakeStep(int direction)
 {
     gLog.calls.push_back("step");
-    gLog.stepFrames = frames;
+    gLog.stepDirection = direction;
     PostMessageA(gLog.notify, MM_MCINOTIFY, MCI_NOTIFY_ABORTED, 1);
 }
 void FakeClose()
@@ -89,8 +91,12 @@ struct DialogSeen {
     RECT rect = {};
     bool captured = false;
     bool current = false;
-    UINT input = 0; // what the test sends once the dialog runs
+    bool visible = false; // still shown once its modal loop runs
+    UINT input = 0;       // what the test sends once the dialog runs
     WPARAM inputParam = 0;
+    UINT then = 0; // and after it
+    WPARAM thenParam = 0;
+    bool keyAfterBox = false; // a key when a box came up (nothing else ends it)
     const char* shot = nullptr;
     DWORD shotAfterMs = 250;
 };
@@ -109,6 +115,7 @@ void WatchOpening(HWND dialog, const char* name)
     GetWindowRect(dialog, &gSeen.rect);
     gSeen.captured = GetCapture() == dialog;
     gSeen.current = GetOpeningDialog() == dialog;
+    gSeen.visible = IsWindowVisible(dialog) != FALSE;
     const char* shots = std::getenv("KORVAN_SHOT_DIR");
     if (gSeen.shot && shots && *shots) {
         // Only for a picture: let the movie play a while first.
@@ -122,6 +129,10 @@ void WatchOpening(HWND dialog, const char* name)
     }
     if (gSeen.input && IsWindow(dialog))
         PostMessageA(dialog, gSeen.input, gSeen.inputParam, 0);
+    if (gSeen.then && IsWindow(dialog))
+        PostMessageA(dialog, gSeen.then, gSeen.thenParam, 0);
+    if (gSeen.keyAfterBox && !gBoxes.empty() && IsWindow(dialog))
+        PostMessageA(dialog, WM_KEYDOWN, VK_SPACE, 0);
 }
 
 // A movie of uncompressed 24-bit frames, 320 x 240, at ten frames a second.
@@ -350,38 +361,78 @@ TEST_F(OpeningTest, AClickOrAKeyEndsTheOpeningEarly)
         expected.push_back("close");
         EXPECT_EQ(gLog.calls, expected);
         if (c.steps) {
-            EXPECT_EQ(gLog.stepFrames, 5);
+            EXPECT_EQ(gLog.stepDirection, kMovieStepForward); // one frame forward
         }
         EXPECT_TRUE(GetCapture() == nullptr);
     }
 }
 
-TEST_F(OpeningTest, AMovieThatCannotBeOpenedEndsTheOpeningAtOnce)
+// The opening plays through the program's movie player: a click pauses the
+// movie and steps one frame forward, and the interrupted play's notice (sent
+// here as the device sends it) ends the opening.
+TEST_F(OpeningTest, TheProgramsMoviePlayerPausesAndStepsOneFrameOnAClick)
+{
+    PutMovie();
+    gSeen.input = WM_LBUTTONDOWN;
+    gSeen.then = MM_MCINOTIFY;
+    gSeen.thenParam = MCI_NOTIFY_ABORTED;
+    StartMediaRecording();
+    RunOpening(frame_);
+    const std::string movie = folder_ + "wqlogo.avi";
+    const std::vector<std::string> cues = {"open avivideo", "close 1",       "open " + movie,
+                                           "window 2 hide", "status 2 hwnd", "where 2 source",
+                                           "audio 2 on",    "play 2 notify", "pause 2",
+                                           "step 2",        "close 2"};
+    EXPECT_EQ(GetMediaCues(), cues);
+    StopMediaRecording();
+    ASSERT_EQ(gSeen.templates.size(), 1u);
+    EXPECT_TRUE(GetOpeningDialog() == nullptr);
+    EXPECT_TRUE(GetCapture() == nullptr);
+    EXPECT_TRUE(gBoxes.empty());
+}
+
+// A movie that cannot be opened: the player's box, and the window stays
+// black until a key or a click ends it.
+TEST_F(OpeningTest, AMovieThatCannotBeOpenedLeavesTheWindowBlackUntilAKeyOrAClick)
 {
     SetOpeningMoviePlayer(&kFakePlayer);
     PutMovie();
-    gLog.openFails = true;
-    RunOpening(frame_);
-    const std::vector<std::string> expected = {"open"};
-    EXPECT_EQ(gLog.calls, expected);
-    EXPECT_TRUE(gBoxes.empty());
-    EXPECT_TRUE(GetCapture() == nullptr);
-    EXPECT_TRUE(GetOpeningDialog() == nullptr);
+    for (UINT input : {WM_LBUTTONDOWN, WM_KEYDOWN}) {
+        SCOPED_TRACE(input);
+        gLog = PlayerLog{};
+        gLog.openFails = true;
+        gSeen = DialogSeen{};
+        gSeen.input = input;
+        RunOpening(frame_);
+        ASSERT_EQ(gSeen.templates.size(), 1u);
+        EXPECT_TRUE(gSeen.visible);
+        EXPECT_TRUE(gSeen.captured);
+        const std::vector<std::string> expected = {"open"};
+        EXPECT_EQ(gLog.calls, expected);
+        EXPECT_TRUE(GetCapture() == nullptr);
+        EXPECT_TRUE(GetOpeningDialog() == nullptr);
+    }
 
-    // MCI's own player on a damaged file: the same.
+    // The program's player on a damaged file, through MCI: its box says so.
     SetOpeningMoviePlayer(nullptr);
+    gSeen = DialogSeen{};
+    gSeen.input = WM_LBUTTONDOWN;
     RunOpening(frame_);
-    EXPECT_TRUE(gBoxes.empty());
+    ASSERT_EQ(gSeen.templates.size(), 1u);
+    EXPECT_TRUE(gSeen.visible);
+    const std::vector<std::string> boxes = {"Unable to open Movie = " + folder_ + "wqlogo.avi"};
+    EXPECT_EQ(gBoxes, boxes);
     EXPECT_TRUE(GetOpeningDialog() == nullptr);
 }
 
-// MCI's "avivideo" device plays a movie of five frames to its end (or, on a
-// machine without the device, the opening ends at once); either way the
-// opening ends by itself.
+// MCI's "avivideo" device plays a movie of five frames to its end, and the
+// opening ends by itself. (On a machine without the device the player's box
+// comes up; a key then ends the opening and the test fails on the box.)
 TEST_F(OpeningTest, MciPlaysASmallMovieToItsEnd)
 {
     WriteSmallMovie(folder_ + "wqlogo.avi", 5);
     gSeen.shot = "opening.bmp";
+    gSeen.keyAfterBox = true;
     RunOpening(frame_);
     EXPECT_TRUE(GetOpeningDialog() == nullptr);
     EXPECT_TRUE(GetCapture() == nullptr);
