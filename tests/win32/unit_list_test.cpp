@@ -380,8 +380,7 @@ TEST_F(UnitListTest, ClicksActOnTheRowSelectedBefore)
         const char* kestrel;
     } cases[] = {
         {"Ctrl+click", 2, 11, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, 1, 0, "Heron"},
-        {"left with the right held", 2, 11, WM_LBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, 1, 0,
-         "Heron"},
+        {"left with the right held", 2, 11, WM_LBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, 1, 0, "Heron"},
         {"right with the left held", 2, 3, WM_RBUTTONDOWN, MK_RBUTTON | MK_LBUTTON, 1, 0, "Heron"},
         {"Ctrl+click from an empty row", 3, 11, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, 0, 0,
          "Kestrel"},

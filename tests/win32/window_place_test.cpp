@@ -248,8 +248,8 @@ TEST_F(WindowPlaceTest, OtherMdiChildrenKeepTheirSize)
 // the window, at the size it was made with.
 TEST_F(WindowPlaceTest, MdiChildrenWithNothingStoredOpenAtTheClientsCorner)
 {
-    for (int index : {kChildStatusTable, kChildNation, kChildWeapons, kChildTerrain,
-                      kChildLabels}) {
+    for (int index :
+         {kChildStatusTable, kChildNation, kChildWeapons, kChildTerrain, kChildLabels}) {
         HWND window = MdiChild(70, 80, 250, 150);
         ASSERT_NE(window, nullptr);
         RestoreChildWindowRect(window, index);
