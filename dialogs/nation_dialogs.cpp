@@ -329,8 +329,7 @@ void OnPlaceOnCommand(HWND dialog, const PlaceOnState& placeOn, int id, int code
     case kPlaceOnOk:
         TakeSelectedCarrier(dialog, placeOn);
         break;
-    case kPlaceOnCancel:
-    case IDCANCEL: // Esc
+    case kPlaceOnCancel: // Esc ends nothing: Cancel or the close box only
         EndDialog(dialog, kChooserCancelled);
         break;
     default:

@@ -40,6 +40,14 @@ const uint8_t kAbilityCrossRiver = 0x80; // also: the move range shows in blue
 const uint8_t kSupplyPossible = 0x01;
 const uint8_t kSupplyNextToVehicle = 0x08;
 const int kGaugeCell = 16;
+const int kErrorReplenishBlock = 121;
+
+HGLOBAL SystemBlock(UINT flags, SIZE_T bytes)
+{
+    return GlobalAlloc(flags, bytes);
+}
+
+ReplenishBlockAllocator gReplenishBlockAllocator = SystemBlock;
 
 // What the details card keeps while it is up.
 struct DetailsState {
@@ -702,13 +710,29 @@ void DrawRetireRow(const DRAWITEMSTRUCT* item)
 
 // ---- replenishing ----------------------------------------------------------------------
 
+void SetReplenishBlockAllocator(ReplenishBlockAllocator allocator)
+{
+    gReplenishBlockAllocator = allocator ? allocator : SystemBlock;
+}
+
 int ShowReplenish(HWND owner, const ReplenishRequest* request)
 {
     if (!request || !IsPartyId(request->party))
         return 0;
-    BlinkPartyHex(GetPartyTable()[request->party]);
-    const INT_PTR result = RunModalDialog(kReplenishTemplate, owner, ReplenshDlgProc,
-                                          reinterpret_cast<LPARAM>(request));
+    HGLOBAL block = gReplenishBlockAllocator(GMEM_MOVEABLE, sizeof(ReplenishRequest));
+    auto* own = block ? static_cast<ReplenishRequest*>(GlobalLock(block)) : nullptr;
+    if (!own) {
+        if (block)
+            GlobalFree(block);
+        ErrorMessageBox(kReplenishTemplate, kErrorReplenishBlock);
+        return 0;
+    }
+    *own = *request;
+    BlinkPartyHex(GetPartyTable()[own->party]);
+    const INT_PTR result =
+        RunModalDialog(kReplenishTemplate, owner, ReplenshDlgProc, reinterpret_cast<LPARAM>(own));
+    GlobalUnlock(block);
+    GlobalFree(block);
     return result == 1 ? 1 : 0;
 }
 

@@ -40,9 +40,15 @@ enum : int {
 // ---- replenishing --------------------------------------------------------------
 // The question of a replenish request: the map view scrolled to the party's
 // hex and the hex blinked once, then the dialog beside the hex. 1 accept, 0
-// refuse. A delegated nation's question accepts itself after 500 ms.
+// refuse. A delegated nation's question accepts itself after 500 ms. The
+// dialog reads the request from a block of its own; when that block cannot
+// be had, error 121 with the tag "ReplenshDialogBox", no question, and 0.
 int ShowReplenish(HWND owner, const ReplenishRequest* request);
 INT_PTR CALLBACK ReplenshDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The request block's allocation (as GlobalAlloc); tests make it fail. Null
+// restores GlobalAlloc.
+using ReplenishBlockAllocator = HGLOBAL (*)(UINT flags, SIZE_T bytes);
+void SetReplenishBlockAllocator(ReplenishBlockAllocator allocator);
 
 // ---- the details card ------------------------------------------------------------
 // The details of a party (an empty slot opens nothing). Its signature is the

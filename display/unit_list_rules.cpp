@@ -297,8 +297,8 @@ int SnapPartyListHeight(int clientHeight, int rowHeight)
 {
     if (rowHeight < kPartyListMinRowHeight)
         rowHeight = kPartyListMinRowHeight;
-    if (clientHeight <= 40)
-        return clientHeight;
+    // C's remainder: a client lower than 40 pixels comes out lower than
+    // 40 + rowHeight, 40 itself when it lies within one row of it.
     return clientHeight - (clientHeight - 40) % rowHeight;
 }
 

@@ -105,7 +105,7 @@ int HitPartyListColumn(int x, int y, int clientWidth);
 // the list's scroll bar width; clientWidth itself when all 12 fit.
 int SnapPartyListWidth(int clientWidth, int scrollBarWidth);
 // The client height snapped to whole rows of rowHeight below the 40 pixels
-// of header and bottom bar.
+// of header and bottom bar: c - (c - 40) % rowHeight (rowHeight at least 18).
 int SnapPartyListHeight(int clientHeight, int rowHeight);
 
 // The weapon id of each empty entry (kPartyListEmptyWeapon) of the table

@@ -154,20 +154,6 @@ HMENU FindNetworkPopup(HMENU fileMenu, int* position)
     return nullptr;
 }
 
-// The menu's window popup (the one that holds the tool window's item), or
-// null. The MDI client lists its windows there, so that every open window,
-// an icon under the pop-ups too, can be reached from the menu.
-HMENU FindWindowPopup(HMENU menu)
-{
-    const int count = menu ? GetMenuItemCount(menu) : 0;
-    for (int i = 0; i < count; ++i) {
-        HMENU sub = GetSubMenu(menu, i);
-        if (sub && GetMenuState(sub, IDM_TOOL_WINDOW, MF_BYCOMMAND) != static_cast<UINT>(-1))
-            return sub;
-    }
-    return nullptr;
-}
-
 bool IsCurrentNationPlayedHere()
 {
     const GameHeader* h = GetGameHeader();
@@ -260,11 +246,11 @@ void RunStartupOpening(HWND frame)
     PlayThemeMusic();
 }
 
-// The MDI client that holds the game's child windows; its Window menu lists them.
+// The MDI client that holds the game's child windows; no menu lists them.
 HWND CreateMdiClient(HWND frame)
 {
     CLIENTCREATESTRUCT client{};
-    client.hWindowMenu = FindWindowPopup(GetMenu(frame));
+    client.hWindowMenu = nullptr;
     client.idFirstChild = kFirstMdiChildId;
     return CreateWindowExA(0, "MDICLIENT", nullptr,
                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES, 0, 0, 0,

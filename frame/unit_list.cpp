@@ -596,22 +596,13 @@ LRESULT CALLBACK CodeDispWndProc(HWND bar, UINT message, WPARAM wParam, LPARAM l
 
 // ---- mouse on the rows -----------------------------------------------------------
 
-// The row under the mouse selected before a click command acts, so that the
-// command acts on the row clicked.
-void SelectRowAt(HWND list, LPARAM lParam)
-{
-    const LRESULT hit = SendMessageA(list, LB_ITEMFROMPOINT, 0, lParam);
-    if (HIWORD(hit) == 0 && LOWORD(hit) != SendMessageA(list, LB_GETCURSEL, 0, 0)) {
-        SendMessageA(list, LB_SETCURSEL, LOWORD(hit), 0);
-        SendMessageA(gList.bar, WM_COMMAND, kUnitListSelChangeCommand, 0);
-    }
-}
-
 void SendBarCommand(int id)
 {
     SendMessageA(gList.bar, WM_COMMAND, id, 0);
 }
 
+// Shift, Ctrl and right-button clicks are swallowed: the selection stays, and
+// the command acts on the row selected before the click.
 LRESULT CALLBACK PartyListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -622,23 +613,19 @@ LRESULT CALLBACK PartyListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM
     }
     case WM_LBUTTONDOWN:
         if (wParam & MK_SHIFT) {
-            SelectRowAt(list, lParam);
             SendBarCommand(IDC_UNIT_LIST_INFO);
             return 0;
         }
         if (wParam & (MK_CONTROL | MK_RBUTTON)) {
-            SelectRowAt(list, lParam);
             SendBarCommand(IDC_UNIT_LIST_RENAME);
             return 0;
         }
         break;
     case WM_RBUTTONDBLCLK:
-        SelectRowAt(list, lParam);
         SendBarCommand(IDC_UNIT_LIST_INFO);
         return 0;
     case WM_RBUTTONDOWN:
         if (wParam & MK_LBUTTON) {
-            SelectRowAt(list, lParam);
             SendBarCommand(IDC_UNIT_LIST_RENAME);
             return 0;
         }
@@ -986,8 +973,8 @@ INT_PTR CALLBACK PartyNameConvDlgProc(HWND dialog, UINT message, WPARAM wParam, 
 {
     switch (message) {
     case WM_INITDIALOG:
+        // The edit takes a name of any length; OK keeps its first 16 bytes.
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        SendDlgItemMessageA(dialog, IDC_PARTY_NAME_EDIT, EM_LIMITTEXT, kNameBytes, 0);
         SetDlgItemTextA(dialog, IDC_PARTY_NAME_EDIT, reinterpret_cast<const char*>(lParam));
         CenterWindowOnScreen(dialog);
         return TRUE;
@@ -1010,7 +997,7 @@ INT_PTR CALLBACK PartyNameConvDlgProc(HWND dialog, UINT message, WPARAM wParam, 
             EndDialog(dialog, 1);
             return TRUE;
         }
-        if (LOWORD(wParam) == 20002 || LOWORD(wParam) == IDCANCEL) {
+        if (LOWORD(wParam) == 20002) { // Esc and the close box end nothing
             EndDialog(dialog, 0);
             return TRUE;
         }

@@ -67,9 +67,10 @@ int Win32GameUi::ShowMessageBox(const char* text, const char* caption, unsigned 
     return ShowProgramMessageBox(OwnerOf(owner), text, caption, style);
 }
 
+// A null tag stays null: the box then has the system's own caption.
 int Win32GameUi::ErrorMessageBox(int code, const char* tag)
 {
-    return ::ErrorMessageBox(tag ? tag : " ", code);
+    return ::ErrorMessageBox(tag, code);
 }
 
 int Win32GameUi::WarningMessageBox(int stringId, const char* caption, const char* subject)

@@ -37,8 +37,8 @@ extern GameStartHooks gGameStartHooks;
 
 // State.
 // The phase word (0 no game, kPhaseStateGameRunning while a game runs) and its
-// game flag, set when a game starts (the frame's second flag is never set, so
-// it is not kept). While the phase word is 2 and the game flag is set, the
+// game flag, set when a game starts; a second flag is cleared with them and
+// set by nothing. While the phase word is 2 and the game flag is set, the
 // frame's game commands are on.
 enum : int { kPhaseStateNoGame = 0, kPhaseStateGameRunning = 2 };
 // Stores value and returns the previous phase word.

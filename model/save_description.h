@@ -31,9 +31,9 @@ struct SaveDescriptionTime {
 // there is no such string).
 using SaveDescriptionStrings = void (*)(int stringId, char* buffer, size_t size);
 
-// Bytes of each loaded label or colour name with its NUL; a longer string is
-// cut at a character boundary.
-constexpr size_t kSaveDescriptionLabelBytes = 32;
+// Bytes of each loaded label or colour name with its NUL (the program's
+// strings take at most 7); a longer string is cut at a character boundary.
+constexpr size_t kSaveDescriptionLabelBytes = 9;
 
 // Writes the description of a game at turn `turn` whose current nation is
 // `nation` (1-4; any other value counts as 1) into buffer (size bytes,

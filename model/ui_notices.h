@@ -47,7 +47,8 @@ public:
     // kIdYes...). The default answers the first button of the style.
     virtual int ShowMessageBox(const char* text, const char* caption, unsigned style, int owner);
     // The error box of a numeric failure code 100..121: the frame shows string
-    // 21900 + code with the failing routine's tag as caption ("WriteHeadder").
+    // 21900 + code with the failing routine's tag as caption ("WriteHeadder");
+    // a null tag is the system's caption.
     virtual int ErrorMessageBox(int code, const char* tag);
     // The warning box: subject (a file path or a tag) followed directly by
     // string stringId, exclamation icon; a null caption is the system's.

@@ -22,7 +22,8 @@ void SetMessageBoxHook(MessageBoxHook hook);
 int ShowProgramMessageBox(HWND owner, const char* text, const char* caption, UINT style);
 
 // String 21900 + code (codes 100-121 are strings 22000-22021) in a plain OK
-// box owned by the main frame, captioned with the failing routine's tag.
+// box owned by the main frame, captioned with the failing routine's tag (a
+// null caption is the system's).
 int ErrorMessageBox(const char* caption, int code);
 // subject followed directly by string stringId; OK with the exclamation icon.
 // A null caption is the system's.

@@ -256,12 +256,11 @@ void RestoreChildWindowRect(HWND window, int index)
         RestoreSnapPopup(window, point);
         return;
     }
-    // Nothing remembered: an MDI child keeps the MDI client's own default
-    // place, a cascade; a pop-up (the chat window) opens inside the frame's
-    // client area beside the others, never over the menu bar.
-    if (point.x == kPointNotStored) {
-        if ((GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) == 0)
-            PlaceBesideFramePopups(window);
+    // Nothing remembered: an MDI child opens at (0, 0) of the MDI client; a
+    // pop-up (the chat window) opens inside the frame's client area beside
+    // the others, never over the menu bar at the screen's corner.
+    if (point.x == kPointNotStored && (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) == 0) {
+        PlaceBesideFramePopups(window);
         return;
     }
     const Point at = PlaceStoredPosition(point.x, point.y);

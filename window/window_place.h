@@ -23,9 +23,8 @@ int SaveChildWindowRect(int index);
 // frame is then shown minimised, maximised or normally by its remembered
 // state. With nothing remembered, the pop-ups (those around the map and the
 // chat window) open beside each other in the frame's client area
-// (PlaceBesideFramePopups), and the MDI children other than the map view
-// frame stay where the MDI client put them (its cascade), so that they do
-// not pile up at one spot.
+// (PlaceBesideFramePopups), and the MDI children at (0, 0) of the MDI
+// client, which lies inside the frame below its menu too.
 void RestoreChildWindowRect(HWND window, int index);
 // A pop-up owned by the main frame that has no remembered place: put inside
 // the frame's client area below its menu, beside the visible pop-ups

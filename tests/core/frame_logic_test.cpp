@@ -84,6 +84,28 @@ TEST(SaveDescription, SmallBufferIsCutAtACharacterBoundary)
     EXPECT_EQ(Description(time, 7, 2, 1), "");
 }
 
+// Labels and colour names are loaded into 9 bytes: a longer one keeps its
+// first 8 bytes, a double-byte character never split.
+void LongStrings(int stringId, char* buffer, size_t size)
+{
+    if (stringId == kStringSaveTurnLabel)
+        CopyTextBounded(buffer, size, "Turn number");
+    else if (stringId == kStringSaveNationLabel)
+        CopyTextBounded(buffer, size, "a\x92\x53\x93\x96\x8d\x91\x8d\x91"); // a + 担当国国
+    else
+        ProgramStrings(stringId, buffer, size);
+}
+
+TEST(SaveDescription, LongerLabelsAreCutToEightBytes)
+{
+    const SaveDescriptionTime time = {2024, 3, 9, 7, 5, 9};
+    char buffer[512];
+    FormatSaveDescriptionText(buffer, sizeof buffer, time, 7, 2, LongStrings);
+    const std::string text = buffer;
+    EXPECT_NE(text.find("\nTurn num : 7 \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\na\x92\x53\x93\x96\x8d\x91 : Red"), std::string::npos) << text;
+}
+
 TEST(BoundedText, CopiesAndAppendsWithoutSplittingCharacters)
 {
     struct Case {

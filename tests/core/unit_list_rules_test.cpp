@@ -196,7 +196,10 @@ TEST_F(UnitListRulesTest, HeaderHitsAndSizing)
     EXPECT_EQ(SnapPartyListWidth(300, 16), 276 + 16);
     EXPECT_EQ(SnapPartyListWidth(10, 16), 24 + 16);
     EXPECT_EQ(SnapPartyListHeight(40 + 18 * 5 + 7, 18), 40 + 18 * 5);
-    EXPECT_EQ(SnapPartyListHeight(30, 18), 30);
+    // Below the header and bar, the same remainder: up to 40, or 10 - (-30 % 18).
+    EXPECT_EQ(SnapPartyListHeight(30, 18), 40);
+    EXPECT_EQ(SnapPartyListHeight(10, 18), 22);
+    EXPECT_EQ(SnapPartyListHeight(40, 18), 40);
 }
 
 } // namespace

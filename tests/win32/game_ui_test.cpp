@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "frame/win32_game_ui.h"
 #include "model/game_data.h"
+#include "model/game_start.h"
 #include "window/child_windows.h"
 
 namespace {
@@ -68,6 +70,41 @@ TEST(Win32GameUi, ToolWindowBoxesFallBackToTheMainWindow)
     DestroyWindow(tool);
     DestroyWindow(owner);
     SetGameUiOwnerWindow(nullptr);
+    SetGameUi(old);
+    SetMessageBoxHook(nullptr);
+}
+
+// A file that cannot be read: error 102 captioned by the system (a null
+// caption), not with a blank title.
+struct NullableBox {
+    std::string text;
+    bool nullCaption;
+};
+std::vector<NullableBox> gNullableBoxes;
+int RecordNullableBox(HWND, const char* text, const char* caption, UINT)
+{
+    gNullableBoxes.push_back({text ? text : "", caption == nullptr});
+    return IDOK;
+}
+
+TEST(Win32GameUi, AFileThatCannotBeReadIsReportedUnderTheSystemsCaption)
+{
+    gNullableBoxes.clear();
+    SetMessageBoxHook(RecordNullableBox);
+    GameUiPort* old = SetGameUi(GetWin32GameUi());
+    const GameStartHooks kept = gGameStartHooks;
+    gGameStartHooks.LoadGameFile = [](const char*) { return 0; };
+    gGameStartHooks.LoadMapFile = [](const char*) { return 0; };
+
+    for (int kind : {kFileKindSavedGame, kFileKindMap}) {
+        gNullableBoxes.clear();
+        EXPECT_EQ(LoadGameFileOfKind(kind, "C:\\games\\broken.qeg"), 0);
+        ASSERT_EQ(gNullableBoxes.size(), 1u) << kind;
+        EXPECT_EQ(gNullableBoxes[0].text, "ファイルを読み込めません。");
+        EXPECT_TRUE(gNullableBoxes[0].nullCaption) << kind;
+    }
+
+    gGameStartHooks = kept;
     SetGameUi(old);
     SetMessageBoxHook(nullptr);
 }

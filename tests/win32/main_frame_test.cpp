@@ -222,17 +222,18 @@ TEST(ProgramResourcesTest, StringsByLanguage)
 {
     EXPECT_EQ(StringOfLanguage(22006, kJapanese), L"オープンするファイルが断定できません。");
     EXPECT_EQ(StringOfLanguage(22001, kEnglish), L"Unable to open the file");
-    EXPECT_FALSE(StringOfLanguage(22006, kEnglish).empty());
+    // English has no string 22006: its error box 106 is empty.
+    EXPECT_TRUE(StringOfLanguage(22006, kEnglish).empty());
     EXPECT_EQ(StringOfLanguage(22936, kJapanese), L"Korvan II");
     EXPECT_EQ(StringOfLanguage(3, kJapanese), L"新規ゲーム");
     EXPECT_EQ(StringOfLanguage(4, kEnglish), L"HQ map");
     // The ambush notice's text after "敵" and the weapon.
     EXPECT_EQ(StringOfLanguage(5, kJapanese), L"と遭遇、戦闘が発生しました。");
     EXPECT_EQ(StringOfLanguage(5, kEnglish), L"Has encountered -- and go into a battle ");
-    // Every error code's string exists in both languages.
+    // Every error code's string exists in both languages, but English 106.
     for (int code = 100; code <= 121; ++code) {
         EXPECT_FALSE(StringOfLanguage(21900 + code, kJapanese).empty()) << code;
-        EXPECT_FALSE(StringOfLanguage(21900 + code, kEnglish).empty()) << code;
+        EXPECT_EQ(StringOfLanguage(21900 + code, kEnglish).empty(), code == 106) << code;
     }
 }
 

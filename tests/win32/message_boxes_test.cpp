@@ -436,6 +436,8 @@ TEST_F(MessageBoxesPictures, LookOfTextsControlsAndBoxes)
     ErrorMessageBox("GetMaskBitmap", 106);
     gNextShotName = "warning_box_22001.bmp";
     WarningMessageBox(window, 22001, nullptr, "C:\\save\\game.qeg");
+    gNextShotName = "error_box_102_system_caption.bmp"; // a file that cannot be read
+    ErrorMessageBox(nullptr, 102);
     UnhookWindowsHookEx(gCbtHook);
     SetMessageBoxHook(RecordBox);
 

@@ -480,7 +480,7 @@ TEST_F(CarrierChooserTest, RowsShowEveryPartyThatMightCarry)
     EXPECT_FALSE(gChooser.okEnabledOnRedRow);
 }
 
-TEST_F(CarrierChooserTest, OkOnARedRowDoesNothing)
+TEST_F(CarrierChooserTest, OkOnARedRowAndEscDoNothing)
 {
     struct Case {
         const char* what;
@@ -509,6 +509,12 @@ TEST_F(CarrierChooserTest, OkOnARedRowDoesNothing)
                           reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_PLACE_ON_LIST)));
          },
          1},
+        {"Esc ends nothing, then OK on the eligible row",
+         [](HWND dialog) {
+             SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+             PostMessageA(dialog, WM_COMMAND, kPlaceOnOk, 0);
+         },
+         1},
     };
     for (const Case& c : cases) {
         gDialogScript = c.script;
@@ -525,7 +531,7 @@ TEST_F(CarrierChooserTest, AloneAtAPlainHexListsNothing)
     gDialogScript = [](HWND dialog) {
         SeeChooser(dialog);
         SendMessageA(dialog, WM_COMMAND, kPlaceOnOk, 0);
-        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        PostMessageA(dialog, WM_COMMAND, kPlaceOnCancel, 0);
     };
     EXPECT_EQ(ChoosePlaceOnCarrier(frame_), 255u);
     EXPECT_TRUE(gChooser.rows.empty());

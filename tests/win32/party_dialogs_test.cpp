@@ -26,6 +26,7 @@
 #include "tests/support/display_test_support.h"
 #include "tests/support/window_shot.h"
 #include "window/child_windows.h"
+#include "window/message_boxes.h"
 #include "window/modal_dialog.h"
 
 namespace {
@@ -81,6 +82,29 @@ struct ReplenishThroughDialog : GameUiPort {
 
 const unsigned kTankWeapon = 66;
 
+// The replenish request's block: counted, or never to be had.
+int gBlocksAsked = 0;
+HGLOBAL CountedBlock(UINT flags, SIZE_T bytes)
+{
+    ++gBlocksAsked;
+    return GlobalAlloc(flags, bytes);
+}
+HGLOBAL NoBlock(UINT, SIZE_T)
+{
+    ++gBlocksAsked;
+    return nullptr;
+}
+
+struct PartyBox {
+    std::string text, caption;
+};
+std::vector<PartyBox> gPartyBoxes;
+int RecordPartyBox(HWND, const char* text, const char* caption, UINT)
+{
+    gPartyBoxes.push_back({text ? text : "", caption ? caption : "(null)"});
+    return IDOK;
+}
+
 class PartyDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -111,6 +135,8 @@ protected:
 
     void TearDown() override
     {
+        SetReplenishBlockAllocator(nullptr);
+        SetMessageBoxHook(nullptr);
         ClearDelegateFlag();
         ResetChildWindowManager();
         FreePartyIcons();
@@ -196,6 +222,38 @@ TEST_F(PartyDialogsTest, ReplenishQuestionOfADelegatedNationAcceptsItself)
     EXPECT_EQ(party.machines, 7);
     ASSERT_EQ(gPartySeen.size(), 1u);
     EXPECT_EQ(gPartySeen[0].funds, "       850");
+}
+
+// The question reads the request from a block of its own; without that
+// block, error 121 and nothing is replenished or paid.
+TEST_F(PartyDialogsTest, ReplenishQuestionHasItsOwnBlockOrAsksNothing)
+{
+    gBlocksAsked = 0;
+    gPartyBoxes.clear();
+    SetMessageBoxHook(RecordPartyBox);
+    Party& party = Tank(5);
+    GetNationTable()[0].funds = 1000;
+    SetReplenishBlockAllocator(CountedBlock);
+    EXPECT_EQ(ReplenishParty(kOwnerMainWindow, 2), 1);
+    EXPECT_EQ(gBlocksAsked, 1);
+    ASSERT_EQ(gPartySeen.size(), 1u);
+    EXPECT_EQ(gPartySeen[0].machines, " 5→ 7");
+    EXPECT_EQ(gPartySeen[0].funds, "       850");
+    EXPECT_EQ(party.machines, 7);
+    EXPECT_TRUE(gPartyBoxes.empty());
+
+    gBlocksAsked = 0;
+    gPartySeen.clear();
+    party.machines = 5;
+    SetReplenishBlockAllocator(NoBlock);
+    EXPECT_EQ(ReplenishParty(kOwnerMainWindow, 2), 0);
+    EXPECT_EQ(gBlocksAsked, 1);
+    EXPECT_TRUE(gPartySeen.empty());
+    EXPECT_EQ(party.machines, 5);
+    EXPECT_EQ(GetNationTable()[0].funds, 850u);
+    ASSERT_EQ(gPartyBoxes.size(), 1u);
+    EXPECT_EQ(gPartyBoxes[0].text, "メモリーを確保できません。");
+    EXPECT_EQ(gPartyBoxes[0].caption, "ReplenshDialogBox");
 }
 
 TEST_F(PartyDialogsTest, ComputerNationReplenishesWithoutAQuestion)

@@ -41,11 +41,16 @@ int QuietBox(HWND, const char*, const char*, UINT)
 
 std::string gRenameTo;
 int gRenameDialogs = 0;
+bool gRenameEscFirst = false;
+LRESULT gRenameLimit = 0;
 std::vector<std::string> gOtherDialogs;
 void AnswerDialog(HWND dialog, const char* name)
 {
     if (name && std::strcmp(name, "PartyNameConvDialogBox") == 0) {
         ++gRenameDialogs;
+        gRenameLimit = SendDlgItemMessageA(dialog, IDC_PARTY_NAME_EDIT, EM_GETLIMITTEXT, 0, 0);
+        if (gRenameEscFirst)
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); // Esc, which ends nothing
         SetDlgItemTextA(dialog, IDC_PARTY_NAME_EDIT, gRenameTo.c_str());
         PostMessageA(dialog, WM_COMMAND, gRenameTo.empty() ? 20002 : 20001, 0);
         return;
@@ -70,6 +75,8 @@ protected:
     {
         gRenameTo.clear();
         gRenameDialogs = 0;
+        gRenameEscFirst = false;
+        gRenameLimit = 0;
         gOtherDialogs.clear();
         SetMessageBoxHook(QuietBox);
         SetModalDialogHook(AnswerDialog);
@@ -302,9 +309,12 @@ TEST_F(UnitListTest, RenameStoresSixteenBytes)
     HWND bar = GetDlgItem(window, kUnitListBarId);
     SendMessageA(list, LB_SETCURSEL, 2, 0);
     gRenameTo = "ABCDEFGHIJKLMNOPQRS";
+    gRenameEscFirst = true;
     SendMessageA(bar, WM_COMMAND, IDC_UNIT_LIST_RENAME, 0);
     Drain();
+    gRenameEscFirst = false;
     EXPECT_EQ(gRenameDialogs, 1);
+    EXPECT_GT(gRenameLimit, 16) << "the edit itself takes a longer name";
     EXPECT_EQ(std::string(PartyAt(2).name, 16), "ABCDEFGHIJKLMNOP");
     EXPECT_NE(Row(list, 2).find("\tABCDEFGHIJKLMNOP\t"), std::string::npos);
     gRenameTo.clear(); // cancel
@@ -354,24 +364,48 @@ TEST_F(UnitListTest, SizesToWholeColumnsAndRows)
     EXPECT_EQ(info.ptMaxTrackSize.x, 605 + 2 * fx + scroll);
 }
 
-TEST_F(UnitListTest, ClicksActOnTheClickedRow)
+// Shift, Ctrl and right-button clicks are swallowed: the selection stays and
+// the command acts on the row selected before (rows are slots: 2 Kestrel,
+// 3 empty, 11 Marsh).
+TEST_F(UnitListTest, ClicksActOnTheRowSelectedBefore)
 {
     HWND window = Open();
     HWND list = GetDlgItem(window, kUnitListBoxId);
-    SendMessageA(list, LB_SETCURSEL, 2, 0);
-    RECT item;
-    SendMessageA(list, LB_GETITEMRECT, 11, reinterpret_cast<LPARAM>(&item));
-    gRenameTo = "Heron";
-    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(5, item.top + 2));
-    Drain();
-    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 11);
-    EXPECT_EQ(gRenameDialogs, 1);
-    EXPECT_EQ(std::string(PartyAt(11).name), "Heron"); // the clicked unit renamed
-    EXPECT_EQ(std::string(PartyAt(2).name), "Kestrel");
-    SendMessageA(list, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&item));
-    SendMessageA(list, WM_RBUTTONDOWN, MK_RBUTTON | MK_LBUTTON, MAKELPARAM(5, item.top + 2));
-    Drain();
-    EXPECT_EQ(gRenameDialogs, 1); // an empty row opens nothing
+    const struct {
+        const char* what;
+        int selected, clicked;
+        UINT message;
+        WPARAM keys;
+        int renames, details;
+        const char* kestrel;
+    } cases[] = {
+        {"Ctrl+click", 2, 11, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, 1, 0, "Heron"},
+        {"left with the right held", 2, 11, WM_LBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, 1, 0, "Heron"},
+        {"right with the left held", 2, 3, WM_RBUTTONDOWN, MK_RBUTTON | MK_LBUTTON, 1, 0, "Heron"},
+        {"Ctrl+click from an empty row", 3, 11, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, 0, 0,
+         "Kestrel"},
+        {"Shift+click", 2, 3, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, 0, 1, "Kestrel"},
+        {"Shift+click from an empty row", 3, 11, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, 0, 0,
+         "Kestrel"},
+        {"right double-click", 2, 11, WM_RBUTTONDBLCLK, MK_RBUTTON, 0, 1, "Kestrel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memcpy(PartyAt(2).name, "Kestrel\0\0\0\0\0\0\0\0\0", 16);
+        gRenameTo = "Heron";
+        gRenameDialogs = 0;
+        gOtherDialogs.clear();
+        SendMessageA(list, LB_SETCURSEL, c.selected, 0);
+        RECT item;
+        SendMessageA(list, LB_GETITEMRECT, c.clicked, reinterpret_cast<LPARAM>(&item));
+        SendMessageA(list, c.message, c.keys, MAKELPARAM(5, item.top + 2));
+        Drain();
+        EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), c.selected);
+        EXPECT_EQ(gRenameDialogs, c.renames);
+        EXPECT_EQ(gOtherDialogs.size(), static_cast<size_t>(c.details));
+        EXPECT_EQ(std::string(PartyAt(2).name), c.kestrel);
+        EXPECT_EQ(std::string(PartyAt(11).name), "Marsh"); // the clicked unit
+    }
 }
 
 TEST_F(UnitListTest, RefreshSelectsTheCursorParty)

@@ -434,17 +434,14 @@ TEST_F(WindowOrderTest, GameSavedWithTheMapAsAnIconLoadsWithTheMapRestoredAndAct
     EXPECT_EQ(MdiActive(), view);
     EXPECT_EQ(GetWindow(client_, GW_CHILD), view);
     EXPECT_EQ(GetActiveWindow(), frame_);
-    // The window menu lists the MDI children, the map view among them.
+    // No menu lists the MDI children: the MDI client has no window menu.
     HMENU menu = GetMenu(frame_);
-    HMENU windows = nullptr;
-    for (int i = 0; i < GetMenuItemCount(menu) && !windows; ++i) {
-        HMENU sub = GetSubMenu(menu, i);
-        if (sub && GetMenuState(sub, IDM_TOOL_WINDOW, MF_BYCOMMAND) != static_cast<UINT>(-1))
-            windows = sub;
-    }
-    ASSERT_NE(windows, nullptr);
     const int id = GetDlgCtrlID(view);
-    EXPECT_NE(GetMenuState(windows, static_cast<UINT>(id), MF_BYCOMMAND), static_cast<UINT>(-1));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        HMENU sub = GetSubMenu(menu, i);
+        const UINT state = sub ? GetMenuState(sub, static_cast<UINT>(id), MF_BYCOMMAND) : ~0u;
+        EXPECT_EQ(state, static_cast<UINT>(-1)) << i;
+    }
 }
 
 TEST_F(WindowOrderTest, FirstPlacesLieBesideEachOtherBelowTheMenuBar)
@@ -474,12 +471,13 @@ TEST_F(WindowOrderTest, FirstPlacesLieBesideEachOtherBelowTheMenuBar)
     for (size_t i = 0; i < popups.size(); ++i)
         for (size_t j = i + 1; j < popups.size(); ++j)
             EXPECT_FALSE(Overlap(ScreenRect(popups[i]), ScreenRect(popups[j]))) << i << " " << j;
-    // MDI children never start above the client, and not at one spot.
+    // MDI children start at (0, 0) of the client, inside the frame too.
     RECT status = ScreenRect(GetChildWindow(kChildStatusTable));
     RECT nation = ScreenRect(GetChildWindow(kChildNation));
-    EXPECT_GE(status.top, client.top);
-    EXPECT_GE(nation.top, client.top);
-    EXPECT_FALSE(status.left == nation.left && status.top == nation.top);
+    EXPECT_EQ(status.left, client.left);
+    EXPECT_EQ(status.top, client.top);
+    EXPECT_EQ(nation.left, client.left);
+    EXPECT_EQ(nation.top, client.top);
 }
 
 TEST_F(WindowOrderTest, WindowsShownAgainAfterAComputerTurnHavePainted)

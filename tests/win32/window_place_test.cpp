@@ -244,6 +244,23 @@ TEST_F(WindowPlaceTest, OtherMdiChildrenKeepTheirSize)
     EXPECT_EQ(r.bottom - r.top, 150);
 }
 
+// Nothing stored: (0, 0) of the MDI client, whatever place the client gave
+// the window, at the size it was made with.
+TEST_F(WindowPlaceTest, MdiChildrenWithNothingStoredOpenAtTheClientsCorner)
+{
+    for (int index :
+         {kChildStatusTable, kChildNation, kChildWeapons, kChildTerrain, kChildLabels}) {
+        HWND window = MdiChild(70, 80, 250, 150);
+        ASSERT_NE(window, nullptr);
+        RestoreChildWindowRect(window, index);
+        const RECT r = PlaceOf(window);
+        EXPECT_EQ(r.left, 0) << index;
+        EXPECT_EQ(r.top, 0) << index;
+        EXPECT_EQ(r.right - r.left, 250) << index;
+        EXPECT_EQ(r.bottom - r.top, 150) << index;
+    }
+}
+
 TEST_F(WindowPlaceTest, MainFrameWithoutAStoredSizeOpensCentredAt800By540)
 {
     Settings* settings = GetSettings();
