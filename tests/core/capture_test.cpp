@@ -59,8 +59,8 @@ TEST_F(CaptureTest, CityChangesOwnerCountsAndGarrison)
     EXPECT_EQ(+GetNationWarRecord(2, 12)->partiesLost, 1u);
 }
 
-// The wrapper's capturer is the selection's nation; the hex it is given
-// plays no part (the building's own position names its hex).
+// The wrapper's capturer is the selection's nation; the hex it is given is
+// not used (the building's own position names its hex).
 TEST_F(CaptureTest, CaptureSiteTakesTheSelectionsNation)
 {
     gSelection.nation = 1;
