@@ -15,6 +15,10 @@ namespace {
 DibImage* gSetupPreview = nullptr;
 DibImage* gPreviewStrip = nullptr; // "HQTERA.BMP": 24 cells of 3 x 3
 DibImage* gOwnerMarks = nullptr;   // "campMark.bmp": five marks side by side
+// The display mode last requested, 255 for none yet. Every request draws
+// its mode afresh, so it is never set and stays 255.
+const int kNoPreviewMode = 255;
+int gSetupPreviewMode = kNoPreviewMode;
 
 // The strip's white cell: its index is the preview's white, whatever the
 // table's order.
@@ -134,6 +138,7 @@ void DrawCounts()
 int CreateSetupMapPreview()
 {
     DestroySetupMapPreview();
+    gSetupPreviewMode = kNoPreviewMode;
     gPreviewStrip = new DibImage("HQTERA.BMP");
     gOwnerMarks = new DibImage("campMark.bmp");
     RGBQUAD colors[256] = {};
@@ -174,4 +179,9 @@ HBITMAP GetSetupMapPreview(int mode)
 DibImage* GetSetupMapPreviewImage()
 {
     return gSetupPreview;
+}
+
+int GetSetupPreviewLastMode()
+{
+    return gSetupPreviewMode;
 }

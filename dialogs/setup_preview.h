@@ -32,3 +32,6 @@ HBITMAP GetSetupMapPreview(int mode);
 int DrawSetupMapPreview(int mode);
 // The picture itself (null when not made).
 DibImage* GetSetupMapPreviewImage();
+// The display mode last requested: 255 (none yet) whatever was asked, since
+// every request redraws its own mode.
+int GetSetupPreviewLastMode();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/lib_file.h"
+#include "model/data_files.h"
 
 namespace {
 
@@ -547,14 +548,9 @@ bool LoadFileBytes(const char* path, std::vector<uint8_t>* out)
         file.SeekLibFile(0, kLibFileBegin) != 0)
         return false;
     std::vector<uint8_t> bytes(end);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const int got =
-            file.ReadLibFile(bytes.data() + done, static_cast<uint32_t>(bytes.size() - done));
-        if (got <= 0)
-            return false;
-        done += static_cast<size_t>(got);
-    }
+    // In pieces of at most 32768 bytes; one that comes short fails the read.
+    if (ReadFileChunked(&file, bytes.data(), bytes.size()) != bytes.size())
+        return false;
     *out = std::move(bytes);
     return true;
 }
@@ -565,13 +561,7 @@ bool SaveFileBytes(const char* path, const std::vector<uint8_t>& bytes)
     if (!path ||
         !file.OpenLibFile(path, kLibFileWrite | kLibFileShareNone | kLibFileCreate, nullptr))
         return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const int wrote =
-            file.WriteLibFile(bytes.data() + done, static_cast<uint32_t>(bytes.size() - done));
-        if (wrote <= 0)
-            return false;
-        done += static_cast<size_t>(wrote);
-    }
+    if (WriteFileChunked(&file, bytes.data(), bytes.size()) != bytes.size())
+        return false;
     return file.CloseLibFile() != 0;
 }

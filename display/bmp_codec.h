@@ -188,8 +188,9 @@ int DibCreatePalette(const DibRecord& record, DibPaletteEntry* out);
 // table entry as it is, flags 0; the same ramp at 24 bits without a table.
 int DibCreatePlainPalette(const DibRecord& record, DibPaletteEntry* out);
 
-// Whole files through the common file class. LoadFileBytes refuses a file
-// over kMaxLoadFileBytes; SaveFileBytes creates or truncates the file. Both
+// Whole files through the common file class, moved by the data files'
+// chunked helpers (pieces of at most 32768 bytes). LoadFileBytes refuses a
+// file over kMaxLoadFileBytes; SaveFileBytes creates or truncates it. Both
 // return false on any failure (a missing file, a read-only folder, a short
 // read or write), so the caller can report it.
 constexpr size_t kMaxLoadFileBytes = 64u << 20;

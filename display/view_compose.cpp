@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/view_geometry.h"
+#include "model/fog.h"
 #include "model/game_data.h"
 #include "model/phases.h"
 
@@ -41,13 +42,7 @@ DisplayHex* GetDisplayHex(int column, int row)
 
 bool IsHexVisible(const MapHex* hex)
 {
-    const unsigned viewer = GetGameHeader()->viewingNation;
-    if (!IsNationNumber(viewer))
-        return true;
-    if (hex->visibility & (1u << (viewer - 1)))
-        return true;
-    return IsPartyId(hex->party) && (GetPartyTable()[hex->party].flags & kPartySelectionMark) &&
-           !IsComputerActing();
+    return IsHexVisibleToViewer(hex);
 }
 
 void BuildDisplayHexes(int column, int row, int width, int height)

@@ -54,25 +54,6 @@ void LoadPicture()
     gThink.picture = LoadBitmapFile(path, &gThink.palette);
 }
 
-// The template's size in dialog units depends on the font; the drawing is
-// in pixels, so the client area is grown to hold it whatever the font.
-void FitClientArea(HWND dialog)
-{
-    RECT client;
-    GetClientRect(dialog, &client);
-    if (client.right >= kThinkClientWidth && client.bottom >= kThinkClientHeight)
-        return;
-    const int width = client.right > kThinkClientWidth ? static_cast<int>(client.right)
-                                                       : static_cast<int>(kThinkClientWidth);
-    const int height = client.bottom > kThinkClientHeight ? static_cast<int>(client.bottom)
-                                                          : static_cast<int>(kThinkClientHeight);
-    RECT outer = {0, 0, width, height};
-    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
-    SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // ---- messages ---------------------------------------------------------------------
 
 void OnInitDialog(HWND dialog)
@@ -82,12 +63,14 @@ void OnInitDialog(HWND dialog)
     SetTimer(dialog, kThinkTimerId, kThinkTimerMs, nullptr);
     gThink.frame = 0;
     gThink.progress = 0;
-    FitClientArea(dialog);
+    // The template's place puts the client area on the frame's, so that the
+    // caption covers the frame's menu bar: the first opening goes beside the
+    // frame's other pop-ups instead.
     if (gThink.hasPosition)
         SetWindowPos(dialog, nullptr, gThink.position.x, gThink.position.y, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     else
-        PlaceBesideFramePopups(dialog); // not over the frame's menu bar
+        PlaceBesideFramePopups(dialog);
 }
 
 void OnTimer(HWND dialog)
@@ -98,15 +81,10 @@ void OnTimer(HWND dialog)
 
 // A progress while the map view is on screen shows (a repeated value draws
 // nothing); -1, or any progress once the map view is gone, shows 100 and
-// closes the window. Safety change: a progress outside 0-100 is held to it,
-// so that the bar never runs past its box.
+// closes the window.
 void OnProgress(HWND dialog, int percent)
 {
     if (percent != kClosingProgress && IsViewFrameOnScreen()) {
-        if (percent < 0)
-            percent = 0;
-        if (percent > 100)
-            percent = 100;
         if (percent == gThink.progress)
             return;
         gThink.progress = percent;
@@ -153,10 +131,6 @@ void DrawThinkWindow(HDC dc, HBITMAP picture, int frame, int progress, int natio
 {
     if (!dc)
         return;
-    if (progress < 0)
-        progress = 0;
-    if (progress > 100)
-        progress = 100;
     const int saved = SaveDC(dc);
     SelectGamePalette(dc);
     FillRectColor(dc, 10, 0, 34, 34, RGB(192, 192, 192));

@@ -15,7 +15,7 @@ enum : int {
     kThinkTimerMs = 400, // one picture frame
     kThinkFrames = 5,    // frames of the picture strip, 32 x 32 each
     kThinkFrameSize = 32,
-    // The drawing's extent: the window is never smaller than this.
+    // The drawing's extent in client pixels (the template holds it).
     kThinkClientWidth = 250,
     kThinkClientHeight = 60,
 };

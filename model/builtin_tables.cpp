@@ -92,20 +92,16 @@ bool LoadWeaponTable()
     return ok;
 }
 
-// Reads the three think programs. The file is read into a local image first
-// and copied only when all 1152 bytes arrived; otherwise the think table is
-// zeroed (every program empty), so that no stale or half-written program is
-// ever run. (Reading a short file "as far as it goes" would leave the rest of
-// the table as it was.)
+// Reads the three think programs straight into the table, as far as the file
+// goes: a short file fills the start of the table and leaves the rest as it
+// was (empty from start-up, every program ending at its first letter 0).
 bool LoadThinkPrograms()
 {
     ThinkProgram* programs = GetThinkProgramTable();
     if (!programs)
         return false;
-    const size_t tableBytes = static_cast<size_t>(kThinkProgramCount) * sizeof(ThinkProgram);
     static_assert(kThinkProgramCount * sizeof(ThinkProgram) == kThinkProgramFileBytes,
                   "think program file");
-    std::memset(programs, 0, tableBytes);
 
     char path[300];
     if (!MakeProgramFilePath(path, sizeof path, kThinkProgramFileName))
@@ -114,18 +110,16 @@ bool LoadThinkPrograms()
     // Shared with other readers: a second program on this machine reads it too.
     if (!file.OpenLibFile(path, kLibFileModeReadExisting | kLibFileShareRead, nullptr))
         return false;
-    uint8_t image[kThinkProgramFileBytes];
+    uint8_t* table = reinterpret_cast<uint8_t*>(programs);
     size_t total = 0;
-    while (total < sizeof image) {
-        int got = file.ReadLibFile(image + total, static_cast<uint32_t>(sizeof image - total));
+    while (total < kThinkProgramFileBytes) {
+        int got =
+            file.ReadLibFile(table + total, static_cast<uint32_t>(kThinkProgramFileBytes - total));
         if (got <= 0)
             break;
         total += static_cast<size_t>(got);
     }
     file.CloseLibFile();
-    if (total != sizeof image)
-        return false;
-    std::memcpy(programs, image, tableBytes);
     return true;
 }
 

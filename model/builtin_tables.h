@@ -38,8 +38,8 @@ static_assert(sizeof(BuildingKindDefaults) == 6, "BuildingKindDefaults");
 // Start-up: fills the production table, the weapon slots 0-250 (251-254 are
 // zeroed) and the think programs, and points the terrain accessor at the
 // built-in terrain table. 1 on success; 0 after the "Weapon Error" box (the
-// program then does not start). A missing or short "THINKCMD.PRM" fails and
-// leaves the think table zeroed, never half filled.
+// program then does not start). A missing "THINKCMD.PRM" fails; a short one
+// is read as far as it goes, the rest of the think table keeping what it held.
 int LoadWeaponAndThinkTables();
 // True once the weapon table holds the built-in rows (its first row is named);
 // checks that need the rows are skipped before.

@@ -4,6 +4,7 @@
 #include "model/game_data.h"
 #include "model/movement.h"
 #include "model/nation_status.h"
+#include "model/phases.h"
 #include "model/ui_map_view.h"
 
 namespace {
@@ -104,4 +105,15 @@ void ResetViewingNation(int redraw)
     RecomputeFog();
     if (redraw)
         GameMapView()->RedrawMapView();
+}
+
+bool IsHexVisibleToViewer(const MapHex* hex)
+{
+    const unsigned viewer = GetGameHeader()->viewingNation;
+    if (!IsNationNumber(viewer))
+        return true;
+    if (hex->visibility & (1u << (viewer - 1)))
+        return true;
+    return IsPartyId(hex->party) && (GetPartyTable()[hex->party].flags & kPartySelectionMark) &&
+           !IsComputerActing();
 }

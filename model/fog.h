@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct MapHex;
+
 // With fog on, ORs mask into the visibility of every map hex within radius
 // steps of (x, y). Does nothing with fog off.
 void RevealAround(int x, int y, int radius, unsigned mask);
@@ -20,3 +22,8 @@ void RecomputeFogForAlliance();
 // the computer plays it, in a network game the nation played at this machine;
 // then the visibility afresh and, when redraw, the map view drawn again.
 void ResetViewingNation(int redraw);
+// Whether the viewing nation (GameHeader byte 47) sees the hex: its
+// visibility bit, or a party on it with the selection mark (flag 0x8000)
+// while no computer player acts. A viewing nation outside 1-4 (5) sees
+// everything.
+bool IsHexVisibleToViewer(const MapHex* hex);

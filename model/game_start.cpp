@@ -122,10 +122,10 @@ bool IsShiftJisLeadByte(unsigned char c)
 void ScrollToCurrentCapital()
 {
     int x, y;
+    // A current nation without a capital or a victory label hex gives
+    // (255, 255), which the view takes as its far corner.
     FindNationCapitalPos(Header()->currentNation, &x, &y);
-    // A current nation without a capital (an absent nation 1) has no hex.
-    if (IsHexOnMap(x, y))
-        GameMapView()->ScrollToHex(x, y, 1);
+    GameMapView()->ScrollToHex(x, y, 1);
 }
 
 // The frame steps shared by an opened game and a network game.

@@ -248,11 +248,11 @@ void TrimSpaces(char* text)
 }
 
 // The comment of a label, when it has one after trimming.
-bool TakeComment(const Label& label, char name[33])
+// The label's comment is the name, an empty one too.
+void TakeComment(const Label& label, char name[33])
 {
     CopyGameText(name, 33, label.comment, 32);
     TrimSpaces(name);
-    return name[0] != '\0';
 }
 
 bool NamesBuildingAtItsHex(const Label& label, unsigned building, const Building& b)
@@ -608,8 +608,10 @@ int GetBuildingDisplayName(unsigned nation, unsigned building, char name[33])
         for (unsigned group = 0; group < kNationCount; ++group) {
             unsigned first = MakeLabelSlot(group, kLabelKindVictory, 0);
             for (unsigned s = first; s < first + 4; ++s) {
-                if (NamesBuildingAtItsHex(LabelAt(s), building, b) && TakeComment(LabelAt(s), name))
+                if (NamesBuildingAtItsHex(LabelAt(s), building, b)) {
+                    TakeComment(LabelAt(s), name);
                     return 1;
+                }
             }
         }
         unsigned group = nation - 1;
@@ -620,8 +622,10 @@ int GetBuildingDisplayName(unsigned nation, unsigned building, char name[33])
         if (group < kNationCount) {
             unsigned first = MakeLabelSlot(group, kLabelKindHex, 0);
             for (unsigned s = first; s < first + 4; ++s) {
-                if (NamesBuildingAtItsHex(LabelAt(s), building, b) && TakeComment(LabelAt(s), name))
+                if (NamesBuildingAtItsHex(LabelAt(s), building, b)) {
+                    TakeComment(LabelAt(s), name);
                     return 1;
+                }
             }
         }
     }

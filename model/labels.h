@@ -127,7 +127,7 @@ void ResetCapitalLabelFlags();
 
 // Display name of a building for a viewing nation (1..4; other values skip
 // the labels): name receives at most 32 bytes and a NUL, trimmed of spaces.
-// 1 when a label's comment gives the name, else 0.
+// 1 when a label gives the name (its comment, an empty one too), else 0.
 int GetBuildingDisplayName(unsigned nation, unsigned building, char name[33]);
 
 // 1 when a map label with its flag set stands at (x, y), or the building's

@@ -37,6 +37,8 @@ namespace {
 
 // Weapon byte 20: the fixed-wing flag (pays fuel in flight).
 constexpr uint8_t kFixedWingFlag = 0x10;
+// GameHeader byte 47: the map shows every nation's parties.
+constexpr uint8_t kViewingAllNations = 5;
 
 // The start hex as it was before the selection and the destination hex as it
 // was before the party moved onto it.
@@ -397,6 +399,9 @@ int MoveAlongPath()
         if (here->party == id)
             here->party = occupant;
         GameMapView()->RedrawMapHex(x, y);
+        if (IsHexVisibleToNation(x, y, nation) &&
+            GetGameHeader()->viewingNation != kViewingAllNations)
+            GameMapView()->RedrawMapView();
         const int nx = x + gMovePath[stepIndex].dx;
         const int ny = y + gMovePath[stepIndex].dy;
         if (!IsHexOnMap(nx, ny))
@@ -412,7 +417,8 @@ int MoveAlongPath()
         x = nx;
         y = ny;
         RememberPathHex(++made, x, y, occupant);
-        GameMapView()->RedrawMapHex(x, y);
+        if (IsHexVisibleToViewer(next))
+            GameMapView()->RedrawMapHex(x, y);
         if (!IsFogOn() && IsComputerActing())
             GameMapView()->ScrollToHex(x, y, 0);
         if (IsFogOn()) {

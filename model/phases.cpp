@@ -240,10 +240,10 @@ int BeginNationTurn()
     ApplyTurnIncome();
     if (GetSettings()->torvel == 0) {
         int x, y;
+        // Without a capital or a victory label hex: (255, 255), the view's
+        // far corner.
         FindNationCapitalPos(nation, &x, &y);
-        // A nation without a capital or victory label has no place to show.
-        if (IsHexOnMap(x, y))
-            GameMapView()->ScrollToHex(x, y, 1);
+        GameMapView()->ScrollToHex(x, y, 1);
         GameWindows()->RequestFullRefresh();
         GameWindows()->RefreshChildWindows();
     }

@@ -124,8 +124,10 @@ void RunTurnStep()
         while (IsFrameRunning()) {
             if (!GameWindows()->PumpPendingMessages() || !IsFrameRunning())
                 break;
-            // The game-over handler closes the game; nothing is left to run.
-            if (GetGameOverFlag() || GetPhaseState() != kPhaseStateGameRunning)
+            // Game over is posted (1136), not handled at once: a finished
+            // game runs no further phase while the post waits. With no game
+            // the phase run below returns 0 and ends the loop.
+            if (GetGameOverFlag())
                 break;
             GameWindows()->NotifyToolPhase();
             if (RunCurrentTurnPhase() == 0)

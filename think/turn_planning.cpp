@@ -428,14 +428,8 @@ void BuildProductionQueue()
 {
     const ThinkContext& c = Ctx();
     CountOwnForces();
-    // With the sea between this nation and its target, the transport comes
-    // first rather than after the balanced arm classes: the funds would run
-    // out before a transport at the end of the queue, and no troops would
-    // ever get across (the transport rule itself stops at two). It takes no
-    // second entry, so the queue keeps room for the supply vehicle.
-    const bool transportFirst = !c.targetReachable && IsNationNumber(c.targetNation);
-    if (transportFirst)
-        QueueArmClass(kArmTransport);
+    // Under a threat near home the queue holds only the answer to it (five
+    // close-combat, four stand-off classes and two capturers), no transport.
     if (c.enemyNear16) {
         for (int i = 0; i < kThreatAnswers; ++i)
             QueueArmClass(kArmCloseVsAir + Draw(2));
@@ -444,6 +438,14 @@ void BuildProductionQueue()
             QueueArmClass(kArmCapturer);
         return;
     }
+    // With the sea between this nation and its target, the transport comes
+    // first rather than after the balanced arm classes: the funds would run
+    // out before a transport at the end of the queue, and no troops would
+    // ever get across (the transport rule itself stops at two). It takes no
+    // second entry, so the queue keeps room for the supply vehicle.
+    const bool transportFirst = !c.targetReachable && IsNationNumber(c.targetNation);
+    if (transportFirst)
+        QueueArmClass(kArmTransport);
     for (int i = 0; i < kCapturersQueued; ++i)
         QueueArmClass(kArmCapturer);
     if (c.header->fogOfWar)

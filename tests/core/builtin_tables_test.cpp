@@ -1064,11 +1064,6 @@ protected:
         std::filesystem::create_directories(path);
         return path.string() + "/";
     }
-    void ExpectThinkTableZero()
-    {
-        EXPECT_TRUE(IsAllBytes(GetThinkProgramTable(), kThinkProgramFileBytes, 0));
-    }
-
     RecordingUi ui;
     GameUiPort* previousUi = nullptr;
     std::string oldProgramFolder;
@@ -1103,23 +1098,39 @@ TEST_F(BuiltinTablesLoadTest, MissingThinkFileIsAWeaponError)
     EXPECT_EQ(LoadWeaponAndThinkTables(), 0);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0], "ERROR|Weapon Error|0|0");
-    ExpectThinkTableZero();
+    EXPECT_TRUE(IsAllBytes(GetThinkProgramTable(), kThinkProgramFileBytes, 0xCD));
 }
 
-TEST_F(BuiltinTablesLoadTest, ShortThinkFileIsAWeaponErrorAndLeavesNothingStale)
+// A short file is read as far as it goes and the program starts; the rest of
+// the table keeps what it held (empty after start-up: every program stops at
+// its first letter 0).
+TEST_F(BuiltinTablesLoadTest, ShortThinkFileIsReadAsFarAsItGoes)
 {
-    std::string folder = MakeFolder("korvan_tables_short_think");
-    std::vector<uint8_t> think = ReadTableFile("THINKCMD.PRM");
-    std::FILE* file = std::fopen((folder + "THINKCMD.PRM").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(think.data(), 1, 1151, file);
-    std::fclose(file);
-    SetProgramFolder(folder.c_str());
-    std::memset(GetThinkProgramTable(), 0xCD, kThinkProgramFileBytes);
-    EXPECT_EQ(LoadWeaponAndThinkTables(), 0);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0], "ERROR|Weapon Error|0|0");
-    ExpectThinkTableZero();
+    const std::vector<uint8_t> think = ReadTableFile("THINKCMD.PRM");
+    ASSERT_EQ(think.size(), kThinkProgramFileBytes);
+    for (size_t length : {size_t{0}, size_t{500}, size_t{1151}}) {
+        std::string folder = MakeFolder("korvan_tables_short_think");
+        std::FILE* file = std::fopen((folder + "THINKCMD.PRM").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(think.data(), 1, length, file);
+        std::fclose(file);
+        SetProgramFolder(folder.c_str());
+        ui.boxes.clear();
+        std::memset(GetThinkProgramTable(), 0xCD, kThinkProgramFileBytes);
+        EXPECT_EQ(LoadWeaponAndThinkTables(), 1) << length;
+        EXPECT_TRUE(ui.boxes.empty()) << length;
+        const uint8_t* table = reinterpret_cast<const uint8_t*>(GetThinkProgramTable());
+        EXPECT_EQ(std::memcmp(table, think.data(), length), 0) << length;
+        EXPECT_TRUE(IsAllBytes(table + length, kThinkProgramFileBytes - length, 0xCD)) << length;
+    }
+    // On a fresh start the table is empty, so what the file lacks ends the
+    // program where it was cut.
+    FreeGameData();
+    ASSERT_EQ(AllocGameData(), 1);
+    EXPECT_EQ(LoadWeaponAndThinkTables(), 1);
+    const uint8_t* table = reinterpret_cast<const uint8_t*>(GetThinkProgramTable());
+    EXPECT_EQ(std::memcmp(table, think.data(), 1151), 0);
+    EXPECT_EQ(table[1151], 0);
 }
 
 TEST_F(BuiltinTablesLoadTest, ProductionTypeNames)

@@ -59,6 +59,25 @@ TEST_F(CaptureTest, CityChangesOwnerCountsAndGarrison)
     EXPECT_EQ(+GetNationWarRecord(2, 12)->partiesLost, 1u);
 }
 
+// The wrapper's capturer is the selection's nation; the hex it is given is
+// not used (the building's own position names its hex).
+TEST_F(CaptureTest, CaptureSiteTakesTheSelectionsNation)
+{
+    gSelection.nation = 1;
+    CaptureSite(kRedCity, GetMapHex(0, 0));
+    EXPECT_CONSISTENT();
+    EXPECT_EQ(B(kRedCity).owner, 1);
+    EXPECT_EQ(GetMapHex(12, 10)->owner, 1);
+    EXPECT_EQ(GetMapHex(0, 0)->owner, 0);
+    EXPECT_EQ(NationOf(1).buildingCounts[1], 1);
+    EXPECT_EQ(NationOf(2).buildingCounts[1], 0);
+    EXPECT_EQ(GetPartyTable()[41].weapon, kNoWeapon) << "the garrison is destroyed";
+    // Without a nation selected nothing is captured.
+    gSelection.nation = 0;
+    CaptureSite(kRedAirBase, nullptr);
+    EXPECT_EQ(B(kRedAirBase).owner, 2);
+}
+
 TEST_F(CaptureTest, OwnerlessBuildingsOnlyAddToTheCapturer)
 {
     struct Case {

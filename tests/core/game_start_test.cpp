@@ -416,6 +416,20 @@ TEST_F(GameStartTest, ResumingASavedGameKeepsItsTables)
     EXPECT_EQ(ui.Count("scroll40,40,1"), 1);
 }
 
+// A current nation with neither a capital nor a victory label hex gives the
+// view (255, 255) to scroll to, its far corner.
+TEST_F(GameStartTest, ResumingWithoutACapitalScrollsToTheFarCorner)
+{
+    gGameStartHooks.LoadGameFile = [](const char* path) {
+        LoadTestGame(path);
+        GetBuildingTable()[1].kind = kBuildingCity; // nation 2's capital
+        return 1;
+    };
+    ASSERT_EQ(OpenGameFile(kFileKindSavedGame, "s.qeg"), 1);
+    EXPECT_EQ(GetGameHeader()->currentNation, 2);
+    EXPECT_EQ(ui.Count("scroll255,255,1"), 1);
+}
+
 TEST_F(GameStartTest, CancelsAndFailuresLeaveNoGame)
 {
     // The conditions dialog cancelled.

@@ -421,6 +421,34 @@ TEST_F(LabelTest, BuildingDisplayNames)
     EXPECT_STREQ(name, "");
 }
 
+// A label names the building with its comment even when that is empty (or
+// only spaces): the building's own name does not show through.
+TEST_F(LabelTest, EmptyLabelCommentIsTheName)
+{
+    char name[33];
+    Building& city = GetBuildingTable()[1];
+    city.named = 1;
+    city.nameShown = 1;
+    struct Row {
+        unsigned group, kind, viewer;
+        const char* comment;
+    } rows[] = {
+        {2, kLabelKindHex, 3, ""},
+        {2, kLabelKindHex, 3, "    "},
+        {1, kLabelKindVictory, 1, ""},
+    };
+    for (const Row& row : rows) {
+        ClearAllLabels();
+        GetGameHeader()->currentNation = static_cast<uint8_t>(row.group + 1);
+        ASSERT_EQ(StickBuildingLabel(MakeLabelSlot(row.group, row.kind, 0), 1, row.comment, 0,
+                                     nullptr, 0),
+                  1);
+        std::memset(name, 'x', sizeof name);
+        EXPECT_EQ(GetBuildingDisplayName(row.viewer, 1, name), 1) << row.group;
+        EXPECT_STREQ(name, "") << row.group;
+    }
+}
+
 TEST(LabelText, CopyNeverSplitsAShiftJisPair)
 {
     char out[5];

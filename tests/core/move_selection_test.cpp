@@ -42,6 +42,61 @@ TEST_F(MoveSelectionTest, SelectMoveAndConfirm)
     EXPECT_CONSISTENT();
 }
 
+// Along the route each hex left is drawn again, and the whole view too when
+// the acting nation sees that hex and the map does not show every nation;
+// each hex reached is drawn when the viewing side sees it (the mover's
+// selection mark shows it to a person, not while the computer acts).
+TEST_F(MoveSelectionTest, TheGlideRedrawsWhatTheViewersSee)
+{
+    using Redraws = std::vector<std::string>;
+    struct Row {
+        const char* name;
+        bool computer;
+        uint8_t viewing;
+        uint8_t hiddenFromActing; // column on row 5 that nation 1 does not see
+        Redraws expected;
+    } rows[] = {
+        {"a person's move",
+         false,
+         1,
+         0,
+         {"hex5,5", "view", "hex6,5", "hex6,5", "view", "hex7,5", "hex7,5", "view", "hex8,5"}},
+        {"every nation shown",
+         false,
+         5,
+         0,
+         {"hex5,5", "hex6,5", "hex6,5", "hex7,5", "hex7,5", "hex8,5"}},
+        {"a hex the mover's nation does not see",
+         false,
+         1,
+         6,
+         {"hex5,5", "view", "hex6,5", "hex6,5", "hex7,5", "hex7,5", "view", "hex8,5"}},
+        {"the computer, watched by a nation that sees nothing",
+         true,
+         2,
+         0,
+         {"hex5,5", "view", "hex6,5", "view", "hex7,5", "view"}},
+    };
+    for (const Row& row : rows) {
+        ClearSelection(0);
+        ResetMoveGrid(GetReachMoveGrid());
+        ClearParty(&P(0));
+        for (int x = 0; x < kMapSize; ++x)
+            GetMapHex(x, 5)->party = kNoParty;
+        GetGameHeader()->fogOfWar = 1;
+        GetGameHeader()->viewingNation = row.viewing;
+        for (int x = 0; x < kMapSize; ++x)
+            GetMapHex(x, 5)->visibility = x == row.hiddenFromActing ? 0 : 1; // nation 1's bit
+        AddParty(0, 5, 5, kTank);
+        SetComputerActingFlag(row.computer);
+        ASSERT_EQ(Select(0), 1) << row.name;
+        ui.redraws.clear();
+        ASSERT_EQ(OnDestinationClick(kNoParty, 8, 5), 1) << row.name;
+        EXPECT_EQ(ui.redraws, row.expected) << row.name;
+    }
+    SetComputerActingFlag(false);
+}
+
 TEST_F(MoveSelectionTest, RefusedSelectionsAndClicks)
 {
     AddParty(0, 5, 5, kTank);

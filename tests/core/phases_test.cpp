@@ -484,6 +484,16 @@ TEST_F(PhaseTest, BeginNationTurnOfANationPlayedHere)
     EXPECT_TRUE(IncomeRecorded(1));
 }
 
+// Without a capital or a victory label hex the nation's place is (255, 255),
+// which the view takes as its far corner.
+TEST_F(PhaseTest, BeginNationTurnWithoutACapitalScrollsToTheFarCorner)
+{
+    SetController(1, kControllerHuman);
+    AddParty(0, 5, 5, 0);
+    EXPECT_EQ(RunTurnPhase(0), 1);
+    EXPECT_EQ(ui.Count("scroll255,255,1"), 1);
+}
+
 TEST_F(PhaseTest, BeginNationTurnOfAnotherMachinesNationHidesTheWindows)
 {
     GetSettings()->torvel = 1;
@@ -624,6 +634,18 @@ TEST_F(PhaseTest, AQuitInThePumpLeavesThePhase)
     SetFrameRunning(false);
     RunTurnStep();
     EXPECT_EQ(State(), "1/2/1") << "no frame, no loop";
+}
+
+// With no game the loop tells the tool window the phase once and stops on
+// the phase run's 0.
+TEST_F(PhaseTest, TheLocalLoopStopsWithNoGame)
+{
+    SetPhaseState(kPhaseStateNoGame);
+    RunTurnStep();
+    EXPECT_EQ(State(), "1/0/1");
+    EXPECT_EQ(ui.Count("tool"), 1);
+    EXPECT_EQ(ui.pumps, 1);
+    EXPECT_FALSE(IsTurnStepRunning());
 }
 
 TEST_F(PhaseTest, NetworkHostRunsOnePhasePerStep)

@@ -56,7 +56,15 @@ struct RecordingUi : GameUiPort {
     unsigned carrierChoice = 255;
     int commandWindowShown = -1;
 
+    // Redraws of the map, apart from the other calls.
+    std::vector<std::string> redraws;
+
     void Note(const std::string& call) { calls.push_back(call); }
+    void RedrawMapHex(int x, int y) override
+    {
+        redraws.push_back("hex" + std::to_string(x) + "," + std::to_string(y));
+    }
+    void RedrawMapView() override { redraws.push_back("view"); }
     int ShowMessageBox(const char* text, const char* caption, unsigned style, int owner) override
     {
         Note(std::string("box:") + caption + "|" + text);

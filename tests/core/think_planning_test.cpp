@@ -131,7 +131,8 @@ TEST_F(ThinkPlanningTest, PartyLimitIsBoundedByTheNationsSlots)
 
 TEST_F(ThinkPlanningTest, QueueUnderThreat)
 {
-    // With the target out of reach by land a transport comes first.
+    // Five close-combat, four stand-off classes and two capturers, with the
+    // target reachable by land or not: no transport.
     for (uint8_t reachable : {1, 0}) {
         GetThinkContext()->enemyNear16 = 1;
         GetThinkContext()->targetReachable = reachable;
@@ -139,12 +140,7 @@ TEST_F(ThinkPlanningTest, QueueUnderThreat)
         GetPlannerState()->queueCount = 0;
         BuildProductionQueue();
         std::vector<int> q = Queue();
-        if (!reachable) {
-            ASSERT_FALSE(q.empty());
-            EXPECT_EQ(q[0], 9);
-            q.erase(q.begin());
-        }
-        ASSERT_EQ(q.size(), 11u);
+        ASSERT_EQ(q.size(), 11u) << +reachable;
         for (int i = 0; i < 5; ++i)
             EXPECT_TRUE(q[i] == 0 || q[i] == 1) << i;
         for (int i = 5; i < 9; ++i)
@@ -482,8 +478,8 @@ TEST_F(ThinkPlanningTest, AirDefenceAgainstATargetThatFlies)
 }
 
 // Nation 1 on a western coast, its only enemy across a strait: the transport
-// is made first, with or without a threat near home, and never when the
-// target can be reached by land.
+// is made first, and never when the target can be reached by land; with a
+// threat near home the queue answers the threat and holds no transport.
 TEST_F(ThinkPlanningTest, TransportFirstWhenTheSeaLiesBetween)
 {
     constexpr uint8_t kTransportShip = 202; // sea, arm class 9, type 17
@@ -494,7 +490,7 @@ TEST_F(ThinkPlanningTest, TransportFirstWhenTheSeaLiesBetween)
         bool transportFirst;
     } rows[] = {
         {"across the sea", true, false, true},
-        {"across the sea, enemy near home", true, true, true},
+        {"across the sea, enemy near home", true, true, false},
         {"by land", false, false, false},
     };
     for (const Row& row : rows) {
@@ -528,7 +524,10 @@ TEST_F(ThinkPlanningTest, TransportFirstWhenTheSeaLiesBetween)
         const std::vector<int> made = MadeWeapons(1);
         ASSERT_FALSE(made.empty()) << row.name;
         EXPECT_EQ(made[0] == kTransportShip, row.transportFirst) << row.name;
-        if (row.strait) {
+        if (row.threat) {
+            EXPECT_EQ(std::count(made.begin(), made.end(), kTransportShip), 0) << row.name;
+        }
+        if (row.transportFirst) {
             EXPECT_EQ(GetPartyTable()[0].x, 14) << row.name << ": made at the naval base";
         }
     }

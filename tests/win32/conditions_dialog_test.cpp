@@ -782,6 +782,8 @@ TEST_F(ConditionsDialogTest, PreviewShowsTheMapAndTheBuildingCounts)
                 }
             }
             EXPECT_EQ(wrong, 0) << "mode " << mode;
+            // Each request draws its own mode; the last mode stays "none".
+            EXPECT_EQ(GetSetupPreviewLastMode(), 255) << "mode " << mode;
         }
         // Mode 3: the frame, the table's lines, the marks and white between.
         ASSERT_NE(GetSetupMapPreview(3), nullptr);

@@ -125,7 +125,7 @@ TEST_F(ThinkingWindowTest, ProgressRepaintsOnlyWhenItChanges)
         int shown;
         bool repaint;
     } steps[] = {{25, 25, true}, {25, 25, false},  {26, 26, true}, {0, 0, true},
-                 {0, 0, false},  {150, 100, true}, {-7, 0, true}};
+                 {0, 0, false},  {150, 150, true}, {-7, -7, true}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.percent);
         ValidateRect(think, nullptr);
@@ -186,6 +186,23 @@ TEST_F(ThinkingWindowTest, MinusOneClosesEvenWhenTheGameIsNoLongerLocal)
     UpdateThinkWindow(-1);
     EXPECT_FALSE(IsWindow(think));
     GetGameModeBlock()->localGame = 1;
+}
+
+// With no place kept the window opens inside the frame, clear of its menu
+// bar (the template's place would put its caption over the menu bar).
+TEST_F(ThinkingWindowTest, FirstOpensClearOfTheFramesMenuBar)
+{
+    HWND think = CreateThinkMemoryWindow();
+    ASSERT_NE(think, nullptr);
+    MENUBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    ASSERT_TRUE(GetMenuBarInfo(frame_, OBJID_MENU, 0, &bar));
+    RECT r, both;
+    GetWindowRect(think, &r);
+    EXPECT_FALSE(IntersectRect(&both, &r, &bar.rcBar));
+    RECT frameRect;
+    GetWindowRect(frame_, &frameRect);
+    EXPECT_TRUE(IntersectRect(&both, &r, &frameRect)) << "inside the frame";
 }
 
 TEST_F(ThinkingWindowTest, ReopensWhereItWasLastClosed)
