@@ -60,6 +60,14 @@ SETTINGS = ("[ZR for Windows]\r\nBlue=1\r\nRed=2\r\nRealFightSw=0\r\n"
             "OthercountriesRealFightSw=0\r\nMusicSw=0\r\nSoundEffectSw=0\r\nChimeSw=0\r\n"
             "Torvel=1\r\nToolPoint=800,80,1\r\nHqPoint=760,300,1\r\n")
 
+# The pop-ups at their first places (the HQ map open), the battle scene
+# shown, and the frame put where the step needs it.
+PLACES_SETTINGS = ("[ZR for Windows]\r\nBlue=1\r\nRed=2\r\nRealFightSw=1\r\n"
+                   "OthercountriesRealFightSw=0\r\nMusicSw=0\r\nSoundEffectSw=0\r\nChimeSw=0\r\n"
+                   "Torvel=1\r\nHqPoint=-1,-1,1\r\nMainPoint=%d,%d,1\r\nZrWinSize=%d,%d\r\n")
+FIRST_FRAME = (0, 0, 840, 640)  # left, top, width, height
+SECOND_FRAME = (170, 110, 840, 640)
+
 FRAME, TOOL, HQ = "ZrMainFrameWinClass", "ZrToolWinClass", "ZrHQWinClass"
 MAP, COMMAND, CLIENT = "ZrViewMapClass", "ZrCommandWinClass", "MDIClient"
 VIEW_FRAME = "ZrViewFrameWinClass"
@@ -67,7 +75,10 @@ UNIT_LIST, WEAPONS = "ZrPartyWinClass", "ZrWeaponWinClass"
 DIALOG = "#32770"
 CMD_OPEN_GAME = 2003
 TOOL_UNIT_LIST, TOOL_WEAPONS, TOOL_END_PHASE = 3102, 3111, 3113
-COMMAND_CANCEL = 20046
+COMMAND_BATTLE, COMMAND_CANCEL = 20041, 20046
+ID_BATTLE_OK = 20001
+PREDICTION_TITLE = "戦闘予想"
+SCENE_WIDTH = 500  # the battle scene is at least this wide
 ID_FILE_NAME, ID_CONDITIONS_ROW, ID_DONT_SAVE, ID_NO = 1148, 3010, 20004, 7
 HOOK_INVARIANTS, HOOK_PHASE, HOOK_NATION, HOOK_PARTY = 1, 5, 6, 7
 HOOK_HEX_POINT, HOOK_RUNNING, HOOK_MOVE_STATE, HOOK_SHIFT = 8, 10, 11, 13
@@ -75,6 +86,9 @@ PHASE_ACTION = 4
 TANK = 0  # Blue's tank, party 0, at (20, 20)
 STEPS = ["popups-above", "tool-opens", "modal-frozen", "shift-dialog", "maximised-menu",
          "maximised-dialog"]
+# Steps of a second part, with programs of their own (the pop-ups at their
+# first places; the second program on the same display).
+PLACE_STEPS = ["battle-on-top", "two-programs"]
 SCREEN_WIDTH = 1024  # the virtual display's (start_display)
 STAY_S = 2  # how long windows that should stay above are watched
 
@@ -87,16 +101,45 @@ class Where(ProbeWhere):
         return "(%d,%d)-(%d,%d)" % (self.left, self.top, self.right, self.bottom)
 
 
+class Shown:
+    """A shown top-level window as korvan_probe's shown prints it."""
+
+    def __init__(self, line, program):
+        parts = line.split(" ", 6)
+        self.cls = parts[0]
+        self.xid = int(parts[1])
+        self.left, self.top, self.right, self.bottom = (int(v) for v in parts[2:6])
+        self.title = parts[6] if len(parts) > 6 else ""
+        self.program = program
+
+    def overlaps(self, other):
+        return (self.left < other.right and other.left < self.right and
+                self.top < other.bottom and other.top < self.bottom)
+
+    def contains(self, x, y):
+        return self.left <= x < self.right and self.top <= y < self.bottom
+
+    def width(self):
+        return self.right - self.left
+
+    def __repr__(self):
+        return "%s%s%s (%d,%d)-(%d,%d)" % (self.program.name + ":" if self.program.name else "",
+                                            self.cls, " " + self.title if self.title else "",
+                                            self.left, self.top, self.right, self.bottom)
+
+
 class Program:
-    def __init__(self, args, wine, work, display):
+    def __init__(self, args, wine, work, display, name="", settings=SETTINGS):
         self.args = args
         self.wine = wine
-        self.root = os.path.join(work, "tree")
+        self.name = name
+        self.settings = settings
+        self.root = os.path.join(work, "tree" + name)
         self.folder = os.path.join(self.root, "korvan")
-        self.prefix = os.path.join(work, "prefix")
+        self.prefix = os.path.join(work, "prefix" + name)
         self.display = display
         self.proc = None
-        self.log = open(os.path.join(work, "korvan.log"), "wb")
+        self.log = open(os.path.join(work, "korvan%s.log" % name), "wb")
 
     def env(self):
         env = dict(os.environ)
@@ -111,7 +154,7 @@ class Program:
         shutil.copy(os.path.join(self.args.source, "tests", "maps", SCENARIO),
                     os.path.join(self.root, "map", SCENARIO))
         with open(os.path.join(self.folder, "kvwin.ini"), "w", encoding="ascii") as ini:
-            ini.write(SETTINGS)
+            ini.write(self.settings)
 
     def start(self):
         self.proc = subprocess.Popen([self.wine["KORVAN_WINE"], "korvan.exe"], cwd=self.folder,
@@ -138,6 +181,10 @@ class Program:
     def where(self, cls, control=0, check=True):
         out = self.probe("where", cls, control, check=check)
         return Where(out[0]) if out else None
+
+    def shown(self):
+        """The program's shown top-level windows, top of its own order first."""
+        return [Shown(line, self) for line in self.probe("shown")]
 
     def active(self):
         """{"foreground": class, "active": class, "focus": class, "frame": free|frozen}"""
@@ -248,7 +295,7 @@ class Run:
         if not self.args.shots:
             return
         self.shot_number += 1
-        path = os.path.join(self.args.shots, "%02d-%s.png" % (self.shot_number, name))
+        path = os.path.join(self.args.shots, "%s%02d-%s.png" % (self.p.name, self.shot_number, name))
         self.p.grab(path)
         print("  picture %s" % path, flush=True)
 
@@ -277,6 +324,47 @@ class Run:
         while time.monotonic() < deadline:
             if not check():
                 raise Failure("%s, but not for long (seen: %r)" % (what, check.last))
+            time.sleep(0.1)
+
+    def covering(self, target, windows):
+        """Those of the windows that lie over the target, where they overlap
+        it: above it on the screen (the X stacking), or above it in its own
+        program's order."""
+        order = self.p.stacking()
+        if target.xid not in order:
+            return ["%r is not on the screen" % target]
+        over = ["%r on the screen" % w for w in windows
+                if w.xid != target.xid and w.xid in order and
+                order.index(w.xid) < order.index(target.xid) and w.overlaps(target)]
+        own = [w.xid for w in windows if w.program is target.program]
+        if target.xid in own:
+            over += ["%r in its program's order" % w for w in windows
+                     if w.program is target.program and w.overlaps(target) and
+                     own.index(w.xid) < own.index(target.xid)]
+        return over
+
+    def on_top(self, what, find, programs, by=None):
+        """A check: the window find picks from the programs' shown windows is
+        there, and no window of the programs (of the program by, if given)
+        covers it."""
+        def look():
+            windows = [w for program in programs for w in program.shown()]
+            target = find(windows)
+            if target is None:
+                return "%s not shown: %r" % (what, windows), False
+            over = self.covering(target, [w for w in windows if by in (None, w.program)])
+            return ("%r covered by %s" % (target, over) if over else target), not over
+        return remembered(look)
+
+    def stay_on_top(self, what, find, programs, by=None):
+        """The window on top, and still so after a while (the frame raises
+        its pop-ups a moment after an activation, and on a timer)."""
+        check = self.on_top(what, find, programs, by)
+        wait_until("%s on top, nothing over it" % what, check)
+        deadline = time.monotonic() + STAY_S
+        while time.monotonic() < deadline:
+            if not check():
+                raise Failure("%s on top, but not for long (seen: %r)" % (what, check.last))
             time.sleep(0.1)
 
     def tool_buttons(self, enabled):
@@ -505,6 +593,116 @@ class Run:
         if not dialog.top < client.top:
             raise Failure("%s at %r, moved into the frame's client area %r" % (what, dialog, client))
 
+    def battle_on_top(self):
+        """An attack with the HQ map and the tool window at their first
+        places: the prediction and then the battle scene lie on top, nothing
+        of the program over them."""
+        p = self.p
+        wait_until("the HQ map open", lambda: p.where(HQ, check=False) is not None)
+        self.shot("places")
+        p.click_hex(20, 20)
+        wait_until("the tank selected", lambda: p.hook(HOOK_MOVE_STATE) == 1)
+        p.click_hex(22, 20)
+        wait_until("the tank moved beside Red's infantry", lambda: p.hook(HOOK_MOVE_STATE) == 2)
+        p.click(COMMAND, COMMAND_BATTLE)
+        p.click_hex(23, 20)
+
+        def prediction(windows):
+            return next((w for w in windows if w.cls == DIALOG and w.title == PREDICTION_TITLE),
+                        None)
+        self.stay_on_top("the battle prediction", prediction, [p])
+        self.shot("prediction")
+        p.click(DIALOG, ID_BATTLE_OK)
+
+        # The scene closes by itself a few seconds after it opens: it is
+        # looked at as long as it is up.
+        def scene(windows):
+            return next((w for w in windows if w.cls == DIALOG and
+                         w.title != PREDICTION_TITLE and w.width() >= SCENE_WIDTH), None)
+        looks = 0
+        deadline = time.monotonic() + STEP_S
+        while True:
+            windows = p.shown()
+            target = scene(windows)
+            if target is None:
+                if looks:
+                    break
+                if time.monotonic() > deadline:
+                    raise Failure("no battle scene (seen: %r)" % windows)
+                time.sleep(0.1)
+                continue
+            over = self.covering(target, windows)
+            looks += 1
+            if looks == 1 or over:
+                self.shot("battle-scene")
+            if over:
+                raise Failure("the battle scene %r covered by %s" % (target, over))
+        print("  the battle scene on top, nothing over it, in %d looks" % looks, flush=True)
+
+        def battle_over():
+            p.probe("pass", 0, check=False)  # the battle's result, when one is shown
+            return p.hook(HOOK_MOVE_STATE) == 0 and not p.probe("dialogs")
+        wait_until("the battle over", battle_over)
+
+    def two_programs(self, other):
+        """A second program on the same display, over the first one's
+        pop-ups: while it is active nothing of the first lies over it, and a
+        click on its map where the first's HQ map lies lands on its map."""
+        a, b = self.p, other.p
+        other.start_game()
+        tank_b = b.hook(HOOK_HEX_POINT, 20 | (20 << 8))
+        map_b = b.where(MAP)
+        tank = (map_b.left + (tank_b & 0xFFFF), map_b.top + (tank_b >> 16))
+        # The first program brought forward by a click on its caption, and
+        # its HQ map dragged over the second's tank.
+        self.click_uncovered_caption(a, b)
+        wait_until("the first program active after a click on its caption",
+                   remembered(lambda: (a.active(), a.active()["active"] == FRAME)))
+        hq = a.where(HQ)
+        x, y = hq.left + 30, hq.top + 8
+        dx, dy = tank[0] - hq.centre()[0], tank[1] - hq.centre()[1]
+        a.xdotool("mousemove", x, y, "mousedown", 1, "sleep", 0.2, "mousemove", x + 10, y + 10,
+                  "sleep", 0.2, "mousemove", x + dx, y + dy, "sleep", 0.2, "mouseup", 1)
+        wait_until("the first program's HQ map over the second's tank",
+                   remembered(lambda: (a.where(HQ), a.where(HQ).left + 8 < tank[0] <
+                                       a.where(HQ).right - 8 and
+                                       a.where(HQ).top + 30 < tank[1] < a.where(HQ).bottom - 8)))
+        self.shot("first-active")
+        other.shot("first-active")
+        # The second brought forward by a click on its caption.
+        self.click_uncovered_caption(b, a)
+        wait_until("the second program active after a click on its caption",
+                   remembered(lambda: (b.active(), b.active()["foreground"] == FRAME)))
+
+        def frame_b(windows):
+            return next((w for w in windows if w.program is b and w.cls == FRAME), None)
+        self.stay_on_top("the second program's frame, none of the first's windows over it",
+                         frame_b, [b, a], a)
+        other.shot("second-active")
+        # A click on the second's map where the first's HQ map lies.
+        a.click_at(*tank)
+        wait_until("the click on the second's map selected its tank",
+                   lambda: b.hook(HOOK_MOVE_STATE) == 1)
+        if a.active()["active"] != "-":
+            raise Failure("the first program took the click: %r" % a.active())
+        self.stay_on_top("the second program's frame with its tank selected, none of the "
+                         "first's windows over it", frame_b, [b, a], a)
+        b.click(COMMAND, COMMAND_CANCEL)
+        wait_until("the selection cancelled", lambda: b.hook(HOOK_MOVE_STATE) == 0)
+
+    def click_uncovered_caption(self, program, other):
+        """A click on the program's caption where no window of the other
+        program and no pop-up of its own lies."""
+        windows = program.shown() + other.shown()
+        frame = next(w for w in windows if w.program is program and w.cls == FRAME)
+        others = [w for w in windows if w.xid != frame.xid]
+        y = frame.top + 8
+        for x in range(frame.left + 40, frame.right - 60, 10):
+            if not any(w.contains(x, y) for w in others):
+                program.click_at(x, y)
+                return
+        raise Failure("no free place on the caption of %r (%r)" % (frame, others))
+
     def quit(self):
         p = self.p
         p.probe("quit", QUIT_MS, check=False, wait_ms=QUIT_MS)
@@ -523,10 +721,10 @@ def main():
     parser.add_argument("--shots", help="folder of pictures of each step")
     parser.add_argument("--work", help="a new work folder (default: a temporary one)")
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
-    parser.add_argument("--steps", default=",".join(STEPS),
+    parser.add_argument("--steps", default=",".join(STEPS + PLACE_STEPS),
                         help="the steps after the start, comma-separated (default: all)")
     args = parser.parse_args()
-    unknown = set(args.steps.split(",")) - set(STEPS)
+    unknown = set(args.steps.split(",")) - set(STEPS + PLACE_STEPS)
     if unknown:
         parser.error("unknown steps: %s" % sorted(unknown))
 
@@ -547,27 +745,50 @@ def main():
     os.makedirs(work, exist_ok=True)
     xlog = open(os.path.join(work, "xvfb.log"), "wb")
     display_proc, display = start_display(xlog)
+    chosen = args.steps.split(",")
     program = Program(args, wine, work, display)
-    run = Run(args, program)
+    first = Program(args, wine, work, display, "A", PLACES_SETTINGS % FIRST_FRAME)
+    second = Program(args, wine, work, display, "B", PLACES_SETTINGS % SECOND_FRAME)
+    run, first_run, second_run = Run(args, program), Run(args, first), Run(args, second)
+    runs = []
     code = 1
     started = time.monotonic()
     try:
-        program.prepare()
-        chosen = args.steps.split(",")
-        steps = [("start", run.start_game)] + [(name, getattr(run, name.replace("-", "_")))
-                                               for name in STEPS if name in chosen]
-        for name, step in steps:
-            print("step %s" % name, flush=True)
-            step()
-            print("step %s passed (%.1f s)" % (name, time.monotonic() - started), flush=True)
-        exit_code = run.quit()
-        print("exit code: %s" % exit_code, flush=True)
-        code = 0 if exit_code == 0 else 1
+        parts = []
+        if any(name in chosen for name in STEPS):
+            parts.append([(run, "start", run.start_game)] +
+                         [(run, name, getattr(run, name.replace("-", "_")))
+                          for name in STEPS if name in chosen])
+        if any(name in chosen for name in PLACE_STEPS):
+            parts.append([(first_run, "start", first_run.start_game)] +
+                         [(first_run, name, getattr(first_run, name.replace("-", "_")))
+                          for name in PLACE_STEPS[:1] if name in chosen] +
+                         [(second_run, name, lambda: first_run.two_programs(second_run))
+                          for name in PLACE_STEPS[1:] if name in chosen])
+        exit_codes = []
+        for part in parts:
+            for owner, name, step in part:
+                if owner not in runs:
+                    owner.p.prepare()
+                    runs.append(owner)
+                print("step %s" % name, flush=True)
+                step()
+                print("step %s passed (%.1f s)" % (name, time.monotonic() - started), flush=True)
+            # The part's programs end as a person ends them.
+            for owner in runs:
+                if owner.p.proc is not None and owner.p.proc.poll() is None:
+                    exit_code = owner.quit()
+                    print("exit code%s: %s" % (" of " + owner.p.name if owner.p.name else "",
+                                               exit_code), flush=True)
+                    exit_codes.append(exit_code)
+        code = 0 if all(c == 0 for c in exit_codes) else 1
     except Failure as failure:
         print("FAILED: %s" % failure, flush=True)
-        run.shot("failure")
+        for owner in runs:
+            owner.shot("failure")
     finally:
-        program.end()
+        for owner in (run, first_run, second_run):
+            owner.p.end()
         display_proc.terminate()
         display_proc.wait()
         xlog.close()

@@ -607,13 +607,46 @@ void EnableToolButtons(int on)
         SetToolButtonsState(on);
 }
 
+namespace {
+
+const UINT kOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+
+// A hidden window of no owner that is never topmost: the mark of the top of
+// the windows that are not topmost, while an owned pop-up goes back there.
+HWND gOrderMark = nullptr;
+
+HWND OrderMark()
+{
+    if (!IsWindow(gOrderMark))
+        gOrderMark = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+    return gOrderMark;
+}
+
+// The window no longer topmost, first among the windows that are not. The
+// display (Wine) places an owned pop-up made not topmost right after the
+// window above its owner, and so leaves it topmost when only topmost windows
+// (itself, the other pop-ups) lie above the owner: it would then stay over
+// every dialog of the program and over other programs. With the mark first
+// among the windows that are not topmost, the pop-up is put above the mark.
+void MakeNotTopmost(HWND window)
+{
+    if (HWND mark = OrderMark())
+        SetWindowPos(mark, HWND_TOP, 0, 0, 0, 0, kOrderOnly);
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kOrderOnly);
+}
+
+} // namespace
+
 void SetToolWindowTopmost(int on)
 {
     HWND tool = gChild.gChildWindows[kChildTool];
     if (!IsWindow(tool))
         return;
-    SetWindowPos(tool, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    if (on)
+        SetWindowPos(tool, HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
+    else
+        MakeNotTopmost(tool);
 }
 
 void ChildWindowsDoNothing() {}
@@ -729,21 +762,36 @@ BOOL CALLBACK CollectOwnedWindow(HWND window, LPARAM data)
 // program's order, without activation. The display (Wine's X11 driver)
 // restacks a window's X window only when it becomes the first shown window
 // of the order, which a window put at HWND_TOP is not while a topmost window
-// (the command window) is shown: made topmost for a moment, it is; a topmost
-// window is made so again.
+// (the command window) is shown: made topmost for a moment, it is, and then
+// it goes back among the windows that are not topmost; a topmost window is
+// made so again.
 void RaiseOnDisplay(HWND window)
 {
-    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    const bool topmost = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-    SetWindowPos(window, topmost ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0, flags);
-    SetWindowPos(window, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) {
+        SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kOrderOnly);
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
+        return;
+    }
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
+    MakeNotTopmost(window);
+}
+
+// Whether the window in front, the one that takes the person's input, is
+// one of this program's. While another program's is, nothing of this one
+// is raised: the display would put it over that program's windows.
+bool IsProgramInFront()
+{
+    DWORD process = 0;
+    HWND front = GetForegroundWindow();
+    return front && GetWindowThreadProcessId(front, &process) &&
+           process == GetCurrentProcessId();
 }
 
 } // namespace
 
 void KeepOwnedWindowsAbove(HWND owner, bool evenInOrder)
 {
-    if (!IsWindow(owner))
+    if (!IsWindow(owner) || !IsProgramInFront())
         return;
     // EnumWindows gives the top-level windows from the top of the order down.
     OwnedWindows owned{owner, {}, false, false};
@@ -765,6 +813,9 @@ void SetChildWindowFrame(HWND mainFrame, HWND mdiClient)
 
 void ResetChildWindowManager()
 {
+    if (IsWindow(gOrderMark))
+        DestroyWindow(gOrderMark);
+    gOrderMark = nullptr;
     gChild = ChildWindowState();
     ResetAppActivation();
 }
