@@ -37,6 +37,22 @@ through Ctrl+O; Blue is played here, Red by the computer. Then:
                  map stay above the frame, and the click on フェイズの終了
                  that follows reaches the tool window
 
+Then, with programs of their own (a program "A" whose HQ map and tool window
+open at their first places, the battle scene switched on):
+
+  battle-on-top  Blue's tank moved beside Red's infantry and its attack
+                 ordered by clicks (戦闘 and the enemy's hex): the prediction,
+                 and then the battle scene as long as it is up, lie on top,
+                 no window of the program over them on the screen or in its
+                 own order
+  two-programs   two programs "C" and "D" on the same display, each in a
+                 prefix of its own, each one's pop-ups at their first places
+                 over the other's frame; D, C and D again brought forward by
+                 a click on its caption: where a window of the other lies
+                 over its frame, its own window shows (the display's window
+                 at that point), also a while later; then a click where C's
+                 HQ map lies reaches D
+
 Exit code 0 when every step passed, 1 on a failure (what was expected and
 what was seen), 2 when Wine, Xvfb, xdotool or the tree is missing.
 """
@@ -66,7 +82,7 @@ PLACES_SETTINGS = ("[ZR for Windows]\r\nBlue=1\r\nRed=2\r\nRealFightSw=1\r\n"
                    "OthercountriesRealFightSw=0\r\nMusicSw=0\r\nSoundEffectSw=0\r\nChimeSw=0\r\n"
                    "Torvel=1\r\nHqPoint=-1,-1,1\r\nMainPoint=%d,%d,1\r\nZrWinSize=%d,%d\r\n")
 FIRST_FRAME = (0, 0, 840, 640)  # left, top, width, height
-SECOND_FRAME = (170, 110, 840, 640)
+SECOND_FRAME = (180, 110, 720, 600)  # its pop-ups and the first's over each other's frame
 
 FRAME, TOOL, HQ = "ZrMainFrameWinClass", "ZrToolWinClass", "ZrHQWinClass"
 MAP, COMMAND, CLIENT = "ZrViewMapClass", "ZrCommandWinClass", "MDIClient"
@@ -86,8 +102,8 @@ PHASE_ACTION = 4
 TANK = 0  # Blue's tank, party 0, at (20, 20)
 STEPS = ["popups-above", "tool-opens", "modal-frozen", "shift-dialog", "maximised-menu",
          "maximised-dialog"]
-# Steps of a second part, with programs of their own (the pop-ups at their
-# first places; the second program on the same display).
+# Steps with programs of their own (the pop-ups at their first places; two
+# programs on the same display).
 PLACE_STEPS = ["battle-on-top", "two-programs"]
 SCREEN_WIDTH = 1024  # the virtual display's (start_display)
 STAY_S = 2  # how long windows that should stay above are watched
@@ -233,6 +249,24 @@ class Program:
             if parts and parts[0].startswith("0x"):
                 order.append(int(parts[0], 16))
         return order
+
+    def top_x_window(self, xid):
+        """The window under the screen's root that holds the X window (a
+        window manager's frame around it, or itself)."""
+        while True:
+            out = subprocess.run(["xwininfo", "-children", "-id", str(xid)], env=self.env(),
+                                 stdout=subprocess.PIPE, check=True).stdout.decode("utf-8", "replace")
+            parent = next(line for line in out.splitlines() if "Parent window id:" in line)
+            if "(the root window)" in parent:
+                return xid
+            xid = int(parent.split(":", 1)[1].split()[0], 16)
+
+    def top_x_window_at(self, x, y):
+        """The window under the screen's root that shows at the point."""
+        out = subprocess.run(["xdotool", "mousemove", str(x), str(y), "getmouselocation",
+                              "--shell"], env=self.env(), stdout=subprocess.PIPE,
+                             check=True).stdout.decode()
+        return int(dict(line.split("=", 1) for line in out.split())["WINDOW"])
 
     def x_focus(self):
         out = subprocess.run(["xdotool", "getwindowfocus"], env=self.env(),
@@ -619,24 +653,31 @@ class Run:
         def scene(windows):
             return next((w for w in windows if w.cls == DIALOG and
                          w.title != PREDICTION_TITLE and w.width() >= SCENE_WIDTH), None)
-        looks = 0
+        # Looked at until it lies on top (a moment after it shows, once
+        # the program has put its windows in order), then as long as it is up.
+        looks, on_top, last = 0, False, None
         deadline = time.monotonic() + STEP_S
         while True:
             windows = p.shown()
             target = scene(windows)
             if target is None:
-                if looks:
+                if on_top:
                     break
-                if time.monotonic() > deadline:
-                    raise Failure("no battle scene (seen: %r)" % windows)
+                if last is not None or time.monotonic() > deadline:
+                    raise Failure("the battle scene never on top, nothing over it (seen: %s)"
+                                  % (last or "no scene: %r" % windows))
                 time.sleep(0.1)
                 continue
             over = self.covering(target, windows)
             looks += 1
-            if looks == 1 or over:
+            if looks == 1 or (over and on_top):
                 self.shot("battle-scene")
             if over:
-                raise Failure("the battle scene %r covered by %s" % (target, over))
+                last = "%r covered by %s" % (target, over)
+                if on_top:
+                    raise Failure("the battle scene on top, but not for long (seen: %s)" % last)
+            on_top = on_top or not over
+            time.sleep(0.1)
         print("  the battle scene on top, nothing over it, in %d looks" % looks, flush=True)
 
         def battle_over():
@@ -645,59 +686,67 @@ class Run:
         wait_until("the battle over", battle_over)
 
     def two_programs(self, other):
-        """A second program on the same display, over the first one's
-        pop-ups: while it is active nothing of the first lies over it, and a
-        click on its map where the first's HQ map lies lands on its map."""
+        """Two programs on one display, each in a prefix of its own (its own
+        Wine server), each frame under the other's pop-ups: the one brought
+        forward by a click on its caption shows over every window of the
+        other where they overlap, and a click where the other's HQ map lies
+        reaches it."""
         a, b = self.p, other.p
+        self.start_game()
         other.start_game()
-        tank_b = b.hook(HOOK_HEX_POINT, 20 | (20 << 8))
-        map_b = b.where(MAP)
-        tank = (map_b.left + (tank_b & 0xFFFF), map_b.top + (tank_b >> 16))
-        # The first program brought forward by a click on its caption, and
-        # its HQ map dragged over the second's tank.
-        self.click_uncovered_caption(a, b)
-        wait_until("the first program active after a click on its caption",
-                   remembered(lambda: (a.active(), a.active()["active"] == FRAME)))
+        for front, back, run in ((b, a, other), (a, b, self), (b, a, other)):
+            if front.active()["active"] != FRAME:
+                self.click_uncovered_caption(front, back)
+            wait_until("program %s in front" % front.name,
+                       remembered(lambda: (front.active(), front.active()["active"] == FRAME and
+                                           back.active()["active"] == "-")))
+            self.stay_in_front(front, back)
+            run.shot("%s-in-front" % front.name)
+        # A click on the second's frame where the first's HQ map lies.
         hq = a.where(HQ)
-        x, y = hq.left + 30, hq.top + 8
-        dx, dy = tank[0] - hq.centre()[0], tank[1] - hq.centre()[1]
-        a.xdotool("mousemove", x, y, "mousedown", 1, "sleep", 0.2, "mousemove", x + 10, y + 10,
-                  "sleep", 0.2, "mousemove", x + dx, y + dy, "sleep", 0.2, "mouseup", 1)
-        wait_until("the first program's HQ map over the second's tank",
-                   remembered(lambda: (a.where(HQ), a.where(HQ).left + 8 < tank[0] <
-                                       a.where(HQ).right - 8 and
-                                       a.where(HQ).top + 30 < tank[1] < a.where(HQ).bottom - 8)))
-        self.shot("first-active")
-        other.shot("first-active")
-        # The second brought forward by a click on its caption.
-        self.click_uncovered_caption(b, a)
-        wait_until("the second program active after a click on its caption",
-                   remembered(lambda: (b.active(), b.active()["foreground"] == FRAME)))
+        a.click_at(*hq.centre())
+        wait_until("the click where the first's HQ map lies reaching the second",
+                   remembered(lambda: ((a.active(), b.active()),
+                                       a.active()["active"] == "-" and
+                                       b.active()["active"] != "-")))
+        self.stay_in_front(b, a)
 
-        def frame_b(windows):
-            return next((w for w in windows if w.program is b and w.cls == FRAME), None)
-        self.stay_on_top("the second program's frame, none of the first's windows over it",
-                         frame_b, [b, a], a)
-        other.shot("second-active")
-        # A click on the second's map where the first's HQ map lies.
-        a.click_at(*tank)
-        wait_until("the click on the second's map selected its tank",
-                   lambda: b.hook(HOOK_MOVE_STATE) == 1)
-        if a.active()["active"] != "-":
-            raise Failure("the first program took the click: %r" % a.active())
-        self.stay_on_top("the second program's frame with its tank selected, none of the "
-                         "first's windows over it", frame_b, [b, a], a)
-        b.click(COMMAND, COMMAND_CANCEL)
-        wait_until("the selection cancelled", lambda: b.hook(HOOK_MOVE_STATE) == 0)
+    def stay_in_front(self, front, back):
+        """Where a window of back overlaps front's frame, a window of front
+        shows, and still so after a while."""
+        def look():
+            windows = front.shown() + back.shown()
+            frame = next(w for w in windows if w.program is front and w.cls == FRAME)
+            mine = {front.top_x_window(w.xid) for w in windows if w.program is front}
+            wrong = []
+            for w in windows:
+                if w.program is not back or not w.overlaps(frame):
+                    continue
+                x = (max(w.left, frame.left) + min(w.right, frame.right)) // 2
+                y = (max(w.top, frame.top) + min(w.bottom, frame.bottom)) // 2
+                if front.top_x_window_at(x, y) not in mine:
+                    wrong.append("%r at (%d,%d)" % (w, x, y))
+            overlapping = any(w.program is back and w.overlaps(frame) for w in windows)
+            if not overlapping:
+                return "no window of %s over %s's frame to look at" % (back.name, front.name), False
+            return ("over %s: %s" % (front.name, wrong) if wrong else "in front"), not wrong
+        check = remembered(look)
+        what = "program %s's windows shown over every window of %s" % (front.name, back.name)
+        wait_until(what, check)
+        deadline = time.monotonic() + STAY_S
+        while time.monotonic() < deadline:
+            if not check():
+                raise Failure("%s, but not for long (seen: %r)" % (what, check.last))
+            time.sleep(0.1)
 
     def click_uncovered_caption(self, program, other):
         """A click on the program's caption where no window of the other
         program and no pop-up of its own lies."""
         windows = program.shown() + other.shown()
         frame = next(w for w in windows if w.program is program and w.cls == FRAME)
-        others = [w for w in windows if w.xid != frame.xid]
+        others = [w for w in windows if w is not frame]
         y = frame.top + 8
-        for x in range(frame.left + 40, frame.right - 60, 10):
+        for x in range(frame.left + 40, frame.right - 30, 10):
             if not any(w.contains(x, y) for w in others):
                 program.click_at(x, y)
                 return
@@ -748,8 +797,8 @@ def main():
     chosen = args.steps.split(",")
     program = Program(args, wine, work, display)
     first = Program(args, wine, work, display, "A", PLACES_SETTINGS % FIRST_FRAME)
-    second = Program(args, wine, work, display, "B", PLACES_SETTINGS % SECOND_FRAME)
-    run, first_run, second_run = Run(args, program), Run(args, first), Run(args, second)
+    run, first_run = Run(args, program), Run(args, first)
+    all_runs = [run, first_run]
     runs = []
     code = 1
     started = time.monotonic()
@@ -759,18 +808,23 @@ def main():
             parts.append([(run, "start", run.start_game)] +
                          [(run, name, getattr(run, name.replace("-", "_")))
                           for name in STEPS if name in chosen])
-        if any(name in chosen for name in PLACE_STEPS):
-            parts.append([(first_run, "start", first_run.start_game)] +
-                         [(first_run, name, getattr(first_run, name.replace("-", "_")))
-                          for name in PLACE_STEPS[:1] if name in chosen] +
-                         [(second_run, name, lambda: first_run.two_programs(second_run))
-                          for name in PLACE_STEPS[1:] if name in chosen])
+        if "battle-on-top" in chosen:
+            parts.append([(first_run, "start", first_run.start_game),
+                          (first_run, "battle-on-top", first_run.battle_on_top)])
+        if "two-programs" in chosen:
+            # On the same display, once the programs before have ended.
+            c = Program(args, wine, work, display, "C", PLACES_SETTINGS % FIRST_FRAME)
+            d = Program(args, wine, work, display, "D", PLACES_SETTINGS % SECOND_FRAME)
+            c_run, d_run = Run(args, c), Run(args, d)
+            all_runs += [c_run, d_run]
+            parts.append([(c_run, "two-programs", lambda: c_run.two_programs(d_run))])
         exit_codes = []
         for part in parts:
             for owner, name, step in part:
-                if owner not in runs:
-                    owner.p.prepare()
-                    runs.append(owner)
+                for each in ([owner] + ([d_run] if name == "two-programs" else [])):
+                    if each not in runs:
+                        each.p.prepare()
+                        runs.append(each)
                 print("step %s" % name, flush=True)
                 step()
                 print("step %s passed (%.1f s)" % (name, time.monotonic() - started), flush=True)
@@ -787,7 +841,7 @@ def main():
         for owner in runs:
             owner.shot("failure")
     finally:
-        for owner in (run, first_run, second_run):
+        for owner in all_runs:
             owner.p.end()
         display_proc.terminate()
         display_proc.wait()

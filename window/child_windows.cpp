@@ -20,6 +20,7 @@
 //   it once, however often the windows are hidden or shown in between.
 #include "window/child_windows.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "model/game_data.h"
@@ -731,9 +732,11 @@ namespace {
 
 struct OwnedWindows {
     HWND owner;
+    HWND active;               // the program's active window
     std::vector<HWND> windows; // top first
     bool ownerSeen;
     bool anyBelow;
+    bool activeCovered; // an owned window that is not topmost lies over the active one
 };
 
 // Owned by owner, directly or through another owned window (a dialog's own
@@ -753,6 +756,10 @@ BOOL CALLBACK CollectOwnedWindow(HWND window, LPARAM data)
         owned->ownerSeen = true;
     } else if (IsWindowVisible(window) && IsOwnedBy(window, owned->owner)) {
         owned->anyBelow = owned->anyBelow || owned->ownerSeen;
+        if (window == owned->active)
+            for (HWND above : owned->windows)
+                if (!(GetWindowLongA(above, GWL_EXSTYLE) & WS_EX_TOPMOST))
+                    owned->activeCovered = true;
         owned->windows.push_back(window);
     }
     return TRUE;
@@ -794,10 +801,16 @@ void KeepOwnedWindowsAbove(HWND owner, bool evenInOrder)
     if (!IsWindow(owner) || !IsProgramInFront())
         return;
     // EnumWindows gives the top-level windows from the top of the order down.
-    OwnedWindows owned{owner, {}, false, false};
+    OwnedWindows owned{owner, GetActiveWindow(), {}, false, false, false};
     EnumWindows(CollectOwnedWindow, reinterpret_cast<LPARAM>(&owned));
-    if (!owned.anyBelow && !evenInOrder)
+    if (!owned.anyBelow && !owned.activeCovered && !evenInOrder)
         return;
+    // The active one (a dialog: the battle prediction or scene, a question)
+    // over the others: a dialog activated before it was shown, as a dialog
+    // box is, could be shown under pop-ups raised in between.
+    auto active = std::find(owned.windows.begin(), owned.windows.end(), owned.active);
+    if (active != owned.windows.end())
+        std::rotate(owned.windows.begin(), active, active + 1);
     // From the lowest up, each put on top: they keep their order among
     // themselves (the topmost ones, listed first, stay on top), all above
     // the owner.
