@@ -47,11 +47,13 @@ open at their first places, the battle scene switched on):
                  own order
   two-programs   two programs "C" and "D" on the same display, each in a
                  prefix of its own, each one's pop-ups at their first places
-                 over the other's frame; D, C and D again brought forward by
-                 a click on its caption: where a window of the other lies
-                 over its frame, its own window shows (the display's window
-                 at that point), also a while later; then a click where C's
-                 HQ map lies reaches D
+                 over the other's frame; C first plays an attack through; D,
+                 C and D again brought forward by a click on its caption:
+                 where a window of the other lies over its frame, its own
+                 window shows (the display's window at that point), also a
+                 while later, and no window of either is left topmost (the
+                 command window is made so) to lie over the other's on a
+                 desktop; then a click where C's HQ map lies reaches D
 
 Exit code 0 when every step passed, 1 on a failure (what was expected and
 what was seen), 2 when Wine, Xvfb, xdotool or the tree is missing.
@@ -632,14 +634,7 @@ class Run:
         places: the prediction and then the battle scene lie on top, nothing
         of the program over them."""
         p = self.p
-        wait_until("the HQ map open", lambda: p.where(HQ, check=False) is not None)
-        self.shot("places")
-        p.click_hex(20, 20)
-        wait_until("the tank selected", lambda: p.hook(HOOK_MOVE_STATE) == 1)
-        p.click_hex(22, 20)
-        wait_until("the tank moved beside Red's infantry", lambda: p.hook(HOOK_MOVE_STATE) == 2)
-        p.click(COMMAND, COMMAND_BATTLE)
-        p.click_hex(23, 20)
+        self.order_attack()
 
         def prediction(windows):
             return next((w for w in windows if w.cls == DIALOG and w.title == PREDICTION_TITLE),
@@ -680,6 +675,25 @@ class Run:
             time.sleep(0.1)
         print("  the battle scene on top, nothing over it, in %d looks" % looks, flush=True)
 
+        self.wait_battle_over()
+
+    def order_attack(self):
+        """Blue's tank moved beside Red's infantry and its attack ordered by
+        clicks, until the prediction is up."""
+        p = self.p
+        wait_until("the HQ map open", lambda: p.where(HQ, check=False) is not None)
+        self.shot("places")
+        p.click_hex(20, 20)
+        wait_until("the tank selected", lambda: p.hook(HOOK_MOVE_STATE) == 1)
+        p.click_hex(22, 20)
+        wait_until("the tank moved beside Red's infantry", lambda: p.hook(HOOK_MOVE_STATE) == 2)
+        p.click(COMMAND, COMMAND_BATTLE)
+        p.click_hex(23, 20)
+        p.probe("wait-dialog", PREDICTION_TITLE, 20000, ID_BATTLE_OK, wait_ms=20000)
+
+    def wait_battle_over(self):
+        p = self.p
+
         def battle_over():
             p.probe("pass", 0, check=False)  # the battle's result, when one is shown
             return p.hook(HOOK_MOVE_STATE) == 0 and not p.probe("dialogs")
@@ -693,6 +707,11 @@ class Run:
         reaches it."""
         a, b = self.p, other.p
         self.start_game()
+        # The first program's attack played through (its prediction and
+        # battle scene): its frame is activated again after each.
+        self.order_attack()
+        a.click(DIALOG, ID_BATTLE_OK)
+        self.wait_battle_over()
         other.start_game()
         for front, back, run in ((b, a, other), (a, b, self), (b, a, other)):
             if front.active()["active"] != FRAME:
@@ -726,6 +745,13 @@ class Run:
                 y = (max(w.top, frame.top) + min(w.bottom, frame.bottom)) // 2
                 if front.top_x_window_at(x, y) not in mine:
                     wrong.append("%r at (%d,%d)" % (w, x, y))
+            # Made topmost, a window would lie over every other program's
+            # on a desktop; only the command window is so made.
+            topmost = ["%s:%s" % (program.name, line.split()[0])
+                       for program in (front, back) for line in program.probe("order")
+                       if line.split()[1:3] == ["1", "1"] and line.split()[0] != COMMAND]
+            if topmost:
+                return "topmost: %s" % topmost, False
             overlapping = any(w.program is back and w.overlaps(frame) for w in windows)
             if not overlapping:
                 return "no window of %s over %s's frame to look at" % (back.name, front.name), False

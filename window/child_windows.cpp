@@ -790,8 +790,7 @@ bool IsProgramInFront()
 {
     DWORD process = 0;
     HWND front = GetForegroundWindow();
-    return front && GetWindowThreadProcessId(front, &process) &&
-           process == GetCurrentProcessId();
+    return front && GetWindowThreadProcessId(front, &process) && process == GetCurrentProcessId();
 }
 
 } // namespace
