@@ -257,7 +257,8 @@ class Program:
         window manager's frame around it, or itself)."""
         while True:
             out = subprocess.run(["xwininfo", "-children", "-id", str(xid)], env=self.env(),
-                                 stdout=subprocess.PIPE, check=True).stdout.decode("utf-8", "replace")
+                                 stdout=subprocess.PIPE, check=True)
+            out = out.stdout.decode("utf-8", "replace")
             parent = next(line for line in out.splitlines() if "Parent window id:" in line)
             if "(the root window)" in parent:
                 return xid
@@ -331,7 +332,8 @@ class Run:
         if not self.args.shots:
             return
         self.shot_number += 1
-        path = os.path.join(self.args.shots, "%s%02d-%s.png" % (self.p.name, self.shot_number, name))
+        path = os.path.join(self.args.shots,
+                            "%s%02d-%s.png" % (self.p.name, self.shot_number, name))
         self.p.grab(path)
         print("  picture %s" % path, flush=True)
 
