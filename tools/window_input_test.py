@@ -83,8 +83,9 @@ SETTINGS = ("[ZR for Windows]\r\nBlue=1\r\nRed=2\r\nRealFightSw=0\r\n"
 PLACES_SETTINGS = ("[ZR for Windows]\r\nBlue=1\r\nRed=2\r\nRealFightSw=1\r\n"
                    "OthercountriesRealFightSw=0\r\nMusicSw=0\r\nSoundEffectSw=0\r\nChimeSw=0\r\n"
                    "Torvel=1\r\nHqPoint=-1,-1,1\r\nMainPoint=%d,%d,1\r\nZrWinSize=%d,%d\r\n")
-FIRST_FRAME = (0, 0, 840, 640)  # left, top, width, height
-SECOND_FRAME = (180, 110, 720, 600)  # its pop-ups and the first's over each other's frame
+FIRST_FRAME = (0, 0, 900, 640)  # left, top, width, height
+# Its pop-ups over the first's frame, and its map under the first's HQ map.
+SECOND_FRAME = (300, 110, 720, 600)
 
 FRAME, TOOL, HQ = "ZrMainFrameWinClass", "ZrToolWinClass", "ZrHQWinClass"
 MAP, COMMAND, CLIENT = "ZrViewMapClass", "ZrCommandWinClass", "MDIClient"
@@ -723,13 +724,21 @@ class Run:
                                            back.active()["active"] == "-")))
             self.stay_in_front(front, back)
             run.shot("%s-in-front" % front.name)
-        # A click on the second's frame where the first's HQ map lies.
-        hq = a.where(HQ)
-        a.click_at(*hq.centre())
-        wait_until("the click where the first's HQ map lies reaching the second",
+        # A click on the second's map where the first's HQ map lies.
+        hq, map_b = a.where(HQ), b.where(MAP)
+        others = [w for w in b.shown() if w.cls != FRAME]
+        top, bottom = max(hq.top, map_b.top) + 30, min(hq.bottom, map_b.bottom)
+        left, right = max(hq.left, map_b.left) + 10, min(hq.right, map_b.right) - 10
+        points = [(x, y) for y in range(top, bottom, 10) for x in range(left, right, 10)
+                  if not any(w.contains(x, y) for w in others)]
+        if not points:
+            raise Failure("no place of the second's map %r under the first's HQ map %r"
+                          % (map_b, hq))
+        a.click_at(*points[len(points) // 2])
+        wait_until("the click where the first's HQ map lies reaching the second's map",
                    remembered(lambda: ((a.active(), b.active()),
                                        a.active()["active"] == "-" and
-                                       b.active()["active"] != "-")))
+                                       b.active()["focus"] in (MAP, VIEW_FRAME))))
         self.stay_in_front(b, a)
 
     def stay_in_front(self, front, back):
