@@ -66,6 +66,11 @@
 //                                  first, a line each: "CLASS SHOWN TOPMOST
 //                                  XWINDOW OWNER-CLASS" ("-" for no owner),
 //                                  to set beside the display's stacking
+//   korvan_probe shown             prints the program's shown top-level
+//                                  windows in its own stacking, top first, a
+//                                  line each: "CLASS XWINDOW LEFT TOP RIGHT
+//                                  BOTTOM TITLE" (screen coordinates), to
+//                                  tell which window lies over a point
 //   korvan_probe pass [ms]         presses the button that passes over the
 //                                  program's topmost shown dialog or box (No,
 //                                  don't save, OK, 20001, 20003) and prints
@@ -624,6 +629,28 @@ bool PrintOrder()
     return true;
 }
 
+BOOL CALLBACK PrintShownTopLevel(HWND window, LPARAM param)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != static_cast<DWORD>(param) || !IsWindowVisible(window))
+        return TRUE;
+    RECT r{};
+    GetWindowRect(window, &r);
+    std::printf("%s %lu %ld %ld %ld %ld %s\n", ClassOf(window).c_str(), XWindowOf(window), r.left,
+                r.top, r.right, r.bottom, WindowText(window).c_str());
+    return TRUE;
+}
+
+bool PrintShown()
+{
+    const DWORD process = ProgramProcess();
+    if (!process)
+        return false;
+    EnumWindows(PrintShownTopLevel, static_cast<LPARAM>(process));
+    return true;
+}
+
 bool Pass(DWORD ms)
 {
     HWND dialog = nullptr;
@@ -734,6 +761,8 @@ int main()
         return Result(PrintActive());
     if (verb == "order")
         return Result(PrintOrder());
+    if (verb == "shown")
+        return Result(PrintShown());
     if (verb == "pass")
         return Result(Pass(n > 2 ? Ms(args, 2) : 0));
     std::fprintf(stderr, "korvan_probe: unknown command %s\n", verb.c_str());

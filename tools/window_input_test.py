@@ -42,6 +42,24 @@ through Ctrl+O; Blue is played here, Red by the computer. Then:
                  map stay above the frame, and the click on フェイズの終了
                  that follows reaches the tool window
 
+Then, with programs of their own (a program "A" whose HQ map and tool window
+open at their first places, the battle scene switched on):
+
+  battle-on-top  Blue's tank moved beside Red's infantry and its attack
+                 ordered by clicks (戦闘 and the enemy's hex): the prediction,
+                 and then the battle scene as long as it is up, lie on top,
+                 no window of the program over them on the screen or in its
+                 own order
+  two-programs   two programs "C" and "D" on the same display, each in a
+                 prefix of its own, each one's pop-ups at their first places
+                 over the other's frame; C first plays an attack through; D,
+                 C and D again brought forward by a click on its caption:
+                 where a window of the other lies over its frame, its own
+                 window shows (the display's window at that point), also a
+                 while later, and no window of either is left topmost (the
+                 command window is made so) to lie over the other's on a
+                 desktop; then a click where C's HQ map lies reaches D
+
 Exit code 0 when every step passed, 1 on a failure (what was expected and
 what was seen), 2 when Wine, Xvfb, xdotool or the tree is missing.
 """
@@ -66,6 +84,15 @@ SETTINGS = ("[ZR for Windows]\r\nBlue=1\r\nRed=2\r\nRealFightSw=0\r\n"
             "OthercountriesRealFightSw=0\r\nMusicSw=0\r\nSoundEffectSw=0\r\nChimeSw=0\r\n"
             "Torvel=1\r\nToolPoint=800,80,1\r\nHqPoint=760,300,1\r\n")
 
+# The pop-ups at their first places (the HQ map open), the battle scene
+# shown, and the frame put where the step needs it.
+PLACES_SETTINGS = ("[ZR for Windows]\r\nBlue=1\r\nRed=2\r\nRealFightSw=1\r\n"
+                   "OthercountriesRealFightSw=0\r\nMusicSw=0\r\nSoundEffectSw=0\r\nChimeSw=0\r\n"
+                   "Torvel=1\r\nHqPoint=-1,-1,1\r\nMainPoint=%d,%d,1\r\nZrWinSize=%d,%d\r\n")
+FIRST_FRAME = (0, 0, 900, 640)  # left, top, width, height
+# Its pop-ups over the first's frame, and its map under the first's HQ map.
+SECOND_FRAME = (300, 110, 720, 600)
+
 FRAME, TOOL, HQ = "ZrMainFrameWinClass", "ZrToolWinClass", "ZrHQWinClass"
 MAP, COMMAND, CLIENT = "ZrViewMapClass", "ZrCommandWinClass", "MDIClient"
 VIEW_FRAME = "ZrViewFrameWinClass"
@@ -73,7 +100,10 @@ UNIT_LIST, WEAPONS = "ZrPartyWinClass", "ZrWeaponWinClass"
 DIALOG = "#32770"
 CMD_OPEN_GAME = 2003
 TOOL_UNIT_LIST, TOOL_WEAPONS, TOOL_END_PHASE = 3102, 3111, 3113
-COMMAND_CANCEL = 20046
+COMMAND_BATTLE, COMMAND_CANCEL = 20041, 20046
+ID_BATTLE_OK = 20001
+PREDICTION_TITLE = "戦闘予想"
+SCENE_WIDTH = 500  # the battle scene is at least this wide
 ID_FILE_NAME, ID_CONDITIONS_ROW, ID_DONT_SAVE, ID_NO = 1148, 3010, 20004, 7
 HOOK_INVARIANTS, HOOK_PHASE, HOOK_NATION, HOOK_PARTY = 1, 5, 6, 7
 HOOK_HEX_POINT, HOOK_RUNNING, HOOK_MOVE_STATE, HOOK_SHIFT = 8, 10, 11, 13
@@ -82,6 +112,9 @@ PHASE_ACTION = 4
 TANK = 0  # Blue's tank, party 0, at (20, 20)
 STEPS = ["hex-frame-pointer", "popups-above", "tool-opens", "modal-frozen", "shift-dialog", "maximised-menu",
          "maximised-dialog"]
+# Steps with programs of their own (the pop-ups at their first places; two
+# programs on the same display).
+PLACE_STEPS = ["battle-on-top", "two-programs"]
 SCREEN_WIDTH = 1024  # the virtual display's (start_display)
 STAY_S = 2  # how long windows that should stay above are watched
 
@@ -149,16 +182,45 @@ class Where(ProbeWhere):
         return "(%d,%d)-(%d,%d)" % (self.left, self.top, self.right, self.bottom)
 
 
+class Shown:
+    """A shown top-level window as korvan_probe's shown prints it."""
+
+    def __init__(self, line, program):
+        parts = line.split(" ", 6)
+        self.cls = parts[0]
+        self.xid = int(parts[1])
+        self.left, self.top, self.right, self.bottom = (int(v) for v in parts[2:6])
+        self.title = parts[6] if len(parts) > 6 else ""
+        self.program = program
+
+    def overlaps(self, other):
+        return (self.left < other.right and other.left < self.right and
+                self.top < other.bottom and other.top < self.bottom)
+
+    def contains(self, x, y):
+        return self.left <= x < self.right and self.top <= y < self.bottom
+
+    def width(self):
+        return self.right - self.left
+
+    def __repr__(self):
+        return "%s%s%s (%d,%d)-(%d,%d)" % (self.program.name + ":" if self.program.name else "",
+                                            self.cls, " " + self.title if self.title else "",
+                                            self.left, self.top, self.right, self.bottom)
+
+
 class Program:
-    def __init__(self, args, wine, work, display):
+    def __init__(self, args, wine, work, display, name="", settings=SETTINGS):
         self.args = args
         self.wine = wine
-        self.root = os.path.join(work, "tree")
+        self.name = name
+        self.settings = settings
+        self.root = os.path.join(work, "tree" + name)
         self.folder = os.path.join(self.root, "korvan")
-        self.prefix = os.path.join(work, "prefix")
+        self.prefix = os.path.join(work, "prefix" + name)
         self.display = display
         self.proc = None
-        self.log = open(os.path.join(work, "korvan.log"), "wb")
+        self.log = open(os.path.join(work, "korvan%s.log" % name), "wb")
 
     def env(self):
         env = dict(os.environ)
@@ -173,7 +235,7 @@ class Program:
         shutil.copy(os.path.join(self.args.source, "tests", "maps", SCENARIO),
                     os.path.join(self.root, "map", SCENARIO))
         with open(os.path.join(self.folder, "kvwin.ini"), "w", encoding="ascii") as ini:
-            ini.write(SETTINGS)
+            ini.write(self.settings)
 
     def start(self):
         self.proc = subprocess.Popen([self.wine["KORVAN_WINE"], "korvan.exe"], cwd=self.folder,
@@ -200,6 +262,10 @@ class Program:
     def where(self, cls, control=0, check=True):
         out = self.probe("where", cls, control, check=check)
         return Where(out[0]) if out else None
+
+    def shown(self):
+        """The program's shown top-level windows, top of its own order first."""
+        return [Shown(line, self) for line in self.probe("shown")]
 
     def active(self):
         """{"foreground": class, "active": class, "focus": class, "frame": free|frozen}"""
@@ -248,6 +314,25 @@ class Program:
             if parts and parts[0].startswith("0x"):
                 order.append(int(parts[0], 16))
         return order
+
+    def top_x_window(self, xid):
+        """The window under the screen's root that holds the X window (a
+        window manager's frame around it, or itself)."""
+        while True:
+            out = subprocess.run(["xwininfo", "-children", "-id", str(xid)], env=self.env(),
+                                 stdout=subprocess.PIPE, check=True)
+            out = out.stdout.decode("utf-8", "replace")
+            parent = next(line for line in out.splitlines() if "Parent window id:" in line)
+            if "(the root window)" in parent:
+                return xid
+            xid = int(parent.split(":", 1)[1].split()[0], 16)
+
+    def top_x_window_at(self, x, y):
+        """The window under the screen's root that shows at the point."""
+        out = subprocess.run(["xdotool", "mousemove", str(x), str(y), "getmouselocation",
+                              "--shell"], env=self.env(), stdout=subprocess.PIPE,
+                             check=True).stdout.decode()
+        return int(dict(line.split("=", 1) for line in out.split())["WINDOW"])
 
     def x_focus(self):
         out = subprocess.run(["xdotool", "getwindowfocus"], env=self.env(),
@@ -310,7 +395,8 @@ class Run:
         if not self.args.shots:
             return
         self.shot_number += 1
-        path = os.path.join(self.args.shots, "%02d-%s.png" % (self.shot_number, name))
+        path = os.path.join(self.args.shots,
+                            "%s%02d-%s.png" % (self.p.name, self.shot_number, name))
         self.p.grab(path)
         print("  picture %s" % path, flush=True)
 
@@ -339,6 +425,47 @@ class Run:
         while time.monotonic() < deadline:
             if not check():
                 raise Failure("%s, but not for long (seen: %r)" % (what, check.last))
+            time.sleep(0.1)
+
+    def covering(self, target, windows):
+        """Those of the windows that lie over the target, where they overlap
+        it: above it on the screen (the X stacking), or above it in its own
+        program's order."""
+        order = self.p.stacking()
+        if target.xid not in order:
+            return ["%r is not on the screen" % target]
+        over = ["%r on the screen" % w for w in windows
+                if w.xid != target.xid and w.xid in order and
+                order.index(w.xid) < order.index(target.xid) and w.overlaps(target)]
+        own = [w.xid for w in windows if w.program is target.program]
+        if target.xid in own:
+            over += ["%r in its program's order" % w for w in windows
+                     if w.program is target.program and w.overlaps(target) and
+                     own.index(w.xid) < own.index(target.xid)]
+        return over
+
+    def on_top(self, what, find, programs, by=None):
+        """A check: the window find picks from the programs' shown windows is
+        there, and no window of the programs (of the program by, if given)
+        covers it."""
+        def look():
+            windows = [w for program in programs for w in program.shown()]
+            target = find(windows)
+            if target is None:
+                return "%s not shown: %r" % (what, windows), False
+            over = self.covering(target, [w for w in windows if by in (None, w.program)])
+            return ("%r covered by %s" % (target, over) if over else target), not over
+        return remembered(look)
+
+    def stay_on_top(self, what, find, programs, by=None):
+        """The window on top, and still so after a while (the frame raises
+        its pop-ups a moment after an activation, and on a timer)."""
+        check = self.on_top(what, find, programs, by)
+        wait_until("%s on top, nothing over it" % what, check)
+        deadline = time.monotonic() + STAY_S
+        while time.monotonic() < deadline:
+            if not check():
+                raise Failure("%s on top, but not for long (seen: %r)" % (what, check.last))
             time.sleep(0.1)
 
     def tool_buttons(self, enabled):
@@ -597,6 +724,163 @@ class Run:
         if not dialog.top < client.top:
             raise Failure("%s at %r, moved into the frame's client area %r" % (what, dialog, client))
 
+    def battle_on_top(self):
+        """An attack with the HQ map and the tool window at their first
+        places: the prediction and then the battle scene lie on top, nothing
+        of the program over them."""
+        p = self.p
+        self.order_attack()
+
+        def prediction(windows):
+            return next((w for w in windows if w.cls == DIALOG and w.title == PREDICTION_TITLE),
+                        None)
+        self.stay_on_top("the battle prediction", prediction, [p])
+        self.shot("prediction")
+        p.click(DIALOG, ID_BATTLE_OK)
+
+        # The scene closes by itself a few seconds after it opens: it is
+        # looked at as long as it is up.
+        def scene(windows):
+            return next((w for w in windows if w.cls == DIALOG and
+                         w.title != PREDICTION_TITLE and w.width() >= SCENE_WIDTH), None)
+        # Looked at until it lies on top (a moment after it shows, once
+        # the program has put its windows in order), then as long as it is up.
+        looks, on_top, last = 0, False, None
+        deadline = time.monotonic() + STEP_S
+        while True:
+            windows = p.shown()
+            target = scene(windows)
+            if target is None:
+                if on_top:
+                    break
+                if last is not None or time.monotonic() > deadline:
+                    raise Failure("the battle scene never on top, nothing over it (seen: %s)"
+                                  % (last or "no scene: %r" % windows))
+                time.sleep(0.1)
+                continue
+            over = self.covering(target, windows)
+            looks += 1
+            if looks == 1 or (over and on_top):
+                self.shot("battle-scene")
+            if over:
+                last = "%r covered by %s" % (target, over)
+                if on_top:
+                    raise Failure("the battle scene on top, but not for long (seen: %s)" % last)
+            on_top = on_top or not over
+            time.sleep(0.1)
+        print("  the battle scene on top, nothing over it, in %d looks" % looks, flush=True)
+
+        self.wait_battle_over()
+
+    def order_attack(self):
+        """Blue's tank moved beside Red's infantry and its attack ordered by
+        clicks, until the prediction is up."""
+        p = self.p
+        wait_until("the HQ map open", lambda: p.where(HQ, check=False) is not None)
+        self.shot("places")
+        p.click_hex(20, 20)
+        wait_until("the tank selected", lambda: p.hook(HOOK_MOVE_STATE) == 1)
+        p.click_hex(22, 20)
+        wait_until("the tank moved beside Red's infantry", lambda: p.hook(HOOK_MOVE_STATE) == 2)
+        p.click(COMMAND, COMMAND_BATTLE)
+        p.click_hex(23, 20)
+        p.probe("wait-dialog", PREDICTION_TITLE, 20000, ID_BATTLE_OK, wait_ms=20000)
+
+    def wait_battle_over(self):
+        p = self.p
+
+        def battle_over():
+            p.probe("pass", 0, check=False)  # the battle's result, when one is shown
+            return p.hook(HOOK_MOVE_STATE) == 0 and not p.probe("dialogs")
+        wait_until("the battle over", battle_over)
+
+    def two_programs(self, other):
+        """Two programs on one display, each in a prefix of its own (its own
+        Wine server), each frame under the other's pop-ups: the one brought
+        forward by a click on its caption shows over every window of the
+        other where they overlap, and a click where the other's HQ map lies
+        reaches it."""
+        a, b = self.p, other.p
+        self.start_game()
+        # The first program's attack played through (its prediction and
+        # battle scene): its frame is activated again after each.
+        self.order_attack()
+        a.click(DIALOG, ID_BATTLE_OK)
+        self.wait_battle_over()
+        other.start_game()
+        for front, back, run in ((b, a, other), (a, b, self), (b, a, other)):
+            if front.active()["active"] != FRAME:
+                self.click_uncovered_caption(front, back)
+            wait_until("program %s in front" % front.name,
+                       remembered(lambda: (front.active(), front.active()["active"] == FRAME and
+                                           back.active()["active"] == "-")))
+            self.stay_in_front(front, back)
+            run.shot("%s-in-front" % front.name)
+        # A click on the second's map where the first's HQ map lies.
+        hq, map_b = a.where(HQ), b.where(MAP)
+        others = [w for w in b.shown() if w.cls != FRAME]
+        top, bottom = max(hq.top, map_b.top) + 30, min(hq.bottom, map_b.bottom)
+        left, right = max(hq.left, map_b.left) + 10, min(hq.right, map_b.right) - 10
+        points = [(x, y) for y in range(top, bottom, 10) for x in range(left, right, 10)
+                  if not any(w.contains(x, y) for w in others)]
+        if not points:
+            raise Failure("no place of the second's map %r under the first's HQ map %r"
+                          % (map_b, hq))
+        a.click_at(*points[len(points) // 2])
+        wait_until("the click where the first's HQ map lies reaching the second's map",
+                   remembered(lambda: ((a.active(), b.active()),
+                                       a.active()["active"] == "-" and
+                                       b.active()["focus"] in (MAP, VIEW_FRAME))))
+        self.stay_in_front(b, a)
+
+    def stay_in_front(self, front, back):
+        """Where a window of back overlaps front's frame, a window of front
+        shows, and still so after a while."""
+        def look():
+            windows = front.shown() + back.shown()
+            frame = next(w for w in windows if w.program is front and w.cls == FRAME)
+            mine = {front.top_x_window(w.xid) for w in windows if w.program is front}
+            wrong = []
+            for w in windows:
+                if w.program is not back or not w.overlaps(frame):
+                    continue
+                x = (max(w.left, frame.left) + min(w.right, frame.right)) // 2
+                y = (max(w.top, frame.top) + min(w.bottom, frame.bottom)) // 2
+                if front.top_x_window_at(x, y) not in mine:
+                    wrong.append("%r at (%d,%d)" % (w, x, y))
+            # Made topmost, a window would lie over every other program's
+            # on a desktop; only the command window is so made.
+            topmost = ["%s:%s" % (program.name, line.split()[0])
+                       for program in (front, back) for line in program.probe("order")
+                       if line.split()[1:3] == ["1", "1"] and line.split()[0] != COMMAND]
+            if topmost:
+                return "topmost: %s" % topmost, False
+            overlapping = any(w.program is back and w.overlaps(frame) for w in windows)
+            if not overlapping:
+                return "no window of %s over %s's frame to look at" % (back.name, front.name), False
+            return ("over %s: %s" % (front.name, wrong) if wrong else "in front"), not wrong
+        check = remembered(look)
+        what = "program %s's windows shown over every window of %s" % (front.name, back.name)
+        wait_until(what, check)
+        deadline = time.monotonic() + STAY_S
+        while time.monotonic() < deadline:
+            if not check():
+                raise Failure("%s, but not for long (seen: %r)" % (what, check.last))
+            time.sleep(0.1)
+
+    def click_uncovered_caption(self, program, other):
+        """A click on the program's caption where no window of the other
+        program and no pop-up of its own lies."""
+        windows = program.shown() + other.shown()
+        frame = next(w for w in windows if w.program is program and w.cls == FRAME)
+        others = [w for w in windows if w is not frame]
+        y = frame.top + 8
+        for x in range(frame.left + 40, frame.right - 30, 10):
+            if not any(w.contains(x, y) for w in others):
+                program.click_at(x, y)
+                return
+        raise Failure("no free place on the caption of %r (%r)" % (frame, others))
+
     def quit(self):
         p = self.p
         p.probe("quit", QUIT_MS, check=False, wait_ms=QUIT_MS)
@@ -615,10 +899,10 @@ def main():
     parser.add_argument("--shots", help="folder of pictures of each step")
     parser.add_argument("--work", help="a new work folder (default: a temporary one)")
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
-    parser.add_argument("--steps", default=",".join(STEPS),
+    parser.add_argument("--steps", default=",".join(STEPS + PLACE_STEPS),
                         help="the steps after the start, comma-separated (default: all)")
     args = parser.parse_args()
-    unknown = set(args.steps.split(",")) - set(STEPS)
+    unknown = set(args.steps.split(",")) - set(STEPS + PLACE_STEPS)
     if unknown:
         parser.error("unknown steps: %s" % sorted(unknown))
 
@@ -639,27 +923,55 @@ def main():
     os.makedirs(work, exist_ok=True)
     xlog = open(os.path.join(work, "xvfb.log"), "wb")
     display_proc, display = start_display(xlog)
+    chosen = args.steps.split(",")
     program = Program(args, wine, work, display)
-    run = Run(args, program)
+    first = Program(args, wine, work, display, "A", PLACES_SETTINGS % FIRST_FRAME)
+    run, first_run = Run(args, program), Run(args, first)
+    all_runs = [run, first_run]
+    runs = []
     code = 1
     started = time.monotonic()
     try:
-        program.prepare()
-        chosen = args.steps.split(",")
-        steps = [("start", run.start_game)] + [(name, getattr(run, name.replace("-", "_")))
-                                               for name in STEPS if name in chosen]
-        for name, step in steps:
-            print("step %s" % name, flush=True)
-            step()
-            print("step %s passed (%.1f s)" % (name, time.monotonic() - started), flush=True)
-        exit_code = run.quit()
-        print("exit code: %s" % exit_code, flush=True)
-        code = 0 if exit_code == 0 else 1
+        parts = []
+        if any(name in chosen for name in STEPS):
+            parts.append([(run, "start", run.start_game)] +
+                         [(run, name, getattr(run, name.replace("-", "_")))
+                          for name in STEPS if name in chosen])
+        if "battle-on-top" in chosen:
+            parts.append([(first_run, "start", first_run.start_game),
+                          (first_run, "battle-on-top", first_run.battle_on_top)])
+        if "two-programs" in chosen:
+            # On the same display, once the programs before have ended.
+            c = Program(args, wine, work, display, "C", PLACES_SETTINGS % FIRST_FRAME)
+            d = Program(args, wine, work, display, "D", PLACES_SETTINGS % SECOND_FRAME)
+            c_run, d_run = Run(args, c), Run(args, d)
+            all_runs += [c_run, d_run]
+            parts.append([(c_run, "two-programs", lambda: c_run.two_programs(d_run))])
+        exit_codes = []
+        for part in parts:
+            for owner, name, step in part:
+                for each in ([owner] + ([d_run] if name == "two-programs" else [])):
+                    if each not in runs:
+                        each.p.prepare()
+                        runs.append(each)
+                print("step %s" % name, flush=True)
+                step()
+                print("step %s passed (%.1f s)" % (name, time.monotonic() - started), flush=True)
+            # The part's programs end as a person ends them.
+            for owner in runs:
+                if owner.p.proc is not None and owner.p.proc.poll() is None:
+                    exit_code = owner.quit()
+                    print("exit code%s: %s" % (" of " + owner.p.name if owner.p.name else "",
+                                               exit_code), flush=True)
+                    exit_codes.append(exit_code)
+        code = 0 if all(c == 0 for c in exit_codes) else 1
     except Failure as failure:
         print("FAILED: %s" % failure, flush=True)
-        run.shot("failure")
+        for owner in runs:
+            owner.shot("failure")
     finally:
-        program.end()
+        for owner in all_runs:
+            owner.p.end()
         display_proc.terminate()
         display_proc.wait()
         xlog.close()

@@ -20,6 +20,7 @@
 //   it once, however often the windows are hidden or shown in between.
 #include "window/child_windows.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "model/game_data.h"
@@ -607,13 +608,46 @@ void EnableToolButtons(int on)
         SetToolButtonsState(on);
 }
 
+namespace {
+
+const UINT kOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+
+// A hidden window of no owner that is never topmost: the mark of the top of
+// the windows that are not topmost, while an owned pop-up goes back there.
+HWND gOrderMark = nullptr;
+
+HWND OrderMark()
+{
+    if (!IsWindow(gOrderMark))
+        gOrderMark = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+    return gOrderMark;
+}
+
+// The window no longer topmost, first among the windows that are not. The
+// display (Wine) places an owned pop-up made not topmost right after the
+// window above its owner, and so leaves it topmost when only topmost windows
+// (itself, the other pop-ups) lie above the owner: it would then stay over
+// every dialog of the program and over other programs. With the mark first
+// among the windows that are not topmost, the pop-up is put above the mark.
+void MakeNotTopmost(HWND window)
+{
+    if (HWND mark = OrderMark())
+        SetWindowPos(mark, HWND_TOP, 0, 0, 0, 0, kOrderOnly);
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kOrderOnly);
+}
+
+} // namespace
+
 void SetToolWindowTopmost(int on)
 {
     HWND tool = gChild.gChildWindows[kChildTool];
     if (!IsWindow(tool))
         return;
-    SetWindowPos(tool, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    if (on)
+        SetWindowPos(tool, HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
+    else
+        MakeNotTopmost(tool);
 }
 
 void ChildWindowsDoNothing() {}
@@ -698,9 +732,11 @@ namespace {
 
 struct OwnedWindows {
     HWND owner;
+    HWND active;               // the program's active window
     std::vector<HWND> windows; // top first
     bool ownerSeen;
     bool anyBelow;
+    bool activeCovered; // an owned window that is not topmost lies over the active one
 };
 
 // Owned by owner, directly or through another owned window (a dialog's own
@@ -720,6 +756,10 @@ BOOL CALLBACK CollectOwnedWindow(HWND window, LPARAM data)
         owned->ownerSeen = true;
     } else if (IsWindowVisible(window) && IsOwnedBy(window, owned->owner)) {
         owned->anyBelow = owned->anyBelow || owned->ownerSeen;
+        if (window == owned->active)
+            for (HWND above : owned->windows)
+                if (!(GetWindowLongA(above, GWL_EXSTYLE) & WS_EX_TOPMOST))
+                    owned->activeCovered = true;
         owned->windows.push_back(window);
     }
     return TRUE;
@@ -729,27 +769,47 @@ BOOL CALLBACK CollectOwnedWindow(HWND window, LPARAM data)
 // program's order, without activation. The display (Wine's X11 driver)
 // restacks a window's X window only when it becomes the first shown window
 // of the order, which a window put at HWND_TOP is not while a topmost window
-// (the command window) is shown: made topmost for a moment, it is; a topmost
-// window is made so again.
+// (the command window) is shown: made topmost for a moment, it is, and then
+// it goes back among the windows that are not topmost; a topmost window is
+// made so again.
 void RaiseOnDisplay(HWND window)
 {
-    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    const bool topmost = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-    SetWindowPos(window, topmost ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0, flags);
-    SetWindowPos(window, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) {
+        SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kOrderOnly);
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
+        return;
+    }
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
+    MakeNotTopmost(window);
+}
+
+// Whether the window in front, the one that takes the person's input, is
+// one of this program's. While another program's is, nothing of this one
+// is raised: the display would put it over that program's windows.
+bool IsProgramInFront()
+{
+    DWORD process = 0;
+    HWND front = GetForegroundWindow();
+    return front && GetWindowThreadProcessId(front, &process) && process == GetCurrentProcessId();
 }
 
 } // namespace
 
 void KeepOwnedWindowsAbove(HWND owner, bool evenInOrder)
 {
-    if (!IsWindow(owner))
+    if (!IsWindow(owner) || !IsProgramInFront())
         return;
     // EnumWindows gives the top-level windows from the top of the order down.
-    OwnedWindows owned{owner, {}, false, false};
+    OwnedWindows owned{owner, GetActiveWindow(), {}, false, false, false};
     EnumWindows(CollectOwnedWindow, reinterpret_cast<LPARAM>(&owned));
-    if (!owned.anyBelow && !evenInOrder)
+    if (!owned.anyBelow && !owned.activeCovered && !evenInOrder)
         return;
+    // The active one (a dialog: the battle prediction or scene, a question)
+    // over the others: a dialog activated before it was shown, as a dialog
+    // box is, could be shown under pop-ups raised in between.
+    auto active = std::find(owned.windows.begin(), owned.windows.end(), owned.active);
+    if (active != owned.windows.end())
+        std::rotate(owned.windows.begin(), active, active + 1);
     // From the lowest up, each put on top: they keep their order among
     // themselves (the topmost ones, listed first, stay on top), all above
     // the owner.
@@ -765,6 +825,9 @@ void SetChildWindowFrame(HWND mainFrame, HWND mdiClient)
 
 void ResetChildWindowManager()
 {
+    if (IsWindow(gOrderMark))
+        DestroyWindow(gOrderMark);
+    gOrderMark = nullptr;
     gChild = ChildWindowState();
     ResetAppActivation();
 }

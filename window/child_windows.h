@@ -109,14 +109,18 @@ void ShowGameWindows(int show);
 
 // The visible windows owned by owner (the main frame's tool window, HQ map,
 // selection panels, command and thinking windows, dialogs) put back above
-// it, in their order among themselves, when one of them lies below it, or
-// always with evenInOrder. The main frame calls it when it is activated or
-// raised: the display may raise the frame alone on a click. Its activation
-// asks for evenInOrder: the display (Wine's X11 driver) puts the frame's own
-// window on top of the screen's stacking whenever the frame takes the
-// keyboard, whatever the program's order says, so a check of that order
-// alone sees nothing to mend while the screen shows the pop-ups under the
-// frame.
+// it, in their order among themselves but for the program's active window
+// (a dialog), which goes over the others, when one of them lies below the
+// owner or over the active one, or always with evenInOrder. The main frame
+// calls it when it is activated or raised: the display may raise the frame
+// alone on a click. Its activation asks for evenInOrder: the display (Wine's
+// X11 driver) puts the frame's own window on top of the screen's stacking
+// whenever the frame takes the keyboard, whatever the program's order says,
+// so a check of that order alone sees nothing to mend while the screen shows
+// the pop-ups under the frame. None of them is left topmost but those made
+// so (the command window), and nothing is done while another program's
+// window is in front: they stay above their own frame only, under the
+// program's dialogs and under other programs.
 void KeepOwnedWindowsAbove(HWND owner, bool evenInOrder = false);
 
 // The main frame and its MDI client, as the manager reaches them (set by the

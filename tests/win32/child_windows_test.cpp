@@ -347,16 +347,80 @@ TEST_F(ChildWindowsTest, ToolWindowMadeTopmostAndBack)
     HWND tool = GetChildWindow(kChildTool);
     auto topmost = [tool] { return (GetWindowLongA(tool, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
     ASSERT_FALSE(topmost());
-    SetToolWindowTopmost(1);
-    EXPECT_TRUE(topmost());
-    // Another program's window over the frame: Wine keeps a pop-up that is
-    // made not topmost above its owner when that owner lies right below it.
-    HWND other = CreateWindowExA(0, kPopupClass, "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
-                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    SetToolWindowTopmost(0);
-    EXPECT_FALSE(topmost());
-    EXPECT_EQ(GetChildWindow(kChildTool), tool);
-    DestroyWindow(other);
+    // Made not topmost with the frame right below it (Wine keeps an owned
+    // pop-up so placed topmost when only topmost windows lie above its
+    // owner), and with another program's window over the frame.
+    for (bool another : {false, true}) {
+        SCOPED_TRACE(another ? "another window over the frame" : "the frame right below");
+        HWND frame = GetWindow(tool, GW_OWNER);
+        ASSERT_TRUE(IsWindow(frame));
+        SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetToolWindowTopmost(1);
+        EXPECT_TRUE(topmost());
+        HWND other = nullptr;
+        if (another)
+            other = CreateWindowExA(0, kPopupClass, "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                    nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        SetToolWindowTopmost(0);
+        EXPECT_FALSE(topmost());
+        EXPECT_EQ(GetChildWindow(kChildTool), tool);
+        if (other)
+            DestroyWindow(other);
+    }
+}
+
+// Pop-ups raised over their owner (the main frame's tool window and HQ map)
+// are not left topmost, also when only they lie above the owner, so a dialog
+// of the owner shown afterwards, the active window, lies over them; it stays
+// so when they are raised again.
+TEST_F(ChildWindowsTest, RaisedPopupsStayUnderTheOwnersActiveDialog)
+{
+    auto make = [](const char* title, DWORD style, int at, HWND owner) {
+        return CreateWindowExA(0, kPopupClass, title, WS_POPUP | style, at, at, 120, 120, owner,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+    };
+    auto above = [](HWND a, HWND b) {
+        for (HWND w = GetWindow(a, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (w == b)
+                return true;
+        return false;
+    };
+    auto topmost = [](HWND w) { return (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    HWND owner = make("owner", WS_VISIBLE, 0, nullptr);
+    HWND first = make("first", WS_VISIBLE, 20, owner);
+    HWND second = make("second", WS_VISIBLE, 40, owner);
+    ASSERT_TRUE(IsWindow(owner) && IsWindow(first) && IsWindow(second));
+    SetForegroundWindow(owner);
+    SetActiveWindow(owner);
+    // The owner first of the windows that are not topmost, as a click puts it.
+    SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    KeepOwnedWindowsAbove(owner, true);
+    for (HWND popup : {first, second}) {
+        EXPECT_TRUE(above(popup, owner)) << popup;
+        EXPECT_FALSE(topmost(popup)) << popup;
+    }
+
+    HWND dialog = make("dialog", WS_CAPTION, 60, owner);
+    ShowWindow(dialog, SW_SHOW);
+    ASSERT_EQ(GetActiveWindow(), dialog);
+    for (bool raised : {false, true}) {
+        SCOPED_TRACE(raised ? "the pop-ups raised again" : "the dialog shown");
+        if (raised)
+            KeepOwnedWindowsAbove(owner, true);
+        for (HWND popup : {first, second}) {
+            EXPECT_TRUE(above(dialog, popup)) << popup;
+            EXPECT_TRUE(above(popup, owner)) << popup;
+            EXPECT_FALSE(topmost(popup)) << popup;
+        }
+    }
+    // The dialog lying under a pop-up (it was activated before it was shown,
+    // as a dialog box is, and a pop-up was raised in between) goes over it.
+    SetWindowPos(first, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_TRUE(above(first, dialog));
+    KeepOwnedWindowsAbove(owner);
+    EXPECT_TRUE(above(dialog, first));
+    for (HWND w : {dialog, second, first, owner})
+        DestroyWindow(w);
 }
 
 TEST_F(ChildWindowsTest, HelpersThatDoNothing)
