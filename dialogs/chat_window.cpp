@@ -145,7 +145,6 @@ void OnChatInitDialog(HWND dialog)
     if (window->font)
         SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(window->font), FALSE);
     SendMessageA(list, LB_SETCOLUMNWIDTH, kChatColumnWidth, 0);
-    SendMessageA(list, LB_SETITEMHEIGHT, 0, kChatItemHeight);
     HWND edit = GetDlgItem(dialog, IDC_CHAT_TEXT);
     SendMessageA(edit, EM_LIMITTEXT, kChatInputChars, 0);
     window->editProc = reinterpret_cast<WNDPROC>(

@@ -18,7 +18,6 @@
 #include "resources/resource_ids.h"
 
 enum : int {
-    kChatItemHeight = 15,
     kChatColumnWidth = 60,
 };
 

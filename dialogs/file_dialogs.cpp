@@ -253,7 +253,7 @@ void OnSendWaitCancel(HWND dialog)
 // Posted from the first paint, so that the dialog shows before the transfer.
 void OnSendWaitStart(HWND dialog)
 {
-    if (!SendSetupFileToGuests(dialog, GetSelectedFilePath())) {
+    if (SendSetupFileToGuests(dialog, GetSelectedFilePath()) != 1) {
         OnSendWaitCancel(dialog);
         return;
     }

@@ -173,24 +173,26 @@ void StartNetBattle(HWND dialog)
     EndFormForStart(dialog);
 }
 
-// The choice of this machine's turn.
+// The choice of this machine's turn. The host's status names the next
+// player before its own choice goes out; a choice that cannot be built or
+// sent stops there, the form open for another try.
 void SendOwnChoice(HWND dialog)
 {
     if (IsHost()) {
-        if (!SendNetGameSettings(dialog))
-            return;
         uint32_t next = GetOwnNetSlot();
         GetNetGame()->NextOccupiedSlot(&next);
+        // The player whose turn it is: slot 1 whenever it is taken. A guest
+        // that left the lobby freed its slot, and then the next taken slot
+        // chooses, not a player who is gone.
+        if (next != kNetNoSlot)
+            SetStatus(dialog, kChoosingText, next);
+        if (!SendNetGameSettings(dialog))
+            return;
         WaitAfterChoosing(dialog);
         if (next == kNetNoSlot) {
             NetGameSettings own = {}; // nobody else to wait for
             BuildNetNationSetup(GetOwnNetSlot(), &own.setup[0]);
             FinishChoosingOnHost(dialog, own);
-        } else {
-            // The player whose turn it is: slot 1 whenever it is taken. A
-            // guest that left the lobby freed its slot, and then the next
-            // taken slot chooses, not a player who is gone.
-            SetStatus(dialog, kChoosingText, next);
         }
         return;
     }

@@ -714,8 +714,9 @@ void StartNetMapSelection()
         net->SendNextMapSelect();
 }
 
-// A failed send answers 0 and does nothing more: the wait dialog then
-// disconnects and leaves the game once.
+// A failed send leaves the session here (the disconnect, then the leave,
+// which finds the session closed when the disconnect went out) and answers
+// -1; the wait dialog then ends as cancelled.
 int SendSetupFileToGuests(HWND dialog, const char*)
 {
     NetGame* net = GetNetGame();
@@ -726,8 +727,11 @@ int SendSetupFileToGuests(HWND dialog, const char*)
         EnableWindow(GetDlgItem(owner, IDC_MAP_NEXT_BUTTON), FALSE);
     SetTransferAcknowledged(0);
     const bool savedGame = GetPreviewFileKind() == kPreviewKindSavedGame;
-    if (!(savedGame ? net->SendGameFile() : net->SendMapFile()))
-        return 0;
+    if (!(savedGame ? net->SendGameFile() : net->SendMapFile())) {
+        net->DisconnectNetGame();
+        net->SendDisconnect();
+        return -1;
+    }
     SetTimer(dialog, kDataSendTimerId, kDataSendTimerMs, nullptr);
     gAckTicks = 0;
     return 1;

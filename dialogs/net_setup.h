@@ -76,7 +76,8 @@ int CheckNetPlayerCount(const FilePreview* preview);
 // The guests are told that the host is choosing the map.
 void StartNetMapSelection();
 // The chosen file to the guests and the acknowledgement timer started on the
-// dialog; 0 when it fails.
+// dialog: 1. When the file cannot be sent the host disconnects and leaves:
+// -1. 0 without a network game or on a guest.
 int SendSetupFileToGuests(HWND dialog, const char* path);
 void ResetFileAckTicks();
 // One acknowledgement tick: ends the dialog with 1 once every guest has

@@ -453,6 +453,15 @@ int AnnexNationBy(unsigned nation, unsigned conqueror)
     return 1;
 }
 
+bool MarkNationGoing(unsigned nation, bool going)
+{
+    if (!IsNationNumber(nation))
+        return false;
+    const bool was = IsGoing(nation);
+    SetGoing(nation, going);
+    return was;
+}
+
 int HasNationBase(unsigned nation)
 {
     if (!IsNationNumber(nation))

@@ -50,6 +50,12 @@ void TransferNationBuildings(unsigned from, unsigned to);
 int AnnexNation(unsigned nation);
 int AnnexNationBy(unsigned nation, unsigned conqueror);
 
+// Marks a nation as on its way out of the game (an elimination, as an
+// annexation or a surrender does here): while it is, the defeat test that the
+// destruction of its parties runs does not annex it from inside. Returns
+// whether it was marked before, for the caller to restore.
+bool MarkNationGoing(unsigned nation, bool going);
+
 // 1 while the nation still has something that keeps it in the game.
 int HasNationBase(unsigned nation);
 // The defeat test: a living nation without capital and without a live

@@ -139,10 +139,13 @@ ProductionOutcome ProducePartyCommand(unsigned nation, unsigned building, unsign
 // ---- elimination ----
 
 // The capital turns into a neutral city as a surrender makes it one. The
-// nation's own labels go first: its victory labels on its parties would
-// otherwise break one by one as the parties go, each with its notice, and
-// annex the nation in the middle of its elimination. Afterwards the nation
-// owns nothing, so its building counts are 0.
+// nation's parties go first: a victory label one of them carries breaks with
+// its notice, and the nation, marked as going, is not annexed from inside by
+// whichever nation the selection names (its buildings would go there, and
+// the selection differs between the machines that eliminate it). Its labels
+// go next, then its buildings to the neutral owner. Afterwards the nation
+// owns nothing, so its building counts are 0; the map's counts follow the
+// capital's change of kind.
 CommandResult EliminateNationCommand(unsigned nation)
 {
     if (!IsNationNumber(nation))
@@ -162,7 +165,7 @@ CommandResult EliminateNationCommand(unsigned nation)
     }
     if (capital >= 0)
         GameMapView()->DrawNeutralCityTile(buildings[capital].x, buildings[capital].y);
-    ClearNationLabels(nation);
+    const bool wasGoing = MarkNationGoing(nation, true);
     DestroyNationParties(nation);
     if (capital >= 0) {
         Building& b = buildings[capital];
@@ -178,12 +181,14 @@ CommandResult EliminateNationCommand(unsigned nation)
         }
         ApplyBuildingKindDefaults(&b);
     }
+    ClearNationLabels(nation);
     TransferNationBuildings(nation, kNeutralNation);
     std::memset(n.buildingCounts, 0, sizeof n.buildingCounts);
     std::memset(n.buildingCountsSpare, 0, sizeof n.buildingCountsSpare);
     n.defeatedTurn = h->turn;
     n.annexedBy = kSurrenderedNoConqueror;
     RecordNationStats(nation);
+    MarkNationGoing(nation, wasGoing);
     GameMapView()->RedrawMapView();
     // The defeat test of a nation already out ends the game when it is won,
     // as after a surrender or an annexation.

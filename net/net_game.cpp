@@ -9,6 +9,7 @@
 #include "model/game_data.h"
 #include "model/nation_status.h"
 #include "model/phases.h"
+#include "model/ui_windows.h"
 #include "net/lobby_link.h"
 #include "net/net_messages.h"
 #include "net/net_sync.h"
@@ -166,7 +167,6 @@ void NetGame::ResetNetGame()
     sessionState = kNetStateClosed;
     turnTimerTicks = 0;
     turnTimerRunning = 0;
-    acksAnnounced_ = false;
     fileOutcome_ = 0;
     std::memset(cachedName_, 0, sizeof cachedName_);
     for (ChatPace& pace : chatPace_)
@@ -402,7 +402,6 @@ NetResult NetGame::RemoveSlotPlayer(uint32_t slot)
         slotState[slot] = 0;
         slotDpid[slot] = kNetNoDpid;
         std::memset(slotName[slot], 0, kNetSlotNameBytes);
-        std::memset(slotTag[slot], 0, kNetSlotTagBytes);
         versionHeard[slot] = 0;
         chatPace_[slot] = {};
     }
@@ -444,8 +443,7 @@ uint32_t NetGame::GetSlotNation(uint32_t slot)
     if (IsLocalGame() || slot >= kNetSlotCount)
         return kNetNoNation;
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    uint32_t nation = settings.setup[slot].nation;
-    return nation >= 1 && nation <= 4 ? nation - 1 : static_cast<uint32_t>(kNetNoNation);
+    return settings.setup[slot].nation - 1;
 }
 
 // ---- the mode block -----------------------------------------------------------
@@ -641,6 +639,10 @@ void NetGame::OnNetPlayerLeft(uint32_t slot, uint32_t serverGone)
         }
         return;
     }
+    // The game closes: the computer player stops and its thinking window
+    // closes before the notice.
+    SetComputerActingFlag(false);
+    GameWindows()->UpdateThinkProgress(-1);
     if (serverGone) {
         ShowNetPlayerLeft(kNetSlotServerGone, true);
     } else if (slot != 0 && IsSessionHost()) {

@@ -241,8 +241,9 @@ public:
     uint32_t SessionHostFlag();
     NetGameSettings* GetNetGameSettings() { return &settings; }
     NetResult GetLastNetResult();
-    // The nation (0 to 3) of a slot; kNetNoNation in a local game or when the
-    // slot has no nation.
+    // The nation (0 to 3) of a slot: its NationSetup's nation number - 1,
+    // so 0xFFFFFFFF when the slot has chosen none; kNetNoNation in a local
+    // game or for a slot outside 0 to 3. Callers take only 0 to 3 as a nation.
     uint32_t GetSlotNation(uint32_t slot);
 
     // ---- hand-over ----
@@ -462,8 +463,7 @@ private:
     std::recursive_mutex lock_;
     // The receive thread's buffer (used under lock_).
     std::vector<uint8_t> receiveBuffer_;
-    bool acksAnnounced_ = false; // the all-acknowledged notification went out
-    int fileOutcome_ = 0;        // of the last complete file: 0 pending, 1 used, -1 failed
+    int fileOutcome_ = 0; // of the last complete file: 0 pending, 1 used, -1 failed
     uint32_t dropped_ = 0;
     // The names of the used slots as last listed (kept after a player
     // leaves, for the notice that names it).

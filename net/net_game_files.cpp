@@ -55,10 +55,8 @@ NetResult NetGame::SendFileData(DPID to, const char* name, const void* data, uin
         std::lock_guard<std::recursive_mutex> hold(lock_);
         if (!player_)
             return KV_E_FAIL;
-        if (IsSessionHost()) {
+        if (IsSessionHost())
             ResetFileAcks(&acks);
-            acksAnnounced_ = false;
-        }
         // Blocks are always kNetFileBlockBytes long (the callers' 128 stands
         // for it); the coding mode is the plan's, whatever subKind asks.
         const uint32_t slot = ownSlot < kNetSlotCount ? ownSlot : 0;
@@ -85,16 +83,18 @@ NetResult NetGame::SendFileData(DPID to, const char* name, const void* data, uin
     }
     const uint32_t count = plan.header.blockCount;
     Ui()->StepSendProgress(0, count);
+    // A block that cannot be sent ends the transfer at once with its
+    // result; the progress window is hidden only after the last block.
     for (uint32_t index = 0; index < count; ++index) {
         size_t bytes = PackFileBlock(plan, index, block.data());
         result = SendBytes(to, block.data(), bytes);
         if (result != 0)
-            break;
+            return result;
         Ui()->StepSendProgress(index, count);
         WaitMilliseconds(kNetBlockPauseMs);
     }
     Ui()->HideSendProgress();
-    return result;
+    return 0;
 }
 
 NetResult NetGame::SendFileToAll(const char* name, const void* data, uint32_t size, uint16_t kind,
@@ -184,7 +184,10 @@ void NetGame::LeaveOnBrokenTransfer(uint32_t kind)
     SendNetNotify(KVCMSG_APP_FILETRANSFER, kNetFileBrokenEvent, AsData(kind));
 }
 
-// Host. Only a complete-file answer marks a guest, once.
+// Host. Every answer updates the guest's blocks left and is handed over
+// with the table; only a complete-file answer marks a guest done (once,
+// however often it answers). While every used guest is marked, each answer
+// announces the whole transfer again (the reactions to it are idempotent).
 void NetGame::OnReceiveOk(const uint8_t* message, size_t size)
 {
     if (!IsSessionHost())
@@ -196,19 +199,14 @@ void NetGame::OnReceiveOk(const uint8_t* message, size_t size)
     const uint32_t blocksLeft = words.word[1];
     const uint32_t kind = words.word[2];
     uint32_t table[4];
-    bool announce = false;
+    bool all;
     {
         std::lock_guard<std::recursive_mutex> hold(lock_);
-        bool all = RecordFileAck(&acks, slot, blocksLeft, UsedSlotMask());
+        all = RecordFileAck(&acks, slot, blocksLeft, UsedSlotMask());
         std::memcpy(table, acks.blocksLeft, sizeof table);
-        if (blocksLeft == kNetBlocksComplete && all && !acksAnnounced_) {
-            acksAnnounced_ = true;
-            announce = true;
-        }
     }
-    if (blocksLeft != kNetBlocksComplete)
-        SendNetNotify(KVCMSG_RECEIVE_OK, slot, table);
-    if (announce)
+    SendNetNotify(KVCMSG_RECEIVE_OK, slot, table);
+    if (all)
         SendNetNotify(KVCMSG_RECEIVE_OK, kNetBlocksComplete, AsData(kind));
 }
 

@@ -107,10 +107,11 @@ NetResult NetGame::BroadcastSlotData()
         for (uint32_t i = 0; i < kNetSlotCount; ++i) {
             data.state[i] = slotState[i] & 0x0F;
             std::memcpy(data.name[i], slotName[i], kNetSlotNameBytes - 1);
+            // A free slot's tag goes out as the others do: "KVX-V" and
+            // the version text it has (none, or its last player's).
             char tag[kNetSlotTagBytes + 1] = {};
             std::memcpy(tag, slotTag[i], kNetSlotTagBytes);
-            if (data.state[i])
-                FormatSlotTag(tag, data.tag[i]);
+            FormatSlotTag(tag, data.tag[i]);
         }
     }
     {

@@ -111,6 +111,7 @@ void NetGame::MarkNationDone(uint32_t slot)
 {
     uint32_t done;
     uint32_t own;
+    uint32_t used;
     {
         std::lock_guard<std::recursive_mutex> hold(lock_);
         if (slot >= kNetSlotCount)
@@ -118,9 +119,11 @@ void NetGame::MarkNationDone(uint32_t slot)
         nationsDone |= 1u << slot;
         done = nationsDone;
         own = GetOwnPlayerIndex();
+        used = UsedSlotMask();
     }
+    // Every other machine: each used slot of the slot table but this one.
     for (uint32_t s = 0; s < kNetSlotCount; ++s)
-        if (s != own && !(done & (1u << s)) && IsSlotPlayerPresent(s))
+        if (s != own && !(done & (1u << s)) && (used & (1u << s)))
             return;
     if (NetUiPort* ui = Ui())
         ui->EnableNetStartButton();

@@ -518,6 +518,30 @@ TEST_F(VictoryLabelTest, NetworkBreachNoticeOnlyWhereTheHexIsSeen)
     gNetPlayHooks = saved;
 }
 
+// An elimination destroys the nation's parties first: the victory label its
+// party carries breaks with its notice, yet the nation is not annexed from
+// inside by the selection's nation; its labels and every building then go,
+// the buildings to the neutral owner, and it owns no count.
+TEST_F(VictoryLabelTest, EliminationBreaksItsPartysLabelWithoutAnAnnexation)
+{
+    const unsigned slot = MakeLabelSlot(1, kLabelKindVictory, 0);
+    gSelection.nation = 1;
+    ui.calls.clear();
+    ASSERT_EQ(EliminateNationCommand(2), kCommandOk);
+    EXPECT_CONSISTENT();
+    EXPECT_TRUE(ui.Saw("broken:" + std::to_string(slot)));
+    EXPECT_FALSE(ui.Saw("ruin:2"));
+    EXPECT_EQ(GetLabelTable()[slot].target, kLabelTargetFree);
+    EXPECT_EQ(NationOf(2).defeatedTurn, 12);
+    EXPECT_EQ(NationOf(2).annexedBy, 128);
+    for (unsigned i : {kRedCapital, kRedCity, kRedAirBase})
+        EXPECT_EQ(B(i).owner, kNeutralNation) << i;
+    for (uint8_t count : NationOf(2).buildingCounts)
+        EXPECT_EQ(count, 0);
+    EXPECT_EQ(NationOf(1).buildingCounts[1], 0) << "blue gained nothing";
+    EXPECT_EQ(CountPartiesOfNation(2), 0);
+}
+
 TEST_F(VictoryLabelTest, AnotherLiveLabelKeepsTheNation)
 {
     AddParty(45, 22, 22);

@@ -28,6 +28,8 @@
 #include "model/game_data.h"
 #include "model/game_ui_port.h"
 #include "model/nation_status.h"
+#include "model/phases.h"
+#include "model/ui_windows.h"
 #include "net/fake_direct_play.h"
 #include "net/lobby_link.h"
 #include "net/net_game.h"
@@ -93,6 +95,35 @@ private:
     NetGame* game_;
 };
 
+// Events as the threads that made them saw them, in order.
+struct ThreadEvents {
+    void Add(const std::string& what)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        items.emplace_back(std::this_thread::get_id(), what);
+    }
+    // The events of the thread that made `marker`, up to and with it.
+    std::vector<std::string> ThreadOf(const std::string& marker)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        std::vector<std::string> out;
+        for (const auto& item : items) {
+            if (item.second != marker)
+                continue;
+            for (const auto& other : items) {
+                if (other.first == item.first)
+                    out.push_back(other.second);
+                if (&other == &item)
+                    break;
+            }
+            break;
+        }
+        return out;
+    }
+    std::mutex lock;
+    std::vector<std::pair<std::thread::id, std::string>> items;
+};
+
 class TestUi : public NetUiPort {
 public:
     void ShowNetBox(const char* text, const char* caption) override
@@ -105,6 +136,8 @@ public:
     {
         std::lock_guard<std::mutex> hold(lock);
         windows.push_back(text);
+        if (events)
+            events->Add(GetComputerActingFlag() ? "notice, computer acting" : "notice");
         windowTitle = title;
         windowMs = ms;
         callback = onClose;
@@ -114,7 +147,13 @@ public:
         std::snprintf(out, bytes, "%s", kVersion);
     }
     void StepReceiveProgress(uint32_t index, uint32_t count) override { ++receiveSteps; }
-    void StepSendProgress(uint32_t index, uint32_t count) override { ++sendSteps; }
+    void StepSendProgress(uint32_t index, uint32_t count) override
+    {
+        ++sendSteps;
+        if (onSendStep)
+            onSendStep(index, count);
+    }
+    void HideSendProgress() override { ++sendHides; }
     void CloseGameWindow() override { ++closeGame; }
     void CancelNetDialog() override
     {
@@ -129,11 +168,14 @@ public:
     std::mutex lock;
     std::vector<std::string> boxes;
     std::vector<std::string> windows;
+    ThreadEvents* events = nullptr; // the notice's place among them
     std::string windowTitle;
     uint32_t windowMs = 0;
     NetCloseCallback callback = nullptr;
     std::atomic<int> receiveSteps{0};
     std::atomic<int> sendSteps{0};
+    std::atomic<int> sendHides{0};
+    std::function<void(uint32_t, uint32_t)> onSendStep; // the main thread's sends
     std::atomic<int> closeGame{0};
     std::atomic<int> cancelDialog{0};
     // The session's state when the dialog was cancelled (game set).
@@ -363,21 +405,30 @@ TEST_F(NetGameTest, GuestLearnsItsSlotFromMessageOneAndTheListFromMessageTwo)
     EXPECT_EQ(Text(slots.name[0], kNetSlotNameBytes), "Host");
     EXPECT_EQ(Text(slots.name[1], kNetSlotNameBytes), "Ken");
     EXPECT_EQ(Text(slots.tag[0], kNetSlotTagBytes), std::string("KVX-V") + kVersion);
+    // A free slot's tag is the prefix alone.
+    EXPECT_EQ(Text(slots.tag[2], kNetSlotTagBytes), "KVX-V");
+    EXPECT_EQ(Text(slots.tag[3], kNetSlotTagBytes), "KVX-V");
     // The host holds the guest's player id in its slot.
     EXPECT_EQ(host.game.slotDpid[1], guest.OwnId());
     EXPECT_EQ(host.game.CountOccupiedSlots(), 2u);
 }
 
-// The host's start button comes on once every other machine has arranged its
-// nation; the game start and the end of a transfer wait reach the main frame.
+// The host's start button comes on once every other machine of the slot
+// table has arranged its nation; the game start and the end of a transfer
+// wait reach the main frame.
 TEST_F(NetGameTest, ArrangedNationsGameStartAndTransferWaitReachTheWindows)
 {
     Machine& host = HostWithGuests(2);
     Machine& ken = MachineAt(1);
     Machine& aya = MachineAt(2);
+    // Aya's slot counts as a machine of the table, whatever the provider
+    // lists for it.
+    const DPID ayaId = host.game.slotDpid[2];
+    host.game.slotDpid[2] = ayaId + 1000;
     ASSERT_EQ(ken.game.SendArrangeEnd(), 0);
     ASSERT_TRUE(WaitForNet([&] { return host.sink.Count(KVCMSG_ARRANGE_END, 1) == 1; }));
     EXPECT_EQ(host.ui.startEnabled, 0) << "Aya has not arranged hers";
+    host.game.slotDpid[2] = ayaId;
     ASSERT_EQ(aya.game.SendArrangeEnd(), 0);
     ASSERT_TRUE(WaitForNet([&] { return host.ui.startEnabled == 1; }));
 
@@ -490,6 +541,9 @@ TEST_F(NetGameTest, AGuestLeavingTheLobbyIsRemovedSilently)
     ASSERT_TRUE(WaitForNet([&] { return host.game.CountOccupiedSlots() == 1; }));
     ASSERT_TRUE(WaitForNet([&] { return host.sink.Count(KVCMSG_SETSLOTDATA) > listsBefore; }));
     EXPECT_EQ(host.sink.Slots().state[1], 0u);
+    // The freed slot keeps the tag its player had; only the name goes.
+    EXPECT_EQ(Text(host.sink.Slots().name[1], kNetSlotNameBytes), "");
+    EXPECT_EQ(Text(host.sink.Slots().tag[1], kNetSlotTagBytes), std::string("KVX-V") + kVersion);
     EXPECT_EQ(host.sink.Count(KVCMSG_DISCCONECT), 0);
     EXPECT_TRUE(host.ui.windows.empty());
     EXPECT_EQ(host.game.slotDpid[1], kNetNoDpid);
@@ -567,6 +621,20 @@ TEST_F(NetGameTest, ANationChoiceOfARunningGameIsDropped)
     EXPECT_EQ(host.sink.Count(KVCMSG_GAMESETTING_DONE), 0);
 }
 
+// The thinking window's closing, among the notices of a leave.
+class ThinkingWindowEvents : public GameWindowsPort {
+public:
+    void UpdateThinkProgress(int percent) override
+    {
+        if (percent < 0 && events)
+            events->Add(GetComputerActingFlag() ? "thinking window closed, computer acting"
+                                                : "thinking window closed");
+    }
+    ThreadEvents* events = nullptr;
+};
+
+// The guest's game closes: the computer player stops and its thinking window
+// closes before the notice.
 TEST_F(NetGameTest, TheHostsLossTellsTheGuestTheServerIsGone)
 {
     Machine& host = HostWithGuests(1);
@@ -574,8 +642,25 @@ TEST_F(NetGameTest, TheHostsLossTellsTheGuestTheServerIsGone)
     ASSERT_EQ(host.game.SendNextMapSelect(), 0);
     ASSERT_EQ(host.game.SendGameStart(), 0);
     ASSERT_TRUE(WaitForNet([&] { return guest.game.NetGetSessionState() == kNetStateRunning; }));
+    ThreadEvents events;
+    ThinkingWindowEvents thinking;
+    thinking.events = &events;
+    GameWindowsPort* oldWindows = SetGameWindows(&thinking);
+    {
+        std::lock_guard<std::mutex> hold(guest.ui.lock);
+        guest.ui.events = &events;
+    }
+    SetComputerActingFlag(true);
     network_.LoseHost(host.directPlay);
     ASSERT_TRUE(WaitForNet([&] { return guest.ui.closeGame == 1; }));
+    SetGameWindows(oldWindows);
+    {
+        std::lock_guard<std::mutex> hold(guest.ui.lock);
+        guest.ui.events = nullptr;
+    }
+    EXPECT_EQ(events.ThreadOf("notice"),
+              (std::vector<std::string>{"thinking window closed", "notice"}));
+    SetComputerActingFlag(false);
     EXPECT_EQ(guest.sink.Count(KVCMSG_DISCCONECT, 0), 1);
     NetCloseCallback callback;
     {
@@ -848,6 +933,10 @@ TEST_F(NetGameTest, AMapAndASavedGameArriveByteForByte)
     EXPECT_TRUE(ReadFile(folder_ + "temp.qem") == map);
 }
 
+// Every answer, the final one too, is handed over with the blocks-left
+// table under its slot; a guest's final answer marks it once, however often
+// it answers; once every guest is marked, each further answer announces the
+// whole transfer again.
 TEST_F(NetGameTest, EachGuestsFinalAcknowledgementCountsOnce)
 {
     Machine& host = HostWithGuests(2);
@@ -861,13 +950,19 @@ TEST_F(NetGameTest, EachGuestsFinalAcknowledgementCountsOnce)
     EXPECT_EQ(host.game.acks.blocksLeft[1], 2u);
     host.game.OnNetMessage(first.data(), first.size(), g1, 1);
     host.game.OnNetMessage(first.data(), first.size(), g1, 1);
+    EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, 1), 3);
+    EXPECT_EQ(host.game.acks.blocksLeft[1], 65535u);
     EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, kNetBlocksComplete), 0);
     EXPECT_EQ(IsTransferAcknowledged(), 0);
     host.game.OnNetMessage(second.data(), second.size(), g2, 1);
+    EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, 2), 1);
     EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, kNetBlocksComplete), 1);
     EXPECT_EQ(IsTransferAcknowledged(), 1);
+    SetTransferAcknowledged(0);
     host.game.OnNetMessage(second.data(), second.size(), g2, 1);
-    EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, kNetBlocksComplete), 1);
+    EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, 2), 2);
+    EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, kNetBlocksComplete), 2);
+    EXPECT_EQ(IsTransferAcknowledged(), 1);
 }
 
 // A transfer that asks for each block's acknowledgement: the guest answers
@@ -897,6 +992,35 @@ TEST_F(NetGameTest, EachBlocksAcknowledgementIsTaken)
     EXPECT_EQ(host.sink.Count(KVCMSG_RECEIVE_OK, 1), before + 1);
     EXPECT_EQ(host.game.acks.blocksLeft[1], 2u);
     EXPECT_EQ(host.game.DroppedMessageCount(), dropped);
+}
+
+// A block that cannot be sent ends the transfer at once with its result:
+// no further block, no more steps, and the progress window is left as it is.
+TEST_F(NetGameTest, AFailedBlockEndsTheSendAtOnce)
+{
+    Machine& host = HostWithGuests(1);
+    const std::string path = MapPath(folder_, "continent.qem");
+    std::vector<uint8_t> image(kFileMapBytes);
+    ASSERT_EQ(LoadMapFile(path.c_str(), reinterpret_cast<MapFile*>(image.data())), 1);
+    ASSERT_EQ(
+        host.game.SendFileToAll(nullptr, image.data(), kFileMapBytes, kTransferKindMap, 0, 128), 0);
+    EXPECT_EQ(host.ui.sendHides, 1);
+    ASSERT_TRUE(WaitForNet([&] { return IsTransferAcknowledged() == 1; }));
+    const int sendsBefore = network_.CallCount(FakeDpOp::Send);
+    host.ui.sendSteps = 0;
+    host.ui.sendHides = 0;
+    // The header goes out; the first block fails.
+    host.ui.onSendStep = [&](uint32_t, uint32_t) {
+        if (host.ui.sendSteps == 1)
+            network_.InjectResult(FakeDpOp::Send, DPERR_CONNECTIONLOST, host.directPlay);
+    };
+    EXPECT_EQ(
+        host.game.SendFileToAll(nullptr, image.data(), kFileMapBytes, kTransferKindMap, 0, 128),
+        DPERR_CONNECTIONLOST);
+    host.ui.onSendStep = nullptr;
+    EXPECT_EQ(network_.CallCount(FakeDpOp::Send), sendsBefore + 2);
+    EXPECT_EQ(host.ui.sendSteps, 1);
+    EXPECT_EQ(host.ui.sendHides, 0);
 }
 
 TEST_F(NetGameTest, AnImageThatDoesNotShrinkTravelsRaw)
@@ -1175,7 +1299,8 @@ TEST_F(NetGameTest, SlotNationAndLocalMode)
     SetLocalGame(0);
     EXPECT_FALSE(IsLocalOrHost());
     EXPECT_EQ(game.GetSlotNation(1), 2u);
-    EXPECT_EQ(game.GetSlotNation(2), static_cast<uint32_t>(kNetNoNation));
+    EXPECT_EQ(game.GetSlotNation(2), 0xFFFFFFFFu) << "no nation chosen";
+    EXPECT_EQ(game.GetSlotNation(4), static_cast<uint32_t>(kNetNoNation)) << "no such slot";
     GetGameModeBlock()->netStartKind = 1;
     gNetPlayHooks.ResetToLocalGame();
     EXPECT_TRUE(IsLocalGame());

@@ -183,6 +183,24 @@ TEST_F(ChatWindowTest, TemplateHasItsControls)
     EXPECT_EQ(GetWindowLongA(Item(chat, IDC_CHAT_SEND), GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
 }
 
+INT_PTR CALLBACK BareDialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+// The list's lines are as high as the owner-drawn list makes them itself:
+// the window sets no height of its own.
+TEST_F(ChatWindowTest, ListLinesKeepTheHeightTheListGivesThem)
+{
+    HWND bare = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CHAT_DIALOG),
+                                   nullptr, BareDialogProc, 0);
+    ASSERT_NE(bare, nullptr);
+    const LRESULT own = SendMessageA(GetDlgItem(bare, IDC_CHAT_LIST), LB_GETITEMHEIGHT, 0, 0);
+    DestroyWindow(bare);
+    HWND chat = OpenChat();
+    EXPECT_EQ(SendMessageA(Item(chat, IDC_CHAT_LIST), LB_GETITEMHEIGHT, 0, 0), own);
+}
+
 TEST_F(ChatWindowTest, NamedLineTravelsAsSlotNameAndTextAndIsEchoed)
 {
     gOwnSlot = 2; // Ken plays Green

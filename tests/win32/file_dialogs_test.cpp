@@ -21,6 +21,7 @@
 #include "common/program_folder.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/file_preview.h"
+#include "dialogs/net_setup.h"
 #include "display/dib_utils_win.h"
 #include "display/map_preview_win.h"
 #include "frame/win32_game_ui.h"
@@ -795,6 +796,17 @@ TEST_F(NetworkMapChoiceTest, CancelOrAFailedSendEndsTheNetworkGame)
     EXPECT_TRUE(ui_.sent.empty());
     EXPECT_FALSE(SessionOpen());
     EXPECT_TRUE(gBoxes.empty());
+}
+
+// A file that cannot be sent: the host disconnects and leaves at once, and
+// the send answers -1, which the wait dialog takes as a failure.
+TEST_F(NetworkMapChoiceTest, AFileThatCannotBeSentLeavesTheSessionWithMinusOne)
+{
+    const std::string missing = files_.Path() + "no_such_map.qem";
+    SetSelectedFilePath(missing.c_str());
+    EXPECT_EQ(SendSetupFileToGuests(nullptr, GetSelectedFilePath()), -1);
+    EXPECT_FALSE(SessionOpen());
+    EXPECT_TRUE(ui_.sent.empty());
 }
 
 bool gNetButtonsHidden = false;

@@ -172,9 +172,12 @@ protected:
         FreeGameData();
     }
 
-    static void Open(NetGame* game, const char* name)
+    // The session provider's object of the game's session (owned by its link).
+    static DirectPlay* Open(NetGame* game, const char* name)
     {
-        ASSERT_NE(OpenTestSession(game, name), nullptr);
+        DirectPlay* directPlay = OpenTestSession(game, name);
+        EXPECT_NE(directPlay, nullptr);
+        return directPlay;
     }
     void Join(NetGame* game, const char* name)
     {
@@ -193,7 +196,7 @@ protected:
             gShowWelcome = gNetNotifyHandlers.OnNetWelcome;
             gNetNotifyHandlers.OnNetWelcome = CountWelcome;
         }
-        Open(host, "HOST");
+        hostPlay_ = Open(host, "HOST");
         ASSERT_EQ(host->HostNetSession(4, "Battle"), 1);
         Join(guest, "GUEST");
         ASSERT_TRUE(PumpUntil([&] {
@@ -219,6 +222,7 @@ protected:
 
     FakeNetwork network_;
     OneLineView view_;
+    DirectPlay* hostPlay_ = nullptr; // the host's provider object (Connect)
     NetGame* other_ = nullptr;
     WindowSink* sink_ = nullptr;
     HWND frame_ = nullptr;
@@ -325,6 +329,29 @@ TEST_F(NetConditionsFormTest, HostChoosesFirstAndStartsTheBattleOnceEverybodyCho
     EXPECT_TRUE(PumpUntil([] { return gStartMessages == 1; }));
     EXPECT_EQ(GetPercentileIndex(), 0);
     EXPECT_EQ(GetNetworkConditionsDialog(), nullptr);
+}
+
+// The host's status names the player whose turn comes next before the
+// host's own choice goes out; a choice that cannot be sent stops there: the
+// form stays open for another try, its button as it was.
+TEST_F(NetConditionsFormTest, TheHostsStatusNamesTheNextPlayerBeforeItsChoiceGoesOut)
+{
+    Connect(true);
+    ASSERT_NE(hostPlay_, nullptr);
+    std::string status, button;
+    bool startOn = false;
+    gAction = [&](HWND d) {
+        network_.InjectResult(FakeDpOp::Send, DPERR_CONNECTIONLOST, hostPlay_);
+        Press(d, IDC_NET_START); // Blue; message 7 cannot be sent
+        status = Text(d, IDC_NET_STATUS);
+        button = StartText(d);
+        startOn = On(d, IDC_NET_START);
+        Press(d, IDC_NET_CANCEL);
+    };
+    RunNetworkConditionsDialog(nullptr, 0);
+    EXPECT_EQ(status, "GUESTさんが参加国を設定中です");
+    EXPECT_NE(button, "戦場へ");
+    EXPECT_TRUE(startOn);
 }
 
 // A guest that leaves the lobby frees only its slot: with slot 1 free and a
