@@ -260,6 +260,18 @@ def judge_rogue(lines, problems, answer_ms):
             problems.append("the lobby did not answer in time under the %s: %s" % (kind, abuse))
 
 
+def wait_lobby_left(host, seconds=20):
+    """Until the host's slot list, once it held a player beside the host,
+    holds the host alone again."""
+    deadline = time.monotonic() + seconds
+    while True:
+        used = [int(line.split("=")[1]) for line in host.seen if line.startswith("slots used=")]
+        if used and used[-1] == 1 and max(used) > 1:
+            return
+        if time.monotonic() > deadline or not host.take(0.1):
+            raise RuntimeError("the rogue's player did not leave the lobby: %s" % host.seen[-5:])
+
+
 def play_game(args, map_name, seed, work):
     """Plays one game; returns a result dict."""
     source = args.source
@@ -309,8 +321,10 @@ def play_game(args, map_name, seed, work):
         if args.rogue:
             address = "127.0.0.1:%d" % port
             result["rogue"] = run_rogue(args, ["seats", "--address", address], 30)
-            # Its player leaves the lobby with its connection.
-            time.sleep(1.0)
+            # Its player leaves the lobby with its connection: the host's slot
+            # list holds the host alone again before the guests join in slot
+            # order.
+            wait_lobby_left(host)
             lurker = subprocess.Popen([args.rogue, "lurk", "--address", address],
                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                       encoding="latin-1")

@@ -114,6 +114,8 @@
 //   chat text=TEXT dropped=N                (a chat line; the forger marks each
 //                                            forged message with one)
 //   left slot=N                             (a player left)
+//   slots used=N                            (the host, while players gather:
+//                                            its slot list went out)
 //   end reason=turns|gameover|stall|closed|error ...
 //   timing nation_turns=K ms_per_nation_turn=X
 //   dropped N net=A sync=B
@@ -1412,6 +1414,15 @@ void PlayNode::ReportNotify(uint32_t wParam, const void* data)
         break;
     case KVCMSG_SESSION_LOST:
         Report("sessionlost");
+        break;
+    case KVCMSG_SETSLOTDATA:
+        if (isHost_ && stage_ == kGather && data) {
+            const NetSlotData* slots = static_cast<const NetSlotData*>(data);
+            unsigned used = 0;
+            for (uint32_t slot = 0; slot < kNetSlotCount; ++slot)
+                used += (slots->state[slot] & 0x0F) ? 1u : 0u;
+            Report("slots used=%u", used);
+        }
         break;
     case KVCMSG_NEXTGAMESETTING:
         Report("setup stage=conditions");
