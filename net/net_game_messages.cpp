@@ -85,6 +85,7 @@ NetResult NetGame::OnPlayerCreated(DPID id, const char* shortName)
         std::memcpy(slotTag[slot], kNetConnectingTag, std::strlen(kNetConnectingTag));
         versionHeard[slot] = 0;
         chatPace_[slot] = {};
+        left[slot] = 0; // of an earlier player that said goodbye there
         slotDpid[slot] = id;
         NetResult sent = SendWords(id, KVCMSG_SETSLOTID, {slot});
         if (sent != 0)

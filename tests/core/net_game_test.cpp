@@ -507,6 +507,25 @@ TEST_F(NetGameTest, AGuestVanishingFromTheLobbyOnlyFreesItsSlot)
     EXPECT_TRUE(host.ui.windows.empty());
 }
 
+// A guest that said goodbye in the lobby leaves nothing behind in its slot:
+// the next guest there, vanishing from the running game without a word, is
+// heard of (and its nation handed over) as any other.
+TEST_F(NetGameTest, AGuestInTheSlotOfOneThatLeftTheLobbyIsHeardOfWhenItVanishes)
+{
+    Machine& host = HostWithGuests(2);
+    ASSERT_EQ(MachineAt(1).game.SendDisconnect(), 0);
+    ASSERT_TRUE(WaitForNet([&] { return host.game.CountOccupiedSlots() == 2; }));
+    Machine& next = NewMachine();
+    ASSERT_TRUE(next.Join(network_, "Mei"));
+    ASSERT_TRUE(WaitForNet([&] { return next.game.GetOwnPlayerIndex() == 1; }));
+    ASSERT_EQ(host.game.SendNextMapSelect(), 0);
+    ASSERT_EQ(host.game.SendGameStart(), 0);
+    ASSERT_TRUE(WaitForNet([&] { return next.game.NetGetSessionState() == kNetStateRunning; }));
+    network_.DropPlayer(next.directPlay);
+    EXPECT_TRUE(WaitForNet([&] { return host.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
+    EXPECT_TRUE(WaitForNet([&] { return host.game.CountOccupiedSlots() == 2; }));
+}
+
 TEST_F(NetGameTest, AGuestLeavingARunningGameClosesItOnTheHost)
 {
     Machine& host = HostWithGuests(2);
