@@ -614,6 +614,8 @@ intptr_t NetGame::DispatchNetNotify(uint32_t wParam, const void* data)
 void NetGame::OnNetPlayerLeft(uint32_t slot, uint32_t serverGone)
 {
     const NetNotifyHandlers& h = gNetNotifyHandlers;
+    if (!serverGone && slot != 0 && IsSessionHost())
+        ReleaseLeftGuest(slot);
     const uint32_t state = NetGetSessionState();
     if (state == kNetStateOpen || state == kNetStateMapChoice) {
         ShowNetPlayerLeft(serverGone ? kNetSlotServerGone : slot, true);

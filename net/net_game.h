@@ -440,6 +440,7 @@ private:
     void OnPlayerDestroyed(const DpSysDestroyPlayer& destroyed);
     bool FindSenderSlot(const uint8_t* message, size_t size, DPID from, uint32_t* slot);
     void RelayFromGuest(const uint8_t* message, size_t size, uint32_t senderSlot);
+    void ReleaseLeftGuest(uint32_t slot);
     bool KeepsChatPace(const uint8_t* message, size_t size, DPID from, uint32_t senderSlot);
     void LogDropped(const uint8_t* message, size_t size, DPID from, NetMessageCheck reason);
     int ReceiveFileImage(uint16_t kind);

@@ -85,6 +85,7 @@ NetResult NetGame::OnPlayerCreated(DPID id, const char* shortName)
         std::memcpy(slotTag[slot], kNetConnectingTag, std::strlen(kNetConnectingTag));
         versionHeard[slot] = 0;
         chatPace_[slot] = {};
+        left[slot] = 0; // of an earlier player that said goodbye there
         slotDpid[slot] = id;
         NetResult sent = SendWords(id, KVCMSG_SETSLOTID, {slot});
         if (sent != 0)
@@ -654,9 +655,10 @@ void NetGame::OnPlayerDestroyed(const DpSysDestroyPlayer& destroyed)
             // said goodbye does: it must not end the host's lobby.
             announced = left[slot] != 0 || acceptingJoins != 0;
         }
-        RemoveSlotPlayer(slot);
+        // Freed after the leave was applied (see ReleaseLeftGuest).
         if (!announced)
             SendNetNotify(KVCMSG_DISCCONECT, slot, AsData(0));
+        RemoveSlotPlayer(slot);
         return;
     }
     bool announced;
@@ -709,6 +711,35 @@ void NetGame::RelayFromGuest(const uint8_t* message, size_t size, uint32_t sende
     }
     for (uint32_t i = 0; i < count; ++i)
         SendBytes(to[i], message, size);
+}
+
+// Host: a guest that left frees its slot (the slot list goes to every guest)
+// and its leave, where it said goodbye, goes on to the other guests. The main
+// thread does it where it applies the leave (OnNetPlayerLeft), before the
+// leaver's nation is handed over and before anything else it sends: a guest
+// hands that nation over where these reach it, so every machine hands it
+// over at the same point of play. Sent from the receive thread while the
+// main thread plays on, they could reach the guests ahead of a phase change
+// the host had sent before its own hand-over. Once the slot is free, nothing.
+void NetGame::ReleaseLeftGuest(uint32_t slot)
+{
+    bool said;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        if (!IsSessionHost() || slot == 0 || slot >= kNetSlotCount || !(slotState[slot] & 0x0F))
+            return;
+        said = left[slot] != 0;
+    }
+    RemoveSlotPlayer(slot);
+    if (!said)
+        return;
+    NetWords leave = {};
+    leave.id = KVCMSG_DISCCONECT;
+    leave.word[0] = slot;
+    uint8_t out[32];
+    const size_t size = PackNetWords(leave, out);
+    if (size != 0)
+        RelayFromGuest(out, size, slot);
 }
 
 // Host: whether a guest's chat line keeps to its slot's pace. The slot is

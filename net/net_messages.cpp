@@ -298,7 +298,9 @@ struct NetMessageHandlers {
 
     // ---- 17: a player's leave (param: its slot; value 1: the host is
     // gone). On the host while joins are still accepted the destroy message
-    // frees the slot. ----
+    // frees the slot; after that the main thread frees it and passes the
+    // leave on as it applies it (ReleaseLeftGuest), or, where it did not,
+    // this thread once the hand-over is back. ----
     static void ReceiveDisconnect(NetGame& g, const NetMessageIn& in)
     {
         NetWords words;
@@ -317,11 +319,9 @@ struct NetMessageHandlers {
         }
         if (silent)
             return;
-        if (in.isHost) {
-            g.RemoveSlotPlayer(slot);
-            g.RelayFromGuest(in.m, in.size, in.senderSlot);
-        }
         g.SendNetNotify(KVCMSG_DISCCONECT, slot, AsData(0));
+        if (in.isHost)
+            g.ReleaseLeftGuest(slot);
     }
     static void ApplyDisconnect(NetGame& g, uint32_t param, const void* data)
     {

@@ -32,8 +32,10 @@
 //                                  exists; prints its title
 //   korvan_probe click ID [ms]     until the control is enabled, then
 //                                  presses it
-//   korvan_probe select ID INDEX   selects line INDEX of a list box or combo
-//                                  box as a click does (with the owner told)
+//   korvan_probe select ID INDEX [ms]  until the list box or combo box is
+//                                  enabled and holds line INDEX, then
+//                                  selects that line as a click does (with
+//                                  the owner told)
 //   korvan_probe set-text ID TEXT  sets a control's text (an edit: as typed)
 //   korvan_probe text ID           prints a control's text
 //   korvan_probe list ID           prints the lines of a list box or combo box
@@ -397,12 +399,25 @@ bool Click(int id, DWORD ms)
                         reinterpret_cast<LPARAM>(control)) != FALSE;
 }
 
-bool Select(int id, int index)
+// Waits until the control is enabled and holds line INDEX (a dialog fills
+// its lists after it is shown, later still on a busy machine).
+bool Select(int id, int index, DWORD ms)
 {
-    HWND control = WaitControl(id, kDefaultWaitMs);
-    if (!control)
+    HWND control = nullptr;
+    bool combo = false;
+    if (!WaitFor(
+            [&] {
+                HWND dialog = FindDialog(id);
+                control = dialog ? GetDlgItem(dialog, id) : nullptr;
+                if (!control || !IsWindowEnabled(control))
+                    return false;
+                combo = IsComboBox(control);
+                const LRESULT lines =
+                    SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+                return index >= 0 && lines > index;
+            },
+            ms))
         return false;
-    const bool combo = IsComboBox(control);
     if (SendMessageW(control, combo ? CB_SETCURSEL : LB_SETCURSEL, index, 0) != index)
         return false;
     PostMessageA(GetParent(control), WM_COMMAND,
@@ -703,7 +718,7 @@ int main()
             stderr,
             "usage: korvan_probe wait-ready|ok|quit|count|dialogs [ms] | command ID | "
             "wait-dialog|wait-gone TITLE [ms] [ID] | wait-window CLASS [ms] | click ID [ms] "
-            "| select ID INDEX | set-text ID TEXT | text ID | list ID | "
+            "| select ID INDEX [ms] | set-text ID TEXT | text ID | list ID | "
             "wait-list ID TEXT [ms] | controls [ID] | hook Q [ARG] | where CLASS [ID] [ms] "
             "| active | order | pass [ms]\n");
         return 2;
@@ -742,7 +757,7 @@ int main()
     if (verb == "click" && n > 2)
         return Result(Click(Number(args, 2, 0), Ms(args, 3)));
     if (verb == "select" && n > 3)
-        return Result(Select(Number(args, 2, 0), Number(args, 3, 0)));
+        return Result(Select(Number(args, 2, 0), Number(args, 3, 0), Ms(args, 4)));
     if (verb == "set-text" && n > 3)
         return Result(SetText(Number(args, 2, 0), args[3].c_str()));
     if (verb == "text" && n > 2)

@@ -15,6 +15,12 @@ nation's turn (tools/net_play_node.cpp is one machine):
   --kill-guest SLOT --at-turn T
                      SIGKILL that guest once the host begins turn T; the
                      others play on and must stay equal
+  --hold-leave       with --kill-guest: at turn T the host waits for the
+                     killed guest's leave to reach it, plays on its own
+                     nation, and takes the leave only once it has begun the
+                     next nation's turn (as a busy host's loop meets it
+                     late): every machine must still hand the leaver's
+                     nation over at the same point of play
   --turn-limit N     the host sets the game's turn limit (default: the map's),
                      so that the game reaches its end by the limit
   --forge-at-turn T  guest 1 sends forged and malformed messages at turn T;
@@ -254,6 +260,18 @@ def judge_rogue(lines, problems, answer_ms):
             problems.append("the lobby did not answer in time under the %s: %s" % (kind, abuse))
 
 
+def wait_lobby_left(host, seconds=20):
+    """Until the host's slot list, once it held a player beside the host,
+    holds the host alone again."""
+    deadline = time.monotonic() + seconds
+    while True:
+        used = [int(line.split("=")[1]) for line in host.seen if line.startswith("slots used=")]
+        if used and used[-1] == 1 and max(used) > 1:
+            return
+        if time.monotonic() > deadline or not host.take(0.1):
+            raise RuntimeError("the rogue's player did not leave the lobby: %s" % host.seen[-5:])
+
+
 def play_game(args, map_name, seed, work):
     """Plays one game; returns a result dict."""
     source = args.source
@@ -279,6 +297,8 @@ def play_game(args, map_name, seed, work):
             limit += ["--ally", args.ally]
         if args.hold_setup:
             limit += ["--hold-setup", "1"]
+        if args.hold_leave:
+            limit += ["--hold-leave", str(args.at_turn)]
         if args.forge_at_turn or args.cheat_at_turn:
             # The forger and the cheater mark each record with a chat line,
             # far faster than a person chats: the host lets them all through.
@@ -301,8 +321,10 @@ def play_game(args, map_name, seed, work):
         if args.rogue:
             address = "127.0.0.1:%d" % port
             result["rogue"] = run_rogue(args, ["seats", "--address", address], 30)
-            # Its player leaves the lobby with its connection.
-            time.sleep(1.0)
+            # Its player leaves the lobby with its connection: the host's slot
+            # list holds the host alone again before the guests join in slot
+            # order.
+            wait_lobby_left(host)
             lurker = subprocess.Popen([args.rogue, "lurk", "--address", address],
                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                       encoding="latin-1")
@@ -723,6 +745,7 @@ def main():
     parser.add_argument("--lobby-answer-ms", type=int, default=1000)
     parser.add_argument("--people", default="")
     parser.add_argument("--hold-setup", action="store_true")
+    parser.add_argument("--hold-leave", action="store_true")
     parser.add_argument("--stall-ms", type=int, default=30000)
     parser.add_argument("--timeout", type=float, default=1800)
     parser.add_argument("--min-turns", type=int, default=0)

@@ -27,6 +27,13 @@
 //                      four a second) before the host drops them; the
 //                      program's bound is a person's, 10 (the forger and
 //                      the cheater mark each record with a line, faster)
+//          [--hold-leave T]: at the start of turn T (its own nation's, the
+//                      harness kills a guest then) the host waits until a
+//                      guest's leave has reached it (its notification waits
+//                      in the queue), plays on, and takes the leave only once
+//                      it has begun the next nation's turn (or waits for
+//                      another machine): the order in which a busy host's
+//                      loop meets a leave while its receive thread goes on
 //          [--hold-setup 1]: after sending its own choice the host waits
 //                      until the first guest's choice has reached it (its
 //                      notification waits in the queue) before it looks
@@ -107,6 +114,8 @@
 //   chat text=TEXT dropped=N                (a chat line; the forger marks each
 //                                            forged message with one)
 //   left slot=N                             (a player left)
+//   slots used=N                            (the host, while players gather:
+//                                            its slot list went out)
 //   end reason=turns|gameover|stall|closed|error ...
 //   timing nation_turns=K ms_per_nation_turn=X
 //   dropped N net=A sync=B
@@ -187,6 +196,7 @@ struct PlayOptions : CommonNodeOptions {
     bool dumps = false;
     uint32_t chatBurst = kChatPersonPace.burstLines; // host: a guest's chat lines at once
     bool holdSetup = false;       // host: waits for the first guest's choice before it looks
+    int holdLeave = 0;            // host: the turn at which a guest's leave is held
     std::vector<uint32_t> people; // slots whose nations a person plays
 };
 
@@ -904,6 +914,8 @@ private:
     bool Host();
     bool Join();
     void OnNotify(Work* work);
+    bool HoldLeave(Work* work);
+    bool IsHeldLeaveDue() const;
     void ReportNotify(uint32_t wParam, const void* data);
     bool StepSetup();
     bool StepPlay();
@@ -952,6 +964,10 @@ private:
     int cheatCount_ = 0;      // cheats sent
     uint32_t cheatsDone_ = 0; // the kinds sent or given up (bits of CheatKind)
     uint32_t cheatSeedBase_ = 0;
+    bool awaitLeave_ = false;   // --hold-leave: the host's play waits for a leave to come
+    Work* heldLeave_ = nullptr; // --hold-leave: the leave kept back
+    bool heldLeaveDone_ = false;
+    unsigned heldLeaveAt_ = 0; // nation turns begun when it came
 };
 
 void HeadlessUi::NotifyGameOver()
@@ -1281,7 +1297,8 @@ int PlayNode::Run()
         while (Work* work = queue_.Next(false, 0)) {
             busy = true;
             if (work->kind == Work::kNotify) {
-                OnNotify(work);
+                if (!HoldLeave(work))
+                    OnNotify(work);
                 continue;
             }
             if (work->kind == Work::kEndOfInput || work->line == "quit")
@@ -1290,10 +1307,18 @@ int PlayNode::Run()
         }
         if (quit_)
             break;
-        if (stage_ == kPlaying)
+        if (stage_ == kPlaying && !awaitLeave_)
             busy = StepPlay() || busy;
         else if (stage_ != kEnded)
             busy = StepSetup() || busy;
+        if (heldLeave_ && (stage_ != kPlaying || IsHeldLeaveDue())) {
+            Work* work = heldLeave_;
+            heldLeave_ = nullptr;
+            Report("leave taken nation-turns=%u waiting=%d", nationTurns_,
+                   gNetPlayHooks.IsNetWaiting() ? 1 : 0);
+            OnNotify(work);
+            busy = true;
+        }
         if (netUi_.closeGame && stage_ != kEnded)
             End("closed");
         if (stage_ != kEnded &&
@@ -1306,7 +1331,8 @@ int PlayNode::Run()
         if (!busy) {
             if (Work* work = queue_.Next(false, kIdleWaitMs)) {
                 if (work->kind == Work::kNotify) {
-                    OnNotify(work);
+                    if (!HoldLeave(work))
+                        OnNotify(work);
                 } else {
                     if (work->kind == Work::kEndOfInput || work->line == "quit")
                         quit_ = true;
@@ -1317,6 +1343,10 @@ int PlayNode::Run()
     }
     if (stage_ != kEnded)
         End("quit");
+    if (Work* work = heldLeave_) {
+        heldLeave_ = nullptr;
+        OnNotify(work);
+    }
     if (game_.NetGetSessionState() != kNetStateClosed)
         game_.SendDisconnect();
     game_.CloseNetSession();
@@ -1330,6 +1360,29 @@ int PlayNode::Run()
     Report("closed");
     fflush(stdout);
     _Exit(0);
+}
+
+// --hold-leave T: at the start of its own nation's turn T the host's play
+// waits (the loop takes every other notification meanwhile) until a guest's
+// leave comes; the loop keeps that back (its receive thread waits for it)
+// while the host plays on, until it has begun the next nation's turn, or
+// waits for another machine (whose messages the receive thread must take).
+bool PlayNode::HoldLeave(Work* work)
+{
+    if (options_.holdLeave <= 0 || !isHost_ || stage_ != kPlaying || heldLeave_ || heldLeaveDone_ ||
+        NetNotifyId(work->wParam) != KVCMSG_DISCCONECT)
+        return false;
+    heldLeave_ = work;
+    heldLeaveDone_ = true;
+    awaitLeave_ = false;
+    heldLeaveAt_ = nationTurns_;
+    Report("leave held slot=%u nation-turns=%u", NetNotifyParam(work->wParam), nationTurns_);
+    return true;
+}
+
+bool PlayNode::IsHeldLeaveDue() const
+{
+    return nationTurns_ > heldLeaveAt_ || gNetPlayHooks.IsNetWaiting();
 }
 
 void PlayNode::OnNotify(Work* work)
@@ -1361,6 +1414,15 @@ void PlayNode::ReportNotify(uint32_t wParam, const void* data)
         break;
     case KVCMSG_SESSION_LOST:
         Report("sessionlost");
+        break;
+    case KVCMSG_SETSLOTDATA:
+        if (isHost_ && stage_ == kGather && data) {
+            const NetSlotData* slots = static_cast<const NetSlotData*>(data);
+            unsigned used = 0;
+            for (uint32_t slot = 0; slot < kNetSlotCount; ++slot)
+                used += (slots->state[slot] & 0x0F) ? 1u : 0u;
+            Report("slots used=%u", used);
+        }
         break;
     case KVCMSG_NEXTGAMESETTING:
         Report("setup stage=conditions");
@@ -1655,6 +1717,11 @@ void PlayNode::NationTurnStarted(unsigned nation, unsigned turn)
     if (options_.dumps)
         DumpTables(options_.folder + "/turn-" + std::to_string(turn) + "-" +
                    std::to_string(nation) + ".bin");
+    if (isHost_ && options_.holdLeave > 0 && turn == static_cast<unsigned>(options_.holdLeave) &&
+        !heldLeaveDone_ && IsNationPlayedHere(nation)) {
+        awaitLeave_ = true;
+        Report("leave awaited");
+    }
     if (!isHost_ && options_.forgeAtTurn > 0 &&
         turn >= static_cast<unsigned>(options_.forgeAtTurn) && !forged_)
         Forge();
@@ -2632,6 +2699,8 @@ bool ParseOptions(int argc, char** argv, PlayOptions* options)
                 options->chatBurst = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
             else if (name == "--hold-setup")
                 options->holdSetup = std::atoi(value) != 0;
+            else if (name == "--hold-leave")
+                options->holdLeave = std::atoi(value);
             else
                 return false;
             return true;
@@ -2653,7 +2722,7 @@ int main(int argc, char** argv)
             "[--guests N] [--seed N] [--turns N] [--stall-ms N] "
             "[--forge-at-turn T] [--cheat-at-turn T] [--cheat-dry 1] [--watch 1] [--victory-labels "
             "1|2] [--ally A,B] [--turn-limit N] [--people S,T] [--chat-burst N] [--hold-setup 1] "
-            "[--port N] [--address A] [--player NAME]\n");
+            "[--hold-leave T] [--port N] [--address A] [--player NAME]\n");
         return 2;
     }
     // Lives to the end: the receive thread may still hand over while the

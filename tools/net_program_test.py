@@ -258,7 +258,7 @@ class Program:
 
     def pick_line(self, control, text, wait=STEP_MS):
         index = int(self.probe("wait-list", control, text, wait, wait=wait)[0])
-        self.probe("select", control, index)
+        self.probe("select", control, index, wait, wait=wait)
         return index
 
     def hook(self, question, argument=0):
@@ -495,14 +495,30 @@ def stage_conditions(run):
         program.wait_dialog(CONDITIONS_TITLE, ID_NET_START, wait=60000)
 
 
+def wait_lines(program, control, what):
+    """The lines of the row's participation list once it offers both a
+    player line and the computer's (the dialog fills it after it is shown)."""
+    seen = {"lines": []}
+
+    def filled():
+        seen["lines"] = program.probe("list", control, check=False) or []
+        return (any(COMPUTER_LINE not in line for line in seen["lines"]) and
+                any(COMPUTER_LINE in line for line in seen["lines"]))
+    try:
+        wait_for("", filled)
+    except Failure:
+        raise Failure("%s: %s: %s" % (program.name, what, seen["lines"]))
+    return seen["lines"]
+
+
 def choose_nation(program, row):
     """Takes the row's nation for this player: the row's participation list
     offers this player (its first line) before the computer."""
     control = FIRST_ROW + ROW_STEP * row
-    lines = program.probe("list", control)
+    lines = wait_lines(program, control, "row %d offers no player line" % row)
     for index, line in enumerate(lines):
         if COMPUTER_LINE not in line:
-            program.probe("select", control, index)
+            program.probe("select", control, index, STEP_MS, wait=STEP_MS)
             print("  %s: row %d takes %s" % (program.name, row, line), flush=True)
             return line
     raise Failure("%s: row %d offers no player line: %s" % (program.name, row, lines))
@@ -518,7 +534,7 @@ def choose_nation_by_mouse(run, program, row):
     changes nothing), the computer's line is chosen, and the player line
     again, each as the list shows it afterwards."""
     control = FIRST_ROW + ROW_STEP * row
-    lines = program.probe("list", control)
+    lines = wait_lines(program, control, "row %d offers no player line or no computer line" % row)
     index = next((i for i, line in enumerate(lines) if COMPUTER_LINE not in line), None)
     computer = next((i for i, line in enumerate(lines) if COMPUTER_LINE in line), None)
     if index is None or computer is None:
@@ -641,12 +657,23 @@ def wait_for(what, check, seconds=STEP_MS / 1000.0):
         time.sleep(0.3)
 
 
-def wait_own_phase(player, nation, phase):
+def wait_own_phase(player, nation, phase=None):
+    """Until the player's nation acts (in phase, when given) and the program
+    waits for the person's order: no notice up (a notice of the turn's start
+    is passed over), nothing on its way, the turn-start wait left as its
+    person leaves it. Only then do a click or a command reach the game."""
     def reached():
-        if player.probe("pass", check=False):  # a notice of the turn's start
+        if player.probe("pass", 0, check=False):  # a notice of the turn's start
             return False
-        return player.hook(HOOK_NATION) == nation and player.hook(HOOK_PHASE) == phase
-    wait_for("%s: nation %d never reached phase %d" % (player.name, nation, phase), reached)
+        awaits = player.hook(HOOK_AWAITS)
+        if awaits == AWAITS_RETURN:
+            player.come_back()
+            return False
+        return (awaits == AWAITS_PERSON and player.hook(HOOK_NATION) == nation and
+                (phase is None or player.hook(HOOK_PHASE) == phase) and
+                player.hook(HOOK_MENU, CMD_END_PHASE) == 1)
+    wait_for("%s: nation %d never waited for orders%s"
+             % (player.name, nation, "" if phase is None else " in phase %d" % phase), reached)
 
 
 def click_hex(player, x, y):
@@ -666,7 +693,9 @@ def produce_one_party(run, player, nation):
     wait_own_phase(player, nation, PHASE_PRODUCTION)
     click_hex(player, *ARMY_BASE[nation])
     player.wait_dialog(PRODUCTION_TITLE, ID_PRODUCTION_CANDIDATES)
-    player.probe("select", ID_PRODUCTION_CANDIDATES, 0)
+    # The candidates are listed after the dialog is shown: the selection waits
+    # for the first one.
+    player.probe("select", ID_PRODUCTION_CANDIDATES, 0, STEP_MS, wait=STEP_MS)
     player.click(ID_PRODUCTION_ADD)
     player.click(ID_PRODUCTION_OK)
     player.probe("wait-gone", PRODUCTION_TITLE, STEP_MS, ID_PRODUCTION_CANDIDATES)
@@ -715,11 +744,12 @@ def select_with_real_input(run, player, nation):
 def end_turn(run, player, nation, turn):
     """The player ends its nation's phases with the end-phase command (the
     action phase, then production) until the turn passes to nation in
-    turn on both machines."""
+    turn on both machines; each command once the program waits for it."""
+    own = player.hook(HOOK_NATION)
+    wait_own_phase(player, own)
     if player.hook(HOOK_PHASE) == PHASE_ACTION:
         player.probe("command", CMD_END_PHASE)
-        wait_for("%s: the action phase did not end" % player.name,
-                 lambda: player.hook(HOOK_PHASE) != PHASE_ACTION)
+        wait_own_phase(player, own, PHASE_PRODUCTION)
     player.probe("command", CMD_END_PHASE)
     for program in (run.host, run.guest):
         wait_for("%s: the turn did not pass to nation %d in turn %d"
@@ -825,8 +855,14 @@ def stage_guest_leaves(run):
     while (host.hook(HOOK_NATION), host.hook(HOOK_TURN)) != (1, start + 1):
         if time.monotonic() > deadline:
             raise Failure("host: the turn did not come back after the computer's")
+        # The host's own phases are ended as its person ends them: once the
+        # program waits for the order (a command before that is lost).
+        awaits = host.hook(HOOK_AWAITS)
+        if awaits == AWAITS_RETURN:
+            host.come_back()
         state = (host.hook(HOOK_NATION), host.hook(HOOK_TURN), host.hook(HOOK_PHASE))
-        if state[:2] == (1, start) and state != sent:
+        if state[:2] == (1, start) and state != sent and awaits == AWAITS_PERSON and \
+                host.hook(HOOK_AWAITS) == AWAITS_PERSON:
             host.probe("command", CMD_END_PHASE)
             sent = state
         time.sleep(0.5)

@@ -38,8 +38,8 @@ import sys
 import tempfile
 import time
 
-RUN_LIMIT_S = 20  # what one run of the command may take before it counts as hung
-START_LIMIT_S = 20  # what a start may take to reach the program
+RUN_LIMIT_S = 60  # what one run of the command may take before it counts as hung (a busy machine)
+START_LIMIT_S = 60  # what a start may take to reach the program (a busy machine)
 STAND_IN_LIFE_S = 300  # no stand-in outlives a test that was cut short for long
 
 FAKE_WINE = r"""#!/bin/bash

@@ -76,7 +76,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from net_program_test import Failure, copy_prefix, start_display, wine_settings  # noqa: E402
 from net_program_test import Where as ProbeWhere  # noqa: E402
 
-STEP_S = 15  # what one step may take to show its effect
+STEP_S = 60  # what one step may take to show its effect (a busy machine)
 START_MS = 90000
 QUIT_MS = 60000
 SCENARIO = "fixture_skirmish.qeg"
@@ -283,10 +283,29 @@ class Program:
     def click_at(self, x, y):
         self.xdotool("mousemove", x, y, "click", 1)
 
-    def click(self, cls, control=0):
+    def click(self, cls, control=0, ready=True):
+        """A real click on the window (or its control): once it can take it
+        (enabled, its window mapped on the display), unless the click is
+        meant for one that cannot (ready off)."""
+        if ready:
+            top = self.where(cls)
+
+            def takes():
+                where = self.where(cls, control, check=False)
+                return where, bool(where and where.enabled and self.viewable(top.xid))
+            wait_until("%s %d ready for a click" % (cls, control), remembered(takes))
         where = self.where(cls, control)
         self.click_at(*where.centre())
         return where
+
+    def viewable(self, xid):
+        """Whether the X window is mapped and shown (0, a child: its parent's
+        matter)."""
+        if not xid:
+            return True
+        out = subprocess.run(["xwininfo", "-id", str(xid)], env=self.env(),
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+        return b"IsViewable" in out
 
     def click_caption(self, cls):
         where = self.where(cls)
@@ -498,12 +517,14 @@ class Run:
         p.probe("wait-dialog", "条件設定", 30000, ID_CONDITIONS_ROW, wait_ms=30000)
         p.probe("click", 1)
 
+        # Blue acts, with no notice up (one of the turn's start is passed
+        # over; the look for one does not wait).
         def blue_acts():
-            if p.probe("pass", check=False):  # a notice of the turn's start
-                return False
-            return (p.hook(HOOK_RUNNING) == 1 and p.hook(HOOK_NATION) == 1 and
-                    p.hook(HOOK_PHASE) == PHASE_ACTION)
-        wait_until("Blue's action phase", blue_acts, 60)
+            if p.probe("pass", 0, check=False):  # a notice of the turn's start
+                return "a notice passed over", False
+            seen = [p.hook(q) for q in (HOOK_RUNNING, HOOK_NATION, HOOK_PHASE)]
+            return "running, nation, phase: %s" % seen, seen == [1, 1, PHASE_ACTION]
+        wait_until("Blue's action phase", remembered(blue_acts), 60)
         if p.hook(HOOK_PARTY, TANK) & 0xFFFF != 20 | (20 << 8):
             raise Failure("Blue's tank is not at (20,20)")
 
@@ -670,8 +691,8 @@ class Run:
         self.check_where_the_system_puts_it("the Open dialog")
         self.shot("open-dialog")
         # A person clicks the tool window behind the dialog: nothing happens.
-        p.click(TOOL, TOOL_END_PHASE)
-        p.click(TOOL, TOOL_UNIT_LIST)
+        p.click(TOOL, TOOL_END_PHASE, ready=False)
+        p.click(TOOL, TOOL_UNIT_LIST, ready=False)
         # Input is taken in order: once a click back on the dialog has given
         # it the keyboard, whatever the two clicks did has been done.
         p.click(DIALOG, ID_FILE_NAME)

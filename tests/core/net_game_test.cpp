@@ -561,6 +561,25 @@ TEST_F(NetGameTest, AGuestVanishingFromTheLobbyOnlyFreesItsSlot)
     EXPECT_TRUE(host.ui.windows.empty());
 }
 
+// A guest that said goodbye in the lobby leaves nothing behind in its slot:
+// the next guest there, vanishing from the running game without a word, is
+// heard of (and its nation handed over) as any other.
+TEST_F(NetGameTest, AGuestInTheSlotOfOneThatLeftTheLobbyIsHeardOfWhenItVanishes)
+{
+    Machine& host = HostWithGuests(2);
+    ASSERT_EQ(MachineAt(1).game.SendDisconnect(), 0);
+    ASSERT_TRUE(WaitForNet([&] { return host.game.CountOccupiedSlots() == 2; }));
+    Machine& next = NewMachine();
+    ASSERT_TRUE(next.Join(network_, "Mei"));
+    ASSERT_TRUE(WaitForNet([&] { return next.game.GetOwnPlayerIndex() == 1; }));
+    ASSERT_EQ(host.game.SendNextMapSelect(), 0);
+    ASSERT_EQ(host.game.SendGameStart(), 0);
+    ASSERT_TRUE(WaitForNet([&] { return next.game.NetGetSessionState() == kNetStateRunning; }));
+    network_.DropPlayer(next.directPlay);
+    EXPECT_TRUE(WaitForNet([&] { return host.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
+    EXPECT_TRUE(WaitForNet([&] { return host.game.CountOccupiedSlots() == 2; }));
+}
+
 TEST_F(NetGameTest, AGuestLeavingARunningGameClosesItOnTheHost)
 {
     Machine& host = HostWithGuests(2);
@@ -601,6 +620,50 @@ TEST_F(NetGameTest, AGuestsLeaveReachesTheOtherGuestsThroughTheHost)
     EXPECT_EQ(other.game.left[2], 0u);
     EXPECT_EQ(other.game.DroppedMessageCount(), 0u);
 }
+
+// A guest's leave in a running game, said or not: the host frees the slot
+// (its slot list) and passes a said leave on only where its main thread
+// applies the leave and hands the leaver's nation over, so that what the
+// other guests hand over at comes in line with everything else the host
+// sends. Nothing of it goes out before: at the host's hand-over the slot is
+// still held.
+class NetGameLeaveTest : public NetGameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NetGameLeaveTest, AGuestsLeaveGoesOutWhereTheHostAppliesIt)
+{
+    const bool said = GetParam();
+    Machine& host = HostWithGuests(2);
+    Machine& leaving = MachineAt(1);
+    Machine& other = MachineAt(2);
+    ASSERT_EQ(host.game.SendNextMapSelect(), 0);
+    ASSERT_EQ(host.game.SendGameStart(), 0);
+    ASSERT_TRUE(WaitForNet([&] { return other.game.NetGetSessionState() == kNetStateRunning; }));
+    std::atomic<int> heldAtTheLeave{-1};
+    host.sink.before = [&](uint32_t wParam, const void*) {
+        if (NetNotifyId(wParam) == KVCMSG_DISCCONECT)
+            heldAtTheLeave = static_cast<int>(host.game.slotState[1] & 0x0F);
+    };
+    const int listsBefore = other.sink.Count(KVCMSG_SETSLOTDATA);
+    if (said) {
+        ASSERT_EQ(leaving.game.SendDisconnect(), 0);
+    } else {
+        network_.DropPlayer(leaving.directPlay);
+    }
+    ASSERT_TRUE(WaitForNet([&] { return host.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
+    EXPECT_NE(heldAtTheLeave, 0) << "the slot was freed before the host applied the leave";
+    ASSERT_TRUE(WaitForNet([&] {
+        return other.sink.Count(KVCMSG_SETSLOTDATA) > listsBefore &&
+               other.sink.Slots().state[1] == 0;
+    }));
+    EXPECT_EQ(host.game.CountOccupiedSlots(), 2u);
+    if (said) {
+        EXPECT_TRUE(WaitForNet([&] { return other.sink.Count(KVCMSG_DISCCONECT, 1) == 1; }));
+    }
+    EXPECT_EQ(other.game.DroppedMessageCount(), 0u);
+    host.sink.before = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(SaidOrVanished, NetGameLeaveTest, ::testing::Bool());
 
 TEST_F(NetGameTest, ANationChoiceOfARunningGameIsDropped)
 {

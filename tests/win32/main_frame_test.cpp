@@ -704,9 +704,8 @@ LRESULT CALLBACK RecordAnswer(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-DWORD WINAPI SendAfterAWhile(LPVOID param)
+DWORD WINAPI SendFromAnotherThread(LPVOID param)
 {
-    Sleep(30);
     DWORD_PTR result = 0;
     SendMessageTimeoutA(static_cast<HWND>(param), WM_USER + 78, 0, 0, SMTO_NORMAL, 5000, &result);
     return static_cast<DWORD>(result);
@@ -724,10 +723,13 @@ TEST(ProgramTimeSourceTest, AnswersSentMessagesDuringTheWait)
     ASSERT_NE(window, nullptr);
     InstallProgramTimeSource();
     gAnsweredInsideWait = -1;
-    HANDLE sender = CreateThread(nullptr, 0, SendAfterAWhile, window, 0, nullptr);
+    HANDLE sender = CreateThread(nullptr, 0, SendFromAnotherThread, window, 0, nullptr);
     ASSERT_NE(sender, nullptr);
+    // The message is answered inside a wait, however late the sender comes
+    // (a busy machine): nothing else pumps until the waits end.
     gInsideWait = true;
-    WaitMilliseconds(400);
+    for (int i = 0; i < 100 && gAnsweredInsideWait == -1; ++i)
+        WaitMilliseconds(100);
     gInsideWait = false;
     // Whatever the wait left is answered now (the old wait left it here).
     for (int i = 0; i < 100 && WaitForSingleObject(sender, 0) != WAIT_OBJECT_0; ++i) {
