@@ -72,7 +72,21 @@ bool IsPreviewOf(const MapPreviewRecord* record, const char* path)
     return std::strncmp(path, record->path, length) == 0;
 }
 
-int MapThumbnailCell(const MapHex& hex, int mode)
+namespace {
+
+// Where the two cell orders of the strip differ: the plain terrain cells of
+// the terrain mode, the plain cells of the building mode, and the cell of a
+// building without parties in the party mode.
+struct ThumbnailCellOrder {
+    bool groundZeroLast; // terrain mode: kind 0 takes cell 14, kind k cell k - 1
+    int plainBuildingBase;
+    int emptyBuildingCell;
+};
+
+constexpr ThumbnailCellOrder kPreviewCellOrder = {true, 14, 15};
+constexpr ThumbnailCellOrder kDocumentCellOrder = {false, 15, 14};
+
+int ThumbnailCellIn(const MapHex& hex, int mode, const ThumbnailCellOrder& order)
 {
     const int t = hex.terrain;
     const int o = hex.owner;
@@ -83,15 +97,15 @@ int MapThumbnailCell(const MapHex& hex, int mode)
     switch (mode) {
     case kThumbnailTerrain:
         if (!building)
-            return t == 0 ? 14 : t - 1;
+            return !order.groundZeroLast ? t : t == 0 ? 14 : t - 1;
         return ownerKnown ? o + 9 : -1;
     case kThumbnailBuildings:
         if (!building)
-            return t + 14;
+            return t + order.plainBuildingBase;
         return ownerKnown ? o + 9 : -1;
     case kThumbnailParties:
         if (hex.party == kNoParty)
-            return building ? 15 : t + 14;
+            return building ? order.emptyBuildingCell : t + 14;
         if (hex.party >= kPartyCount)
             return -1;
         return hex.party / kPartiesPerNation + 1 + 9;
@@ -100,32 +114,16 @@ int MapThumbnailCell(const MapHex& hex, int mode)
     }
 }
 
+} // namespace
+
+int MapThumbnailCell(const MapHex& hex, int mode)
+{
+    return ThumbnailCellIn(hex, mode, kPreviewCellOrder);
+}
+
 int MapDocumentThumbnailCell(const MapHex& hex, int mode)
 {
-    const int t = hex.terrain;
-    const int o = hex.owner;
-    if (t > kTerrainRoad)
-        return -1;
-    const bool building = t >= 10;
-    const bool ownerKnown = o <= kPreviewOwners;
-    switch (mode) {
-    case kThumbnailTerrain:
-        if (!building)
-            return t;
-        return ownerKnown ? o + 9 : -1;
-    case kThumbnailBuildings:
-        if (!building)
-            return t + 15;
-        return ownerKnown ? o + 9 : -1;
-    case kThumbnailParties:
-        if (hex.party == kNoParty)
-            return building ? 14 : t + 14;
-        if (hex.party >= kPartyCount)
-            return -1;
-        return hex.party / kPartiesPerNation + 1 + 9;
-    default:
-        return -1;
-    }
+    return ThumbnailCellIn(hex, mode, kDocumentCellOrder);
 }
 
 int DrawMapThumbnail(Image8* out, const MapHex* hexes, const Image8* strip, int mode)

@@ -862,8 +862,8 @@ void ToggleHexFrame(HWND frame)
     DeleteMapImageFiles();
     GameMapView()->BuildMapImages(GetCurrentFilePath(), IsLocalGame() ? 0 : 1);
     ReloadMapBackground(GetMapHexTable());
-    ::SetWaitCursor(0);
     RedrawMapView();
+    ::SetWaitCursor(0);
 }
 
 void QuitWithoutAsking()

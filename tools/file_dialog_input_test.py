@@ -30,17 +30,16 @@ As dialog starts there, among the scenarios. Then:
 Exit code 0 when every step passed, 1 on a failure, 2 when Wine, Xvfb,
 xdotool or the tree is missing.
 """
-import argparse
 import os
 import shutil
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from net_program_test import Failure, start_display, wine_settings  # noqa: E402
+from net_program_test import Failure  # noqa: E402
 from window_input_test import (DIALOG, FRAME, ID_DONT_SAVE, ID_FILE_NAME, SCREEN_WIDTH,  # noqa: E402
-                               Program, Run, remembered, wait_until)
+                               Program, Run, open_program_test, program_test_arguments,
+                               remembered, wait_until)
 
 SCREEN_HEIGHT = 768  # the virtual display's (start_display)
 STEPS = ["save-enter", "save-enter-after-click", "save-enter-after-browse", "open-corner"]
@@ -175,38 +174,11 @@ class DialogRun(Run):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--tree", required=True, help="the ready-to-run tree (dist/)")
-    parser.add_argument("--probe", required=True, help="korvan_probe.exe")
-    parser.add_argument("--source", default=os.path.dirname(os.path.dirname(
-        os.path.abspath(__file__))), help="the source tree (for the test scenario)")
-    parser.add_argument("--shots", help="folder of pictures of each step")
-    parser.add_argument("--work", help="a new work folder (default: a temporary one)")
-    parser.add_argument("--keep", action="store_true", help="keep the work folder")
-    parser.add_argument("--steps", default=",".join(STEPS),
-                        help="the steps after the start, comma-separated (default: all)")
-    args = parser.parse_args()
-    unknown = set(args.steps.split(",")) - set(STEPS)
-    if unknown:
-        parser.error("unknown steps: %s" % sorted(unknown))
-
-    wine = wine_settings()
-    missing = [tool for tool in ("Xvfb", "xdotool", "xwininfo") if not shutil.which(tool)]
-    if not all(wine.values()) or missing:
-        print("file_dialog_input_test: Wine (tools/setup.sh) or %s is missing" % missing,
-              file=sys.stderr)
+    args = program_test_arguments(__doc__.split("\n\n")[0], STEPS)
+    opened = open_program_test("file_dialog_input_test", args)
+    if opened is None:
         return 2
-    args.tree = os.path.abspath(args.tree)
-    args.probe = os.path.abspath(args.probe)
-    if not os.path.exists(os.path.join(args.tree, "korvan", "korvan.exe")):
-        print("file_dialog_input_test: no korvan.exe in %s" % args.tree, file=sys.stderr)
-        return 2
-    if args.shots:
-        os.makedirs(args.shots, exist_ok=True)
-    work = args.work or tempfile.mkdtemp(prefix="file_dialog_input_")
-    os.makedirs(work, exist_ok=True)
-    xlog = open(os.path.join(work, "xvfb.log"), "wb")
-    display_proc, display = start_display(xlog)
+    wine, work, xlog, display_proc, display = opened
     program = Program(args, wine, work, display)
     run = DialogRun(args, program)
     code = 1

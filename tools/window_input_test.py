@@ -387,6 +387,17 @@ def wait_until(what, check, seconds=STEP_S):
         time.sleep(0.1)
 
 
+def wait_and_stay(what, check):
+    """Until check() holds, and then that it goes on holding for STAY_S: the
+    display may undo a moment later what a step did."""
+    wait_until(what, check)
+    deadline = time.monotonic() + STAY_S
+    while time.monotonic() < deadline:
+        if not check():
+            raise Failure("%s, but not for long (seen: %r)" % (what, seen_of(check)))
+        time.sleep(0.1)
+
+
 def seen_of(check):
     try:
         return check.last
@@ -438,13 +449,7 @@ class Run:
         """The windows of the classes above the frame, and still so after a
         while: the display may raise the frame over them a moment after the
         step that is checked."""
-        check = self.above_frame(*classes)
-        wait_until(what, check)
-        deadline = time.monotonic() + STAY_S
-        while time.monotonic() < deadline:
-            if not check():
-                raise Failure("%s, but not for long (seen: %r)" % (what, check.last))
-            time.sleep(0.1)
+        wait_and_stay(what, self.above_frame(*classes))
 
     def covering(self, target, windows):
         """Those of the windows that lie over the target, where they overlap
@@ -880,14 +885,8 @@ class Run:
             if not overlapping:
                 return "no window of %s over %s's frame to look at" % (back.name, front.name), False
             return ("over %s: %s" % (front.name, wrong) if wrong else "in front"), not wrong
-        check = remembered(look)
-        what = "program %s's windows shown over every window of %s" % (front.name, back.name)
-        wait_until(what, check)
-        deadline = time.monotonic() + STAY_S
-        while time.monotonic() < deadline:
-            if not check():
-                raise Failure("%s, but not for long (seen: %r)" % (what, check.last))
-            time.sleep(0.1)
+        wait_and_stay("program %s's windows shown over every window of %s" % (front.name, back.name),
+                      remembered(look))
 
     def click_uncovered_caption(self, program, other):
         """A click on the program's caption where no window of the other
@@ -911,8 +910,10 @@ class Run:
             return None
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+def program_test_arguments(description, steps):
+    """The command line of a real-input test of one tree: the tree, the
+    probe, the steps (of those given) and the work folder."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--tree", required=True, help="the ready-to-run tree (dist/)")
     parser.add_argument("--probe", required=True, help="korvan_probe.exe")
     parser.add_argument("--source", default=os.path.dirname(os.path.dirname(
@@ -920,30 +921,45 @@ def main():
     parser.add_argument("--shots", help="folder of pictures of each step")
     parser.add_argument("--work", help="a new work folder (default: a temporary one)")
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
-    parser.add_argument("--steps", default=",".join(STEPS + PLACE_STEPS),
+    parser.add_argument("--steps", default=",".join(steps),
                         help="the steps after the start, comma-separated (default: all)")
     args = parser.parse_args()
-    unknown = set(args.steps.split(",")) - set(STEPS + PLACE_STEPS)
+    unknown = set(args.steps.split(",")) - set(steps)
     if unknown:
         parser.error("unknown steps: %s" % sorted(unknown))
+    return args
 
+
+def open_program_test(name, args):
+    """What a real-input test needs before its programs start: Wine and the
+    X tools, the tree's program, the work folder and a virtual display of
+    its own. (wine, work, xlog, display_proc, display), or None when
+    something is missing (said on standard error)."""
     wine = wine_settings()
     missing = [tool for tool in ("Xvfb", "xdotool", "xwininfo") if not shutil.which(tool)]
     if not all(wine.values()) or missing:
-        print("window_input_test: Wine (tools/setup.sh) or %s is missing" % missing,
-              file=sys.stderr)
-        return 2
+        print("%s: Wine (tools/setup.sh) or %s is missing" % (name, missing), file=sys.stderr)
+        return None
     args.tree = os.path.abspath(args.tree)
     args.probe = os.path.abspath(args.probe)
     if not os.path.exists(os.path.join(args.tree, "korvan", "korvan.exe")):
-        print("window_input_test: no korvan.exe in %s" % args.tree, file=sys.stderr)
-        return 2
+        print("%s: no korvan.exe in %s" % (name, args.tree), file=sys.stderr)
+        return None
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
-    work = args.work or tempfile.mkdtemp(prefix="window_input_")
+    work = args.work or tempfile.mkdtemp(prefix=name.replace("_test", "_"))
     os.makedirs(work, exist_ok=True)
     xlog = open(os.path.join(work, "xvfb.log"), "wb")
     display_proc, display = start_display(xlog)
+    return wine, work, xlog, display_proc, display
+
+
+def main():
+    args = program_test_arguments(__doc__.split("\n\n")[0], STEPS + PLACE_STEPS)
+    opened = open_program_test("window_input_test", args)
+    if opened is None:
+        return 2
+    wine, work, xlog, display_proc, display = opened
     chosen = args.steps.split(",")
     program = Program(args, wine, work, display)
     first = Program(args, wine, work, display, "A", PLACES_SETTINGS % FIRST_FRAME)
