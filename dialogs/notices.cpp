@@ -434,13 +434,9 @@ int ShowFallDialog(HWND owner, unsigned party, int autoClose)
     // The two bytes go to the dialog in a block of their own; without it
     // error 120 and no notice.
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(FallParam));
-    FallParam* param = block ? static_cast<FallParam*>(GlobalLock(block)) : nullptr;
-    if (!param) {
-        if (block)
-            GlobalFree(block);
-        ErrorMessageBox(kFallTemplate, kErrorFallBlock);
+    auto* param = static_cast<FallParam*>(LockBlockOrReport(block, kFallTemplate, kErrorFallBlock));
+    if (!param)
         return 0;
-    }
     param->party = static_cast<uint8_t>(party);
     param->autoClose = static_cast<uint8_t>(autoClose ? 1 : 0);
     const int result = DialogResult(

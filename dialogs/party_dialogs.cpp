@@ -720,13 +720,10 @@ int ShowReplenish(HWND owner, const ReplenishRequest* request)
     if (!request || !IsPartyId(request->party))
         return 0;
     HGLOBAL block = gReplenishBlockAllocator(GMEM_MOVEABLE, sizeof(ReplenishRequest));
-    auto* own = block ? static_cast<ReplenishRequest*>(GlobalLock(block)) : nullptr;
-    if (!own) {
-        if (block)
-            GlobalFree(block);
-        ErrorMessageBox(kReplenishTemplate, kErrorReplenishBlock);
+    auto* own = static_cast<ReplenishRequest*>(
+        LockBlockOrReport(block, kReplenishTemplate, kErrorReplenishBlock));
+    if (!own)
         return 0;
-    }
     *own = *request;
     BlinkPartyHex(GetPartyTable()[own->party]);
     const INT_PTR result =

@@ -120,6 +120,17 @@ void DrawDownwards(HDC dc, int x, int y, const char* text)
 
 // ---- boxes ------------------------------------------------------------------
 
+void* LockBlockOrReport(HGLOBAL block, const char* caption, int code)
+{
+    void* memory = block ? GlobalLock(block) : nullptr;
+    if (!memory) {
+        if (block)
+            GlobalFree(block);
+        ErrorMessageBox(caption, code);
+    }
+    return memory;
+}
+
 int ErrorMessageBox(const char* caption, int code)
 {
     char text[kStringBytes];

@@ -25,6 +25,10 @@ int ShowProgramMessageBox(HWND owner, const char* text, const char* caption, UIN
 // box owned by the main frame, captioned with the failing routine's tag (a
 // null caption is the system's).
 int ErrorMessageBox(const char* caption, int code);
+// The block locked, for a dialog that takes its data in a block of its own.
+// A null block, or one that cannot be locked (then freed), shows error code
+// under the tag and gives null.
+void* LockBlockOrReport(HGLOBAL block, const char* caption, int code);
 // subject followed directly by string stringId; OK with the exclamation icon.
 // A null caption is the system's.
 int WarningMessageBox(HWND owner, int stringId, const char* caption, const char* subject);
